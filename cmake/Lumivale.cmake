@@ -1,0 +1,75 @@
+# Helpers shared by every component's CMakeLists.
+
+include(GoogleTest)
+
+if(LUMIVALE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "LUMIVALE_FUZZ needs clang (set CMAKE_CXX_COMPILER=clang++-16)")
+  endif()
+  # libstdc++ 12 hides <expected> behind a concepts level clang 16 implements
+  # but does not announce.
+  add_compile_options(-Wno-macro-redefined -D__cpp_concepts=202002L
+                      -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+else()
+  add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+endif()
+
+# lumivale_library(name SOURCES ... LINKS ...): a component library with its
+# public include/ folder.
+function(lumivale_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+endfunction()
+
+# lumivale_tests(name SOURCES ... LINKS ...): the component's one GoogleTest
+# executable, registered with ctest. Tests find their fixtures through
+# LUMIVALE_FIXTURES.
+function(lumivale_tests name)
+  if(LUMIVALE_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    LUMIVALE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LUMIVALE_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+endfunction()
+
+# lumivale_fuzzer(name SOURCE file CORPUS dir LINKS ...): a libFuzzer target,
+# built only in the fuzz tree. ctest replays the corpus, then fuzzes briefly.
+function(lumivale_fuzzer name)
+  if(NOT LUMIVALE_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCE})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_test(NAME ${name}.corpus COMMAND ${name} -runs=0 ${ARG_CORPUS})
+  # New inputs go to a scratch folder first in the list, never into the
+  # committed corpus.
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}-found)
+  file(MAKE_DIRECTORY ${scratch})
+  add_test(NAME ${name}.random COMMAND ${name} -max_total_time=15 -rss_limit_mb=2048
+           -timeout=10 -seed=1 ${scratch} ${ARG_CORPUS})
+endfunction()
+
+# lumivale_component(name LINKS ... PRIVATE_LINKS ... TEST_LINKS ...): the usual
+# shape of a component folder: src/*.cpp make the library, tests/*.cpp its one
+# test executable (<name>_tests).
+function(lumivale_component name)
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;TEST_LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  lumivale_library(lumivale_${name} SOURCES ${sources} LINKS ${ARG_LINKS}
+                   PRIVATE_LINKS ${ARG_PRIVATE_LINKS})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    lumivale_tests(${name}_tests SOURCES ${tests} LINKS lumivale_${name} ${ARG_TEST_LINKS})
+  endif()
+endfunction()

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test.
+# Exits non-zero on any failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${JOBS:-$(nproc)}
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+# The libFuzzer targets are built by clang in a tree of their own and replay
+# their committed corpora (plus a short random run) under ctest.
+cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DLUMIVALE_FUZZ=ON \
+  -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build-fuzz" -j "$jobs"
+(cd "$root/build-fuzz" && ctest --output-on-failure -j "$jobs")
