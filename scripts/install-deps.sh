@@ -25,3 +25,23 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# --- platform/ydoc: Node.js packages for the CRDT golden fixtures (test-only) ---
+# yjs, lib0 and y-protocols, pinned in platform/ydoc/tests/node/package-lock.json,
+# regenerate the fixtures of platform/ydoc (node make-fixtures.mjs). They are never
+# linked into the program. Debian's nodejs and npm serve where node is missing;
+# npm ci runs again only when the lockfile changed since the last install.
+ydoc_node_dir="$(cd "$(dirname "$0")/.." && pwd)/platform/ydoc/tests/node"
+if ! command -v node >/dev/null 2>&1; then
+  ydoc_sudo=()
+  [ "$(id -u)" -ne 0 ] && ydoc_sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${ydoc_sudo[@]}" apt-get update -qq
+  "${ydoc_sudo[@]}" apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+ydoc_stamp="$ydoc_node_dir/node_modules/.installed-package-lock.json"
+if ! cmp -s "$ydoc_node_dir/package-lock.json" "$ydoc_stamp"; then
+  (cd "$ydoc_node_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+  cp "$ydoc_node_dir/package-lock.json" "$ydoc_stamp"
+fi
+# --- end platform/ydoc ---

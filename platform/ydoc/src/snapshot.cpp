@@ -1,0 +1,23 @@
+#include "lumivale/ydoc/snapshot.hpp"
+
+#include "try.hpp"
+
+namespace lumivale::ydoc {
+
+Bytes Snapshot::encode_v1() const {
+  Encoder out;
+  delete_set.write_v1(out);
+  state_vector.write_v1(out);
+  return out.take();
+}
+
+std::expected<Snapshot, Error> Snapshot::decode_v1(std::span<const std::uint8_t> bytes) {
+  Decoder in(bytes);
+  Snapshot result;
+  result.delete_set = YDOC_TRY(DeleteSet::read_v1(in));
+  result.state_vector = YDOC_TRY(StateVector::read_v1(in));
+  YDOC_TRY(in.expect_end());
+  return result;
+}
+
+}  // namespace lumivale::ydoc

@@ -1,0 +1,176 @@
+#include "lumivale/ydoc/update.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_set>
+
+#include "try.hpp"
+
+namespace lumivale::ydoc {
+namespace {
+
+constexpr std::uint8_t ref_gc = 0;
+constexpr std::uint8_t ref_skip = 10;
+constexpr std::uint8_t info_ref_mask = 0x1F;
+constexpr std::uint8_t info_has_origin = 0x80;
+constexpr std::uint8_t info_has_right_origin = 0x40;
+constexpr std::uint8_t info_has_parent_sub = 0x20;
+
+constexpr std::uint64_t parent_is_item = 0;
+constexpr std::uint64_t parent_is_root = 1;
+
+void write_id(Encoder& out, Id id) {
+  out.write_var_uint(id.client);
+  out.write_var_uint(id.clock);
+}
+
+std::expected<Id, Error> read_id(Decoder& in) {
+  const ClientId client = YDOC_TRY(in.read_var_uint());
+  const Clock clock = YDOC_TRY(in.read_var_uint());
+  return Id{client, clock};
+}
+
+std::expected<Item, Error> read_item(Decoder& in, Id id, std::uint8_t info) {
+  Item item;
+  item.id = id;
+  if (info & info_has_origin) item.origin = YDOC_TRY(read_id(in));
+  if (info & info_has_right_origin) item.right_origin = YDOC_TRY(read_id(in));
+  item.has_parent_sub = (info & info_has_parent_sub) != 0;
+  if (!item.origin && !item.right_origin) {
+    const std::size_t start = in.position();
+    const std::uint64_t marker = YDOC_TRY(in.read_var_uint());
+    if (marker == parent_is_root) {
+      item.parent = YDOC_TRY(in.read_var_string());
+    } else if (marker == parent_is_item) {
+      item.parent = YDOC_TRY(read_id(in));
+    } else {
+      return std::unexpected(Error{ErrorKind::InvalidParentInfo, start, marker});
+    }
+    if (item.has_parent_sub) item.parent_sub = YDOC_TRY(in.read_var_string());
+  }
+  item.content = YDOC_TRY(read_content(in, info & info_ref_mask));
+  return item;
+}
+
+// One struct of `client` at `clock`: an item, a GC run or a skip.
+std::expected<Struct, Error> read_struct(Decoder& in, Id id) {
+  const std::size_t start = in.position();
+  const std::uint8_t info = YDOC_TRY(in.read_u8());
+  const std::uint8_t ref = info & info_ref_mask;
+  if (ref == ref_gc || ref == ref_skip) {
+    const Clock length = YDOC_TRY(in.read_var_uint());
+    if (length == 0) return std::unexpected(Error{ErrorKind::EmptyStruct, start});
+    if (ref == ref_gc) return Gc{id, length};
+    return Skip{id, length};
+  }
+  if (ref > ref_skip) return std::unexpected(Error{ErrorKind::UnknownContentRef, start, ref});
+  return YDOC_TRY(read_item(in, id, info));
+}
+
+}  // namespace
+
+Id struct_id(const Struct& s) noexcept {
+  return std::visit([](const auto& alternative) { return alternative.id; }, s);
+}
+
+Clock struct_length(const Struct& s) noexcept {
+  if (const auto* item = std::get_if<Item>(&s)) return item->length();
+  if (const auto* gc = std::get_if<Gc>(&s)) return gc->length;
+  return std::get<Skip>(s).length;
+}
+
+void write_struct(Encoder& out, const Struct& s, Clock offset) {
+  if (const auto* gc = std::get_if<Gc>(&s)) {
+    out.write_u8(ref_gc);
+    out.write_var_uint(gc->length - offset);
+    return;
+  }
+  if (const auto* skip = std::get_if<Skip>(&s)) {
+    out.write_u8(ref_skip);
+    out.write_var_uint(skip->length - offset);
+    return;
+  }
+  const Item& item = std::get<Item>(s);
+  const std::optional<Id> origin =
+      offset > 0 ? std::optional<Id>(Id{item.id.client, item.id.clock + offset - 1}) : item.origin;
+  const bool keyed = item.has_parent_sub || item.parent_sub.has_value();
+  out.write_u8(static_cast<std::uint8_t>(
+      content_ref(item.content) | (origin ? info_has_origin : 0) |
+      (item.right_origin ? info_has_right_origin : 0) | (keyed ? info_has_parent_sub : 0)));
+  if (origin) write_id(out, *origin);
+  if (item.right_origin) write_id(out, *item.right_origin);
+  if (!origin && !item.right_origin) {
+    // An item without origins always knows its parent.
+    assert(!std::holds_alternative<std::monostate>(item.parent));
+    if (const auto* root = std::get_if<std::string>(&item.parent)) {
+      out.write_var_uint(parent_is_root);
+      out.write_var_string(*root);
+    } else {
+      out.write_var_uint(parent_is_item);
+      const auto* parent = std::get_if<Id>(&item.parent);
+      write_id(out, parent ? *parent : Id{});
+    }
+    if (item.parent_sub) out.write_var_string(*item.parent_sub);
+  }
+  write_content(out, item.content, offset);
+}
+
+void write_client_structs(Encoder& out, ClientId client, std::span<const Struct> structs,
+                          Clock first_offset) {
+  out.write_var_uint(structs.size());
+  out.write_var_uint(client);
+  out.write_var_uint(structs.empty() ? 0 : struct_id(structs.front()).clock + first_offset);
+  for (std::size_t i = 0; i < structs.size(); ++i)
+    write_struct(out, structs[i], i == 0 ? first_offset : 0);
+}
+
+Bytes encode_update_v1(const Update& update) {
+  Encoder out;
+  out.write_var_uint(update.clients.size());
+  for (const ClientStructs& section : update.clients)
+    write_client_structs(out, section.client, section.structs);
+  update.delete_set.write_v1(out);
+  return out.take();
+}
+
+std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> bytes) {
+  Decoder in(bytes);
+  Update update;
+  // A section takes at least five bytes: count, client, clock, and one struct
+  // of an info byte and a length.
+  const std::uint64_t section_count = YDOC_TRY(in.read_count(5));
+  std::unordered_set<ClientId> seen;
+  update.clients.reserve(section_count);
+  for (std::uint64_t s = 0; s < section_count; ++s) {
+    const std::size_t section_start = in.position();
+    const std::uint64_t struct_count = YDOC_TRY(in.read_count(2));
+    ClientStructs section;
+    section.client = YDOC_TRY(in.read_var_uint());
+    Clock clock = YDOC_TRY(in.read_var_uint());
+    if (struct_count == 0) {
+      return std::unexpected(Error{ErrorKind::EmptyClientSection, section_start, section.client});
+    }
+    if (!seen.insert(section.client).second) {
+      return std::unexpected(Error{ErrorKind::DuplicateClient, section_start, section.client});
+    }
+    // A struct takes 2 bytes on the wire and ~100 times that in memory: grow
+    // with what is really there rather than with what the count claims.
+    section.structs.reserve(std::min<std::uint64_t>(struct_count, 1024));
+    for (std::uint64_t i = 0; i < struct_count; ++i) {
+      const std::size_t start = in.position();
+      Struct next = YDOC_TRY(read_struct(in, Id{section.client, clock}));
+      const Clock length = struct_length(next);
+      if (length > max_safe_integer - clock) {
+        return std::unexpected(Error{ErrorKind::ClockOverflow, start, section.client});
+      }
+      clock += length;
+      section.structs.push_back(std::move(next));
+    }
+    update.clients.push_back(std::move(section));
+  }
+  update.delete_set = YDOC_TRY(DeleteSet::read_v1(in));
+  YDOC_TRY(in.expect_end());
+  return update;
+}
+
+}  // namespace lumivale::ydoc

@@ -1,0 +1,241 @@
+#include "test_support.hpp"
+
+#include <fmt/format.h>
+
+#include <bit>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace lumivale::ydoc::testing {
+namespace {
+
+// JSON.stringify of a string.
+std::string quote(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string describe_id(Id id) { return fmt::format("{}:{}", id.client, id.clock); }
+
+std::string bytes_hex(const Bytes& bytes) { return to_hex(bytes); }
+
+template <class Range, class Describe>
+std::string join(const Range& range, Describe describe_one) {
+  std::string out;
+  for (const auto& element : range) {
+    if (!out.empty()) out += ',';
+    out += describe_one(element);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string fixture_path(std::string_view relative) {
+  return fmt::format("{}/{}", LUMIVALE_FIXTURES, relative);
+}
+
+Bytes read_fixture(std::string_view relative) {
+  std::ifstream file(fixture_path(relative), std::ios::binary);
+  if (!file) throw std::runtime_error("missing fixture " + std::string(relative));
+  return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+std::vector<std::string> read_fixture_lines(std::string_view relative) {
+  std::ifstream file(fixture_path(relative));
+  if (!file) throw std::runtime_error("missing fixture " + std::string(relative));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  return lines;
+}
+
+Bytes from_hex(std::string_view hex) {
+  Bytes bytes;
+  int high = -1;
+  for (const char c : hex) {
+    if (c == ' ') continue;
+    const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    if (high < 0) {
+      high = digit;
+    } else {
+      bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
+      high = -1;
+    }
+  }
+  return bytes;
+}
+
+std::string to_hex(std::span<const std::uint8_t> bytes) {
+  std::string out;
+  for (const std::uint8_t b : bytes) out += fmt::format("{:02x}", b);
+  return out;
+}
+
+std::string describe(const Any& value) {
+  struct Describe {
+    std::string operator()(Any::Undefined) const { return "undefined"; }
+    std::string operator()(Any::Null) const { return "null"; }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(double x) const {
+      return fmt::format("num:{:016x}", std::bit_cast<std::uint64_t>(x));
+    }
+    std::string operator()(std::int64_t n) const { return fmt::format("bigint:{}", n); }
+    std::string operator()(const std::string& s) const { return "str:" + quote(s); }
+    std::string operator()(const Bytes& b) const { return "bytes:" + bytes_hex(b); }
+    std::string operator()(const Any::Array& a) const {
+      return "[" + join(a, [](const Any& v) { return describe(v); }) + "]";
+    }
+    std::string operator()(const Any::Object& o) const {
+      return "{" +
+             join(o,
+                  [](const auto& entry) {
+                    return quote(entry.first) + ":" + describe(entry.second);
+                  }) +
+             "}";
+    }
+  };
+  return std::visit(Describe{}, value.value());
+}
+
+std::string describe(const Content& content) {
+  struct Describe {
+    std::string operator()(const DeletedContent& c) const {
+      return fmt::format("deleted({})", c.length);
+    }
+    std::string operator()(const JsonContent& c) const {
+      return "json[" + join(c.values, [](const std::string& v) { return v; }) + "]";
+    }
+    std::string operator()(const BinaryContent& c) const {
+      return "binary(" + bytes_hex(c.bytes) + ")";
+    }
+    std::string operator()(const StringContent& c) const { return "string(" + quote(c.text) + ")"; }
+    std::string operator()(const EmbedContent& c) const { return "embed(" + c.json + ")"; }
+    std::string operator()(const FormatContent& c) const {
+      return "format(" + quote(c.key) + "," + c.json + ")";
+    }
+    std::string operator()(const TypeContent& c) const {
+      const auto ref = static_cast<unsigned>(c.type);
+      if (c.type == TypeRef::XmlElement || c.type == TypeRef::XmlHook) {
+        return fmt::format("type({},{})", ref, quote(c.name));
+      }
+      return fmt::format("type({})", ref);
+    }
+    std::string operator()(const AnyContent& c) const {
+      return "any[" + join(c.values, [](const Any& v) { return describe(v); }) + "]";
+    }
+    std::string operator()(const DocContent& c) const {
+      return "doc(" + quote(c.guid) + "," + describe(c.options) + ")";
+    }
+  };
+  return std::visit(Describe{}, content);
+}
+
+std::string describe(const Struct& s) {
+  if (const auto* gc = std::get_if<Gc>(&s))
+    return fmt::format("gc {} len={}", describe_id(gc->id), gc->length);
+  if (const auto* skip = std::get_if<Skip>(&s)) {
+    return fmt::format("skip {} len={}", describe_id(skip->id), skip->length);
+  }
+  const Item& item = std::get<Item>(s);
+  std::string out = fmt::format("item {} len={}", describe_id(item.id), item.length());
+  if (item.origin) out += " origin=" + describe_id(*item.origin);
+  if (item.right_origin) out += " right=" + describe_id(*item.right_origin);
+  if (const auto* root = std::get_if<std::string>(&item.parent)) out += " parent=" + quote(*root);
+  if (const auto* parent = std::get_if<Id>(&item.parent)) out += " parent=" + describe_id(*parent);
+  if (item.parent_sub) out += " sub=" + quote(*item.parent_sub);
+  return out + " " + describe(item.content);
+}
+
+std::vector<std::string> describe(const DeleteSet& delete_set) {
+  std::vector<std::string> lines;
+  for (const auto& [client, ranges] : delete_set.clients()) {
+    std::string line = fmt::format("delete {}", client);
+    for (const DeleteRange& range : ranges)
+      line += fmt::format(" {}+{}", range.clock, range.length);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::vector<std::string> describe(const StateVector& state_vector) {
+  std::vector<std::string> lines;
+  for (const auto& [client, clock] : state_vector.clocks())
+    lines.push_back(fmt::format("clock {}:{}", client, clock));
+  return lines;
+}
+
+std::vector<std::string> describe(const Update& update) {
+  std::vector<std::string> lines;
+  for (const ClientStructs& section : update.clients) {
+    for (const Struct& s : section.structs) lines.push_back(describe(s));
+  }
+  for (std::string& line : describe(update.delete_set)) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::string describe(const Message& message) {
+  struct Describe {
+    std::string operator()(const SyncStep1& m) const {
+      return "sync-step1 " + bytes_hex(m.state_vector);
+    }
+    std::string operator()(const SyncStep2& m) const { return "sync-step2 " + bytes_hex(m.update); }
+    std::string operator()(const SyncUpdate& m) const {
+      return "sync-update " + bytes_hex(m.update);
+    }
+    std::string operator()(const AwarenessMessage& m) const {
+      return "awareness " + bytes_hex(m.update);
+    }
+    std::string operator()(const AuthMessage& m) const {
+      return m.denied_reason ? "auth-denied " + quote(*m.denied_reason) : "auth-granted";
+    }
+    std::string operator()(const QueryAwarenessMessage&) const { return "query-awareness"; }
+    std::string operator()(const OtherMessage& m) const {
+      return fmt::format("other {} {}", m.tag, bytes_hex(m.payload));
+    }
+  };
+  return std::visit(Describe{}, message);
+}
+
+std::vector<std::string> describe(const AwarenessUpdate& update) {
+  std::vector<std::string> lines;
+  for (const AwarenessEntry& entry : update.entries) {
+    lines.push_back(fmt::format("entry {} {} {}", entry.client, entry.clock, entry.state_json));
+  }
+  return lines;
+}
+
+}  // namespace lumivale::ydoc::testing
