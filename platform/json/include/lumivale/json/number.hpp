@@ -1,0 +1,43 @@
+// Number texts: the printing rules of floats and integers, and the number
+// classes of the reader.
+//
+// `append_f64`/`append_f32` write the shortest decimal text that reads back to
+// the same value at the field's own width: plainly when the exponent of the first
+// digit lies in -5..15 (f64) or -6..12 (f32), a whole number ending in ".0"
+// (1920.0, 0.00001); otherwise with an exponent ("1e+16", "1.5e-7"). A non-finite
+// value is written as null. `format_float_message` is the form used inside error
+// messages: the same digits with no '+' in the exponent ("1e16").
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lumivale::json {
+
+/// A number as the reader classifies it: every non-negative integer literal is
+/// U64, a negative one I64, anything with a fraction or exponent (or an integer
+/// beyond 64 bits, or "-0") F64. A parsed F64 is always finite.
+struct Number {
+  enum class Kind : std::uint8_t { U64, I64, F64 };
+  Kind kind = Kind::U64;
+  union {
+    std::uint64_t u64 = 0;
+    std::int64_t i64;
+    double f64;
+  };
+};
+
+/// Which float type a number is being read for: f32 fields round the decimal
+/// text straight to 32 bits and refuse what overflows 32 bits.
+enum class Precision : std::uint8_t { Double, Single };
+
+void append_f64(std::string& out, double value);
+void append_f32(std::string& out, float value);
+void append_u64(std::string& out, std::uint64_t value);
+void append_i64(std::string& out, std::int64_t value);
+
+std::string format_f64(double value);
+std::string format_f32(float value);
+std::string format_float_message(double value);
+
+}  // namespace lumivale::json

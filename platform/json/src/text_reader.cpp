@@ -1,0 +1,930 @@
+#include "lumivale/json/text_reader.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lumivale::json {
+namespace {
+
+inline bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// First byte in [p, end) that ends a run of plain string bytes: '"', '\\' or a
+// control byte. Sets `high` when a byte >= 0x80 stands before it.
+inline const char* scan_plain(const char* p, const char* end, bool& high) noexcept {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i control = _mm_set1_epi8(0x1F);
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                   _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    unsigned top = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (mask != 0) {
+      unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+      if (top & ((1u << k) - 1)) high = true;
+      return p + k;
+    }
+    if (top) high = true;
+    p += 16;
+  }
+#endif
+  for (; p < end; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20) return p;
+    if (c >= 0x80) high = true;
+  }
+  return end;
+}
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool valid_utf8(const unsigned char* p, const unsigned char* end) noexcept {
+  while (p < end) {
+    if (end - p >= 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, p, 8);
+      if ((chunk & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    unsigned char b0 = *p;
+    if (b0 < 0x80) {
+      ++p;
+      continue;
+    }
+    auto cont = [&](std::ptrdiff_t k) { return end - p > k && (p[k] & 0xC0) == 0x80; };
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      if (!cont(1)) return false;
+      p += 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      if (!cont(1) || !cont(2)) return false;
+      if (b0 == 0xE0 && p[1] < 0xA0) return false;   // overlong
+      if (b0 == 0xED && p[1] >= 0xA0) return false;  // surrogate
+      p += 3;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      if (!cont(1) || !cont(2) || !cont(3)) return false;
+      if (b0 == 0xF0 && p[1] < 0x90) return false;  // overlong
+      if (b0 == 0xF4 && p[1] >= 0x90) return false;  // above U+10FFFF
+      p += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+inline int hex_value(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr float kPowersOfTenF[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+}  // namespace
+
+TextReader::TextReader(std::string_view text, int depth_budget) noexcept
+    : begin_(text.data()),
+      cur_(text.data()),
+      end_(text.data() + text.size()),
+      remaining_depth_(depth_budget) {}
+
+// ---- Positions ------------------------------------------------------------
+
+Position TextReader::position_of(std::size_t index) const noexcept {
+  std::string_view before(begin_, index);
+  std::size_t newline = before.rfind('\n');
+  std::size_t start_of_line = newline == std::string_view::npos ? 0 : newline + 1;
+  std::size_t lines = static_cast<std::size_t>(std::count(begin_, begin_ + start_of_line, '\n'));
+  constexpr std::size_t cap = std::numeric_limits<std::uint32_t>::max();
+  return {static_cast<std::uint32_t>(std::min(cap, 1 + lines)),
+          static_cast<std::uint32_t>(std::min(cap, index - start_of_line))};
+}
+
+Position TextReader::position() const noexcept { return position_of(offset()); }
+
+Position TextReader::peek_position() const noexcept {
+  return position_of(std::min(static_cast<std::size_t>(end_ - begin_), offset() + 1));
+}
+
+Error TextReader::error(Syntax code) const {
+  Error e = msg::syntax(code);
+  Position p = position();
+  e.line = p.line;
+  e.column = p.column;
+  return e;
+}
+
+Error TextReader::peek_error(Syntax code) const {
+  Error e = msg::syntax(code);
+  Position p = peek_position();
+  e.line = p.line;
+  e.column = p.column;
+  return e;
+}
+
+Error TextReader::place(Error e) const {
+  if (!e.has_position()) {
+    Position p = position();
+    e.line = p.line;
+    e.column = p.column;
+  }
+  return e;
+}
+
+bool TextReader::fail(Error e) {
+  error_ = std::move(e);
+  return false;
+}
+
+Result<void> TextReader::enter() {
+  if (--remaining_depth_ == 0) return std::unexpected(peek_error(Syntax::RecursionLimitExceeded));
+  return {};
+}
+
+// ---- Literals -------------------------------------------------------------
+
+bool TextReader::parse_literal(const char* rest, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (cur_ == end_) return fail(error(Syntax::EofWhileParsingValue));
+    char c = *cur_++;
+    if (c != rest[i]) return fail(error(Syntax::ExpectedIdent));
+  }
+  return true;
+}
+
+Result<void> TextReader::literal(std::string_view rest) {
+  if (!parse_literal(rest.data(), rest.size())) return std::unexpected(std::move(error_));
+  return {};
+}
+
+// ---- Strings --------------------------------------------------------------
+
+bool TextReader::parse_hex4(std::uint32_t& out) {
+  if (end_ - cur_ < 4) {
+    cur_ = end_;
+    return fail(error(Syntax::EofWhileParsingString));
+  }
+  std::uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) {
+    int v = hex_value(*cur_++);
+    if (v < 0) return fail(error(Syntax::InvalidEscape));
+    n = (n << 4) | static_cast<std::uint32_t>(v);
+  }
+  out = n;
+  return true;
+}
+
+// After a backslash; appends the decoded character to the scratch buffer.
+bool TextReader::parse_escape() {
+  if (cur_ == end_) return fail(error(Syntax::EofWhileParsingString));
+  char c = *cur_++;
+  switch (c) {
+    case '"': scratch_.push_back('"'); return true;
+    case '\\': scratch_.push_back('\\'); return true;
+    case '/': scratch_.push_back('/'); return true;
+    case 'b': scratch_.push_back('\b'); return true;
+    case 'f': scratch_.push_back('\f'); return true;
+    case 'n': scratch_.push_back('\n'); return true;
+    case 'r': scratch_.push_back('\r'); return true;
+    case 't': scratch_.push_back('\t'); return true;
+    case 'u': {
+      std::uint32_t n;
+      if (!parse_hex4(n)) return false;
+      if (n >= 0xDC00 && n <= 0xDFFF) return fail(error(Syntax::LoneLeadingSurrogate));
+      if (n >= 0xD800 && n <= 0xDBFF) {
+        if (cur_ == end_) return fail(error(Syntax::EofWhileParsingString));
+        if (*cur_++ != '\\') return fail(error(Syntax::UnexpectedEndOfHexEscape));
+        if (cur_ == end_) return fail(error(Syntax::EofWhileParsingString));
+        if (*cur_++ != 'u') return fail(error(Syntax::UnexpectedEndOfHexEscape));
+        std::uint32_t low;
+        if (!parse_hex4(low)) return false;
+        if (low < 0xDC00 || low > 0xDFFF) return fail(error(Syntax::LoneLeadingSurrogate));
+        n = (((n - 0xD800) << 10) | (low - 0xDC00)) + 0x10000;
+      }
+      append_utf8(scratch_, n);
+      return true;
+    }
+    default: return fail(error(Syntax::InvalidEscape));
+  }
+}
+
+bool TextReader::parse_string(std::string_view& out) {
+  const char* segment = cur_;
+  bool copied = false;
+  bool bad_utf8 = false;
+  for (;;) {
+    bool high = false;
+    const char* p = scan_plain(cur_, end_, high);
+    if (high && !valid_utf8(reinterpret_cast<const unsigned char*>(segment),
+                            reinterpret_cast<const unsigned char*>(p))) {
+      bad_utf8 = true;
+    }
+    if (p == end_) {
+      cur_ = end_;
+      return fail(error(Syntax::EofWhileParsingString));
+    }
+    char c = *p;
+    if (c == '"') {
+      if (!copied) {
+        out = std::string_view(segment, static_cast<std::size_t>(p - segment));
+      } else {
+        scratch_.append(segment, p);
+        out = scratch_;
+      }
+      cur_ = p + 1;
+      // Checked at the closing quote so that a later escape or control error wins.
+      if (bad_utf8) return fail(error(Syntax::InvalidUnicodeCodePoint));
+      return true;
+    }
+    if (c == '\\') {
+      if (!copied) {
+        scratch_.clear();
+        copied = true;
+      }
+      scratch_.append(segment, p);
+      cur_ = p + 1;
+      if (!parse_escape()) return false;
+      segment = cur_;
+      continue;
+    }
+    cur_ = p + 1;
+    return fail(error(Syntax::ControlCharacterInString));
+  }
+}
+
+Result<std::string_view> TextReader::string() {
+  std::string_view out;
+  if (!parse_string(out)) return std::unexpected(std::move(error_));
+  return out;
+}
+
+// A string skipped unread: escapes checked for form only, UTF-8 checked.
+bool TextReader::skip_string() {
+  const char* segment = cur_;
+  bool bad_utf8 = false;
+  for (;;) {
+    bool high = false;
+    const char* p = scan_plain(cur_, end_, high);
+    if (high && !valid_utf8(reinterpret_cast<const unsigned char*>(segment),
+                            reinterpret_cast<const unsigned char*>(p))) {
+      bad_utf8 = true;
+    }
+    if (p == end_) {
+      cur_ = end_;
+      return fail(error(Syntax::EofWhileParsingString));
+    }
+    char c = *p;
+    if (c == '"') {
+      cur_ = p + 1;
+      if (bad_utf8) return fail(error(Syntax::InvalidUnicodeCodePoint));
+      return true;
+    }
+    if (c == '\\') {
+      cur_ = p + 1;
+      if (cur_ == end_) return fail(error(Syntax::EofWhileParsingString));
+      switch (*cur_++) {
+        case '"':
+        case '\\':
+        case '/':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't': break;
+        case 'u': {
+          std::uint32_t ignored;
+          if (!parse_hex4(ignored)) return false;
+          break;
+        }
+        default: return fail(error(Syntax::InvalidEscape));
+      }
+      segment = cur_;
+      continue;
+    }
+    cur_ = p;
+    return fail(error(Syntax::ControlCharacterInString));
+  }
+}
+
+// ---- Numbers --------------------------------------------------------------
+
+bool TextReader::parse_number(Number& out, Precision precision) {
+  const char* start = cur_;
+  bool positive = true;
+  if (*cur_ == '-') {
+    ++cur_;
+    positive = false;
+  }
+  if (cur_ == end_) return fail(error(Syntax::EofWhileParsingValue));
+  char first = *cur_++;
+  std::uint64_t mantissa = 0;
+  bool long_mantissa = false;  // more significant digits than a u64 holds
+  bool nonzero = false;
+  const char* integer_begin = cur_ - 1;
+  if (first == '0') {
+    if (cur_ < end_ && is_digit(*cur_)) return fail(peek_error(Syntax::InvalidNumber));
+  } else if (first >= '1' && first <= '9') {
+    nonzero = true;
+    mantissa = static_cast<std::uint64_t>(first - '0');
+    while (cur_ < end_ && is_digit(*cur_)) {
+      std::uint64_t digit = static_cast<std::uint64_t>(*cur_ - '0');
+      if (!long_mantissa) {
+        constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+        if (mantissa >= max / 10 && (mantissa > max / 10 || digit > max % 10)) {
+          long_mantissa = true;
+        } else {
+          mantissa = mantissa * 10 + digit;
+        }
+      }
+      ++cur_;
+    }
+  } else {
+    return fail(error(Syntax::InvalidNumber));
+  }
+  const std::size_t integer_digits = static_cast<std::size_t>(cur_ - integer_begin);
+  const bool has_fraction = cur_ < end_ && *cur_ == '.';
+  const bool has_exponent_first = cur_ < end_ && (*cur_ == 'e' || *cur_ == 'E');
+
+  if (!has_fraction && !has_exponent_first && !long_mantissa) {
+    if (positive) {
+      out.kind = Number::Kind::U64;
+      out.u64 = mantissa;
+    } else if (mantissa != 0 && mantissa <= std::uint64_t{1} << 63) {
+      out.kind = Number::Kind::I64;
+      out.i64 = static_cast<std::int64_t>(0 - mantissa);
+    } else {
+      // "-0" and integers below -2^63 are floats.
+      out.kind = Number::Kind::F64;
+      out.f64 = -static_cast<double>(mantissa);
+      if (precision == Precision::Single) out.f64 = static_cast<double>(static_cast<float>(out.f64));
+    }
+    return true;
+  }
+
+  // A float: check the form, then convert the whole literal.
+  int fraction_digits = 0;         // digits after the point folded into `mantissa`
+  int leading_fraction_zeros = 0;  // zeros after the point before the first nonzero digit
+  bool counting_zeros = !nonzero;
+  if (has_fraction) {
+    ++cur_;
+    const char* fraction_begin = cur_;
+    while (cur_ < end_ && is_digit(*cur_)) {
+      std::uint64_t digit = static_cast<std::uint64_t>(*cur_ - '0');
+      if (digit != 0) {
+        nonzero = true;
+        counting_zeros = false;
+      } else if (counting_zeros) {
+        ++leading_fraction_zeros;
+      }
+      if (!long_mantissa) {
+        constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
+        if (mantissa >= max / 10 && (mantissa > max / 10 || digit > max % 10)) {
+          long_mantissa = true;
+        } else {
+          mantissa = mantissa * 10 + digit;
+          ++fraction_digits;
+        }
+      }
+      ++cur_;
+    }
+    if (cur_ == fraction_begin) {
+      return fail(peek_error(cur_ == end_ ? Syntax::EofWhileParsingValue : Syntax::InvalidNumber));
+    }
+  }
+  std::int64_t exponent = 0;
+  if (cur_ < end_ && (*cur_ == 'e' || *cur_ == 'E')) {
+    ++cur_;
+    bool positive_exponent = true;
+    if (cur_ < end_ && (*cur_ == '+' || *cur_ == '-')) {
+      positive_exponent = *cur_ == '+';
+      ++cur_;
+    }
+    if (cur_ == end_) return fail(error(Syntax::EofWhileParsingValue));
+    char c = *cur_++;
+    if (!is_digit(c)) return fail(error(Syntax::InvalidNumber));
+    std::int32_t e = c - '0';
+    while (cur_ < end_ && is_digit(*cur_)) {
+      std::int32_t digit = *cur_ - '0';
+      ++cur_;
+      constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
+      if (e >= max / 10 && (e > max / 10 || digit > max % 10)) {
+        // An exponent beyond 32 bits: infinity is refused, zero is kept.
+        if (nonzero && positive_exponent) return fail(error(Syntax::NumberOutOfRange));
+        while (cur_ < end_ && is_digit(*cur_)) ++cur_;
+        out.kind = Number::Kind::F64;
+        out.f64 = positive ? 0.0 : -0.0;
+        return true;
+      }
+      e = e * 10 + digit;
+    }
+    exponent = positive_exponent ? e : -static_cast<std::int64_t>(e);
+  }
+
+  out.kind = Number::Kind::F64;
+  // Exact when both the digits and the power of ten are exact doubles.
+  if (!long_mantissa) {
+    std::int64_t scale = exponent - fraction_digits;
+    if (precision == Precision::Double) {
+      if (mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+        double v = static_cast<double>(mantissa);
+        v = scale < 0 ? v / kPowersOfTen[-scale] : v * kPowersOfTen[scale];
+        out.f64 = positive ? v : -v;
+        return true;
+      }
+    } else if (mantissa <= (std::uint64_t{1} << 24) && scale >= -10 && scale <= 10) {
+      float v = static_cast<float>(mantissa);
+      v = scale < 0 ? v / kPowersOfTenF[-scale] : v * kPowersOfTenF[scale];
+      out.f64 = static_cast<double>(positive ? v : -v);
+      return true;
+    }
+  }
+  if (!nonzero) {
+    out.f64 = positive ? 0.0 : -0.0;
+    return true;
+  }
+  std::from_chars_result result;
+  double value = 0;
+  if (precision == Precision::Double) {
+    result = std::from_chars(start, cur_, value);
+  } else {
+    float f = 0;
+    result = std::from_chars(start, cur_, f);
+    value = static_cast<double>(f);
+  }
+  if (result.ec == std::errc::result_out_of_range) {
+    // Out of range either way: decide by the decimal exponent of the first digit.
+    std::int64_t magnitude =
+        first != '0' ? static_cast<std::int64_t>(integer_digits) + exponent
+                     : exponent - leading_fraction_zeros;
+    if (magnitude > 0) return fail(error(Syntax::NumberOutOfRange));
+    value = positive ? 0.0 : -0.0;
+  } else if (result.ec != std::errc() || result.ptr != cur_) {
+    return fail(error(Syntax::InvalidNumber));
+  }
+  if (std::isinf(value)) return fail(error(Syntax::NumberOutOfRange));
+  out.f64 = value;
+  return true;
+}
+
+Result<Number> TextReader::number(Precision precision) {
+  Number n;
+  if (!parse_number(n, precision)) return std::unexpected(std::move(error_));
+  return n;
+}
+
+// The form of a number without its value: out-of-range literals pass.
+bool TextReader::skip_number() {
+  if (*cur_ == '-') ++cur_;
+  if (cur_ == end_) return fail(error(Syntax::InvalidNumber));
+  char first = *cur_++;
+  if (first == '0') {
+    if (cur_ < end_ && is_digit(*cur_)) return fail(peek_error(Syntax::InvalidNumber));
+  } else if (first >= '1' && first <= '9') {
+    while (cur_ < end_ && is_digit(*cur_)) ++cur_;
+  } else {
+    return fail(error(Syntax::InvalidNumber));
+  }
+  if (cur_ < end_ && *cur_ == '.') {
+    ++cur_;
+    const char* fraction_begin = cur_;
+    while (cur_ < end_ && is_digit(*cur_)) ++cur_;
+    if (cur_ == fraction_begin) return fail(peek_error(Syntax::InvalidNumber));
+  }
+  if (cur_ < end_ && (*cur_ == 'e' || *cur_ == 'E')) {
+    ++cur_;
+    if (cur_ < end_ && (*cur_ == '+' || *cur_ == '-')) ++cur_;
+    if (cur_ == end_) return fail(error(Syntax::InvalidNumber));
+    if (!is_digit(*cur_++)) return fail(error(Syntax::InvalidNumber));
+    while (cur_ < end_ && is_digit(*cur_)) ++cur_;
+  }
+  return true;
+}
+
+// ---- Skipping ---------------------------------------------------------------
+
+// Iterative so that skipped values of any depth cost no stack.
+bool TextReader::skip_value() {
+  skip_stack_.clear();
+  char enclosing = 0;
+  for (;;) {
+    int c = peek_nonspace();
+    char frame = 0;
+    switch (c) {
+      case -1: return fail(peek_error(Syntax::EofWhileParsingValue));
+      case 'n':
+        ++cur_;
+        if (!parse_literal("ull", 3)) return false;
+        break;
+      case 't':
+        ++cur_;
+        if (!parse_literal("rue", 3)) return false;
+        break;
+      case 'f':
+        ++cur_;
+        if (!parse_literal("alse", 4)) return false;
+        break;
+      case '-':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        if (!skip_number()) return false;
+        break;
+      case '"':
+        ++cur_;
+        if (!skip_string()) return false;
+        break;
+      case '[':
+      case '{':
+        if (enclosing) skip_stack_.push_back(enclosing);
+        enclosing = 0;
+        ++cur_;
+        frame = static_cast<char>(c);
+        break;
+      default: return fail(peek_error(Syntax::ExpectedValue));
+    }
+
+    bool accept_comma;
+    if (frame) {
+      accept_comma = false;
+    } else if (enclosing) {
+      frame = enclosing;
+      enclosing = 0;
+      accept_comma = true;
+    } else if (!skip_stack_.empty()) {
+      frame = skip_stack_.back();
+      skip_stack_.pop_back();
+      accept_comma = true;
+    } else {
+      return true;
+    }
+
+    for (;;) {
+      int next = peek_nonspace();
+      if (next == ',' && accept_comma) {
+        ++cur_;
+        break;
+      }
+      bool closes = (next == ']' && frame == '[') || (next == '}' && frame == '{');
+      if (!closes) {
+        if (next == -1) {
+          return fail(peek_error(frame == '[' ? Syntax::EofWhileParsingList : Syntax::EofWhileParsingObject));
+        }
+        if (accept_comma) {
+          return fail(
+              peek_error(frame == '[' ? Syntax::ExpectedListCommaOrEnd : Syntax::ExpectedObjectCommaOrEnd));
+        }
+        break;
+      }
+      ++cur_;
+      if (skip_stack_.empty()) return true;
+      frame = skip_stack_.back();
+      skip_stack_.pop_back();
+      accept_comma = true;
+    }
+
+    if (frame == '{') {
+      int k = peek_nonspace();
+      if (k == '"') {
+        ++cur_;
+      } else if (k == -1) {
+        return fail(peek_error(Syntax::EofWhileParsingObject));
+      } else {
+        return fail(peek_error(Syntax::KeyMustBeAString));
+      }
+      if (!skip_string()) return false;
+      int colon = peek_nonspace();
+      if (colon == ':') {
+        ++cur_;
+      } else if (colon == -1) {
+        return fail(peek_error(Syntax::EofWhileParsingObject));
+      } else {
+        return fail(peek_error(Syntax::ExpectedColon));
+      }
+    }
+    enclosing = frame;
+  }
+}
+
+Result<void> TextReader::skip() {
+  if (!skip_value()) return std::unexpected(std::move(error_));
+  return {};
+}
+
+Result<std::string_view> TextReader::raw() {
+  peek_nonspace();
+  const char* start = cur_;
+  if (!skip_value()) return std::unexpected(std::move(error_));
+  return std::string_view(start, static_cast<std::size_t>(cur_ - start));
+}
+
+// ---- Trees ------------------------------------------------------------------
+
+bool TextReader::parse_value(Value& out) {
+  int c = peek_nonspace();
+  switch (c) {
+    case -1: return fail(peek_error(Syntax::EofWhileParsingValue));
+    case 'n':
+      ++cur_;
+      if (!parse_literal("ull", 3)) return false;
+      out = Value();
+      return true;
+    case 't':
+      ++cur_;
+      if (!parse_literal("rue", 3)) return false;
+      out = Value(true);
+      return true;
+    case 'f':
+      ++cur_;
+      if (!parse_literal("alse", 4)) return false;
+      out = Value(false);
+      return true;
+    case '"': {
+      ++cur_;
+      std::string_view s;
+      if (!parse_string(s)) return false;
+      out = Value(std::string(s));
+      return true;
+    }
+    case '[': {
+      if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
+      ++cur_;
+      const std::size_t base = value_stack_.size();
+      bool first = true;
+      for (;;) {
+        int n = peek_nonspace();
+        if (n == ']') break;
+        if (n == ',' && !first) {
+          ++cur_;
+          n = peek_nonspace();
+        } else if (n == -1) {
+          return fail(peek_error(Syntax::EofWhileParsingList));
+        } else if (!first) {
+          return fail(peek_error(Syntax::ExpectedListCommaOrEnd));
+        }
+        first = false;
+        if (n == ']') return fail(peek_error(Syntax::TrailingComma));
+        if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+        Value item;
+        if (!parse_value(item)) return false;
+        value_stack_.push_back(std::move(item));
+      }
+      ++cur_;
+      ++remaining_depth_;
+      Value::Array array(std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
+                         std::make_move_iterator(value_stack_.end()));
+      value_stack_.resize(base);
+      out = Value(std::move(array));
+      return true;
+    }
+    case '{': {
+      if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
+      ++cur_;
+      const std::size_t base = member_stack_.size();
+      bool first = true;
+      for (;;) {
+        int n = peek_nonspace();
+        if (n == '}') break;
+        if (n == ',' && !first) {
+          ++cur_;
+          n = peek_nonspace();
+        } else if (n == -1) {
+          return fail(peek_error(Syntax::EofWhileParsingObject));
+        } else if (!first) {
+          return fail(peek_error(Syntax::ExpectedObjectCommaOrEnd));
+        }
+        first = false;
+        if (n != '"') {
+          if (n == '}') return fail(peek_error(Syntax::TrailingComma));
+          if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+          return fail(peek_error(Syntax::KeyMustBeAString));
+        }
+        ++cur_;
+        std::string_view key;
+        if (!parse_string(key)) return false;
+        std::string owned_key(key);
+        int colon = peek_nonspace();
+        if (colon != ':') {
+          return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
+        }
+        ++cur_;
+        Value item;
+        if (!parse_value(item)) return false;
+        member_stack_.push_back(Member{std::move(owned_key), std::move(item)});
+      }
+      ++cur_;
+      ++remaining_depth_;
+      std::vector<Member> members(
+          std::make_move_iterator(member_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
+          std::make_move_iterator(member_stack_.end()));
+      member_stack_.resize(base);
+      out = Value(Object::from_members(std::move(members)));
+      return true;
+    }
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': {
+      Number n;
+      if (!parse_number(n, Precision::Double)) return false;
+      switch (n.kind) {
+        case Number::Kind::U64: out = Value(n.u64); break;
+        case Number::Kind::I64: out = Value(n.i64); break;
+        case Number::Kind::F64: out = Value(n.f64); break;
+      }
+      return true;
+    }
+    default: return fail(peek_error(Syntax::ExpectedValue));
+  }
+}
+
+Result<Value> TextReader::value() {
+  Value out;
+  if (!parse_value(out)) {
+    value_stack_.clear();
+    member_stack_.clear();
+    return std::unexpected(std::move(error_));
+  }
+  return out;
+}
+
+bool TextReader::parse_content(Content& out) {
+  int c = peek_nonspace();
+  switch (c) {
+    case -1: return fail(peek_error(Syntax::EofWhileParsingValue));
+    case 'n':
+      ++cur_;
+      if (!parse_literal("ull", 3)) return false;
+      out = Content();
+      return true;
+    case 't':
+      ++cur_;
+      if (!parse_literal("rue", 3)) return false;
+      out = Content(true);
+      return true;
+    case 'f':
+      ++cur_;
+      if (!parse_literal("alse", 4)) return false;
+      out = Content(false);
+      return true;
+    case '"': {
+      ++cur_;
+      std::string_view s;
+      if (!parse_string(s)) return false;
+      out = Content(std::string(s));
+      return true;
+    }
+    case '[': {
+      if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
+      ++cur_;
+      Content::Seq seq;
+      bool first = true;
+      for (;;) {
+        int n = peek_nonspace();
+        if (n == ']') break;
+        if (n == ',' && !first) {
+          ++cur_;
+          n = peek_nonspace();
+        } else if (n == -1) {
+          return fail(peek_error(Syntax::EofWhileParsingList));
+        } else if (!first) {
+          return fail(peek_error(Syntax::ExpectedListCommaOrEnd));
+        }
+        first = false;
+        if (n == ']') return fail(peek_error(Syntax::TrailingComma));
+        if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+        seq.emplace_back();
+        if (!parse_content(seq.back())) return false;
+      }
+      ++cur_;
+      ++remaining_depth_;
+      out = Content(std::move(seq));
+      return true;
+    }
+    case '{': {
+      if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
+      ++cur_;
+      Content::Map map;
+      bool first = true;
+      for (;;) {
+        int n = peek_nonspace();
+        if (n == '}') break;
+        if (n == ',' && !first) {
+          ++cur_;
+          n = peek_nonspace();
+        } else if (n == -1) {
+          return fail(peek_error(Syntax::EofWhileParsingObject));
+        } else if (!first) {
+          return fail(peek_error(Syntax::ExpectedObjectCommaOrEnd));
+        }
+        first = false;
+        if (n != '"') {
+          if (n == '}') return fail(peek_error(Syntax::TrailingComma));
+          if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+          return fail(peek_error(Syntax::KeyMustBeAString));
+        }
+        ++cur_;
+        std::string_view key;
+        if (!parse_string(key)) return false;
+        map.push_back({std::string(key), Content()});
+        int colon = peek_nonspace();
+        if (colon != ':') {
+          return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
+        }
+        ++cur_;
+        if (!parse_content(map.back().value)) return false;
+      }
+      ++cur_;
+      ++remaining_depth_;
+      out = Content(std::move(map));
+      return true;
+    }
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': {
+      Number n;
+      if (!parse_number(n, Precision::Double)) return false;
+      switch (n.kind) {
+        case Number::Kind::U64: out = Content::of_u64(n.u64); break;
+        case Number::Kind::I64: out = Content::of_i64(n.i64); break;
+        case Number::Kind::F64: out = Content::of_f64(n.f64); break;
+      }
+      return true;
+    }
+    default: return fail(peek_error(Syntax::ExpectedValue));
+  }
+}
+
+Result<Content> TextReader::content() {
+  Content out;
+  if (!parse_content(out)) return std::unexpected(std::move(error_));
+  return out;
+}
+
+Result<void> TextReader::finish() {
+  if (peek_nonspace() != -1) return std::unexpected(peek_error(Syntax::TrailingCharacters));
+  return {};
+}
+
+Result<Value> parse(std::string_view text) {
+  TextReader reader(text);
+  auto value = reader.value();
+  if (!value) return value;
+  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
+  return value;
+}
+
+}  // namespace lumivale::json

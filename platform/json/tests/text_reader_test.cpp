@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "lumivale/json/codec.hpp"
+#include "lumivale/json/text_reader.hpp"
+#include "test_records.hpp"
+
+namespace lumivale::json {
+namespace {
+
+struct SyntaxCase {
+  std::string input;
+  const char* message;  // display text, position included
+};
+
+// Every syntax error JSON text can produce, with where it stands: an error found
+// at a peeked byte names that byte's column, any other the bytes consumed.
+TEST(TextReader, SyntaxErrors_MessagesAndPositions) {
+  const SyntaxCase cases[] = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"  \n ", "EOF while parsing a value at line 2 column 1"},
+      {"[1,", "EOF while parsing a value at line 1 column 3"},
+      {"[1", "EOF while parsing a list at line 1 column 2"},
+      {"[1,2", "EOF while parsing a list at line 1 column 4"},
+      {R"({"a":1)", "EOF while parsing an object at line 1 column 6"},
+      {R"({"a")", "EOF while parsing an object at line 1 column 4"},
+      {R"({"a":1,)", "EOF while parsing a value at line 1 column 7"},
+      {R"("abc)", "EOF while parsing a string at line 1 column 4"},
+      {R"("\u00)", "EOF while parsing a string at line 1 column 5"},
+      {R"("ab\)", "EOF while parsing a string at line 1 column 4"},
+      {R"({"a" 1})", "expected `:` at line 1 column 6"},
+      {"[1 2]", "expected `,` or `]` at line 1 column 4"},
+      {R"({"a":1 "b":2})", "expected `,` or `}` at line 1 column 8"},
+      {"nulx", "expected ident at line 1 column 4"},
+      {"[trux]", "expected ident at line 1 column 5"},
+      {"tru", "EOF while parsing a value at line 1 column 3"},
+      {"\xEF\xBB\xBF{}", "expected value at line 1 column 1"},
+      {"[1,x]", "expected value at line 1 column 4"},
+      {"+1", "expected value at line 1 column 1"},
+      {R"("\q")", "invalid escape at line 1 column 3"},
+      {R"("\u12G4")", "invalid escape at line 1 column 6"},
+      {"01", "invalid number at line 1 column 2"},
+      {"-", "EOF while parsing a value at line 1 column 1"},
+      {"-a", "invalid number at line 1 column 2"},
+      {"1.", "EOF while parsing a value at line 1 column 2"},
+      {"1.e5", "invalid number at line 1 column 3"},
+      {"1e", "EOF while parsing a value at line 1 column 2"},
+      {"1e+x", "invalid number at line 1 column 4"},
+      {"1e400", "number out of range at line 1 column 5"},
+      {"-1e400", "number out of range at line 1 column 6"},
+      {"1" + std::string(400, '0'), "number out of range at line 1 column 401"},
+      {"1e99999999999", "number out of range at line 1 column 12"},
+      {"\"a\xFF\"", "invalid unicode code point at line 1 column 4"},
+      {"\"\xED\xA0\x80\"", "invalid unicode code point at line 1 column 5"},  // an encoded surrogate
+      {"\"\xC0\xAF\"", "invalid unicode code point at line 1 column 4"},      // overlong
+      {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"a\nb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
+      {"{1:2}", "key must be a string at line 1 column 2"},
+      {R"("\uDC00")", "lone leading surrogate in hex escape at line 1 column 7"},
+      {R"("\uD800\u0041")", "lone leading surrogate in hex escape at line 1 column 13"},
+      {R"("\uD800")", "unexpected end of hex escape at line 1 column 8"},
+      {R"("\uD800\n")", "unexpected end of hex escape at line 1 column 9"},
+      {"[1,]", "trailing comma at line 1 column 4"},
+      {R"({"a":1,})", "trailing comma at line 1 column 8"},
+      {"1 2", "trailing characters at line 1 column 3"},
+      {"{}x", "trailing characters at line 1 column 3"},
+      {std::string(128, '['), "recursion limit exceeded at line 1 column 128"},
+      {"{\n  \"a\": 1,\n  \"b\" 2\n}", "expected `:` at line 3 column 7"},
+  };
+  for (const SyntaxCase& c : cases) {
+    auto value = parse(c.input);
+    ASSERT_FALSE(value) << c.input;
+    EXPECT_EQ(value.error().display(), c.message) << c.input;
+    EXPECT_EQ(value.error().kind, ErrorKind::Syntax) << c.input;
+  }
+}
+
+TEST(TextReader, NestingBudget_127LevelsReadAndTheNextFails) {
+  std::string deep = std::string(127, '[') + std::string(127, ']');
+  EXPECT_TRUE(parse(deep));
+  std::string objects;
+  for (int i = 0; i < 127; ++i) objects += "{\"a\":";
+  objects += "1" + std::string(127, '}');
+  EXPECT_TRUE(parse(objects));
+  EXPECT_EQ(parse("{\"a\":" + objects + "}").error().display(), "recursion limit exceeded at line 1 column 636");
+}
+
+TEST(TextReader, ValueTree_NumberClasses) {
+  auto v = parse(R"([0, 18446744073709551615, -1, -9223372036854775808, 2.0, 1e2, -0,
+                     18446744073709551616, -9223372036854775809, 1e-400])");
+  ASSERT_TRUE(v);
+  const Value::Array& a = v->as_array();
+  EXPECT_EQ(a[0].kind(), Value::Kind::U64);
+  EXPECT_EQ(a[1].as_u64(), 18446744073709551615ull);
+  EXPECT_EQ(a[2].kind(), Value::Kind::I64);
+  EXPECT_EQ(a[3].as_i64(), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(a[4].kind(), Value::Kind::F64);
+  EXPECT_EQ(a[5].kind(), Value::Kind::F64);
+  EXPECT_EQ(a[6].kind(), Value::Kind::F64);  // "-0" is the float minus zero
+  EXPECT_TRUE(std::signbit(a[6].as_f64()));
+  EXPECT_EQ(a[7].kind(), Value::Kind::F64);  // beyond 64 bits
+  EXPECT_EQ(a[7].as_f64(), 18446744073709551616.0);
+  EXPECT_EQ(a[8].kind(), Value::Kind::F64);
+  EXPECT_EQ(a[9].as_f64(), 0.0);  // underflow is zero, not an error
+  EXPECT_EQ(print(*v), "[0,18446744073709551615,-1,-9223372036854775808,2.0,100.0,-0.0,1.8446744073709552e+19,"
+                       "-9.223372036854776e+18,0.0]");
+}
+
+TEST(TextReader, ValueTree_KeysInByteOrderLastDuplicateWins) {
+  auto v = parse(R"({"x1":1,"b":2,"x":3,"\u00e9":4,"B":5,"b":6})");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(print(*v), R"({"B":5,"b":6,"x":3,"x1":1,"é":4})");
+  EXPECT_EQ(v->as_object().size(), 5u);
+  EXPECT_EQ(v->find("b")->as_u64(), 6u);
+}
+
+TEST(TextReader, ValueTree_EqualityIsKindSensitive) {
+  EXPECT_NE(*parse("1"), *parse("1.0"));
+  EXPECT_EQ(*parse("1.0"), *parse("1e0"));
+  EXPECT_EQ(*parse(R"({"a":[1,{"b":null}]})"), *parse(R"( { "a" : [ 1 , { "b" : null } ] } )"));
+  EXPECT_NE(*parse(R"({"a":1})"), *parse(R"({"a":1,"b":1})"));
+  EXPECT_EQ(Value(std::nan("")), Value());  // a tree never holds a non-finite float
+}
+
+TEST(TextReader, Strings_EscapesDecoded) {
+  auto v = parse(R"(["\"\\\/\b\f\n\r\t", "\u00e9\u20AC\ud83d\ude00", "plain é"])");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->as_array()[0].as_string(), "\"\\/\b\f\n\r\t");
+  EXPECT_EQ(v->as_array()[1].as_string(), "é€😀");
+  EXPECT_EQ(v->as_array()[2].as_string(), "plain é");
+}
+
+// Values passed over unread are still checked as JSON, in one forward pass, and
+// take nothing from the nesting budget.
+TEST(TextReader, Skip_ChecksButDoesNotCountDepth) {
+  struct Case {
+    std::string input;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {R"({"a":1,"b":2,"x":[[1]]})", "= {\"a\":1,\"b\":2}"},
+      {R"({"a":1,"b":2,"x":{"y":[true,false,null,"s\n",-1.5e3]}})", "= {\"a\":1,\"b\":2}"},
+      {R"({"a":1,"b":2,"x":1e999})", "= {\"a\":1,\"b\":2}"},  // only the form is checked
+      {R"({"a":1,"b":2,"x":[1,]})", "expected value at line 1 column 21"},
+      {R"({"a":1,"b":2,"x":{"y":1,}})", "key must be a string at line 1 column 25"},
+      {R"({"a":1,"b":2,"x":[1 2]})", "expected `,` or `]` at line 1 column 21"},
+      {R"({"a":1,"b":2,"x":{"y" 1}})", "expected `:` at line 1 column 23"},
+      {R"({"a":1,"b":2,"x":[1)", "EOF while parsing a list at line 1 column 19"},
+      {R"({"a":1,"b":2,"x":"\x"})", "invalid escape at line 1 column 20"},
+      {"{\"a\":1,\"b\":2,\"x\":\"\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
+      {R"({"a":1,"b":2,"x":01})", "invalid number at line 1 column 19"},
+      {R"({"a":1,"b":2,"x":-})", "invalid number at line 1 column 19"},
+      {R"({"a":1,"b":2,"x":nope})", "expected ident at line 1 column 19"},
+      {"{\"a\":1,\"b\":2,\"x\":" + std::string(5000, '[') + std::string(5000, ']') + "}", "= {\"a\":1,\"b\":2}"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(test_records::outcome<test_records::Pair>(test_records::From::Text, c.input), c.outcome) << c.input;
+  }
+}
+
+TEST(TextReader, Raw_SpanAsWritten) {
+  TextReader reader(R"(  {"b" : [1.50, 2e0] , "a":"\u0041"} , 1)");
+  auto span = reader.raw();
+  ASSERT_TRUE(span);
+  EXPECT_EQ(*span, R"({"b" : [1.50, 2e0] , "a":"\u0041"})");
+  EXPECT_EQ(reader.finish().error().display(), "trailing characters at line 1 column 38");
+}
+
+TEST(TextReader, Content_KeepsOrderAndRepeats) {
+  TextReader reader(R"({"b":1,"a":[2.5,-3,null],"b":"x"})");
+  auto content = reader.content();
+  ASSERT_TRUE(content);
+  const Content::Map& map = content->as_map();
+  ASSERT_EQ(map.size(), 3u);
+  EXPECT_EQ(map[0].key, "b");
+  EXPECT_EQ(map[1].key, "a");
+  EXPECT_EQ(map[2].value.as_string(), "x");
+  EXPECT_EQ(map[1].value.as_seq()[1].kind(), Content::Kind::I64);
+  EXPECT_EQ(map[1].value.as_seq()[2].kind(), Content::Kind::Unit);
+  // As a tree the later repeat wins.
+  EXPECT_EQ(print(to_value(*content)), R"({"a":[2.5,-3,null],"b":"x"})");
+  EXPECT_EQ(to_content(to_value(*content)).as_map().size(), 2u);
+}
+
+}  // namespace
+}  // namespace lumivale::json
