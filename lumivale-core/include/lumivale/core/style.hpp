@@ -42,7 +42,9 @@ struct RadialGradient {
   friend bool operator==(const RadialGradient&, const RadialGradient&) = default;
 };
 
-using GradientKind = std::variant<LinearGradient, RadialGradient>;
+struct GradientKind : std::variant<LinearGradient, RadialGradient> {
+  using variant::variant;
+};
 
 struct GradientStop {
   float offset = 0.0f;  // 0 at the start of the gradient, 1 at its end
@@ -79,7 +81,9 @@ struct Close {
   friend bool operator==(const Close&, const Close&) = default;
 };
 
-using PathCommand = std::variant<MoveTo, LineTo, CubicTo, Close>;
+struct PathCommand : std::variant<MoveTo, LineTo, CubicTo, Close> {
+  using variant::variant;
+};
 
 struct PathData {
   std::vector<PathCommand> commands;
@@ -97,7 +101,9 @@ struct Duotone {
   friend bool operator==(const Duotone&, const Duotone&) = default;
 };
 
-using ImageFilter = std::variant<Grayscale, Duotone>;
+struct ImageFilter : std::variant<Grayscale, Duotone> {
+  using variant::variant;
+};
 
 enum class FontWeight { Light, Regular, Medium, Semibold, Bold };
 enum class TextAlign { Left, Center, Right };

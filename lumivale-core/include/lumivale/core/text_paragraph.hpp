@@ -32,7 +32,9 @@ struct Number {
   friend bool operator==(const Number&, const Number&) = default;
 };
 
-using ListMarker = std::variant<Bullet, Number>;
+struct ListMarker : std::variant<Bullet, Number> {
+  using variant::variant;
+};
 
 struct TextList {
   ListMarker marker;
