@@ -44,7 +44,7 @@ struct Codec<core::Serie> {
   static constexpr auto fields = std::make_tuple(
       field<&core::Serie::label>("label"), field<&core::Serie::values>("values", dflt()),
       field<&core::Serie::points>("points", dflt(), write::unless_empty),
-      field<&core::Serie::color>("color", write::when_present),
+      field<&core::Serie::color>("color", optional_may_end, write::when_present),
       field<&core::Serie::value_colors>("value_colors", dflt(), write::unless_empty),
       field<&core::Serie::stroke_width>("stroke_width", dflt(3.0)),
       field<&core::Serie::dash>("dash", dflt(core::Dash::Solid)),
@@ -57,8 +57,8 @@ template <>
 struct Codec<core::Axis> {
   static constexpr std::string_view name = "Axis";
   static constexpr auto fields = std::make_tuple(
-      field<&core::Axis::visible>("visible", dflt(true)), field<&core::Axis::title>("title", write::when_present),
-      field<&core::Axis::min>("min", write::when_present), field<&core::Axis::max>("max", write::when_present),
+      field<&core::Axis::visible>("visible", dflt(true)), field<&core::Axis::title>("title", optional_may_end, write::when_present),
+      field<&core::Axis::min>("min", optional_may_end, write::when_present), field<&core::Axis::max>("max", optional_may_end, write::when_present),
       field<&core::Axis::grid>("grid", dflt(false)));
 };
 
@@ -95,7 +95,7 @@ struct Codec<core::ChartElement> {
       field<&core::ChartElement::area_opacity>("area_opacity", dflt(0.25f)),
       field<&core::ChartElement::value_labels>("value_labels", dflt()),
       field<&core::ChartElement::label_size>("label_size", dflt(18.0f)),
-      field<&core::ChartElement::label_color>("label_color", write::when_present),
+      field<&core::ChartElement::label_color>("label_color", optional_may_end, write::when_present),
       field<&core::ChartElement::font_family>("font_family", dflt(), write::unless_empty),
       field<&core::ChartElement::decimal_separator>("decimal_separator", dflt(), write::unless_empty),
       field<&core::ChartElement::legend>("legend", dflt()),

@@ -61,13 +61,13 @@ struct Codec<core::TextElement> {
       field<&core::TextElement::color>("color"), field<&core::TextElement::align>("align"),
       field<&core::TextElement::justify>("justify", dflt(false), write::when_true),
       field<&core::TextElement::italic>("italic", dflt(false), write::when_true),
-      field<&core::TextElement::tracking>("tracking", write::when_present),
-      field<&core::TextElement::line_height>("line_height", write::when_present),
+      field<&core::TextElement::tracking>("tracking", optional_may_end, write::when_present),
+      field<&core::TextElement::line_height>("line_height", optional_may_end, write::when_present),
       field<&core::TextElement::valign>("valign", dflt(core::VAlign::Top), write::unless_eq(core::VAlign::Top)),
       field<&core::TextElement::runs>("runs", dflt(), write::unless_empty),
-      field<&core::TextElement::link>("link", write::when_present),
+      field<&core::TextElement::link>("link", optional_may_end, write::when_present),
       field<&core::TextElement::underline>("underline", dflt(false), write::when_true),
-      field<&core::TextElement::highlight>("highlight", write::when_present),
+      field<&core::TextElement::highlight>("highlight", optional_may_end, write::when_present),
       field<&core::TextElement::paragraphs>("paragraphs", dflt(), write::unless_empty));
 };
 
@@ -76,16 +76,16 @@ struct Codec<core::ShapeElement> {
   static constexpr std::string_view name = "ShapeElement";
   static constexpr auto fields = std::make_tuple(
       field<&core::ShapeElement::shape>("shape"),
-      field<&core::ShapeElement::fill>("fill", write::null_when_absent),
-      field<&core::ShapeElement::fill_gradient>("fill_gradient", write::when_present),
-      field<&core::ShapeElement::stroke>("stroke", write::null_when_absent),
-      field<&core::ShapeElement::stroke_dash>("stroke_dash", write::when_present),
-      field<&core::ShapeElement::path>("path", write::when_present),
-      field<&core::ShapeElement::shadow>("shadow", write::when_present),
+      field<&core::ShapeElement::fill>("fill", optional_may_end, write::null_when_absent),
+      field<&core::ShapeElement::fill_gradient>("fill_gradient", optional_may_end, write::when_present),
+      field<&core::ShapeElement::stroke>("stroke", optional_may_end, write::null_when_absent),
+      field<&core::ShapeElement::stroke_dash>("stroke_dash", optional_may_end, write::when_present),
+      field<&core::ShapeElement::path>("path", optional_may_end, write::when_present),
+      field<&core::ShapeElement::shadow>("shadow", optional_may_end, write::when_present),
       field<&core::ShapeElement::corner_radius>("corner_radius", dflt(0.0)),
-      field<&core::ShapeElement::link>("link", write::when_present),
-      field<&core::ShapeElement::marker_start>("marker_start", write::when_present),
-      field<&core::ShapeElement::marker_end>("marker_end", write::when_present));
+      field<&core::ShapeElement::link>("link", optional_may_end, write::when_present),
+      field<&core::ShapeElement::marker_start>("marker_start", optional_may_end, write::when_present),
+      field<&core::ShapeElement::marker_end>("marker_end", optional_may_end, write::when_present));
 };
 
 template <>
@@ -94,13 +94,13 @@ struct Codec<core::ImageElement> {
   static constexpr auto fields = std::make_tuple(
       field<&core::ImageElement::asset>("asset"),
       field<&core::ImageElement::fit>("fit", dflt(core::ImageFit::Fill), write::unless_eq(core::ImageFit::Fill)),
-      field<&core::ImageElement::crop>("crop", write::when_present),
-      field<&core::ImageElement::corner_radius>("corner_radius", write::when_present),
+      field<&core::ImageElement::crop>("crop", optional_may_end, write::when_present),
+      field<&core::ImageElement::corner_radius>("corner_radius", optional_may_end, write::when_present),
       field<&core::ImageElement::mask>("mask", dflt(core::ImageMask::None), write::unless_eq(core::ImageMask::None)),
-      field<&core::ImageElement::filter>("filter", write::when_present),
+      field<&core::ImageElement::filter>("filter", optional_may_end, write::when_present),
       field<&core::ImageElement::blend>("blend", dflt(core::BlendMode::Normal),
                                         write::unless_eq(core::BlendMode::Normal)),
-      field<&core::ImageElement::link>("link", write::when_present));
+      field<&core::ImageElement::link>("link", optional_may_end, write::when_present));
 };
 
 template <>
@@ -145,9 +145,9 @@ struct Codec<core::Element> {
   static constexpr auto fields = std::make_tuple(
       field<&core::Element::id>("id"), field<&core::Element::transform>("transform"),
       field<&core::Element::opacity>("opacity", dflt(1.0f)), field<&core::Element::locked>("locked", dflt(false)),
-      field<&core::Element::template_key>("template_key", write::when_present),
-      field<&core::Element::group>("group", write::when_present),
-      field<&core::Element::clip>("clip", write::when_present),
+      field<&core::Element::template_key>("template_key", optional_may_end, write::when_present),
+      field<&core::Element::group>("group", optional_may_end, write::when_present),
+      field<&core::Element::clip>("clip", optional_may_end, write::when_present),
       field<&core::Element::bleed>("bleed", dflt(false), write::when_true),
       field<&core::Element::kind>("kind"));
 };

@@ -21,10 +21,10 @@ struct Codec<core::Cell> {
       field<&core::Cell::col_span>("col_span", dflt(std::uint64_t{1}), write::unless_eq(std::uint64_t{1})),
       field<&core::Cell::row_span>("row_span", dflt(std::uint64_t{1}), write::unless_eq(std::uint64_t{1})),
       field<&core::Cell::covered>("covered", dflt(false), write::when_true),
-      field<&core::Cell::align>("align", write::when_present),
+      field<&core::Cell::align>("align", optional_may_end, write::when_present),
       field<&core::Cell::emphasis>("emphasis", dflt(false), write::when_true),
-      field<&core::Cell::fill>("fill", write::when_present),
-      field<&core::Cell::text_color>("text_color", write::when_present));
+      field<&core::Cell::fill>("fill", optional_may_end, write::when_present),
+      field<&core::Cell::text_color>("text_color", optional_may_end, write::when_present));
 };
 
 // Read as the stored wire record, then normalised: a table read from JSON
@@ -39,10 +39,10 @@ struct Codec<core::TableElement> {
       field<&core::TableElement::row_weights>("row_weights", dflt(), write::unless_empty),
       field<&core::TableElement::header_rows>("header_rows", dflt(std::uint64_t{1})),
       field<&core::TableElement::header_cols>("header_cols", dflt(std::uint64_t{0})),
-      field<&core::TableElement::border>("border", write::when_present),
-      field<&core::TableElement::header_fill>("header_fill", write::when_present),
-      field<&core::TableElement::body_fill>("body_fill", write::when_present),
-      field<&core::TableElement::header_text_color>("header_text_color", write::when_present),
+      field<&core::TableElement::border>("border", optional_may_end, write::when_present),
+      field<&core::TableElement::header_fill>("header_fill", optional_may_end, write::when_present),
+      field<&core::TableElement::body_fill>("body_fill", optional_may_end, write::when_present),
+      field<&core::TableElement::header_text_color>("header_text_color", optional_may_end, write::when_present),
       field<&core::TableElement::cell_padding>("cell_padding", dflt(8.0)),
       field<&core::TableElement::font_family>("font_family", dflt(), write::unless_empty),
       field<&core::TableElement::font_size>("font_size", dflt(18.0f)),
