@@ -65,7 +65,7 @@ std::optional<Content> split_content(Content& content, Clock offset) {
     return JsonContent{tail(json->values, offset)};
   if (auto* any = std::get_if<AnyContent>(&content)) return AnyContent{tail(any->values, offset)};
   if (auto* string = std::get_if<StringContent>(&content)) {
-    const utf8::Cut cut = utf8::cut_at_utf16_offset(string->text, offset);
+    const utf8::Cut cut = utf8::cut_at_utf16_offset(string->text, offset, string->utf16_length);
     StringContent right;
     right.utf16_length = string->utf16_length - offset;
     if (cut.inside_pair()) right.text = utf8::replacement_character;
@@ -116,7 +116,7 @@ void write_content(Encoder& out, const Content& content, Clock offset) {
     void operator()(const BinaryContent& c) { out.write_var_bytes(c.bytes); }
     void operator()(const StringContent& c) {
       if (offset == 0) return out.write_var_string(c.text);
-      const utf8::Cut cut = utf8::cut_at_utf16_offset(c.text, offset);
+      const utf8::Cut cut = utf8::cut_at_utf16_offset(c.text, offset, c.utf16_length);
       // From inside a surrogate pair, the lone low half becomes U+FFFD.
       const std::string_view rest = std::string_view(c.text).substr(cut.right_begin);
       if (!cut.inside_pair()) return out.write_var_string(rest);

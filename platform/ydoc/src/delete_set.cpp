@@ -11,6 +11,13 @@ void DeleteSet::add(ClientId client, Clock clock, Clock length) {
   clients_[client].push_back({clock, length});
 }
 
+void DeleteSet::append(const DeleteSet& other) {
+  for (const auto& [client, ranges] : other.clients_) {
+    auto& mine = clients_[client];
+    mine.insert(mine.end(), ranges.begin(), ranges.end());
+  }
+}
+
 void DeleteSet::sort_and_merge() {
   for (auto& [client, ranges] : clients_) {
     std::sort(ranges.begin(), ranges.end(),

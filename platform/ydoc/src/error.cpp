@@ -38,6 +38,20 @@ std::string_view error_kind_name(ErrorKind kind) noexcept {
       return "UnknownPermission";
     case ErrorKind::TrailingBytes:
       return "TrailingBytes";
+    case ErrorKind::InvalidReference:
+      return "InvalidReference";
+    case ErrorKind::TransactionBusy:
+      return "TransactionBusy";
+    case ErrorKind::TransactionClosed:
+      return "TransactionClosed";
+    case ErrorKind::RootKindMismatch:
+      return "RootKindMismatch";
+    case ErrorKind::ForeignHandle:
+      return "ForeignHandle";
+    case ErrorKind::TypeDeleted:
+      return "TypeDeleted";
+    case ErrorKind::IndexOutOfRange:
+      return "IndexOutOfRange";
   }
   return "Unknown";
 }
@@ -77,6 +91,20 @@ std::string Error::display() const {
       return at(fmt::format("unknown permission {}", value));
     case ErrorKind::TrailingBytes:
       return at("unexpected data after the end");
+    case ErrorKind::InvalidReference:
+      return fmt::format("an item of client {} names a later clock of its own client", value);
+    case ErrorKind::TransactionBusy:
+      return "the document is busy with another transaction";
+    case ErrorKind::TransactionClosed:
+      return "the transaction is no longer open";
+    case ErrorKind::RootKindMismatch:
+      return "the root exists with another kind";
+    case ErrorKind::ForeignHandle:
+      return "the shared type belongs to another document";
+    case ErrorKind::TypeDeleted:
+      return "the shared type was deleted";
+    case ErrorKind::IndexOutOfRange:
+      return fmt::format("index {} is past the end", value);
   }
   return at("unknown error");
 }

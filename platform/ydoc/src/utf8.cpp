@@ -77,6 +77,26 @@ std::string make_well_formed(std::string_view text) {
   return result;
 }
 
+Cut cut_at_utf16_offset(std::string_view text, std::uint64_t offset,
+                        std::uint64_t length) noexcept {
+  if (offset <= length / 2) return cut_at_utf16_offset(text, offset);
+  // Nearer the end: count back from there (typing writes the tail of long items).
+  std::uint64_t units = length - offset;
+  std::size_t i = text.size();
+  while (i > 0 && units > 0) {
+    std::size_t start = i - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    if (i - start == 4) {
+      if (units == 1) return {start, i};
+      units -= 2;
+    } else {
+      units -= 1;
+    }
+    i = start;
+  }
+  return {i, i};
+}
+
 Cut cut_at_utf16_offset(std::string_view text, std::uint64_t offset) noexcept {
   std::uint64_t units = 0;
   std::size_t i = 0;

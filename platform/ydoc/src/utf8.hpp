@@ -29,5 +29,8 @@ struct Cut {
   bool inside_pair() const noexcept { return left_end != right_begin; }
 };
 Cut cut_at_utf16_offset(std::string_view text, std::uint64_t offset) noexcept;
+/// The same, knowing the text's UTF-16 length: scans from the nearer end.
+Cut cut_at_utf16_offset(std::string_view text, std::uint64_t offset,
+                        std::uint64_t length) noexcept;
 
 }  // namespace lumivale::ydoc::utf8

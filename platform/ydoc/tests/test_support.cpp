@@ -230,6 +230,94 @@ std::string describe(const Message& message) {
   return std::visit(Describe{}, message);
 }
 
+std::string json_quote(std::string_view text) { return quote(text); }
+
+std::string json_unquote(std::string_view text, std::size_t* consumed) {
+  std::string out;
+  std::size_t i = 1;  // past the opening quote
+  const auto append_code_point = [&](std::uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  };
+  const auto hex4 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(std::stoul(std::string(text.substr(at, 4)), nullptr, 16));
+  };
+  while (i < text.size() && text[i] != '"') {
+    if (text[i] != '\\') {
+      out += text[i++];
+      continue;
+    }
+    const char escape = text[i + 1];
+    i += 2;
+    switch (escape) {
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': {
+        std::uint32_t cp = hex4(i);
+        i += 4;
+        if (cp >= 0xD800 && cp < 0xDC00 && text.substr(i, 2) == "\\u" && hex4(i + 2) >= 0xDC00 &&
+            hex4(i + 2) < 0xE000) {
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (hex4(i + 2) - 0xDC00);
+          i += 6;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+          cp = 0xFFFD;
+        }
+        append_code_point(cp);
+        break;
+      }
+      default: out += escape;
+    }
+  }
+  if (consumed) *consumed = i + 1;
+  return out;
+}
+
+std::string describe(const ReadTxn& txn, const Value& value) {
+  struct Describe {
+    const ReadTxn& txn;
+    std::string operator()(const Any& any) const { return describe(any); }
+    std::string operator()(const Bytes& bytes) const { return "binary:" + bytes_hex(bytes); }
+    std::string operator()(const MapRef& map) const {
+      std::string out = fmt::format("map({}){{", map.size(txn));
+      bool first = true;
+      for (const auto& [key, element] : map.entries(txn)) {
+        if (!first) out += ',';
+        first = false;
+        out += quote(key) + ":" + describe(txn, element);
+      }
+      return out + "}";
+    }
+    std::string operator()(const ArrayRef& array) const {
+      return fmt::format("array({})[", array.len(txn)) +
+             join(array.to_vector(txn), [&](const Value& v) { return describe(txn, v); }) + "]";
+    }
+    std::string operator()(const TextRef& text) const {
+      return fmt::format("text({}):", text.len(txn)) + quote(text.to_string(txn));
+    }
+    std::string operator()(const OtherTypeRef&) const { return "other"; }
+    std::string operator()(const Value::SubDocument& doc) const { return "doc:" + quote(doc.guid); }
+    std::string operator()(const Value::LegacyJson& json) const { return "json:" + json.json; }
+    std::string operator()(const Value::Embed& embed) const { return "embed:" + embed.json; }
+  };
+  return std::visit(Describe{txn}, value.variant());
+}
+
 std::vector<std::string> describe(const AwarenessUpdate& update) {
   std::vector<std::string> lines;
   for (const AwarenessEntry& entry : update.entries) {

@@ -13,6 +13,7 @@
 #include "lumivale/ydoc/awareness_update.hpp"
 #include "lumivale/ydoc/content.hpp"
 #include "lumivale/ydoc/delete_set.hpp"
+#include "lumivale/ydoc/doc.hpp"
 #include "lumivale/ydoc/state_vector.hpp"
 #include "lumivale/ydoc/sync_message.hpp"
 #include "lumivale/ydoc/update.hpp"
@@ -42,5 +43,15 @@ std::vector<std::string> describe(const StateVector& state_vector);
 std::vector<std::string> describe(const Update& update);
 std::string describe(const Message& message);
 std::vector<std::string> describe(const AwarenessUpdate& update);
+
+/// JSON.stringify of a string.
+std::string json_quote(std::string_view text);
+/// Reads a JSON string literal at the start of `text` (a lone surrogate escape
+/// becomes U+FFFD, as UTF-8 cannot hold it); `consumed` gets its length.
+std::string json_unquote(std::string_view text, std::size_t* consumed = nullptr);
+
+/// A shared type's content in the notation of tests/node/make-scripts.mjs:
+/// map(size){"key":value,...}, array(length)[value,...], text(length):"...".
+std::string describe(const ReadTxn& txn, const Value& value);
 
 }  // namespace lumivale::ydoc::testing

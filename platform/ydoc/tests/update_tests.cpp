@@ -133,23 +133,35 @@ TEST(StringContent, MeasuresUtf16AndMendsIllFormedText) {
 TEST(SplitContent, CutsAtUtf16OffsetsAndMendsSplitPairs) {
   const std::string pair = "\xF0\x9F\x98\x80";
   const std::string replacement = "\xEF\xBF\xBD";
+  // Offsets past the middle are found from the end: pairs on both sides.
   const struct {
+    std::string source;
     Clock offset;
     std::string left;
     std::string right;
   } cases[] = {
-      {1, "a", pair + "bc"},
-      {2, "a" + replacement, replacement + "bc"},  // inside the pair, as yjs splits it
-      {3, "a" + pair, "bc"},
-      {4, "a" + pair + "b", "c"},
+      {"a" + pair + "bc", 1, "a", pair + "bc"},
+      {"a" + pair + "bc", 2, "a" + replacement, replacement + "bc"},  // as yjs splits it
+      {"a" + pair + "bc", 3, "a" + pair, "bc"},
+      {"a" + pair + "bc", 4, "a" + pair + "b", "c"},
+      {"ab" + pair + "c", 3, "ab" + replacement, replacement + "c"},
+      {"ab" + pair + "c", 4, "ab" + pair, "c"},
+      {"ab" + pair + pair, 4, "ab" + pair, pair},
+      {"ab" + pair + pair, 5, "ab" + pair + replacement, replacement},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.offset);
-    Content left = text("a" + pair + "bc");
+    SCOPED_TRACE(c.source + " at " + std::to_string(c.offset));
+    Content left = text(c.source);
+    const Clock length = content_length(left);
+    Encoder tail;
+    write_content(tail, left, c.offset);
     const auto right = split_content(left, c.offset);
     ASSERT_TRUE(right.has_value());
     EXPECT_EQ(std::get<StringContent>(left), (StringContent{c.left, c.offset}));
-    EXPECT_EQ(std::get<StringContent>(*right), (StringContent{c.right, 5 - c.offset}));
+    EXPECT_EQ(std::get<StringContent>(*right), (StringContent{c.right, length - c.offset}));
+    Encoder expected;
+    expected.write_var_string(c.right);
+    EXPECT_EQ(tail.bytes(), expected.bytes());
   }
 }
 

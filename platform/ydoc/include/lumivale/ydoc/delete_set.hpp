@@ -41,6 +41,10 @@ class DeleteSet {
 
   /// Appends a range; a zero length adds nothing.
   void add(ClientId client, Clock clock, Clock length);
+  /// Appends a range as it is, even an empty one (a decoded update may hold one).
+  void push(ClientId client, DeleteRange range) { clients_[client].push_back(range); }
+  /// Appends every range of `other`; `sort_and_merge()` then joins them.
+  void append(const DeleteSet& other);
   void sort_and_merge();
   /// Whether the range containing `id` is deleted. Needs `sort_and_merge()` first.
   bool contains(Id id) const noexcept;

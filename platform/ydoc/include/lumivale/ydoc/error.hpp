@@ -1,9 +1,10 @@
 // The error value of every ydoc operation that can fail.
 //
-// Decoders return `std::expected<T, Error>`; nothing in this library throws.
-// An error names what was wrong (`kind`), the byte offset in the decoded input
-// where reading stood, and for some kinds the offending number (a tag, a
-// client id). `display()` is the text for people, `debug()` adds the kind's name.
+// Decoders and document operations return `std::expected<T, Error>`; nothing
+// in this library throws. An error names what was wrong (`kind`), for decoding
+// errors the byte offset in the decoded input where reading stood, and for some
+// kinds the offending number (a tag, a client id, an index). `display()` is the
+// text for people, `debug()` adds the kind's name.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,14 @@ enum class ErrorKind : std::uint8_t {
   UnknownSyncStep,     ///< `value` is a sync message type other than 0, 1, 2
   UnknownPermission,   ///< `value` is an auth permission other than 0 (denied), 1 (granted)
   TrailingBytes,       ///< bytes follow the end of the decoded value
+  // Document operations (no byte offset).
+  InvalidReference,  ///< an item of client `value` names a later clock of its own client
+  TransactionBusy,   ///< a write transaction is open (or, for writers, any transaction)
+  TransactionClosed,   ///< the transaction was committed or moved from
+  RootKindMismatch,    ///< the root exists with another kind
+  ForeignHandle,       ///< a handle of another document
+  TypeDeleted,         ///< the shared type was deleted and garbage collected
+  IndexOutOfRange,     ///< `value` is an index or range end past the live length
 };
 
 struct Error {

@@ -29,6 +29,7 @@
 #include "lumivale/ydoc/encoding.hpp"
 #include "lumivale/ydoc/error.hpp"
 #include "lumivale/ydoc/id.hpp"
+#include "lumivale/ydoc/state_vector.hpp"
 
 namespace lumivale::ydoc {
 
@@ -88,6 +89,13 @@ struct Update {
 
 std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> bytes);
 Bytes encode_update_v1(const Update& update);
+
+/// One update holding everything the given ones hold, as yjs' mergeUpdates
+/// writes it: clients by descending id, gaps as skips, deletions merged.
+Update merge_updates(std::span<const Update> updates);
+/// The part of `update` a peer at state `since` lacks, and all its deletions
+/// (yjs' diffUpdate).
+Update diff_update(const Update& update, const StateVector& since);
 
 /// Writes one struct from `offset` (0 <= offset < length): the first `offset`
 /// clocks are left out and an item then names its own previous unit as origin.
