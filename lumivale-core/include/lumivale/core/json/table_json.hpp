@@ -18,8 +18,8 @@ struct Codec<core::Cell> {
   static constexpr std::string_view name = "Cell";
   static constexpr auto fields = std::make_tuple(
       field<&core::Cell::text>("text"),
-      field<&core::Cell::col_span>("col_span", dflt(std::uint64_t{1}), write::unless_eq(std::uint64_t{1})),
-      field<&core::Cell::row_span>("row_span", dflt(std::uint64_t{1}), write::unless_eq(std::uint64_t{1})),
+      field<&core::Cell::col_span>("col_span", dflt(std::uint64_t{1}), write::unless_eq(std::uint64_t{1}), as_usize),
+      field<&core::Cell::row_span>("row_span", dflt(std::uint64_t{1}), write::unless_eq(std::uint64_t{1}), as_usize),
       field<&core::Cell::covered>("covered", dflt(false), write::when_true),
       field<&core::Cell::align>("align", optional_may_end, write::when_present),
       field<&core::Cell::emphasis>("emphasis", dflt(false), write::when_true),
@@ -37,8 +37,8 @@ struct Codec<core::TableElement> {
       field<&core::TableElement::columns>("columns", dflt()),
       field<&core::TableElement::rows>("rows"),
       field<&core::TableElement::row_weights>("row_weights", dflt(), write::unless_empty),
-      field<&core::TableElement::header_rows>("header_rows", dflt(std::uint64_t{1})),
-      field<&core::TableElement::header_cols>("header_cols", dflt(std::uint64_t{0})),
+      field<&core::TableElement::header_rows>("header_rows", dflt(std::uint64_t{1}), as_usize),
+      field<&core::TableElement::header_cols>("header_cols", dflt(std::uint64_t{0}), as_usize),
       field<&core::TableElement::border>("border", optional_may_end, write::when_present),
       field<&core::TableElement::header_fill>("header_fill", optional_may_end, write::when_present),
       field<&core::TableElement::body_fill>("body_fill", optional_may_end, write::when_present),
