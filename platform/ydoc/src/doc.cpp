@@ -224,6 +224,13 @@ DeleteSet ReadTxn::delete_set() const { return doc_ ? doc_->store.delete_set() :
 
 Snapshot ReadTxn::snapshot() const { return Snapshot{delete_set(), state_vector()}; }
 
+std::expected<Bytes, Error> ReadTxn::encode_state_from_snapshot_v1(
+    const Snapshot& snapshot) const {
+  if (!doc_) return std::unexpected(Error{.kind = ErrorKind::TransactionClosed});
+  if (doc_->gc) return std::unexpected(Error{.kind = ErrorKind::GcEnabled});
+  return doc_->encode_state_from_snapshot(snapshot);
+}
+
 Bytes ReadTxn::encode_state_as_update_v1(const StateVector& remote) const {
   if (!doc_) return {};
   return doc_->encode_state_as_update(remote);

@@ -228,6 +228,8 @@ struct DocState {
   void write_structs_since(Encoder& out, const StateVector& since) const;
   void write_node(Encoder& out, const Node& node, Clock offset) const;
   Bytes encode_state_as_update(const StateVector& since) const;
+  /// Structs up to the snapshot's clocks, then its delete set (gc must be off).
+  Bytes encode_state_from_snapshot(const Snapshot& snapshot) const;
 };
 
 /// Whether two items next to each other in the store merge, and merges them.

@@ -68,6 +68,44 @@ void DocState::write_structs_since(Encoder& out, const StateVector& since) const
   }
 }
 
+Bytes DocState::encode_state_from_snapshot(const Snapshot& snapshot) const {
+  Encoder out;
+  // Clients at clock 0 are left out; so are clients this document has no
+  // structs of (yjs refuses such a snapshot; an empty section would be invalid).
+  std::vector<std::pair<ClientId, Clock>> clients;
+  for (const auto& [client, clock] : snapshot.state_vector.clocks()) {
+    const auto found = store.clients.find(client);
+    if (clock == 0 || found == store.clients.end() || found->second.empty()) continue;
+    if (found->second.front()->id.clock > 0) continue;  // cannot happen without pending structs
+    clients.emplace_back(client, std::min(clock, found->second.back()->end()));
+  }
+  out.write_var_uint(clients.size());
+  // Higher client ids first (the vector's order), as a decoded snapshot lists them.
+  for (const auto& [client, until] : clients) {
+    const ClientStore& structs = store.clients.at(client);
+    const std::size_t last = StructStore::find_index(structs, until - 1) + 1;
+    out.write_var_uint(last);
+    out.write_var_uint(client);
+    out.write_var_uint(0);
+    for (std::size_t i = 0; i < last; ++i) {
+      const Node& node = *structs[i];
+      // An item reaching past the snapshot: only its part before the
+      // snapshot's clock, as if it had been split there. yjs splits items
+      // only, so a GC run goes whole, past the snapshot's clock.
+      if (node.end() <= until || node.is_gc) {
+        write_node(out, node, 0);
+        continue;
+      }
+      Node part = node;
+      part.length = until - node.id.clock;
+      (void)split_content(part.content, part.length);
+      write_node(out, part, 0);
+    }
+  }
+  snapshot.delete_set.write_v1(out);
+  return out.take();
+}
+
 Bytes DocState::encode_state_as_update(const StateVector& since) const {
   Encoder out;
   write_structs_since(out, since);

@@ -52,6 +52,8 @@ std::string_view error_kind_name(ErrorKind kind) noexcept {
       return "TypeDeleted";
     case ErrorKind::IndexOutOfRange:
       return "IndexOutOfRange";
+    case ErrorKind::GcEnabled:
+      return "GcEnabled";
   }
   return "Unknown";
 }
@@ -105,6 +107,8 @@ std::string Error::display() const {
       return "the shared type was deleted";
     case ErrorKind::IndexOutOfRange:
       return fmt::format("index {} is past the end", value);
+    case ErrorKind::GcEnabled:
+      return "garbage collection must be off to rebuild a past state";
   }
   return at("unknown error");
 }

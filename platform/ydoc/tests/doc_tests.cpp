@@ -424,3 +424,48 @@ TEST(MergeUpdates, MergesAndDiffsAsYjs) {
 
 }  // namespace
 }  // namespace lumivale::ydoc
+
+namespace lumivale::ydoc {
+namespace {
+
+TEST(Snapshots, APastStateIsRebuiltOnlyWithoutGarbageCollection) {
+  for (const bool gc : {true, false}) {
+    Doc doc(DocOptions{.client_id = 1, .gc = gc});
+    TextRef text = *doc.root_text("t");
+    {
+      WriteTxn txn = *doc.write();
+      ASSERT_TRUE(text.insert(txn, 0, "hello world"));
+    }
+    const Snapshot then = doc.read()->snapshot();
+    {
+      WriteTxn txn = *doc.write();
+      ASSERT_TRUE(text.remove_range(txn, 0, 6));   // deletes content the snapshot saw
+      ASSERT_TRUE(text.insert(txn, 5, "!"));       // and adds content it did not
+    }
+    const auto past = doc.read()->encode_state_from_snapshot_v1(then);
+    if (gc) {
+      ASSERT_FALSE(past.has_value());
+      EXPECT_EQ(past.error().kind, ErrorKind::GcEnabled);
+      continue;
+    }
+    ASSERT_TRUE(past.has_value()) << past.error().debug();
+    Doc rebuilt(DocOptions{.client_id = 2, .gc = false});
+    ASSERT_TRUE(rebuilt.apply_update_v1(*past));
+    EXPECT_EQ(rebuilt.root_text("t")->to_string(*rebuilt.read()), "hello world");
+    EXPECT_EQ(doc.root_text("t")->to_string(*doc.read()), "world!");
+    // Only the snapshot's clocks: the "!" is not there.
+    EXPECT_EQ(rebuilt.read()->state_vector(), then.state_vector);
+  }
+}
+
+TEST(Snapshots, ClientsAtClockZeroAreLeftOut) {
+  Doc doc(DocOptions{.client_id = 1, .gc = false});
+  Snapshot empty;
+  empty.state_vector.set(1, 0);
+  const auto past = doc.read()->encode_state_from_snapshot_v1(empty);
+  ASSERT_TRUE(past.has_value());
+  EXPECT_EQ(to_hex(*past), "0000");  // no clients, no deletions
+}
+
+}  // namespace
+}  // namespace lumivale::ydoc

@@ -1,7 +1,8 @@
 // Replays the golden operation scripts (tests/node/make-scripts.mjs) with our
 // documents and compares, line by line, with what yjs gave for the same
 // operations: every update each transaction emitted, whole-state encodings
-// with and without a state vector, state vectors, and the content of types.
+// with and without a state vector, state vectors, the content of types, and
+// snapshots with the past states they rebuild.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -253,6 +254,19 @@ class ScriptRunner {
     } else if (command == "sv") {
       const ReadTxn reader = *checked(p.doc->read());
       EXPECT_EQ(to_hex(reader.state_vector().encode_v1()), t[2]) << where();
+    } else if (command == "snapshot") {
+      const ReadTxn reader = *checked(p.doc->read());
+      EXPECT_EQ(to_hex(reader.snapshot().encode_v1()), t[2]) << where();
+    } else if (command == "snapshot-state") {
+      // yjs rebuilds the past state in a fresh document with default options.
+      const ReadTxn reader = *checked(p.doc->read());
+      const auto snapshot = checked(Snapshot::decode_v1(from_hex(t[2])));
+      ASSERT_TRUE(snapshot.has_value());
+      const auto past_update = checked(reader.encode_state_from_snapshot_v1(*snapshot));
+      ASSERT_TRUE(past_update.has_value());
+      Doc past;
+      checked(past.apply_update_v1(*past_update, Origin("snapshot")));
+      EXPECT_EQ(to_hex(past.read()->encode_state_as_update_v1()), t[3]) << where();
     } else if (command == "json") {
       const ReadTxn reader = *checked(p.doc->read());
       const std::string expected = text_of(t[3]);

@@ -70,7 +70,8 @@ struct ListSlot {
   std::uint64_t min = 0;
   std::uint64_t max = 0;
   std::map<std::string, SlotDef> item;
-  friend bool operator==(const ListSlot&, const ListSlot&) = default;
+  // Defined once SlotDef is complete.
+  friend bool operator==(const ListSlot&, const ListSlot&);
 };
 
 // `min` to `max` rows of chart data: a category field and one field per series.
@@ -88,6 +89,10 @@ struct DataSlot {
 struct SlotDef : std::variant<TextSlot, TextListSlot, ListSlot, DataSlot> {
   using variant::variant;
 };
+
+inline bool operator==(const ListSlot& a, const ListSlot& b) {
+  return a.min == b.min && a.max == b.max && a.item == b.item;
+}
 
 // ---- Small records of template kinds ------------------------------------------------
 

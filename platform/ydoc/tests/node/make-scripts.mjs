@@ -28,6 +28,9 @@
 //   state <d> -|<state vector hex> <hex>   encodeStateAsUpdate (whole, or from that vector)
 //   sv <d> <hex>                       encodeStateVector
 //   json <d> <v> <description>         the type's content, see describe() below
+//   snapshot <d> <hex>                 encodeSnapshot(snapshot(doc)) at that moment
+//   snapshot-state <d> <snapshot hex> <hex>   encodeStateAsUpdate of the document
+//                                      createDocFromSnapshot rebuilds (gc off docs only)
 
 import * as Y from 'yjs'
 import * as encoding from 'lib0/encoding'
@@ -140,9 +143,20 @@ class Script {
     this.applyBytes(to, diff, 'sync')
   }
 
+  // A snapshot of doc `d` now, rebuilt at the end of the script.
+  snapshot (d) {
+    const bytes = Y.encodeSnapshot(Y.snapshot(d.y))
+    this.lines.push(`snapshot ${d.n} ${hex(bytes)}`)
+    d.snapshots.push(bytes)
+  }
+
   // The results compared at the end of every script.
   finish () {
     for (const d of this.docs) {
+      for (const bytes of d.snapshots) {
+        const past = Y.createDocFromSnapshot(d.y, Y.decodeSnapshot(bytes))
+        this.lines.push(`snapshot-state ${d.n} ${hex(bytes)} ${hex(Y.encodeStateAsUpdate(past))}`)
+      }
       this.lines.push(`sv ${d.n} ${hex(Y.encodeStateVector(d.y))}`)
       this.lines.push(`state ${d.n} - ${hex(Y.encodeStateAsUpdate(d.y))}`)
       for (const other of this.docs) {
@@ -166,6 +180,7 @@ class Doc {
     this.roots = []
     this.vars = 0
     this.updates = [] // of local transactions, to send to peers
+    this.snapshots = []
     this.emitted = []
     this.y.on('update', (update, origin, _doc, transaction) => {
       if (transaction.local) this.updates.push(update)
@@ -609,6 +624,29 @@ scenario('split_and_merge', 'a remote insert splits a typed item; deletions and 
   s.sync(b, a)
 })
 
+scenario('snapshot_past_states', 'snapshots of a document without gc, rebuilt: typing merged after a snapshot is cut at its clock', s => {
+  const a = s.doc(1, false)
+  const b = s.doc(2, false)
+  const t = a.text('t')
+  const m = a.map('m')
+  b.text('t')
+  s.snapshot(a) // nothing yet
+  t.insert(0, 'hello')
+  s.snapshot(a)
+  t.insert(5, ' w😀rld') // merges into the item of "hello"
+  m.set('k', 1)
+  s.snapshot(a)
+  t.delete(1, 3)
+  m.set('k', 'two')
+  m.delete('k')
+  s.snapshot(a)
+  b.text('t').insert(0, 'B')
+  s.send(b, 0, a)
+  s.snapshot(a)
+  t.insert(2, 'xy')
+  t.delete(0, 2)
+})
+
 // Random histories: three peers edit maps, arrays, texts and nested types
 // concurrently and exchange updates late, out of order and twice.
 
@@ -692,6 +730,8 @@ const randomScenario = (seed, ids, gcs, steps) => s => {
   // Updates each peer has not received yet.
   const inbox = docs.map(() => [])
   for (let step = 0; step < steps; step++) {
+    // Snapshots of the peers that keep deleted content, every 40 steps.
+    if (step % 40 === 39) for (const o of docs) if (!o.y.gc) s.snapshot(o)
     const d = pick(docs)
     const r = random()
     if (r < 0.55) {

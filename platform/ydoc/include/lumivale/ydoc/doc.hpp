@@ -180,6 +180,15 @@ class ReadTxn {
   /// delete set of the whole document, and the pending structs and deletions,
   /// as yjs' encodeStateAsUpdate writes them. An empty vector: the whole state.
   Bytes encode_state_as_update_v1(const StateVector& remote = {}) const;
+  /// The document as it stood at `snapshot`, as an update (v1) that rebuilds
+  /// that state in a fresh document: every struct of each client up to the
+  /// snapshot's clock (clients at clock 0 left out, an item cut at the clock, a
+  /// collected run written whole), then the snapshot's delete set, as yjs'
+  /// createDocFromSnapshot writes it. Clients the document has no structs of
+  /// are left out and clocks past its state are clamped (yjs throws).
+  /// `GcEnabled` when this document collects garbage: deleted content would
+  /// be missing.
+  std::expected<Bytes, Error> encode_state_from_snapshot_v1(const Snapshot& snapshot) const;
   /// Whether structs are waiting for clocks this document has not seen.
   bool has_pending() const noexcept;
 

@@ -39,6 +39,7 @@ enum class ErrorKind : std::uint8_t {
   ForeignHandle,       ///< a handle of another document
   TypeDeleted,         ///< the shared type was deleted and garbage collected
   IndexOutOfRange,     ///< `value` is an index or range end past the live length
+  GcEnabled,           ///< a past state was asked of a document that collects garbage
 };
 
 struct Error {
