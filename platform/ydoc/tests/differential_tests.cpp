@@ -882,6 +882,9 @@ std::optional<std::string> replay(Oracle& oracle, const History& history, std::s
 TEST(YdocDifferential, RandomHistoriesMatchYjs) {
   std::string why;
   std::unique_ptr<Oracle> oracle = Oracle::start(&why);
+  // Under CI the oracle is installed by the project's own scripts: its absence
+  // is a fault there, not a reason to skip.
+  if (!oracle && std::getenv("CI") != nullptr) FAIL() << "no yjs oracle: " << why;
   if (!oracle) GTEST_SKIP() << "no yjs oracle: " << why;
   const std::size_t first = env_number("YDOC_DIFF_FIRST_SEED", 1);
   const std::size_t seeds = env_number("YDOC_DIFF_SEEDS", 300);
