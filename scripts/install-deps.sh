@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev libfmt-dev libpolyclipping-dev
+  libssl-dev libfmt-dev libpolyclipping-dev libzip-dev
   # libFuzzer targets: clang 16 implements what libstdc++'s <expected> needs.
   clang-16 libclang-rt-16-dev
   # Benchmark-only comparison parser.

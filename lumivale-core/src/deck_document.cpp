@@ -79,7 +79,7 @@ std::optional<std::pair<double, double>> read_point(const json::Value* point) {
 std::string BundleError::display() const {
   switch (kind) {
     case Kind::NotABundle: return "not a .deck bundle: " + detail;
-    case Kind::Malformed: return detail;
+    case Kind::Malformed: return "malformed bundle: " + detail;
     case Kind::UnsupportedVersion: return "unsupported format version: " + detail;
     case Kind::NewerFormat:
       return fmt::format("deck format {} is newer than supported format {}", detail, document_format_version);

@@ -227,17 +227,17 @@ TEST(Deck_document, read_failures_and_versions) {
     std::string expected;
   };
   const Case cases[] = {
-      {"{", "deck.json: EOF while parsing an object at line 1 column 1"},
+      {"{", "malformed bundle: deck.json: EOF while parsing an object at line 1 column 1"},
       {with_version("\"0.35\""), "unsupported format version: 0.35"},
       {with_version("\"v0.35.0\""), "unsupported format version: v0.35.0"},
-      {with_version("35"), "deck.json: missing format_version"},
+      {with_version("35"), "malformed bundle: deck.json: missing format_version"},
       {with_version("\"0.35.1\""), "deck format 0.35.1 is newer than supported format 0.35.0"},
       {with_version("\"1.0.0\""), "deck format 1.0.0 is newer than supported format 0.35.0"},
       {with_version("\"0.20.3\""), ""},
       {with_version("\"+0.35.0\""), ""},
       {with_version("\"0.-1.0\""), "unsupported format version: 0.-1.0"},
       {with_version("\"" + std::string(100, '9') + "\""), "unsupported format version: " + std::string(64, '9')},
-      {R"({"format_version":"0.35.0","slides":[]})", "deck.json: missing field `id`"},
+      {R"({"format_version":"0.35.0","slides":[]})", "malformed bundle: deck.json: missing field `id`"},
   };
   for (const auto& c : cases) {
     auto read = read_deck_json(c.text);
@@ -245,7 +245,7 @@ TEST(Deck_document, read_failures_and_versions) {
   }
   json::Value empty_slides = *json::parse(good);
   empty_slides.as_object().find("slides")->as_array().clear();
-  EXPECT_EQ(read_deck_json(json::print(empty_slides)).error().display(), "deck.json: slides must not be empty");
+  EXPECT_EQ(read_deck_json(json::print(empty_slides)).error().display(), "malformed bundle: deck.json: slides must not be empty");
   json::Value no_language = *json::parse(good);
   no_language.as_object().erase("language");
   auto local = read_deck_json(json::print(no_language));
