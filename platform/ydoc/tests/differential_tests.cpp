@@ -48,6 +48,7 @@ using testing::from_hex;
 using testing::json_quote;
 using testing::json_unquote;
 using testing::to_hex;
+using testing::tokenize;
 
 // ---------------------------------------------------------------------------
 // The oracle process.
@@ -141,28 +142,6 @@ class Oracle {
 // ---------------------------------------------------------------------------
 // Our side: the same line language, answered the way the oracle answers.
 
-std::vector<std::string> tokenize(const std::string& line) {
-  std::vector<std::string> tokens;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ') {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    if (line[i] == '"') {
-      for (++end; end < line.size() && line[end] != '"'; ++end) {
-        if (line[end] == '\\') ++end;
-      }
-      ++end;
-    } else {
-      while (end < line.size() && line[end] != ' ') ++end;
-    }
-    tokens.push_back(line.substr(i, end - i));
-    i = end;
-  }
-  return tokens;
-}
 
 Any any_of(const std::string& hex) {
   const Bytes bytes = from_hex(hex);

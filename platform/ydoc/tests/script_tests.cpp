@@ -23,30 +23,8 @@ using testing::from_hex;
 using testing::json_unquote;
 using testing::read_fixture_lines;
 using testing::to_hex;
+using testing::tokenize;
 
-// Splits a line into words and JSON string literals (quotes kept).
-std::vector<std::string> tokenize(const std::string& line) {
-  std::vector<std::string> tokens;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ') {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    if (line[i] == '"') {
-      for (++end; end < line.size() && line[end] != '"'; ++end) {
-        if (line[end] == '\\') ++end;
-      }
-      ++end;
-    } else {
-      while (end < line.size() && line[end] != ' ') ++end;
-    }
-    tokens.push_back(line.substr(i, end - i));
-    i = end;
-  }
-  return tokens;
-}
 
 std::string text_of(const std::string& token) { return json_unquote(token); }
 

@@ -326,4 +326,27 @@ std::vector<std::string> describe(const AwarenessUpdate& update) {
   return lines;
 }
 
+std::vector<std::string> tokenize(const std::string& line) {
+  std::vector<std::string> tokens;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    if (line[i] == '"') {
+      for (++end; end < line.size() && line[end] != '"'; ++end) {
+        if (line[end] == '\\') ++end;
+      }
+      ++end;
+    } else {
+      while (end < line.size() && line[end] != ' ') ++end;
+    }
+    tokens.push_back(line.substr(i, end - i));
+    i = end;
+  }
+  return tokens;
+}
+
 }  // namespace lumivale::ydoc::testing

@@ -54,4 +54,8 @@ std::string json_unquote(std::string_view text, std::size_t* consumed = nullptr)
 /// map(size){"key":value,...}, array(length)[value,...], text(length):"...".
 std::string describe(const ReadTxn& txn, const Value& value);
 
+// Splits an operation script line into words and JSON string literals
+// (quotes kept).
+std::vector<std::string> tokenize(const std::string& line);
+
 }  // namespace lumivale::ydoc::testing
