@@ -1,6 +1,8 @@
 // JSON forms of elements and element kinds, through both printings.
 #include <gtest/gtest.h>
 
+#include "forms_test_support.hpp"
+
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +10,9 @@
 
 namespace lumivale::core {
 namespace {
+
+using forms_testing::reprint;
+using forms_testing::reprint_value;
 
 std::string read_fixture(const std::string& name) {
   std::ifstream file(std::string(LUMIVALE_FIXTURES) + "/" + name, std::ios::binary);
@@ -68,22 +73,6 @@ TEST(Element_forms, kinds_and_records) {
   EXPECT_EQ(text->runs[2].highlight, RunHighlight::of({255, 230, 0, 128}));
   EXPECT_EQ(text->runs[1].italic, false);
   EXPECT_EQ(first.opacity, 0.1f);
-}
-
-template <typename T>
-std::string reprint(std::string_view input) {
-  auto value = json::from_text<T>(input);
-  if (!value) return "error: " + value.error().display();
-  return json::to_text(*value);
-}
-
-template <typename T>
-std::string reprint_value(std::string_view input) {
-  auto tree = json::parse(input);
-  if (!tree) return "parse error";
-  auto value = json::from_value<T>(*tree);
-  if (!value) return "error: " + value.error().display();
-  return json::print(json::to_value(*value));
 }
 
 constexpr std::string_view element_head = R"({"id":"01HZX3M5K8Q2W7R9T4V6B1N0CD","transform":{"x":0,"y":0,"w":1,"h":1},)";

@@ -2,6 +2,8 @@
 // is refused with which text, and how both printings look.
 #include <gtest/gtest.h>
 
+#include "forms_test_support.hpp"
+
 #include <functional>
 
 #include "lumivale/core/json/chart_json.hpp"
@@ -12,23 +14,8 @@
 namespace lumivale::core {
 namespace {
 
-// Reads a text as T and gives its compact text form, or the error's display.
-template <typename T>
-std::string reprint(std::string_view text) {
-  auto value = json::from_text<T>(text);
-  if (!value) return "error: " + value.error().display();
-  return json::to_text(*value);
-}
-
-// The same through a value tree, as deck.json reads and prints.
-template <typename T>
-std::string reprint_value(std::string_view text) {
-  auto tree = json::parse(text);
-  if (!tree) return "parse error: " + tree.error().display();
-  auto value = json::from_value<T>(*tree);
-  if (!value) return "error: " + value.error().display();
-  return json::print(json::to_value(*value));
-}
+using forms_testing::reprint;
+using forms_testing::reprint_value;
 
 struct Case {
   std::function<std::string(std::string_view)> run;

@@ -1,27 +1,15 @@
 // JSON forms of template bindings, slot values, overrides and colour references.
 #include <gtest/gtest.h>
 
+#include "forms_test_support.hpp"
+
 #include "lumivale/core/json/template_binding_json.hpp"
 
 namespace lumivale::core {
 namespace {
 
-template <typename T>
-std::string reprint(std::string_view input) {
-  auto value = json::from_text<T>(input);
-  if (!value) return "error: " + value.error().display();
-  return json::to_text(*value);
-}
-
-// As deck.json reads and prints: through a value tree.
-template <typename T>
-std::string reprint_value(std::string_view input) {
-  auto tree = json::parse(input);
-  if (!tree) return "parse error";
-  auto value = json::from_value<T>(*tree);
-  if (!value) return "error: " + value.error().display();
-  return json::print(json::to_value(*value));
-}
+using forms_testing::reprint;
+using forms_testing::reprint_value;
 
 TEST(Binding_forms, edge_cases) {
   struct Case {

@@ -2,6 +2,8 @@
 // and kinds, read through a value tree as template files are.
 #include <gtest/gtest.h>
 
+#include "forms_test_support.hpp"
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -11,6 +13,8 @@
 
 namespace lumivale::core {
 namespace {
+
+using forms_testing::reprint_value;
 
 std::string read_fixture(const std::string& name) {
   std::ifstream file(std::string(LUMIVALE_FIXTURES) + "/" + name, std::ios::binary);
@@ -27,16 +31,6 @@ std::string reprint(std::string_view input) {
   auto value = json::from_value<T>(*tree);
   if (!value) return "error: " + value.error().display();
   return json::to_text(*value);
-}
-
-// The same, printed from the value form (keys sorted, 32-bit numbers widened).
-template <typename T>
-std::string reprint_value(std::string_view input) {
-  auto tree = json::parse(input);
-  if (!tree) return "parse error: " + tree.error().display();
-  auto value = json::from_value<T>(*tree);
-  if (!value) return "error: " + value.error().display();
-  return json::print(json::to_value(*value));
 }
 
 std::string parse_file(std::string_view input) {
