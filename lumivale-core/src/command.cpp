@@ -88,8 +88,8 @@ std::string CommandError::display() const {
         } else if constexpr (std::is_same_v<E, DuplicateElement>) {
           return "element already exists on the slide: " + core::debug(e.element);
         } else {
-          static_assert(std::is_same_v<E, NotYetSupported>);
-          return "command not supported yet: " + e.op;
+          static_assert(std::is_same_v<E, InvalidTheme>);
+          return "invalid theme: " + e.message;
         }
       },
       static_cast<const variant&>(*this));
@@ -100,7 +100,7 @@ std::string CommandError::debug() const {
       "SlideNotFound",         "ElementNotFound",    "TemplateNotBound", "TemplateNotFound",
       "ElementNotBound",       "Regenerate",         "ThemeRevisionNotFound", "ThemeRevisionInUse",
       "InvalidLanguage",       "InvalidBackgroundImage", "DuplicateSlide", "DuplicateElement",
-      "NotYetSupported"};
+      "InvalidTheme"};
   return fmt::format("{}({})", names[index()], display());
 }
 

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "command_template.hpp"
+
 namespace lumivale::core {
 namespace {
 
@@ -201,8 +203,8 @@ class Applier {
     return inverse;
   }
 
-  // The template, language and theme commands rebuild slides from their
-  // templates; until that lands they are refused, never skipped.
+  // The template, language and theme commands, which rebuild slides from
+  // their templates, live with the instantiation they depend on.
   template <typename C>
     requires(std::is_same_v<C, cmd::SetLanguage> || std::is_same_v<C, cmd::RestoreLanguage> ||
              std::is_same_v<C, cmd::SetSlotValue> || std::is_same_v<C, cmd::SetOverride> ||
@@ -211,8 +213,8 @@ class Applier {
              std::is_same_v<C, cmd::RestoreTemplateState> || std::is_same_v<C, cmd::SetTheme> ||
              std::is_same_v<C, cmd::UpsertThemeRevision> || std::is_same_v<C, cmd::RemoveThemeRevision> ||
              std::is_same_v<C, cmd::SetActiveTheme>)
-  CommandResult operator()(const C&) {
-    return std::unexpected(command_error::NotYetSupported{std::string(C::op)});
+  CommandResult operator()(const C& c) {
+    return template_commands::apply(deck_, c, hook_);
   }
 
  private:

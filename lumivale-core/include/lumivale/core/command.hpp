@@ -334,11 +334,10 @@ struct DuplicateElement {
   ElementId element;
   friend bool operator==(const DuplicateElement&, const DuplicateElement&) = default;
 };
-// A command this version reads but cannot apply yet (the template, language
-// and theme commands).
-struct NotYetSupported {
-  std::string op;
-  friend bool operator==(const NotYetSupported&, const NotYetSupported&) = default;
+// A theme that `set_theme` would install but that fails the theme check.
+struct InvalidTheme {
+  std::string message;
+  friend bool operator==(const InvalidTheme&, const InvalidTheme&) = default;
 };
 }  // namespace command_error
 
@@ -347,7 +346,7 @@ struct CommandError
                    command_error::TemplateNotFound, command_error::ElementNotBound, command_error::Regenerate,
                    command_error::ThemeRevisionNotFound, command_error::ThemeRevisionInUse,
                    command_error::InvalidLanguage, command_error::InvalidBackgroundImage,
-                   command_error::DuplicateSlide, command_error::DuplicateElement, command_error::NotYetSupported> {
+                   command_error::DuplicateSlide, command_error::DuplicateElement, command_error::InvalidTheme> {
   using variant::variant;
   // The user's text: "slide not found: SlideId(Ulid(42))", ...
   std::string display() const;
