@@ -115,6 +115,10 @@ std::expected<void, TableTooLarge> normalize_table(TableElement& table) {
   return {};
 }
 
+void resize_column_list(std::vector<Column>& columns, std::size_t n, const Column& column) {
+  columns.resize(n, column);
+}
+
 std::expected<TableElement, TableTooLarge> new_table(std::vector<Column> columns,
                                                      const std::vector<std::vector<std::string>>& texts) {
   TableElement table;

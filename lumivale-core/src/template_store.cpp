@@ -1,5 +1,7 @@
 #include "lumivale/core/template_store.hpp"
 
+#include "lumivale/core/template.hpp"
+
 namespace lumivale::core {
 
 void TemplateStore::insert(std::string pack, std::string id, std::shared_ptr<const Template> stored) {
@@ -21,6 +23,15 @@ bool operator==(const TemplateStore& a, const TemplateStore& b) {
 void template_store_insert(TemplateStore& store, std::string pack, std::string id,
                            std::shared_ptr<const Template> stored) {
   store.insert(std::move(pack), std::move(id), std::move(stored));
+}
+
+void template_store_insert(TemplateStore& store, std::string pack, Template tmpl) {
+  std::string id = tmpl.id;
+  store.insert(std::move(pack), std::move(id), std::make_shared<const Template>(std::move(tmpl)));
+}
+
+void template_store_insert_str(TemplateStore& store, std::string_view pack, Template tmpl) {
+  template_store_insert(store, std::string(pack), std::move(tmpl));
 }
 
 const Template* find_deck_template(const TemplateStore& store, std::string_view pack, std::string_view id) {

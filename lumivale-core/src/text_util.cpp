@@ -8,11 +8,6 @@
 namespace lumivale::core {
 namespace {
 
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 // Decodes the scalar starting at `at` (input is valid UTF-8); gives its length.
 std::size_t decode_at(std::string_view text, std::size_t at, char32_t& out) {
   auto byte = static_cast<unsigned char>(text[at]);
@@ -25,6 +20,11 @@ std::size_t decode_at(std::string_view text, std::size_t at, char32_t& out) {
 }
 
 }  // namespace
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
 
 std::string_view trim_unicode_whitespace(std::string_view text) {
   std::size_t start = 0;

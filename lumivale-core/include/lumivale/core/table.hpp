@@ -79,6 +79,9 @@ struct TableTooLarge {
 // when it would hold more than `max_table_cells` cells.
 std::expected<void, TableTooLarge> normalize_table(TableElement& table);
 
+// Grows the list with copies of `column` up to n entries, or cuts it to n.
+void resize_column_list(std::vector<Column>& columns, std::size_t n, const Column& column);
+
 std::expected<TableElement, TableTooLarge> new_table(std::vector<Column> columns,
                                                      const std::vector<std::vector<std::string>>& texts);
 

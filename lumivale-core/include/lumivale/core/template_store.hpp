@@ -32,6 +32,9 @@ class TemplateStore {
 
 void template_store_insert(TemplateStore& store, std::string pack, std::string id,
                            std::shared_ptr<const Template> stored);
+// Stores the template under pack and its own id, replacing any template there.
+void template_store_insert(TemplateStore& store, std::string pack, Template tmpl);
+void template_store_insert_str(TemplateStore& store, std::string_view pack, Template tmpl);
 const Template* find_deck_template(const TemplateStore& store, std::string_view pack, std::string_view id);
 
 // A non-empty relative "/"-separated path without "\", "" or "." or ".." segments.

@@ -7,6 +7,10 @@
 
 namespace lumivale::core {
 
+// Unicode White_Space: the ASCII space, tab to carriage return, U+0085,
+// no-break spaces, the typographic spaces and the line and paragraph separators.
+bool is_white_space(char32_t c);
+
 // Removes Unicode white space (the White_Space property) at both ends.
 std::string_view trim_unicode_whitespace(std::string_view text);
 
