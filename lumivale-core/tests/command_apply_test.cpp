@@ -335,37 +335,6 @@ TEST(Command_apply, refusals_leave_the_deck_byte_identical) {
   }
 }
 
-TEST(Command_apply, template_language_and_theme_commands_are_refused_until_supported) {
-  const Deck original = fixture_deck();
-  const Command pending[] = {
-      cmd::SetLanguage{"de"},
-      cmd::RestoreLanguage{"de", true},
-      cmd::SetSlotValue{s2, "title", SlotValue("Hi")},
-      cmd::SetOverride{s2, DeleteOverride{"title"}},
-      cmd::SetOverrides{s2, {}},
-      cmd::ClearOverrides{s2, e1},
-      cmd::DetachTemplate{s2},
-      cmd::ApplyTemplate{s3, TemplateBinding{"standard", "cover"}},
-      cmd::RestoreTemplateState{s2, std::nullopt, {}},
-      cmd::SetTheme{original.theme},
-      cmd::UpsertThemeRevision{original.theme_revisions[0]},
-      cmd::RemoveThemeRevision{"default", "r"},
-      cmd::SetActiveTheme{"default", "r"},
-  };
-  for (const Command& command : pending) {
-    Deck deck = original;
-    auto result = apply_command_plain(deck, command);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), CommandError(command_error::NotYetSupported{std::string(command_op(command))}));
-    EXPECT_EQ(result.error().display(), "command not supported yet: " + std::string(command_op(command)));
-    EXPECT_EQ(deck, original);
-    // Inside a batch too, after a change that must be rolled back.
-    auto batch = apply_command_plain(deck, cmd::Batch{{cmd::SetTitle{"x"}, command}});
-    ASSERT_FALSE(batch);
-    EXPECT_EQ(deck, original);
-  }
-}
-
 TEST(Command_apply, batch_inverse_undoes_last_first_and_redoes) {
   const Deck original = fixture_deck();
   Deck deck = original;
@@ -423,8 +392,8 @@ TEST(Command_error, display_texts) {
        "DuplicateSlide(slide already exists: SlideId(Ulid(3)))"},
       {command_error::DuplicateElement{ElementId{Ulid{0, 3}}}, "element already exists on the slide: ElementId(Ulid(3))",
        "DuplicateElement(element already exists on the slide: ElementId(Ulid(3)))"},
-      {command_error::NotYetSupported{"set_theme"}, "command not supported yet: set_theme",
-       "NotYetSupported(command not supported yet: set_theme)"},
+      {command_error::InvalidTheme{"theme name is empty"}, "invalid theme: theme name is empty",
+       "InvalidTheme(invalid theme: theme name is empty)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.error.display(), c.display);

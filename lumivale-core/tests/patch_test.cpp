@@ -120,8 +120,8 @@ TEST(Patch_apply, refusals_name_the_version_the_entry_or_the_command) {
        "slide not found: " + debug(SlideId{ulid_of("01J0000000000000000000000X")})},
       {R"({"commands":[{"op":"delete_slide","slide":"01J000000000000000000000S1"},{"op":"set_notes","slide":"01J000000000000000000000S1","notes":"x"}]})",
        "slide not found: " + debug(s1)},
-      {R"({"commands":[{"op":"set_theme","theme":{"id":"t","name":"T","colors":{"background":{"r":0,"g":0,"b":0,"a":255},"surface":{"r":0,"g":0,"b":0,"a":255},"text":{"r":0,"g":0,"b":0,"a":255},"accent":{"r":0,"g":0,"b":0,"a":255}},"fonts":{"display":"A","body":"B","mono":"C"}}}]})",
-       "command not supported yet: set_theme"},
+      {R"({"commands":[{"op":"set_theme","theme":{"id":"t","name":"T","colors":{"background":{"r":0,"g":0,"b":0,"a":255},"surface":{"r":0,"g":0,"b":0,"a":255},"text":{"r":0,"g":0,"b":0,"a":255},"accent":{"r":0,"g":0,"b":0,"a":255}},"fonts":{"display":" ","body":"B","mono":"C"}}}]})",
+       "invalid theme: font of role \"display\" is empty"},
   };
   for (const Case& c : cases) {
     auto patch = json::from_text<Patch>(c.patch);
