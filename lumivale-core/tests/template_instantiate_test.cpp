@@ -129,6 +129,7 @@ TEST(Template_instantiation, each_axis_scales_on_its_own) {
   expect_box(lay_out(a4, "{}", 595.28, 841.89)[0].transform, 10.5, 20.25, 30, 40, "same size");
 }
 
+// A second element with an emitted key is dropped too.
 TEST(Template_instantiation, keeps_ids_free_elements_and_drops_lost_keys) {
   Slide slide = bound_slide(three_steps);
   Element old_title = free_element(100);
@@ -137,7 +138,9 @@ TEST(Template_instantiation, keeps_ids_free_elements_and_drops_lost_keys) {
   gone.template_key = "subtitle";
   Element old_step = free_element(102);
   old_step.template_key = "steps[0].label";
-  slide.elements = {free_element(1), old_title, free_element(2), gone, old_step};
+  Element second_title = free_element(103);
+  second_title.template_key = "title";
+  slide.elements = {free_element(1), old_title, free_element(2), gone, old_step, second_title};
 
   auto rebuilt = instantiate_template_without_hook(slide, steps_template(), test_theme());
   ASSERT_TRUE(rebuilt) << rebuilt.error().display();

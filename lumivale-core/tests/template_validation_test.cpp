@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "lumivale/core/deck.hpp"
 #include "lumivale/core/template.hpp"
+#include "lumivale/core/template_instantiate.hpp"
 #include "template_test_support.hpp"
 
 namespace lumivale::core {
@@ -131,7 +133,18 @@ TEST(Template_validation, one_row_per_problem) {
         R"(element "tb": reference "heads" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal)"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(problem_texts(template_of(c.slots, c.elements)), c.expected) << c.name;
+    const Template tmpl = template_of(c.slots, c.elements);
+    EXPECT_EQ(problem_texts(tmpl), c.expected) << c.name;
+    // Laying the template out is refused with all of them.
+    auto laid_out = check_template_for_slide(tmpl, {}, default_theme(), 1920, 1080, SlideId{});
+    if (c.expected.empty()) {
+      EXPECT_TRUE(laid_out) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(laid_out) << c.name;
+    std::string joined;
+    for (const auto& text : c.expected) joined += (joined.empty() ? "" : "; ") + text;
+    EXPECT_EQ(fmt_template_error(laid_out.error()), R"(template "t" is invalid: )" + joined) << c.name;
   }
 }
 
