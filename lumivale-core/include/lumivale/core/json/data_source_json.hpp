@@ -23,8 +23,9 @@ namespace lumivale::json {
 
 template <>
 struct Codec<core::CsvDelimiter> {
-  static constexpr auto spellings = spelling_table<core::CsvDelimiter>(
-      {{core::CsvDelimiter::Comma, "comma"}, {core::CsvDelimiter::Semicolon, "semicolon"}, {core::CsvDelimiter::Tab, "tab"}});
+  static constexpr auto spellings = spelling_table<core::CsvDelimiter>({{core::CsvDelimiter::Comma, "comma"},
+                                                                        {core::CsvDelimiter::Semicolon, "semicolon"},
+                                                                        {core::CsvDelimiter::Tab, "tab"}});
 };
 
 template <>
