@@ -5,12 +5,6 @@
 namespace lumivale::core {
 namespace {
 
-std::string start_buffer() {
-  std::string out;
-  out.reserve(128);
-  return out;
-}
-
 // The maps go through the one raw map codec: keys escaped and sorted, values copied.
 template <class Maps>
 std::string array_of_maps(const Maps& maps) {
@@ -23,20 +17,14 @@ std::string array_of_maps(const Maps& maps) {
 
 }  // namespace
 
-std::string ulid_json(const Ulid& id) {
-  std::string out = start_buffer();
-  out += '"';
-  out += ulid::to_text(id);
-  out += '"';
-  return out;
-}
+std::string ulid_json(const Ulid& id) { return '"' + ulid::to_text(id) + '"'; }
 
 std::string id_json(const SlideId& id) { return ulid_json(id.value); }
 
 std::string id_json(const ElementId& id) { return ulid_json(id.value); }
 
 std::string string_json(std::string_view text) {
-  std::string out = start_buffer();
+  std::string out;
   json::append_json_string(out, text);
   return out;
 }
