@@ -125,6 +125,15 @@ TEST(Element_forms, edge_cases) {
       {reprint<ElementKind>, R"({"type":"icon","name":"x","color":[1,1,1,1]})",
        R"({"type":"icon","name":"x","color":{"r":1,"g":1,"b":1,"a":1},"stroke_width":2.0})"},
       {reprint<ElementKind>, R"({"type":"shape","shape":"cloud","type":"text"})", "error: missing field `content` at line 1 column 46"},
+      // A table kind is read as its stored record, undeclared members skipped, then normalised.
+      {reprint<ElementKind>, R"({"type":"table","caption":"c","rows":[[{"text":"a"},{"text":"b"}],[{"text":"c"}]]})",
+       R"({"type":"table","columns":[{"weight":1.0,"align":"left"},{"weight":1.0,"align":"left"}],)"
+       R"("rows":[[{"text":"a"},{"text":"b"}],[{"text":"c"},{"text":""}]],"header_rows":1,"header_cols":0,)"
+       R"("cell_padding":8.0,"font_size":18.0,"text_color":{"r":0,"g":0,"b":0,"a":255}})"},
+      {reprint<ElementKind>, R"({"type":"table","columns":[{}],"rows":[[{"text":"a"},{"text":"cut"}],[]]})",
+       R"({"type":"table","columns":[{"weight":1.0,"align":"left"}],"rows":[[{"text":"a"}],[{"text":""}]],)"
+       R"("header_rows":1,"header_cols":0,"cell_padding":8.0,"font_size":18.0,"text_color":{"r":0,"g":0,"b":0,"a":255}})"},
+      {reprint<ElementKind>, R"({"type":"table","columns":[]})", "error: missing field `rows` at line 1 column 29"},
       {reprint<Element>, element_with(icon),
        std::string(written_head) + R"("opacity":1.0,"locked":false,"kind":{"type":"icon","name":"x","color":{"r":0,"g":0,"b":0,"a":255},"stroke_width":2.0}})"},
       {reprint<Element>, element_with(R"("opacity":null,)" + icon), "error: invalid type: null, expected f32 at line 1 column 87"},
