@@ -1,7 +1,6 @@
 #include "lumivale/core/template_capture.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -9,26 +8,15 @@
 #include "lumivale/core/deck.hpp"
 #include "lumivale/core/element.hpp"
 #include "lumivale/core/template.hpp"
+#include "lumivale/core/template_edit.hpp"
 #include "lumivale/core/text_util.hpp"
 
 namespace lumivale::core {
 namespace {
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
 std::int64_t color_distance(Color a, Color b) {
   const auto square = [](int d) { return static_cast<std::int64_t>(d) * d; };
   return square(a.r - b.r) + square(a.g - b.g) + square(a.b - b.b) + square(a.a - b.a);
-}
-
-bool is_reference(std::string_view text) {
-  return text.starts_with(color_reference_prefix) || text.starts_with(font_reference_prefix) ||
-         text.starts_with(slot_reference_prefix) || text.starts_with(item_reference_prefix);
 }
 
 // Turns the colours and fonts of one element into theme references.
@@ -108,7 +96,7 @@ class Capture {
   TemplateImage image(const ImageElement& image) const {
     TemplateImage out;
     // A slide's asset path is literal; in a template such a text would read as a reference.
-    out.asset = is_reference(image.asset) ? std::string() : image.asset;
+    out.asset = is_template_reference(image.asset) ? std::string() : image.asset;
     out.fit = image.fit;
     out.crop = image.crop;
     out.corner_radius = image.corner_radius;

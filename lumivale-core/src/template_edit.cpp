@@ -11,14 +11,6 @@
 namespace lumivale::core {
 namespace {
 
-constexpr std::array<std::string_view, 4> reference_prefixes{color_reference_prefix, font_reference_prefix,
-                                                              slot_reference_prefix, item_reference_prefix};
-
-bool is_reference(std::string_view text) {
-  return std::any_of(reference_prefixes.begin(), reference_prefixes.end(),
-                     [&](std::string_view prefix) { return text.starts_with(prefix); });
-}
-
 bool any_run_holds_reference(const TemplateText& text) {
   return std::any_of(text.runs.begin(), text.runs.end(), template_run_holds_reference);
 }
@@ -39,7 +31,12 @@ void rename_if_equal(std::string& text, std::string_view from, std::string_view 
 
 }  // namespace
 
-bool template_run_holds_reference(const TemplateRun& run) { return is_reference(run.text); }
+bool is_template_reference(std::string_view text) {
+  return text.starts_with(color_reference_prefix) || text.starts_with(font_reference_prefix) ||
+         text.starts_with(slot_reference_prefix) || text.starts_with(item_reference_prefix);
+}
+
+bool template_run_holds_reference(const TemplateRun& run) { return is_template_reference(run.text); }
 
 std::string template_text_plain(const TemplateText& text) {
   if (text.runs.empty() || any_run_holds_reference(text)) return text.content;
@@ -149,7 +146,7 @@ std::expected<std::string, SlotEditError> bind_text_to_slot(Template& tmpl, std:
   if (found == tmpl.elements.end()) return std::unexpected(slot_edit_error(Kind::NoSuchElement, element_key));
   auto* text = std::get_if<TemplateText>(&found->item()->kind);
   if (text == nullptr) return std::unexpected(slot_edit_error(Kind::NotTextElement, element_key));
-  if (is_reference(text->content)) return std::unexpected(slot_edit_error(Kind::AlreadyBound, element_key));
+  if (is_template_reference(text->content)) return std::unexpected(slot_edit_error(Kind::AlreadyBound, element_key));
 
   std::string previous = std::move(text->content);
   text->runs.clear();

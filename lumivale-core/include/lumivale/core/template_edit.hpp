@@ -20,7 +20,10 @@ struct TemplateElement;
 struct TemplateRun;
 struct TemplateText;
 
-// The run's text is a reference ("$colors.", "$fonts.", "$slots.", "$item.").
+// The text begins with "$colors.", "$fonts.", "$slots." or "$item.".
+bool is_template_reference(std::string_view text);
+
+// The run's text is a reference.
 bool template_run_holds_reference(const TemplateRun& run);
 
 // The text the panel shows: the content when the text has no runs or a run
