@@ -1,9 +1,12 @@
 #include "lumivale/core/text_util.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 
 namespace lumivale::core {
 namespace {
@@ -18,6 +21,63 @@ std::size_t decode_at(std::string_view text, std::size_t at, char32_t& out) {
   out = value;
   return length;
 }
+
+struct UpperCaseRange {
+  char32_t first;
+  char32_t last;
+  char32_t stride;
+  std::int32_t delta;
+};
+
+struct UpperCaseExpansion {
+  char32_t code;
+  char32_t upper[3];
+};
+
+#include "upper_case_table.inc"
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// Appends the full upper-case mapping of `c`.
+void append_upper(std::string& out, char32_t c) {
+  const auto* expansion = std::lower_bound(std::begin(kUpperCaseExpansions), std::end(kUpperCaseExpansions), c,
+                                           [](const UpperCaseExpansion& e, char32_t code) { return e.code < code; });
+  if (expansion != std::end(kUpperCaseExpansions) && expansion->code == c) {
+    for (char32_t part : expansion->upper) {
+      if (part != 0) append_utf8(out, part);
+    }
+    return;
+  }
+  const auto* range = std::upper_bound(std::begin(kUpperCaseRanges), std::end(kUpperCaseRanges), c,
+                                       [](char32_t code, const UpperCaseRange& r) { return code < r.first; });
+  if (range != std::begin(kUpperCaseRanges)) {
+    --range;
+    if (c <= range->last && (c - range->first) % range->stride == 0) {
+      c = static_cast<char32_t>(static_cast<std::int64_t>(c) + range->delta);
+    }
+  }
+  append_utf8(out, c);
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -72,6 +132,98 @@ std::string display_f32(float value) {
   } else {
     out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
   }
+  return out;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+std::optional<double> parse_number_text(std::string_view text) {
+  text = trim_unicode_whitespace(text);
+  bool negative = false;
+  std::string_view body = text;
+  if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
+  }
+  if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity")) {
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (equals_ignoring_ascii_case(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+
+  // digits [. digits] [e [sign] digits], with at least one mantissa digit.
+  std::size_t at = 0;
+  std::size_t integer_digits = 0;
+  std::size_t fraction_digits = 0;
+  while (at < body.size() && is_digit(body[at])) ++at, ++integer_digits;
+  if (at < body.size() && body[at] == '.') {
+    ++at;
+    while (at < body.size() && is_digit(body[at])) ++at, ++fraction_digits;
+  }
+  if (integer_digits + fraction_digits == 0) return std::nullopt;
+  const std::size_t mantissa_end = at;
+  std::int64_t exponent = 0;
+  if (at < body.size() && (body[at] == 'e' || body[at] == 'E')) {
+    ++at;
+    bool exponent_negative = false;
+    if (at < body.size() && (body[at] == '+' || body[at] == '-')) exponent_negative = body[at++] == '-';
+    const std::size_t exponent_start = at;
+    while (at < body.size() && is_digit(body[at])) {
+      exponent = std::min<std::int64_t>(exponent * 10 + (body[at] - '0'), 1'000'000'000);  // saturates
+      ++at;
+    }
+    if (at == exponent_start) return std::nullopt;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (at != body.size()) return std::nullopt;
+
+  double value = 0.0;
+  auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Too large or too small for a double: the decimal exponent of the first
+    // significant digit says which.
+    const std::string_view mantissa = body.substr(0, mantissa_end);
+    const std::size_t first = mantissa.find_first_of("123456789");
+    std::int64_t magnitude = exponent;
+    if (first == std::string_view::npos) {
+      magnitude = std::numeric_limits<std::int64_t>::min();
+    } else if (first < integer_digits) {
+      magnitude += static_cast<std::int64_t>(integer_digits - first) - 1;
+    } else {
+      magnitude -= static_cast<std::int64_t>(first - integer_digits);  // the "." sits at integer_digits
+    }
+    value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (error != std::errc() || end != body.data() + body.size()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+std::string capitalize_first(std::string_view text) {
+  if (text.empty()) return "\xE2\x80\xA6";  // U+2026
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t length = 0;
+  if (lead < 0x80) {
+    length = 1;
+  } else if (lead >= 0xC2 && lead < 0xE0) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead < 0xF0) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead < 0xF5) {
+    length = 4;
+  }
+  if (length == 0 || length > text.size()) return std::string(text);  // not UTF-8: leave it be
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return std::string(text);
+  }
+  char32_t first = 0;
+  decode_at(text, 0, first);
+  std::string out;
+  out.reserve(text.size() + 8);
+  append_upper(out, first);
+  out.append(text.substr(length));
   return out;
 }
 
