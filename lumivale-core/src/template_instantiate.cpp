@@ -49,26 +49,8 @@ const SlotValue* find_slot_value(const SlotValues& values, std::string_view key)
   return found == values.end() ? nullptr : &found->second;
 }
 
-// A chart value in the standard floating-point text form, surrounding white
-// space ignored ("12", " 3.5 ", "-1e3", "inf"); 0 for anything else ("1,5").
-double chart_number(std::string_view text) {
-  text = trim_unicode_whitespace(text);
-  std::string_view digits = text;
-  // from_chars takes no "+" and reads "nan(...)", which the form lacks.
-  if (digits.starts_with('+')) {
-    digits.remove_prefix(1);
-    if (digits.starts_with('+') || digits.starts_with('-')) return 0.0;
-  }
-  if (digits.empty() || digits.find('(') != std::string_view::npos) return 0.0;
-  double value = 0.0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (end != digits.data() + digits.size()) return 0.0;
-  if (error == std::errc::result_out_of_range) {
-    // Too large gives infinity, too small zero, as the form reads them.
-    return std::strtod(std::string(digits).c_str(), nullptr);
-  }
-  return error == std::errc() ? value : 0.0;
-}
+// A chart value as slot checks read numbers; 0 for anything else ("1,5").
+double chart_number(std::string_view text) { return parse_number_text(text).value_or(0.0); }
 
 TextElement build_text(const PlacementContext& context, const TemplateText& text, std::string content,
                        const SlotRecord* record) {
