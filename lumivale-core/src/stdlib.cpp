@@ -84,25 +84,30 @@ std::optional<std::string> entry_name(const fs::directory_entry& entry) {
 // Pack name -> template id -> template, both in byte order.
 using UserTemplates = std::map<std::string, std::map<std::string, Template>, std::less<>>;
 
+// The names of the entries of a folder; nothing when it cannot be listed, and
+// what was listed before an error. Never throws.
+std::vector<std::string> folder_entry_names(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
+    if (auto name = entry_name(*at)) names.push_back(std::move(*name));
+  }
+  return names;
+}
+
 UserTemplates read_user_templates(const std::optional<fs::path>& app_data) {
   UserTemplates found;
   if (!app_data) return found;
-  std::error_code error;
-  fs::directory_iterator packs(user_templates_dir(*app_data), error);
-  if (error) return found;
-  for (const fs::directory_entry& pack_entry : packs) {
-    auto pack = entry_name(pack_entry);
-    if (!pack) continue;
-    std::error_code pack_error;
-    fs::directory_iterator files(pack_entry.path(), pack_error);
-    if (pack_error) continue;
-    for (const fs::directory_entry& file_entry : files) {
-      auto file = entry_name(file_entry);
-      if (!file || !file->ends_with(template_file_suffix)) continue;
-      std::string id = file->substr(0, file->size() - template_file_suffix.size());
+  const fs::path root = user_templates_dir(*app_data);
+  for (std::string& pack : folder_entry_names(root)) {
+    if (!is_safe_library_name(pack)) continue;
+    // A plain file lists as an empty folder.
+    for (const std::string& file : folder_entry_names(root / pack)) {
+      if (!file.ends_with(template_file_suffix)) continue;
+      std::string id = file.substr(0, file.size() - template_file_suffix.size());
       // load_user_template refuses unsafe pack and id names before touching a path.
-      if (auto loaded = load_user_template(app_data, *pack, id)) {
-        found[*pack].insert_or_assign(std::move(id), std::move(*loaded));
+      if (auto loaded = load_user_template(app_data, pack, id)) {
+        found[pack].insert_or_assign(std::move(id), std::move(*loaded));
       }
     }
   }
