@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -163,6 +164,26 @@ TEST(Builtin_templates, pack_templates_parse_in_pack_order) {
   EXPECT_EQ(pack_templates(*find_embedded_pack("a4")).size(), 1u);
   EXPECT_EQ(find_embedded_pack("Standard"), nullptr);
   EXPECT_EQ(find_embedded_pack(""), nullptr);
+}
+
+// The program carries the committed files byte for byte.
+TEST(Builtin_templates, embedded_texts_are_the_template_files) {
+  const fs::path folder = fs::path(LUMIVALE_FIXTURES).parent_path().parent_path() / "templates";
+  for (const EmbeddedPack& pack : embedded_packs()) {
+    for (std::string_view text : pack.texts) {
+      auto parsed = parse_template_json(text);
+      ASSERT_TRUE(parsed);
+      std::ifstream in(folder / std::string(pack.name) / (parsed->id + ".json"), std::ios::binary);
+      std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      EXPECT_EQ(text, file) << pack.name << "/" << parsed->id;
+    }
+  }
+}
+
+TEST(Builtin_templatesDeathTest, a_text_that_does_not_parse_stops_the_program) {
+  const std::string_view texts[] = {R"({"format_version":"0.2.0","id":"x"})"};
+  const EmbeddedPack broken{"broken", texts};
+  EXPECT_DEATH(pack_templates(broken), "embedded template must parse: MalformedTemplate");
 }
 
 // The built-in templates follow any theme: every colour and family is a reference.
