@@ -228,4 +228,16 @@ bool is_plain_key(std::string_view text) {
   return true;
 }
 
+void asset_map_insert(AssetBytes& assets, std::string path, std::string bytes) {
+  assets.insert_or_assign(std::move(path), std::move(bytes));
+}
+
+std::optional<std::string> asset_map_remove(AssetBytes& assets, std::string_view path) {
+  auto found = assets.find(path);
+  if (found == assets.end()) return std::nullopt;
+  std::string bytes = std::move(found->second);
+  assets.erase(found);
+  return bytes;
+}
+
 }  // namespace lumivale::core

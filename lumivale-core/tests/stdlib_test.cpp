@@ -502,5 +502,17 @@ TEST(Library, plain_keys) {
   }
 }
 
+TEST(Library, asset_map_insert_replaces_and_remove_takes_out) {
+  AssetBytes assets;
+  asset_map_insert(assets, "assets/b.png", "one");
+  asset_map_insert(assets, "assets/a.png", "two");
+  asset_map_insert(assets, "assets/b.png", "three");
+  EXPECT_EQ(assets, (AssetBytes{{"assets/a.png", "two"}, {"assets/b.png", "three"}}));
+  EXPECT_EQ(asset_map_remove(assets, "assets/b.png"), "three");
+  EXPECT_EQ(asset_map_remove(assets, "assets/b.png"), std::nullopt);
+  EXPECT_EQ(asset_map_remove(assets, "assets/absent.png"), std::nullopt);
+  EXPECT_EQ(assets, (AssetBytes{{"assets/a.png", "two"}}));
+}
+
 }  // namespace
 }  // namespace lumivale::core

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,5 +83,12 @@ void attach_library_templates(const std::optional<std::filesystem::path>& app_da
 
 // Not empty, and only ASCII letters, ASCII digits, "-" and "_".
 bool is_plain_key(std::string_view text);
+
+// A bundle's assets by path, in byte order (the bundle's `AssetMap`).
+using AssetBytes = std::map<std::string, std::string, std::less<>>;
+// Stores the bytes under the path, replacing any bytes stored there.
+void asset_map_insert(AssetBytes& assets, std::string path, std::string bytes);
+// Takes the entry out and gives its bytes; nothing when there was none.
+std::optional<std::string> asset_map_remove(AssetBytes& assets, std::string_view path);
 
 }  // namespace lumivale::core
