@@ -16,6 +16,9 @@
 #include "lumivale/core/deck.hpp"
 #include "lumivale/core/geometry.hpp"
 #include "lumivale/core/stdlib.hpp"
+#include "lumivale/core/template_capture.hpp"
+#include "lumivale/core/template_instantiate.hpp"
+#include "lumivale/core/template_validation.hpp"
 #include "lumivale/json/text_reader.hpp"
 
 namespace lumivale::core {
@@ -260,6 +263,40 @@ std::vector<std::string> listing_names(const std::vector<LibraryTemplate>& listi
     out.push_back(entry.pack + "/" + entry.tmpl.id + "=" + entry.tmpl.name + (entry.built_in ? "" : " (user)"));
   }
   return out;
+}
+
+// Every built-in template is valid and fills a landscape slide and, when it
+// is portrait, an A4 page, with sample values in every slot.
+TEST(Builtin_templates, validate_and_instantiate_where_their_orientation_allows) {
+  const Theme theme = default_theme();
+  struct Page {
+    const char* name;
+    double w;
+    double h;
+  };
+  const Page pages[] = {{"1920x1080", 1920, 1080}, {"A4 portrait", 595.28, 841.89}};
+  std::size_t laid_out = 0;
+  for (const LibraryTemplate& entry : list_library_templates(std::nullopt)) {
+    SCOPED_TRACE(entry.pack + "/" + entry.tmpl.id);
+    EXPECT_TRUE(validate_template(entry.tmpl).empty())
+        << fmt_template_error(template_error::Invalid{entry.tmpl.id, validate_template(entry.tmpl)});
+    const auto samples = placeholder_slot_values(entry.tmpl);
+    for (const Page& page : pages) {
+      if (template_orientation_mismatch(entry.tmpl, page.w, page.h)) continue;
+      SCOPED_TRACE(page.name);
+      Slide slide = new_slide(page.w, page.h);
+      slide.template_binding = SlideTemplate(TemplateBinding{entry.pack, entry.tmpl.id, std::nullopt, std::nullopt, samples});
+      auto made = instantiate_template_without_hook(slide, entry.tmpl, theme);
+      ASSERT_TRUE(made) << made.error().display();
+      EXPECT_FALSE(made->elements.empty());
+      for (const Element& e : made->elements) {
+        EXPECT_TRUE(e.template_key.has_value());
+        EXPECT_EQ(e.id, template_element_id(slide.id, *e.template_key));
+      }
+      ++laid_out;
+    }
+  }
+  EXPECT_GE(laid_out, 36u);
 }
 
 TEST(Library, without_application_data_holds_exactly_the_built_in_templates) {
