@@ -1,5 +1,7 @@
 #include "lumivale/core/text_util.hpp"
 
+#include "lumivale/json/utf8.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -36,23 +38,6 @@ struct UpperCaseExpansion {
 
 #include "upper_case_table.inc"
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // Appends the full upper-case mapping of `c`.
 void append_upper(std::string& out, char32_t c) {
@@ -60,7 +45,7 @@ void append_upper(std::string& out, char32_t c) {
                                            [](const UpperCaseExpansion& e, char32_t code) { return e.code < code; });
   if (expansion != std::end(kUpperCaseExpansions) && expansion->code == c) {
     for (char32_t part : expansion->upper) {
-      if (part != 0) append_utf8(out, part);
+      if (part != 0) json::append_utf8(out, part);
     }
     return;
   }
@@ -72,7 +57,7 @@ void append_upper(std::string& out, char32_t c) {
       c = static_cast<char32_t>(static_cast<std::int64_t>(c) + range->delta);
     }
   }
-  append_utf8(out, c);
+  json::append_utf8(out, c);
 }
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

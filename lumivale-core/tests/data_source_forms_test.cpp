@@ -14,22 +14,10 @@ namespace lumivale::core {
 namespace {
 
 using forms_testing::reprint;
+using forms_testing::run_cases;
+using forms_testing::shown;
+using Case = forms_testing::TextCase;
 
-struct Case {
-  std::function<std::string(std::string_view)> run;
-  std::string input;
-  std::string expected;
-};
-
-void run_cases(const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(c.run(c.input), c.expected) << c.input;
-}
-
-template <typename T>
-std::string shown(const json::Result<T>& read) {
-  if (!read) return "error: " + read.error().display();
-  return json::to_text(*read);
-}
 
 std::string snapshot(std::string_view text) { return shown(parse_csv_snapshot_text(text)); }
 std::string aggregate(std::string_view text) { return shown(parse_data_aggregate_text(text)); }
