@@ -64,7 +64,9 @@ std::expected<Struct, Error> read_struct(Decoder& in, Id id) {
     return Skip{id, length};
   }
   if (ref > ref_skip) return std::unexpected(Error{ErrorKind::UnknownContentRef, start, ref});
-  return YDOC_TRY(read_item(in, id, info));
+  auto item = read_item(in, id, info);
+  if (!item) return std::unexpected(std::move(item).error());
+  return std::expected<Struct, Error>(std::in_place, std::in_place_type<Item>, std::move(*item));
 }
 
 }  // namespace
@@ -161,13 +163,15 @@ std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> byte
         std::min<std::uint64_t>(struct_count, std::max<std::uint64_t>(1 << 16, in.remaining() / 8)));
     for (std::uint64_t i = 0; i < struct_count; ++i) {
       const std::size_t start = in.position();
-      Struct next = YDOC_TRY(read_struct(in, Id{section.client, clock}));
-      const Clock length = struct_length(next);
+      // Moved once, from the result into the section: a struct is large.
+      auto next = read_struct(in, Id{section.client, clock});
+      if (!next) return std::unexpected(std::move(next).error());
+      const Clock length = struct_length(*next);
       if (length > max_safe_integer - clock) {
         return std::unexpected(Error{ErrorKind::ClockOverflow, start, section.client});
       }
       clock += length;
-      section.structs.push_back(std::move(next));
+      section.structs.push_back(std::move(*next));
     }
     update.clients.push_back(std::move(section));
   }
