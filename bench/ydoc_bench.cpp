@@ -8,6 +8,7 @@
 //                and applied to a fresh document (garbage collection off).
 //   EditStream   1,000 single-number edits on that deck, one transaction each,
 //                every update applied to a peer.
+//   RandomTyping/N  (watch item, no target) N characters at random positions.
 //
 // Both programs draw their input from the same xorshift32 sequence, and the
 // counters (bytes written) must come out equal on both sides.
@@ -96,6 +97,46 @@ void BM_Typing(benchmark::State& state) {
   state.counters["doc_bytes"] = static_cast<double>(doc_bytes);
 }
 BENCHMARK(BM_Typing)->Arg(6000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// --- Watch item, no target: N characters at random positions, synced the same
+// way. Without search markers every index lookup walks the text's items, so
+// this grows with the square of N.
+
+void BM_RandomTyping(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  Rng rng{3};
+  std::vector<std::pair<std::size_t, char>> inserts(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    inserts[i].first = rng.next() % (i + 1);
+    inserts[i].second = static_cast<char>('a' + rng.next() % 26);
+  }
+  std::size_t update_bytes = 0;
+  std::size_t doc_bytes = 0;
+  for (auto _ : state) {
+    Doc doc1(DocOptions{.client_id = 1});
+    Doc doc2(DocOptions{.client_id = 2});
+    TextRef text1 = must(doc1.root_text("text"), "root");
+    update_bytes = 0;
+    auto subscription = must(doc1.observe_update_v1([&](auto update, const Origin&) {
+                               update_bytes += update.size();
+                               must(doc2.apply_update_v1(update), "apply");
+                             }),
+                             "observe");
+    for (const auto& [index, c] : inserts) {
+      WriteTxn txn = must(doc1.write(), "write");
+      must(text1.insert(txn, index, std::string_view(&c, 1)), "insert");
+    }
+    ReadTxn read1 = must(doc1.read(), "read");
+    ReadTxn read2 = must(doc2.read(), "read");
+    if (must(doc2.root_text("text"), "root").to_string(read2) != text1.to_string(read1)) {
+      state.SkipWithError("the peer's text differs");
+    }
+    doc_bytes = read2.encode_state_as_update_v1().size();
+  }
+  state.counters["update_bytes"] = static_cast<double>(update_bytes);
+  state.counters["doc_bytes"] = static_cast<double>(doc_bytes);
+}
+BENCHMARK(BM_RandomTyping)->Arg(6000)->Unit(benchmark::kMillisecond);
 
 // --- The deck.
 

@@ -2,8 +2,9 @@
 # Runs bench/ydoc_bench (our CRDT library) and bench/ydoc/yjs_bench.mjs (the
 # real yjs) on the same workloads, one after the other on this machine, and
 # prints per workload both medians, the ratio ours/yjs and whether it meets the
-# target (at most half of yjs's time). Exits 1 when we are slower than yjs on
-# any workload, or when the two sides disagree on the bytes they wrote.
+# target (at most half of yjs's time; RandomTyping is a watch item without
+# one). Exits 1 when we are slower than yjs on a workload with a target, or when
+# the two sides disagree on the bytes they wrote.
 #
 #   bench/ydoc_vs_yjs.sh [path/to/ydoc_bench] [repetitions]
 #
@@ -45,9 +46,12 @@ print(f"{'workload':<16}{'ours ms':>12}{'yjs ms':>12}{'ratio':>8}  verdict")
 for name, mine in ours.items():
     other = theirs[name]
     ratio = mine / other
-    verdict = 'met (<= 0.5)' if ratio <= 0.5 else ('above target' if ratio <= 1 else 'SLOWER')
-    if ratio > 1:
-        status = 1
+    if name.startswith('RandomTyping'):
+        verdict = 'watch item, no target'
+    else:
+        verdict = 'met (<= 0.5)' if ratio <= 0.5 else ('above target' if ratio <= 1 else 'SLOWER')
+        if ratio > 1:
+            status = 1
     for key, value in counters[name].items():
         if abs(value - their_counters[name].get(key, -1)) > 0.5:
             verdict += f'; {key} differs: {value:.0f} vs {their_counters[name].get(key)}'

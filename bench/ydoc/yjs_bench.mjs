@@ -86,6 +86,32 @@ const typing = n => {
   report(`Typing/${n}`, ms, { update_bytes: updateBytes, doc_bytes: docBytes })
 }
 
+// --- Watch item: characters at random positions.
+
+const randomTyping = n => {
+  const rng = xorshift(3)
+  const inserts = []
+  for (let i = 0; i < n; i++) inserts.push([rng() % (i + 1), String.fromCharCode(97 + rng() % 26)])
+  let updateBytes = 0
+  let docBytes = 0
+  const once = () => {
+    const doc1 = new Y.Doc()
+    doc1.clientID = 1
+    const doc2 = new Y.Doc()
+    doc2.clientID = 2
+    const text1 = doc1.getText('text')
+    updateBytes = 0
+    doc1.on('update', update => {
+      updateBytes += update.length
+      Y.applyUpdate(doc2, update)
+    })
+    for (const [index, c] of inserts) doc1.transact(() => text1.insert(index, c))
+    if (doc2.getText('text').toString() !== text1.toString()) throw new Error("the peer's text differs")
+    docBytes = Y.encodeStateAsUpdate(doc2).length
+  }
+  report(`RandomTyping/${n}`, measure(once, 10, 5), { update_bytes: updateBytes, doc_bytes: docBytes })
+}
+
 // --- The deck.
 
 const buildDeck = doc => {
@@ -200,5 +226,6 @@ const editStream = () => {
 
 typing(6000)
 typing(100000)
+randomTyping(6000)
 deckFork()
 editStream()
