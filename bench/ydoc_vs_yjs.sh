@@ -28,6 +28,8 @@ ours, counters = {}, {}
 with open(sys.argv[1]) as f:
     report = json.load(f)
 for run in report['benchmarks']:
+    if run.get('error_occurred'):
+        sys.exit(f"{run['name']}: {run.get('error_message')}")
     if run.get('aggregate_name') != 'median':
         continue
     name = run['run_name'].removeprefix('BM_').replace('/iterations:10', '')
