@@ -26,12 +26,14 @@ Node* first_of_chain(Node* node) {
 
 void DocState::integrate(Node* item) {
   Branch* parent = item->parent;
+  // A map item's key entry, looked up once: its chain's rightmost item.
+  std::pair<const std::string, Node*>* entry = item->key ? &parent->entry(*item->key) : nullptr;
   const bool needs_ordering = (!item->left && (!item->right || item->right->left != nullptr)) ||
                               (item->left && item->left->right != item->right);
   if (needs_ordering) {
     Node* left = item->left;
     Node* o = left        ? left->right
-              : item->key ? first_of_chain(parent->current(*item->key))
+              : entry     ? first_of_chain(entry->second)
                           : parent->start;
     // Items between our origin and right origin that were inserted concurrently:
     // those that sort before us by origin and client id go to our left.
@@ -62,8 +64,8 @@ void DocState::integrate(Node* item) {
   if (item->left) {
     item->right = item->left->right;
     item->left->right = item;
-  } else if (item->key) {
-    item->right = first_of_chain(parent->current(*item->key));
+  } else if (entry) {
+    item->right = first_of_chain(entry->second);
   } else {
     item->right = parent->start;
     parent->start = item;
@@ -74,7 +76,7 @@ void DocState::integrate(Node* item) {
     parent->end = item;
   } else {
     // The rightmost item of a key is its value; the one before is overwritten.
-    parent->entry(*item->key).second = item;
+    entry->second = item;
     if (item->left) delete_item(item->left);
   }
   if (!item->key && item->countable && !item->deleted) parent->length += item->length;

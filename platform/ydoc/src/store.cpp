@@ -12,6 +12,11 @@ namespace lumivale::ydoc::detail {
 std::pair<const std::string, Node*>& Branch::entry(std::string_view key) {
   auto found = map.find(key);
   if (found == map.end()) {
+    if (map.empty()) {
+      // Most maps hold a handful of keys: one table for them, not a series.
+      map.reserve(8);
+      map_order.reserve(8);
+    }
     found = map.emplace(std::string(key), nullptr).first;
     map_order.push_back(&*found);
   }

@@ -64,7 +64,9 @@ std::expected<Struct, Error> read_struct(Decoder& in, Id id) {
     return Skip{id, length};
   }
   if (ref > ref_skip) return std::unexpected(Error{ErrorKind::UnknownContentRef, start, ref});
-  return YDOC_TRY(read_item(in, id, info));
+  auto item = read_item(in, id, info);
+  if (!item) return std::unexpected(std::move(item).error());
+  return std::expected<Struct, Error>(std::in_place, std::in_place_type<Item>, std::move(*item));
 }
 
 }  // namespace
@@ -153,18 +155,23 @@ std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> byte
     if (!seen.insert(section.client).second) {
       return std::unexpected(Error{ErrorKind::DuplicateClient, section_start, section.client});
     }
-    // A struct takes 2 bytes on the wire and ~100 times that in memory: reserve
-    // for a large update at once, but not more than a claim could cost.
-    section.structs.reserve(std::min<std::uint64_t>(struct_count, 1 << 16));
+    // A struct takes 2 bytes on the wire and ~100 times that in memory. Reserve
+    // for the whole section at once (growing moves every struct, and a whole
+    // document's state is one large section), but let a mere claim reserve no
+    // more than one struct per 8 bytes of the remaining input.
+    section.structs.reserve(
+        std::min<std::uint64_t>(struct_count, std::max<std::uint64_t>(1 << 16, in.remaining() / 8)));
     for (std::uint64_t i = 0; i < struct_count; ++i) {
       const std::size_t start = in.position();
-      Struct next = YDOC_TRY(read_struct(in, Id{section.client, clock}));
-      const Clock length = struct_length(next);
+      // Moved once, from the result into the section: a struct is large.
+      auto next = read_struct(in, Id{section.client, clock});
+      if (!next) return std::unexpected(std::move(next).error());
+      const Clock length = struct_length(*next);
       if (length > max_safe_integer - clock) {
         return std::unexpected(Error{ErrorKind::ClockOverflow, start, section.client});
       }
       clock += length;
-      section.structs.push_back(std::move(next));
+      section.structs.push_back(std::move(*next));
     }
     update.clients.push_back(std::move(section));
   }
