@@ -6,7 +6,11 @@
 // snapshots and later rebuild those past states. Every update each side emits,
 // every state vector, whole-state encoding, sync message, snapshot and rebuilt
 // past state, and the final content of every root must be byte for byte the
-// same; at the end all peers must hold the same content.
+// same; at the end all peers must hold the same content. Most peers also have
+// an undo manager (random scope, tracked origins and capture time-out, on a
+// clock the test advances) that undoes, redoes, stops capturing and clears;
+// its stacks (each item's ranges and snapshots) must match yjs' after every
+// step of that peer.
 //
 // A failing seed is shrunk to the shortest prefix of its steps that still
 // fails, and that prefix is printed in the line language of
@@ -35,6 +39,7 @@
 #include "lumivale/ydoc/doc.hpp"
 #include "lumivale/ydoc/encoding.hpp"
 #include "lumivale/ydoc/sync_message.hpp"
+#include "lumivale/ydoc/undo.hpp"
 #include "test_support.hpp"
 
 extern char** environ;
@@ -164,8 +169,26 @@ struct Peer {
   std::map<std::string, Shared> vars;
   std::vector<std::string> emitted;
   Subscription subscription;
+  std::unique_ptr<UndoManager> undo;
   int next_var = 0;
 };
+
+// An undo manager's stacks as the oracle's undo-stacks prints them.
+std::string describe_stacks(const UndoManager& undo) {
+  const auto ranges = [](const DeleteSet& ds) { return to_hex(Snapshot{ds, {}}.encode_v1()); };
+  const auto snapshot = [](const std::optional<Snapshot>& s) {
+    return s ? to_hex(s->encode_v1()) : std::string("-");
+  };
+  const auto items = [&](std::span<const StackItem> stack) {
+    std::string out;
+    for (const StackItem& item : stack) {
+      out += fmt::format("{}{}/{}/{}/{}", out.empty() ? "" : ",", ranges(item.insertions()),
+                         ranges(item.deletions()), snapshot(item.before()), snapshot(item.after()));
+    }
+    return out;
+  };
+  return "undo:" + items(undo.undo_stack()) + " redo:" + items(undo.redo_stack());
+}
 
 class Local {
  public:
@@ -205,6 +228,10 @@ class Local {
           });
       if (!subscription) return std::unexpected(subscription.error().debug());
       p.subscription = std::move(*subscription);
+      return "-";
+    }
+    if (command == "clock") {
+      now_ = std::stoull(t.at(1));
       return "-";
     }
     Peer& p = peers_.at(std::stoul(t.at(1)));
@@ -374,6 +401,40 @@ class Local {
       }
       return "- " + emitted(p);
     }
+    if (command == "undo-manager") {
+      p.undo = std::make_unique<UndoManager>(
+          *p.doc, UndoManagerOptions{.capture_timeout_ms = std::stoull(t[2]),
+                                     .clock = [this] { return now_; },
+                                     .record_snapshots = true});
+      for (std::size_t from = 0; from < t[3].size();) {
+        std::size_t to = t[3].find(',', from);
+        if (to == std::string::npos) to = t[3].size();
+        const Shared& type = var(t[3].substr(from, to - from));
+        if (auto added = std::visit([&](const auto& ref) { return p.undo->add_to_scope(ref); }, type);
+            !added) {
+          return std::unexpected(added.error().debug());
+        }
+        from = to + 1;
+      }
+      for (std::size_t i = 4; i < t.size(); ++i) p.undo->add_tracked_origin(origin(t[i]));
+      return "-";
+    }
+    if (command == "undo" || command == "redo") {
+      auto popped = command == "undo" ? p.undo->undo() : p.undo->redo();
+      if (!popped) return std::unexpected(popped.error().debug());
+      return std::string(*popped ? "popped " : "none ") + emitted(p);
+    }
+    if (command == "stop-capturing") {
+      p.undo->stop_capturing();
+      return "-";
+    }
+    if (command == "undo-clear") {
+      if (auto cleared = p.undo->clear(t[2] == "1", t[3] == "1"); !cleared) {
+        return std::unexpected(cleared.error().debug());
+      }
+      return emitted(p);
+    }
+    if (command == "undo-stacks") return describe_stacks(*p.undo);
     const ReadTxn reader = *p.doc->read();
     if (command == "state") {
       StateVector since;
@@ -417,6 +478,7 @@ class Local {
   }
 
   std::deque<Peer> peers_;  // stable addresses: observers point at their peer
+  std::uint64_t now_ = 0;   // the clock of every undo manager
 };
 
 // ---------------------------------------------------------------------------
@@ -533,7 +595,8 @@ class Runner {
 
   // Runs `lines` here, then in yjs; compares answer by answer.
   std::optional<std::string> run(const std::vector<std::string>& lines) {
-    std::vector<std::string> ours;
+    std::vector<std::string>& ours = answers_;
+    ours.clear();
     for (const std::string& line : lines) ours.push_back(local_.run(line));
     const std::vector<std::string> theirs = oracle_.ask(lines);
     count(lines);
@@ -548,6 +611,8 @@ class Runner {
 
   Local& local() { return local_; }
   Oracle& oracle() { return oracle_; }
+  /// Our answers to the lines of the last run.
+  const std::vector<std::string>& answers() const { return answers_; }
 
  private:
   static std::string abbreviate(const std::string& line) {
@@ -555,6 +620,7 @@ class Runner {
   }
   Oracle& oracle_;
   Local local_;
+  std::vector<std::string> answers_;
 };
 
 class Generator {
@@ -578,7 +644,11 @@ class Generator {
         lines.push_back(fmt::format("root {} r{}m map \"m\"", d, d));
         lines.push_back(fmt::format("root {} r{}a array \"a\"", d, d));
         lines.push_back(fmt::format("root {} r{}t text \"t\"", d, d));
+        if (random_.chance(0.75)) lines.push_back(undo_manager(d));
       }
+      // The clock of every undo manager: 0 (steps never join) or moving on.
+      clock_ = random_.chance(0.25) ? 0 : 1000;
+      lines.push_back(fmt::format("clock {}", clock_));
       if (auto failed = commit(std::move(lines))) return failed;
       inbox_.resize(peers);
     }
@@ -754,10 +824,62 @@ class Generator {
     return commit({fmt::format("snapshot {}", d)});
   }
 
+  // An undo manager over 1 to 3 of peer d's roots, in random order.
+  std::string undo_manager(std::size_t d) {
+    std::string roots = "mat";
+    std::string scope;
+    for (std::size_t n = 1 + random_.below(3); n > 0; --n) {
+      const std::size_t i = random_.below(roots.size());
+      scope += fmt::format("{}r{}{}", scope.empty() ? "" : ",", d, roots[i]);
+      roots.erase(i, 1);
+    }
+    const std::string origins = random_.pick(
+        std::vector<std::string>{" \"local\"", " \"local\"", " none \"local\"", " none", ""});
+    return fmt::format("undo-manager {} {} {}{}", d, random_.chance(0.5) ? 0 : 500, scope, origins);
+  }
+
+  // Undo, redo, stop capturing, a later time, or clearing, on peer d.
+  std::optional<std::string> undo_step(std::size_t d) {
+    const double r = static_cast<double>(random_.below(1000)) / 1000.0;
+    std::vector<std::string> lines;
+    if (r < 0.7) {
+      lines.push_back(fmt::format("{} {}", r < 0.4 ? "undo" : "redo", d));
+    } else if (r < 0.8) {
+      lines.push_back(fmt::format("stop-capturing {}", d));
+    } else if (r < 0.93) {
+      if (clock_ == 0) return std::nullopt;
+      clock_ += random_.pick(std::vector<std::uint64_t>{1, 100, 499, 500, 2000});
+      lines.push_back(fmt::format("clock {}", clock_));
+    } else {
+      lines.push_back(fmt::format("undo-clear {} {} {}", d, random_.below(2), random_.below(2)));
+    }
+    lines.push_back(fmt::format("state {} -", d));
+    if (auto failed = commit(std::move(lines))) return failed;
+    // What an undo or redo changed reaches the other peers like any edit.
+    const std::vector<std::string> answer = tokenize(runner_.answers().front());
+    for (std::size_t i = 1; i < answer.size() && answer[0] != "-"; ++i) {
+      if (answer[i] == "-") continue;
+      for (std::size_t other = 0; other < inbox_.size(); ++other) {
+        if (other != d) inbox_[other].push_back(answer[i]);
+      }
+    }
+    return std::nullopt;
+  }
+
+  // One step on a random peer; then that peer's undo stacks must match.
   std::optional<std::string> step() {
     Local& local = runner_.local();
+    const std::size_t d = random_.below(local.size());
+    const bool undoes = local.peer(d).undo != nullptr;
+    std::optional<std::string> failed =
+        undoes && random_.chance(0.25) ? undo_step(d) : edit_step(d);
+    if (failed || !undoes) return failed;
+    return commit({fmt::format("undo-stacks {}", d)});
+  }
+
+  std::optional<std::string> edit_step(std::size_t d) {
+    Local& local = runner_.local();
     const std::size_t peers = local.size();
-    const std::size_t d = random_.below(peers);
     const double r = static_cast<double>(random_.below(1000)) / 1000.0;
     if (r < 0.55) {
       // A transaction of 1 to 5 operations on up to 3 types picked beforehand.
@@ -841,6 +963,7 @@ class Generator {
   History& history_;
   std::vector<std::vector<std::string>> inbox_;
   std::map<std::size_t, std::vector<std::string>> snapshots_;
+  std::uint64_t clock_ = 0;
 };
 
 std::size_t env_number(const char* name, std::size_t fallback) {

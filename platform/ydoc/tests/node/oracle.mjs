@@ -18,11 +18,22 @@
 //   snapshot-state <d> <hex>       the document as it stood at that encoded
 //                                  snapshot: encodeStateAsUpdate of createDocFromSnapshot
 //   snapshot-json <d> <hex> <root> map|array|text   that past document's root, described
+//   clock <ms>                     the time every undo manager reads from now on
+//   undo-manager <d> <timeout> <var,var...> <origin>...   an UndoManager over those
+//                                  types tracking those origins (none: null);
+//                                  its items record snapshots before and after
+//   undo <d> / redo <d>            "popped" or "none", then the updates
+//   stop-capturing <d>
+//   undo-clear <d> 0|1 0|1         clear the undo stack, the redo stack
+//   undo-stacks <d>                every stack item, undo stack then redo stack:
+//                                  insertions, deletions (each as a snapshot with
+//                                  an empty state vector), before, after
 //
 // Answers: for commands that may change a document, the hex of every update
 // emitted since the previous answer (space separated), or "-" when none; for
 // queries the hex or text asked for; "error <message>" when yjs threw.
 
+import { setNow } from './fake-clock.mjs'
 import * as Y from 'yjs'
 import * as encoding from 'lib0/encoding'
 import * as decoding from 'lib0/decoding'
@@ -72,6 +83,10 @@ const run = t => {
     d.y.clientID = Number(t[2])
     d.y.on('update', update => d.emitted.push(hex(update)))
     docs[Number(t[1])] = d
+    return '-'
+  }
+  if (command === 'clock') {
+    setNow(Number(t[1]))
     return '-'
   }
   const d = peer(t[1])
@@ -161,6 +176,42 @@ const run = t => {
       sync.readSyncMessage(decoder, encoder, d.y, 'sync')
       const answer = encoding.length(encoder) > 1 ? hex(encoding.toUint8Array(encoder)) : '-'
       return `${answer} ${changed()}`
+    }
+    case 'undo-manager': {
+      // Snapshots before each transaction, and the transaction whose step is
+      // being added; these listeners come before the manager's own.
+      const befores = new WeakMap()
+      let current = null
+      d.y.on('beforeTransaction', tr => befores.set(tr, Y.snapshot(d.y)))
+      d.y.on('afterTransaction', tr => { current = tr })
+      const scope = t[3].split(',').map(v)
+      d.um = new Y.UndoManager(scope, {
+        captureTimeout: Number(t[2]),
+        trackedOrigins: new Set(t.slice(4).map(origin))
+      })
+      d.um.on('stack-item-added', ({ stackItem }) => {
+        stackItem.meta.set('before', befores.get(current))
+        stackItem.meta.set('after', Y.snapshot(d.y))
+      })
+      d.um.on('stack-item-updated', ({ stackItem }) => stackItem.meta.set('after', Y.snapshot(d.y)))
+      return '-'
+    }
+    case 'undo':
+    case 'redo': {
+      const popped = command === 'undo' ? d.um.undo() : d.um.redo()
+      return `${popped ? 'popped' : 'none'} ${changed()}`
+    }
+    case 'stop-capturing':
+      d.um.stopCapturing()
+      return '-'
+    case 'undo-clear':
+      d.um.clear(t[2] === '1', t[3] === '1')
+      return changed()
+    case 'undo-stacks': {
+      const ds = set => hex(Y.encodeSnapshot(Y.createSnapshot(set, new Map())))
+      const snap = s => s ? hex(Y.encodeSnapshot(s)) : '-'
+      const item = i => `${ds(i.insertions)}/${ds(i.deletions)}/${snap(i.meta.get('before'))}/${snap(i.meta.get('after'))}`
+      return `undo:${d.um.undoStack.map(item).join(',')} redo:${d.um.redoStack.map(item).join(',')}`
     }
     case 'snapshot': return hex(Y.encodeSnapshot(Y.snapshot(d.y)))
     case 'snapshot-state': {
