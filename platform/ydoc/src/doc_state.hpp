@@ -123,6 +123,9 @@ using ClientStore = std::vector<Node*>;
 
 struct StructStore {
   std::unordered_map<ClientId, ClientStore> clients;
+  /// Clients in the order of their first struct, as yjs' Map of clients
+  /// iterates: the undo manager deletes a step's insertions in this order.
+  std::vector<ClientId> client_order;
 
   Clock state(ClientId client) const noexcept;
   StateVector state_vector() const;

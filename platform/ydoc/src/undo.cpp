@@ -43,6 +43,7 @@ struct UndoManagerState {
 
   static DeleteSet& insertions(StackItem& s) { return s.insertions_; }
   static DeleteSet& deletions(StackItem& s) { return s.deletions_; }
+  static std::vector<ClientId>& insertion_order(StackItem& s) { return s.insertion_order_; }
   static std::vector<ClientId>& deletion_order(StackItem& s) { return s.deletion_order_; }
   static std::optional<Snapshot>& before(StackItem& s) { return s.before_; }
   static std::optional<Snapshot>& after(StackItem& s) { return s.after_; }
@@ -103,12 +104,6 @@ void iterate_deleted_structs(DocState& doc, const DeleteSet& ds,
   }
 }
 
-std::vector<ClientId> clients_of(const DeleteSet& ds) {
-  std::vector<ClientId> clients;
-  for (const auto& [client, ranges] : ds.clients()) clients.push_back(client);
-  return clients;
-}
-
 // The deleted ranges of `all` outside `minus` and below the clocks of `below`.
 DeleteSet deleted_before(const DeleteSet& all, const DeleteSet& minus, const StateVector& below) {
   DeleteSet out;
@@ -160,9 +155,14 @@ void UndoManagerState::after_transaction(Transaction& t) {
     clear_stacks(false, true);
   }
   DeleteSet inserted;
-  for (const auto& [client, clock] : t.after_state.clocks()) {
+  std::vector<ClientId> inserted_order;
+  for (const ClientId client : doc->store.client_order) {
     const Clock before = t.before_state.get(client);
-    if (clock > before) inserted.add(client, before, clock - before);
+    const Clock after = t.after_state.get(client);
+    if (after > before) {
+      inserted.add(client, before, after - before);
+      inserted_order.push_back(client);
+    }
   }
   const std::uint64_t now = this->now();
   // Signed, as yjs compares: a clock that went back still joins.
@@ -172,10 +172,14 @@ void UndoManagerState::after_transaction(Transaction& t) {
                     !stack.empty() && !undoing && !redoing;
   if (join) {
     StackItem& last = stack.back();
-    for (const ClientId client : t.deleted_clients) {
-      std::vector<ClientId>& order = deletion_order(last);
-      if (std::find(order.begin(), order.end(), client) == order.end()) order.push_back(client);
-    }
+    // yjs' mergeDeleteSets: the last step's clients first, then the new ones.
+    const auto extend = [](std::vector<ClientId>& order, const std::vector<ClientId>& more) {
+      for (const ClientId client : more) {
+        if (std::find(order.begin(), order.end(), client) == order.end()) order.push_back(client);
+      }
+    };
+    extend(deletion_order(last), t.deleted_clients);
+    extend(insertion_order(last), inserted_order);
     deletions(last).append(t.delete_set);
     deletions(last).sort_and_merge();
     insertions(last).append(inserted);
@@ -185,10 +189,11 @@ void UndoManagerState::after_transaction(Transaction& t) {
     deletions(item) = t.delete_set;
     deletion_order(item) = t.deleted_clients;
     insertions(item) = std::move(inserted);
+    insertion_order(item) = std::move(inserted_order);
   }
   if (!undoing && !redoing) last_change = now;
   // Content this step deleted must survive garbage collection to come back.
-  iterate_deleted_structs(*doc, t.delete_set, clients_of(t.delete_set), [&](Node* node) {
+  iterate_deleted_structs(*doc, t.delete_set, t.deleted_clients, [&](Node* node) {
     if (node->is_item() && in_scope(node)) keep_item(node, true);
   });
   if (options.record_snapshots) {
@@ -316,7 +321,7 @@ std::expected<bool, Error> UndoManagerState::pop(bool undo) {
     StackItem item = std::move(stack.back());
     stack.pop_back();
     std::vector<Node*> to_delete;
-    iterate_deleted_structs(*doc, item.insertions(), clients_of(item.insertions()),
+    iterate_deleted_structs(*doc, item.insertions(), insertion_order(item),
                             [&](Node* node) {
                               if (!node->is_item()) return;
                               if (node->has_redone) {

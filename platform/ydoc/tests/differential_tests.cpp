@@ -909,7 +909,9 @@ class Generator {
       const std::size_t i = random_.below(box.size());
       const std::string update = box[i];
       if (random_.chance(0.8)) box.erase(box.begin() + static_cast<std::ptrdiff_t>(i));
-      return commit({fmt::format("apply {} {} \"remote\"", d, update)});
+      // Now and then under a tracked origin: an undo step of other clients' structs.
+      const char* origin = random_.chance(0.15) ? "\"local\"" : "\"remote\"";
+      return commit({fmt::format("apply {} {} {}", d, update, origin)});
     }
     if (r < 0.95) {
       std::size_t from = random_.below(peers - 1);

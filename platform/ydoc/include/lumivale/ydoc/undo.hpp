@@ -75,7 +75,8 @@ class StackItem {
   friend struct detail::UndoManagerState;
   DeleteSet insertions_;
   DeleteSet deletions_;
-  /// The deletions' clients in yjs' order: deleted items come back in it.
+  /// The clients of both in yjs' order: items are deleted and re-created in it.
+  std::vector<ClientId> insertion_order_;
   std::vector<ClientId> deletion_order_;
   std::optional<Snapshot> before_;
   std::optional<Snapshot> after_;
