@@ -173,23 +173,6 @@ struct Peer {
   int next_var = 0;
 };
 
-// An undo manager's stacks as the oracle's undo-stacks prints them.
-std::string describe_stacks(const UndoManager& undo) {
-  const auto ranges = [](const DeleteSet& ds) { return to_hex(Snapshot{ds, {}}.encode_v1()); };
-  const auto snapshot = [](const std::optional<Snapshot>& s) {
-    return s ? to_hex(s->encode_v1()) : std::string("-");
-  };
-  const auto items = [&](std::span<const StackItem> stack) {
-    std::string out;
-    for (const StackItem& item : stack) {
-      out += fmt::format("{}{}/{}/{}/{}", out.empty() ? "" : ",", ranges(item.insertions()),
-                         ranges(item.deletions()), snapshot(item.before()), snapshot(item.after()));
-    }
-    return out;
-  };
-  return "undo:" + items(undo.undo_stack()) + " redo:" + items(undo.redo_stack());
-}
-
 class Local {
  public:
   std::string run(const std::string& line) {
@@ -406,15 +389,12 @@ class Local {
           *p.doc, UndoManagerOptions{.capture_timeout_ms = std::stoull(t[2]),
                                      .clock = [this] { return now_; },
                                      .record_snapshots = true});
-      for (std::size_t from = 0; from < t[3].size();) {
-        std::size_t to = t[3].find(',', from);
-        if (to == std::string::npos) to = t[3].size();
-        const Shared& type = var(t[3].substr(from, to - from));
-        if (auto added = std::visit([&](const auto& ref) { return p.undo->add_to_scope(ref); }, type);
+      for (const std::string& name : testing::split(t[3], ',')) {
+        if (auto added = std::visit([&](const auto& ref) { return p.undo->add_to_scope(ref); },
+                                    var(name));
             !added) {
           return std::unexpected(added.error().debug());
         }
-        from = to + 1;
       }
       for (std::size_t i = 4; i < t.size(); ++i) p.undo->add_tracked_origin(origin(t[i]));
       return "-";
@@ -434,7 +414,7 @@ class Local {
       }
       return emitted(p);
     }
-    if (command == "undo-stacks") return describe_stacks(*p.undo);
+    if (command == "undo-stacks") return describe(*p.undo);
     const ReadTxn reader = *p.doc->read();
     if (command == "state") {
       StateVector since;

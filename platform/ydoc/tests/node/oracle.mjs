@@ -39,7 +39,7 @@ import * as encoding from 'lib0/encoding'
 import * as decoding from 'lib0/decoding'
 import * as sync from 'y-protocols/sync'
 import readline from 'node:readline'
-import { hex, q, describeType } from './describe.mjs'
+import { hex, q, describeType, describeStacks, recordingUndoManager } from './describe.mjs'
 
 const unhex = text => new Uint8Array(Buffer.from(text, 'hex'))
 
@@ -177,25 +177,12 @@ const run = t => {
       const answer = encoding.length(encoder) > 1 ? hex(encoding.toUint8Array(encoder)) : '-'
       return `${answer} ${changed()}`
     }
-    case 'undo-manager': {
-      // Snapshots before each transaction, and the transaction whose step is
-      // being added; these listeners come before the manager's own.
-      const befores = new WeakMap()
-      let current = null
-      d.y.on('beforeTransaction', tr => befores.set(tr, Y.snapshot(d.y)))
-      d.y.on('afterTransaction', tr => { current = tr })
-      const scope = t[3].split(',').map(v)
-      d.um = new Y.UndoManager(scope, {
+    case 'undo-manager':
+      d.um = recordingUndoManager(d.y, t[3].split(',').map(v), {
         captureTimeout: Number(t[2]),
         trackedOrigins: new Set(t.slice(4).map(origin))
       })
-      d.um.on('stack-item-added', ({ stackItem }) => {
-        stackItem.meta.set('before', befores.get(current))
-        stackItem.meta.set('after', Y.snapshot(d.y))
-      })
-      d.um.on('stack-item-updated', ({ stackItem }) => stackItem.meta.set('after', Y.snapshot(d.y)))
       return '-'
-    }
     case 'undo':
     case 'redo': {
       const popped = command === 'undo' ? d.um.undo() : d.um.redo()
@@ -207,12 +194,7 @@ const run = t => {
     case 'undo-clear':
       d.um.clear(t[2] === '1', t[3] === '1')
       return changed()
-    case 'undo-stacks': {
-      const ds = set => hex(Y.encodeSnapshot(Y.createSnapshot(set, new Map())))
-      const snap = s => s ? hex(Y.encodeSnapshot(s)) : '-'
-      const item = i => `${ds(i.insertions)}/${ds(i.deletions)}/${snap(i.meta.get('before'))}/${snap(i.meta.get('after'))}`
-      return `undo:${d.um.undoStack.map(item).join(',')} redo:${d.um.redoStack.map(item).join(',')}`
-    }
+    case 'undo-stacks': return describeStacks(d.um)
     case 'snapshot': return hex(Y.encodeSnapshot(Y.snapshot(d.y)))
     case 'snapshot-state': {
       const past = Y.createDocFromSnapshot(d.y, Y.decodeSnapshot(unhex(t[2])))
