@@ -36,8 +36,8 @@ struct UndoManagerState {
   std::expected<bool, Error> pop(bool undo);
   void clear_stacks(bool undo, bool redo);
   bool in_scope(const Node* item) const;
-  Node* redo_item(Node* item, const std::vector<Node*>& redo_order,
-                  const std::unordered_set<Node*>& redo_set, const DeleteSet& insertions);
+  Node* redo_item(Node* item, const std::unordered_set<Node*>& redo_set,
+                  const DeleteSet& insertions);
   std::pair<Node*, Clock> follow_redone(Id id);
   bool deleted_by_stacks(Id id) const;
 
@@ -90,8 +90,8 @@ void iterate_structs(DocState& doc, ClientStore& structs, Clock clock, Clock len
 
 // yjs' iterateDeletedStructs over the clients in `order`.
 template <class F>
-void iterate_deleted_structs(DocState& doc, const DeleteSet& ds,
-                             const std::vector<ClientId>& order, F&& f) {
+void iterate_deleted_structs(DocState& doc, const DeleteSet& ds, const std::vector<ClientId>& order,
+                             F&& f) {
   for (const ClientId client : order) {
     const auto ranges = ds.clients().find(client);
     ClientStore* structs = doc.store.find_client(client);
@@ -199,8 +199,10 @@ void UndoManagerState::after_transaction(Transaction& t) {
   if (options.record_snapshots) {
     StackItem& item = stack.back();
     DeleteSet now_deleted = doc->store.delete_set();
-    if (!join) before(item) = Snapshot{deleted_before(now_deleted, t.delete_set, t.before_state),
-                                       t.before_state};
+    if (!join) {
+      before(item) =
+          Snapshot{deleted_before(now_deleted, t.delete_set, t.before_state), t.before_state};
+    }
     after(item) = Snapshot{std::move(now_deleted), t.after_state};
   }
 }
@@ -236,8 +238,7 @@ std::pair<Node*, Clock> UndoManagerState::follow_redone(Id id) {
   return {node, diff};
 }
 
-Node* UndoManagerState::redo_item(Node* item, const std::vector<Node*>& redo_order,
-                                  const std::unordered_set<Node*>& redo_set,
+Node* UndoManagerState::redo_item(Node* item, const std::unordered_set<Node*>& redo_set,
                                   const DeleteSet& insertions) {
   if (item->has_redone) return doc->clean_start(item->redone);
   // A struct collected meanwhile is no item to place next to.
@@ -246,8 +247,7 @@ Node* UndoManagerState::redo_item(Node* item, const std::vector<Node*>& redo_ord
   if (parent_item && parent_item->deleted) {
     // The parent must come back first, when this step brings it back anyway.
     if (!parent_item->has_redone &&
-        (!redo_set.contains(parent_item) ||
-         !redo_item(parent_item, redo_order, redo_set, insertions))) {
+        (!redo_set.contains(parent_item) || !redo_item(parent_item, redo_set, insertions))) {
       return nullptr;
     }
     while (parent_item && parent_item->has_redone) {
@@ -321,18 +321,17 @@ std::expected<bool, Error> UndoManagerState::pop(bool undo) {
     StackItem item = std::move(stack.back());
     stack.pop_back();
     std::vector<Node*> to_delete;
-    iterate_deleted_structs(*doc, item.insertions(), insertion_order(item),
-                            [&](Node* node) {
-                              if (!node->is_item()) return;
-                              if (node->has_redone) {
-                                auto [found, diff] = follow_redone(node->id);
-                                if (diff > 0) {
-                                  found = doc->clean_start({found->id.client, found->id.clock + diff});
-                                }
-                                node = found;
-                              }
-                              if (!node->deleted && in_scope(node)) to_delete.push_back(node);
-                            });
+    iterate_deleted_structs(*doc, item.insertions(), insertion_order(item), [&](Node* node) {
+      if (!node->is_item()) return;
+      if (node->has_redone) {
+        auto [found, diff] = follow_redone(node->id);
+        if (diff > 0) {
+          found = doc->clean_start({found->id.client, found->id.clock + diff});
+        }
+        node = found;
+      }
+      if (!node->deleted && in_scope(node)) to_delete.push_back(node);
+    });
     std::vector<Node*> redo_order;
     std::unordered_set<Node*> redo_set;
     iterate_deleted_structs(*doc, item.deletions(), deletion_order(item), [&](Node* node) {
@@ -343,7 +342,7 @@ std::expected<bool, Error> UndoManagerState::pop(bool undo) {
       }
     });
     for (Node* node : redo_order) {
-      if (redo_item(node, redo_order, redo_set, item.insertions())) performed = true;
+      if (redo_item(node, redo_set, item.insertions())) performed = true;
     }
     // Children before their parents.
     for (auto it = to_delete.rbegin(); it != to_delete.rend(); ++it) {

@@ -174,12 +174,14 @@ class Doc {
     this.flush()
   }
 
-  // An undo manager over `types` (wrapped roots) tracking `origins`.
-  undoManager (types, origins, timeout = 0) {
+  // An undo manager over `types` (wrapped roots) tracking `origins`, with a
+  // capture time-out of 0: yjs reads the real clock here, and with 0 it never
+  // joins steps, so the scripts stay the same from run to run.
+  undoManager (types, origins) {
     const tokens = origins.map(o => ` ${originToken(o)}`).join('')
-    this.s.lines.push(`undo-manager ${this.n} ${timeout} ${types.map(t => t.v).join(',')}${tokens}`)
+    this.s.lines.push(`undo-manager ${this.n} 0 ${types.map(t => t.v).join(',')}${tokens}`)
     this.um = recordingUndoManager(this.y, types.map(t => t.y), {
-      captureTimeout: timeout,
+      captureTimeout: 0,
       trackedOrigins: new Set(origins)
     })
   }
