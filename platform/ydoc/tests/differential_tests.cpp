@@ -581,6 +581,8 @@ class Runner {
     const std::vector<std::string> theirs = oracle_.ask(lines);
     count(lines);
     for (std::size_t n = 0; n < lines.size(); ++n) {
+      // Undos and redos that changed something, to see that the mix exercises them.
+      if (ours[n].starts_with("popped ")) ++command_counts["(popped)"];
       const std::string& yjs = n < theirs.size() ? theirs[n] : std::string("(no answer)");
       if (ours[n] != yjs || ours[n].starts_with("error")) {
         return fmt::format("at `{}`\n  ours: {}\n  yjs:  {}", abbreviate(lines[n]), ours[n], yjs);
