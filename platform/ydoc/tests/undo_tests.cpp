@@ -133,7 +133,7 @@ TEST(UndoOrigins, OnlyTrackedOriginsAndTheScopeMakeSteps) {
   }
 }
 
-TEST(UndoOrigins, ARemovedOriginAndAnEmptyTransactionRecordNothing) {
+TEST(UndoOrigins, RemovedOriginsAndEmptyTransactionsRecordNothingNestedTypesDo) {
   Fixture f(0);
   f.set("a", 1);
   f.undo.remove_tracked_origin(Origin("local"));
