@@ -1,6 +1,7 @@
 // The undo manager, a port of yjs' UndoManager with redoItem, followRedone and
-// keepItem. Where yjs would read a field of a garbage-collected struct (and
-// throw), the struct counts as gone and the item is not re-created.
+// keepItem. Where yjs reads a field of a garbage-collected struct (and throws
+// half way through an undo), that struct counts as gone here: it is no
+// neighbour to place a re-created item next to, and no parent to place it in.
 #include "lumivale/ydoc/undo.hpp"
 
 #include <algorithm>

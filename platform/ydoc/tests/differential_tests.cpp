@@ -578,7 +578,8 @@ class Runner {
     std::vector<std::string>& ours = answers_;
     ours.clear();
     for (const std::string& line : lines) ours.push_back(local_.run(line));
-    const std::vector<std::string> theirs = oracle_.ask(lines);
+    theirs_ = oracle_.ask(lines);
+    const std::vector<std::string>& theirs = theirs_;
     count(lines);
     for (std::size_t n = 0; n < lines.size(); ++n) {
       // Undos and redos that changed something, to see that the mix exercises them.
@@ -593,8 +594,9 @@ class Runner {
 
   Local& local() { return local_; }
   Oracle& oracle() { return oracle_; }
-  /// Our answers to the lines of the last run.
+  /// Our answers and yjs' to the lines of the last run.
   const std::vector<std::string>& answers() const { return answers_; }
+  const std::vector<std::string>& their_answers() const { return theirs_; }
 
  private:
   static std::string abbreviate(const std::string& line) {
@@ -603,6 +605,7 @@ class Runner {
   Oracle& oracle_;
   Local local_;
   std::vector<std::string> answers_;
+  std::vector<std::string> theirs_;
 };
 
 class Generator {
@@ -636,6 +639,7 @@ class Generator {
     }
     for (std::size_t s = 0; s < steps; ++s) {
       if (auto failed = step()) return failed;
+      if (parted_) return std::nullopt;
     }
     // Everyone gets everything, then everything must agree.
     for (std::size_t a = 0; a < peers; ++a) {
@@ -836,7 +840,21 @@ class Generator {
       lines.push_back(fmt::format("undo-clear {} {} {}", d, random_.below(2), random_.below(2)));
     }
     lines.push_back(fmt::format("state {} -", d));
-    if (auto failed = commit(std::move(lines))) return failed;
+    if (auto failed = commit(std::move(lines))) {
+      // yjs' redoItem throws half way through an undo when it reaches a struct
+      // that garbage collection replaced (a re-created copy whose kept content
+      // a clear released, collected with its parent); we take such a struct as
+      // gone. From here the two histories differ, so this one ends.
+      const std::string& ours = runner_.answers().front();
+      const std::string& theirs = runner_.their_answers().front();
+      if (theirs.starts_with("error Cannot read properties of undefined") &&
+          !ours.starts_with("error")) {
+        ++command_counts["(yjs threw)"];
+        parted_ = true;
+        return std::nullopt;
+      }
+      return failed;
+    }
     // What an undo or redo changed reaches the other peers like any edit.
     const std::vector<std::string> answer = tokenize(runner_.answers().front());
     for (std::size_t i = 1; i < answer.size() && answer[0] != "-"; ++i) {
@@ -948,6 +966,7 @@ class Generator {
   std::vector<std::vector<std::string>> inbox_;
   std::map<std::size_t, std::vector<std::string>> snapshots_;
   std::uint64_t clock_ = 0;
+  bool parted_ = false;  // yjs threw: the rest of the history cannot be compared
 };
 
 std::size_t env_number(const char* name, std::size_t fallback) {
