@@ -873,7 +873,7 @@ class Generator {
     const bool undoes = local.peer(d).undo != nullptr;
     std::optional<std::string> failed =
         undoes && random_.chance(0.25) ? undo_step(d) : edit_step(d);
-    if (failed || !undoes) return failed;
+    if (failed || !undoes || parted_) return failed;
     return commit({fmt::format("undo-stacks {}", d)});
   }
 
