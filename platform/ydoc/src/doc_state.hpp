@@ -123,6 +123,9 @@ using ClientStore = std::vector<Node*>;
 
 struct StructStore {
   std::unordered_map<ClientId, ClientStore> clients;
+  /// Clients in the order of their first struct, as yjs' Map of clients
+  /// iterates: the undo manager deletes a step's insertions in this order.
+  std::vector<ClientId> client_order;
 
   Clock state(ClientId client) const noexcept;
   StateVector state_vector() const;
@@ -148,12 +151,21 @@ struct Transaction {
   StateVector before_state;
   StateVector after_state;
   DeleteSet delete_set;
+  /// Clients in the order of their first deletion here, as a JavaScript Map
+  /// keeps them: the undo manager re-creates deleted items in this order.
+  std::vector<ClientId> deleted_clients;
   /// Types whose content changed, with the keys changed (null: the list changed).
   std::unordered_map<Branch*, std::unordered_set<const std::string*>> changed;
   /// Changed live types and all their ancestors, filled at commit.
   std::unordered_set<Branch*> changed_parent_types;
   /// Structs split during the transaction, to try merging back at cleanup.
   std::vector<Id> merge_structs;
+
+  void add_deleted(ClientId client, Clock clock, Clock length) {
+    if (length == 0) return;
+    if (!delete_set.clients().contains(client)) deleted_clients.push_back(client);
+    delete_set.add(client, clock, length);
+  }
 };
 
 /// What the internal after-transaction listeners see (the undo manager is one).

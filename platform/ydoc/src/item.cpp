@@ -82,7 +82,7 @@ void DocState::integrate(Node* item) {
   if (!item->key && item->countable && !item->deleted) parent->length += item->length;
   store.add(item);
   if (const auto* deleted = std::get_if<DeletedContent>(&item->content)) {
-    txn().delete_set.add(item->id.client, item->id.clock, deleted->length);
+    txn().add_deleted(item->id.client, item->id.clock, deleted->length);
     item->deleted = true;
   } else if (const auto* type = std::get_if<TypeContent>(&item->content)) {
     if (!item->type) {
@@ -107,7 +107,7 @@ void DocState::add_changed(Branch* type, const std::string* key) {
 void DocState::mark_deleted(Node* item) {
   if (item->countable && !item->key) item->parent->length -= item->length;
   item->deleted = true;
-  txn().delete_set.add(item->id.client, item->id.clock, item->length);
+  txn().add_deleted(item->id.client, item->id.clock, item->length);
   add_changed(item->parent, item->key);
 }
 

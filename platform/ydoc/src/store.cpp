@@ -93,6 +93,7 @@ Node* StructStore::find(Id id) noexcept {
 
 void StructStore::add(Node* node) {
   ClientStore& structs = clients[node->id.client];
+  if (structs.empty()) client_order.push_back(node->id.client);
   assert(structs.empty() ? node->id.clock == 0 : structs.back()->end() == node->id.clock);
   structs.push_back(node);
 }

@@ -6,7 +6,11 @@
 // snapshots and later rebuild those past states. Every update each side emits,
 // every state vector, whole-state encoding, sync message, snapshot and rebuilt
 // past state, and the final content of every root must be byte for byte the
-// same; at the end all peers must hold the same content.
+// same; at the end all peers must hold the same content. Most peers also have
+// an undo manager (random scope, tracked origins and capture time-out, on a
+// clock the test advances) that undoes, redoes, stops capturing and clears;
+// its stacks (each item's ranges and snapshots) must match yjs' after every
+// step of that peer.
 //
 // A failing seed is shrunk to the shortest prefix of its steps that still
 // fails, and that prefix is printed in the line language of
@@ -35,6 +39,7 @@
 #include "lumivale/ydoc/doc.hpp"
 #include "lumivale/ydoc/encoding.hpp"
 #include "lumivale/ydoc/sync_message.hpp"
+#include "lumivale/ydoc/undo.hpp"
 #include "test_support.hpp"
 
 extern char** environ;
@@ -164,6 +169,7 @@ struct Peer {
   std::map<std::string, Shared> vars;
   std::vector<std::string> emitted;
   Subscription subscription;
+  std::unique_ptr<UndoManager> undo;
   int next_var = 0;
 };
 
@@ -205,6 +211,10 @@ class Local {
           });
       if (!subscription) return std::unexpected(subscription.error().debug());
       p.subscription = std::move(*subscription);
+      return "-";
+    }
+    if (command == "clock") {
+      now_ = std::stoull(t.at(1));
       return "-";
     }
     Peer& p = peers_.at(std::stoul(t.at(1)));
@@ -374,6 +384,37 @@ class Local {
       }
       return "- " + emitted(p);
     }
+    if (command == "undo-manager") {
+      p.undo = std::make_unique<UndoManager>(
+          *p.doc, UndoManagerOptions{.capture_timeout_ms = std::stoull(t[2]),
+                                     .clock = [this] { return now_; },
+                                     .record_snapshots = true});
+      for (const std::string& name : testing::split(t[3], ',')) {
+        if (auto added = std::visit([&](const auto& ref) { return p.undo->add_to_scope(ref); },
+                                    var(name));
+            !added) {
+          return std::unexpected(added.error().debug());
+        }
+      }
+      for (std::size_t i = 4; i < t.size(); ++i) p.undo->add_tracked_origin(origin(t[i]));
+      return "-";
+    }
+    if (command == "undo" || command == "redo") {
+      auto popped = command == "undo" ? p.undo->undo() : p.undo->redo();
+      if (!popped) return std::unexpected(popped.error().debug());
+      return std::string(*popped ? "popped " : "none ") + emitted(p);
+    }
+    if (command == "stop-capturing") {
+      p.undo->stop_capturing();
+      return "-";
+    }
+    if (command == "undo-clear") {
+      if (auto cleared = p.undo->clear(t[2] == "1", t[3] == "1"); !cleared) {
+        return std::unexpected(cleared.error().debug());
+      }
+      return emitted(p);
+    }
+    if (command == "undo-stacks") return describe(*p.undo);
     const ReadTxn reader = *p.doc->read();
     if (command == "state") {
       StateVector since;
@@ -417,6 +458,7 @@ class Local {
   }
 
   std::deque<Peer> peers_;  // stable addresses: observers point at their peer
+  std::uint64_t now_ = 0;   // the clock of every undo manager
 };
 
 // ---------------------------------------------------------------------------
@@ -533,11 +575,15 @@ class Runner {
 
   // Runs `lines` here, then in yjs; compares answer by answer.
   std::optional<std::string> run(const std::vector<std::string>& lines) {
-    std::vector<std::string> ours;
+    std::vector<std::string>& ours = answers_;
+    ours.clear();
     for (const std::string& line : lines) ours.push_back(local_.run(line));
-    const std::vector<std::string> theirs = oracle_.ask(lines);
+    theirs_ = oracle_.ask(lines);
+    const std::vector<std::string>& theirs = theirs_;
     count(lines);
     for (std::size_t n = 0; n < lines.size(); ++n) {
+      // Undos and redos that changed something, to see that the mix exercises them.
+      if (ours[n].starts_with("popped ")) ++command_counts["(popped)"];
       const std::string& yjs = n < theirs.size() ? theirs[n] : std::string("(no answer)");
       if (ours[n] != yjs || ours[n].starts_with("error")) {
         return fmt::format("at `{}`\n  ours: {}\n  yjs:  {}", abbreviate(lines[n]), ours[n], yjs);
@@ -548,6 +594,9 @@ class Runner {
 
   Local& local() { return local_; }
   Oracle& oracle() { return oracle_; }
+  /// Our answers and yjs' to the lines of the last run.
+  const std::vector<std::string>& answers() const { return answers_; }
+  const std::vector<std::string>& their_answers() const { return theirs_; }
 
  private:
   static std::string abbreviate(const std::string& line) {
@@ -555,6 +604,8 @@ class Runner {
   }
   Oracle& oracle_;
   Local local_;
+  std::vector<std::string> answers_;
+  std::vector<std::string> theirs_;
 };
 
 class Generator {
@@ -578,12 +629,17 @@ class Generator {
         lines.push_back(fmt::format("root {} r{}m map \"m\"", d, d));
         lines.push_back(fmt::format("root {} r{}a array \"a\"", d, d));
         lines.push_back(fmt::format("root {} r{}t text \"t\"", d, d));
+        if (random_.chance(0.75)) lines.push_back(undo_manager(d));
       }
+      // The clock of every undo manager: 0 (steps never join) or moving on.
+      clock_ = random_.chance(0.25) ? 0 : 1000;
+      lines.push_back(fmt::format("clock {}", clock_));
       if (auto failed = commit(std::move(lines))) return failed;
       inbox_.resize(peers);
     }
     for (std::size_t s = 0; s < steps; ++s) {
       if (auto failed = step()) return failed;
+      if (parted_) return std::nullopt;
     }
     // Everyone gets everything, then everything must agree.
     for (std::size_t a = 0; a < peers; ++a) {
@@ -754,10 +810,76 @@ class Generator {
     return commit({fmt::format("snapshot {}", d)});
   }
 
+  // An undo manager over 1 to 3 of peer d's roots, in random order.
+  std::string undo_manager(std::size_t d) {
+    std::string roots = "mat";
+    std::string scope;
+    for (std::size_t n = 1 + random_.below(3); n > 0; --n) {
+      const std::size_t i = random_.below(roots.size());
+      scope += fmt::format("{}r{}{}", scope.empty() ? "" : ",", d, roots[i]);
+      roots.erase(i, 1);
+    }
+    const std::string origins = random_.pick(
+        std::vector<std::string>{" \"local\"", " \"local\"", " none \"local\"", " none", ""});
+    return fmt::format("undo-manager {} {} {}{}", d, random_.chance(0.5) ? 0 : 500, scope, origins);
+  }
+
+  // Undo, redo, stop capturing, a later time, or clearing, on peer d.
+  std::optional<std::string> undo_step(std::size_t d) {
+    const double r = static_cast<double>(random_.below(1000)) / 1000.0;
+    std::vector<std::string> lines;
+    if (r < 0.7) {
+      lines.push_back(fmt::format("{} {}", r < 0.4 ? "undo" : "redo", d));
+    } else if (r < 0.8) {
+      lines.push_back(fmt::format("stop-capturing {}", d));
+    } else if (r < 0.93) {
+      if (clock_ == 0) return std::nullopt;
+      clock_ += random_.pick(std::vector<std::uint64_t>{1, 100, 499, 500, 2000});
+      lines.push_back(fmt::format("clock {}", clock_));
+    } else {
+      lines.push_back(fmt::format("undo-clear {} {} {}", d, random_.below(2), random_.below(2)));
+    }
+    lines.push_back(fmt::format("state {} -", d));
+    if (auto failed = commit(std::move(lines))) {
+      // yjs' redoItem throws half way through an undo when it reaches a struct
+      // that garbage collection replaced (a re-created copy whose kept content
+      // a clear released, collected with its parent); we take such a struct as
+      // gone. From here the two histories differ, so this one ends.
+      const std::string& ours = runner_.answers().front();
+      const std::string& theirs = runner_.their_answers().front();
+      if (theirs.starts_with("error Cannot read properties of undefined") &&
+          !ours.starts_with("error")) {
+        ++command_counts["(yjs threw)"];
+        parted_ = true;
+        return std::nullopt;
+      }
+      return failed;
+    }
+    // What an undo or redo changed reaches the other peers like any edit.
+    const std::vector<std::string> answer = tokenize(runner_.answers().front());
+    for (std::size_t i = 1; i < answer.size() && answer[0] != "-"; ++i) {
+      if (answer[i] == "-") continue;
+      for (std::size_t other = 0; other < inbox_.size(); ++other) {
+        if (other != d) inbox_[other].push_back(answer[i]);
+      }
+    }
+    return std::nullopt;
+  }
+
+  // One step on a random peer; then that peer's undo stacks must match.
   std::optional<std::string> step() {
     Local& local = runner_.local();
+    const std::size_t d = random_.below(local.size());
+    const bool undoes = local.peer(d).undo != nullptr;
+    std::optional<std::string> failed =
+        undoes && random_.chance(0.25) ? undo_step(d) : edit_step(d);
+    if (failed || !undoes || parted_) return failed;
+    return commit({fmt::format("undo-stacks {}", d)});
+  }
+
+  std::optional<std::string> edit_step(std::size_t d) {
+    Local& local = runner_.local();
     const std::size_t peers = local.size();
-    const std::size_t d = random_.below(peers);
     const double r = static_cast<double>(random_.below(1000)) / 1000.0;
     if (r < 0.55) {
       // A transaction of 1 to 5 operations on up to 3 types picked beforehand.
@@ -787,7 +909,9 @@ class Generator {
       const std::size_t i = random_.below(box.size());
       const std::string update = box[i];
       if (random_.chance(0.8)) box.erase(box.begin() + static_cast<std::ptrdiff_t>(i));
-      return commit({fmt::format("apply {} {} \"remote\"", d, update)});
+      // Now and then under a tracked origin: an undo step of other clients' structs.
+      const char* origin = random_.chance(0.15) ? "\"local\"" : "\"remote\"";
+      return commit({fmt::format("apply {} {} {}", d, update, origin)});
     }
     if (r < 0.95) {
       std::size_t from = random_.below(peers - 1);
@@ -841,6 +965,8 @@ class Generator {
   History& history_;
   std::vector<std::vector<std::string>> inbox_;
   std::map<std::size_t, std::vector<std::string>> snapshots_;
+  std::uint64_t clock_ = 0;
+  bool parted_ = false;  // yjs threw: the rest of the history cannot be compared
 };
 
 std::size_t env_number(const char* name, std::size_t fallback) {

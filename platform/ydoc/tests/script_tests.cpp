@@ -13,6 +13,7 @@
 
 #include "lumivale/ydoc/doc.hpp"
 #include "lumivale/ydoc/encoding.hpp"
+#include "lumivale/ydoc/undo.hpp"
 #include "test_support.hpp"
 
 namespace lumivale::ydoc {
@@ -33,6 +34,7 @@ Origin origin_of(const std::string& token) {
 }
 
 std::string origin_token(const Origin& origin) {
+  if (origin.object()) return "undo-manager";  // the only object that makes transactions here
   return origin.text() ? testing::json_quote(*origin.text()) : "none";
 }
 
@@ -52,6 +54,7 @@ struct Peer {
   std::map<std::string, Shared> vars;
   std::deque<std::pair<Bytes, Origin>> emitted;
   Subscription subscription;
+  std::unique_ptr<UndoManager> undo;
 };
 
 class ScriptRunner {
@@ -245,6 +248,24 @@ class ScriptRunner {
       Doc past;
       checked(past.apply_update_v1(*past_update, Origin("snapshot")));
       EXPECT_EQ(to_hex(past.read()->encode_state_as_update_v1()), t[3]) << where();
+    } else if (command == "undo-manager") {
+      // yjs' clock is not scripted: with a time-out of 0 steps never join anyway.
+      p.undo = std::make_unique<UndoManager>(
+          *p.doc, UndoManagerOptions{.capture_timeout_ms = std::stoull(t[2]),
+                                     .record_snapshots = true});
+      for (const std::string& name : testing::split(t[3], ',')) {
+        checked(std::visit([&](const auto& ref) { return p.undo->add_to_scope(ref); },
+                           p.vars.at(name)));
+      }
+      for (std::size_t i = 4; i < t.size(); ++i) p.undo->add_tracked_origin(origin_of(t[i]));
+    } else if (command == "undo" || command == "redo") {
+      const auto popped = checked(command == "undo" ? p.undo->undo() : p.undo->redo());
+      ASSERT_TRUE(popped.has_value());
+      EXPECT_EQ(*popped ? "popped" : "none", t[2]) << where();
+    } else if (command == "undo-clear") {
+      checked(p.undo->clear(t[2] == "1", t[3] == "1"));
+    } else if (command == "undo-stacks") {
+      EXPECT_EQ(describe(*p.undo), line_.substr(line_.find(t[2]))) << where();
     } else if (command == "json") {
       const ReadTxn reader = *checked(p.doc->read());
       const std::string expected = text_of(t[3]);

@@ -288,6 +288,22 @@ std::string json_unquote(std::string_view text, std::size_t* consumed) {
   return out;
 }
 
+std::string describe(const UndoManager& undo) {
+  const auto ranges = [](const DeleteSet& ds) { return to_hex(Snapshot{ds, {}}.encode_v1()); };
+  const auto snapshot = [](const std::optional<Snapshot>& s) {
+    return s ? to_hex(s->encode_v1()) : std::string("-");
+  };
+  const auto items = [&](std::span<const StackItem> stack) {
+    std::string out;
+    for (const StackItem& item : stack) {
+      out += fmt::format("{}{}/{}/{}/{}", out.empty() ? "" : ",", ranges(item.insertions()),
+                         ranges(item.deletions()), snapshot(item.before()), snapshot(item.after()));
+    }
+    return out;
+  };
+  return "undo:" + items(undo.undo_stack()) + " redo:" + items(undo.redo_stack());
+}
+
 std::string describe(const ReadTxn& txn, const Value& value) {
   struct Describe {
     const ReadTxn& txn;
@@ -347,6 +363,17 @@ std::vector<std::string> tokenize(const std::string& line) {
     i = end;
   }
   return tokens;
+}
+
+std::vector<std::string> split(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  for (std::size_t from = 0; from <= text.size();) {
+    std::size_t to = text.find(separator, from);
+    if (to == std::string_view::npos) to = text.size();
+    parts.emplace_back(text.substr(from, to - from));
+    from = to + 1;
+  }
+  return parts;
 }
 
 }  // namespace lumivale::ydoc::testing

@@ -16,6 +16,7 @@
 #include "lumivale/ydoc/doc.hpp"
 #include "lumivale/ydoc/state_vector.hpp"
 #include "lumivale/ydoc/sync_message.hpp"
+#include "lumivale/ydoc/undo.hpp"
 #include "lumivale/ydoc/update.hpp"
 
 namespace lumivale::ydoc {
@@ -54,8 +55,15 @@ std::string json_unquote(std::string_view text, std::size_t* consumed = nullptr)
 /// map(size){"key":value,...}, array(length)[value,...], text(length):"...".
 std::string describe(const ReadTxn& txn, const Value& value);
 
+/// An undo manager's stacks as tests/node/describe.mjs' describeStacks writes
+/// yjs' ones: "undo:<item>,... redo:<item>,...", each item its insertions and
+/// deletions (as snapshots with an empty state vector), before and after, in hex.
+std::string describe(const UndoManager& undo);
+
 // Splits an operation script line into words and JSON string literals
 // (quotes kept).
 std::vector<std::string> tokenize(const std::string& line);
+/// "a,b,c" into its parts.
+std::vector<std::string> split(std::string_view text, char separator);
 
 }  // namespace lumivale::ydoc::testing

@@ -60,3 +60,29 @@ export const describeType = type => {
   if (type instanceof Y.Text) return `text(${type.length}):${q(type.toString())}`
   return 'other'
 }
+
+// An UndoManager whose stack items carry the document's snapshots before and
+// after their transactions in meta ('before', 'after'), as ours record them.
+export const recordingUndoManager = (doc, scope, options) => {
+  // These listeners must come before the manager's own.
+  const befores = new WeakMap()
+  let current = null
+  doc.on('beforeTransaction', tr => befores.set(tr, Y.snapshot(doc)))
+  doc.on('afterTransaction', tr => { current = tr })
+  const um = new Y.UndoManager(scope, options)
+  um.on('stack-item-added', ({ stackItem }) => {
+    stackItem.meta.set('before', befores.get(current))
+    stackItem.meta.set('after', Y.snapshot(doc))
+  })
+  um.on('stack-item-updated', ({ stackItem }) => stackItem.meta.set('after', Y.snapshot(doc)))
+  return um
+}
+
+// Every stack item, undo stack then redo stack: insertions and deletions
+// (each as a snapshot with an empty state vector), before and after.
+export const describeStacks = um => {
+  const ds = set => hex(Y.encodeSnapshot(Y.createSnapshot(set, new Map())))
+  const snap = s => s ? hex(Y.encodeSnapshot(s)) : '-'
+  const item = i => `${ds(i.insertions)}/${ds(i.deletions)}/${snap(i.meta.get('before'))}/${snap(i.meta.get('after'))}`
+  return `undo:${um.undoStack.map(item).join(',')} redo:${um.redoStack.map(item).join(',')}`
+}

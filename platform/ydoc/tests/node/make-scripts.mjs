@@ -31,18 +31,26 @@
 //   snapshot <d> <hex>                 encodeSnapshot(snapshot(doc)) at that moment
 //   snapshot-state <d> <snapshot hex> <hex>   encodeStateAsUpdate of the document
 //                                      createDocFromSnapshot rebuilds (gc off docs only)
+// and for undo (the origin of an undo manager's transactions is written undo-manager):
+//   undo-manager <d> <timeout> <v>,<v>... <origin>...   an UndoManager over those types
+//                                      tracking those origins; its items record snapshots
+//   undo <d> popped|none               redo <d> popped|none      (then the updates)
+//   undo-clear <d> 0|1 0|1             clear the undo stack, the redo stack
+//   undo-stacks <d> <description>      the stack items, see describeStacks()
 
 import * as Y from 'yjs'
 import * as encoding from 'lib0/encoding'
 import fs from 'node:fs'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { hex, q, describeType } from './describe.mjs'
+import { hex, q, describeType, describeStacks, recordingUndoManager } from './describe.mjs'
 
 const here = path.dirname(fileURLToPath(import.meta.url))
 const out = path.resolve(process.argv[2] ?? path.join(here, '..', 'fixtures', 'scripts'))
 
-const originToken = origin => origin === null || origin === undefined ? 'none' : q(origin)
+const originToken = origin => origin === null || origin === undefined
+  ? 'none'
+  : origin instanceof Y.UndoManager ? 'undo-manager' : q(origin)
 
 const anyHex = v => {
   const encoder = encoding.createEncoder()
@@ -165,6 +173,36 @@ class Doc {
     this.s.lines.push(`end ${this.n}`)
     this.flush()
   }
+
+  // An undo manager over `types` (wrapped roots) tracking `origins`, with a
+  // capture time-out of 0: yjs reads the real clock here, and with 0 it never
+  // joins steps, so the scripts stay the same from run to run.
+  undoManager (types, origins) {
+    const tokens = origins.map(o => ` ${originToken(o)}`).join('')
+    this.s.lines.push(`undo-manager ${this.n} 0 ${types.map(t => t.v).join(',')}${tokens}`)
+    this.um = recordingUndoManager(this.y, types.map(t => t.y), {
+      captureTimeout: 0,
+      trackedOrigins: new Set(origins)
+    })
+  }
+
+  undo () { this.step('undo', () => this.um.undo()) }
+  redo () { this.step('redo', () => this.um.redo()) }
+  clearUndo (undo, redo) {
+    this.s.lines.push(`undo-clear ${this.n} ${undo ? 1 : 0} ${redo ? 1 : 0}`)
+    this.um.clear(undo, redo)
+    this.flush()
+    this.stacks()
+  }
+
+  step (command, f) {
+    const popped = f()
+    this.s.lines.push(`${command} ${this.n} ${popped ? 'popped' : 'none'}`)
+    this.flush()
+    this.stacks()
+  }
+
+  stacks () { this.s.lines.push(`undo-stacks ${this.n} ${describeStacks(this.um)}`) }
 
   // One operation: inside the open transaction, or in one of its own.
   op (line, f) {
@@ -588,6 +626,76 @@ scenario('snapshot_past_states', 'snapshots of a document without gc, rebuilt: t
   s.snapshot(a)
   t.insert(2, 'xy')
   t.delete(0, 2)
+})
+
+scenario('undo_editor_configuration', 'the editor\'s undo manager (eight roots, "templates" outside, origins "local" and "initial-history", time-out 0): an element deleted with a peer\'s edit in it and restored, untracked origins, redo emptied by a new change', s => {
+  const a = s.doc(10)
+  const b = s.doc(20)
+  const roots = ['meta', 'theme', 'theme_revisions', 'order', 'slides', 'story_outline', 'data_sources', 'data_source_order']
+    .map(name => name.endsWith('order') ? a.array(name) : a.map(name))
+  const templates = a.map('templates')
+  const [meta, , , order, slides] = roots
+  a.undoManager(roots, ['local', 'initial-history'])
+  a.txn('initial-history', () => {
+    meta.set('title', 'Deck')
+    const elements = slides.setType('s1', 'map').setType('elements', 'map')
+    const e1 = elements.setType('e1', 'map')
+    e1.set('kind', 'text')
+    e1.setType('text', 'text', 'Hello')
+    elements.setType('e2', 'map').set('kind', 'image')
+    order.push(['s1'])
+  })
+  a.stacks()
+  a.txn('local', () => templates.set('t1', 'outside the scope'))
+  a.txn('upload-history', () => meta.set('title', 'Uploaded'))
+  a.txn(null, () => meta.set('note', 'no origin'))
+  a.stacks()
+  s.sync(a, b)
+  b.map('slides').get('s1').get('elements').get('e1').get('text').insert(5, ' world')
+  s.sync(b, a)
+  const elements = slides.get('s1').get('elements')
+  a.txn('local', () => elements.delete('e1'))
+  a.stacks()
+  a.undo()
+  a.undo()
+  a.undo()
+  a.redo()
+  a.txn('local', () => meta.set('title', 'New'))
+  a.stacks()
+  a.redo()
+  a.undo()
+  a.clearUndo(true, false)
+  a.undo()
+  s.sync(a, b)
+})
+
+scenario('undo_lists_across_clients', 'undo and redo in a text and an array that two clients wrote (gc off): deletions spanning both clients come back in place, redone items are undone again', s => {
+  const a = s.doc(3, false)
+  const b = s.doc(2 ** 40 + 5)
+  const t = a.text('t')
+  const arr = a.array('a')
+  a.undoManager([t, arr], ['local', null])
+  t.insert(0, 'abc')
+  arr.push([1, 2, { type: 'map' }])
+  s.sync(a, b)
+  b.text('t').insert(1, 'XY')
+  b.array('a').insert(1, ['b'])
+  s.sync(b, a)
+  a.txn('local', () => {
+    t.delete(0, 4)
+    arr.delete(0, 3)
+  })
+  a.stacks()
+  a.undo()
+  a.redo()
+  a.undo()
+  a.txn('local', () => t.insert(2, '!'))
+  a.undo()
+  a.undo()
+  a.redo()
+  a.redo()
+  s.sync(a, b)
+  s.sync(b, a)
 })
 
 // Random histories: three peers edit maps, arrays, texts and nested types

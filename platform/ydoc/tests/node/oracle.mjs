@@ -18,17 +18,28 @@
 //   snapshot-state <d> <hex>       the document as it stood at that encoded
 //                                  snapshot: encodeStateAsUpdate of createDocFromSnapshot
 //   snapshot-json <d> <hex> <root> map|array|text   that past document's root, described
+//   clock <ms>                     the time every undo manager reads from now on
+//   undo-manager <d> <timeout> <var,var...> <origin>...   an UndoManager over those
+//                                  types tracking those origins (none: null);
+//                                  its items record snapshots before and after
+//   undo <d> / redo <d>            "popped" or "none", then the updates
+//   stop-capturing <d>
+//   undo-clear <d> 0|1 0|1         clear the undo stack, the redo stack
+//   undo-stacks <d>                every stack item, undo stack then redo stack:
+//                                  insertions, deletions (each as a snapshot with
+//                                  an empty state vector), before, after
 //
 // Answers: for commands that may change a document, the hex of every update
 // emitted since the previous answer (space separated), or "-" when none; for
 // queries the hex or text asked for; "error <message>" when yjs threw.
 
+import { setNow } from './fake-clock.mjs'
 import * as Y from 'yjs'
 import * as encoding from 'lib0/encoding'
 import * as decoding from 'lib0/decoding'
 import * as sync from 'y-protocols/sync'
 import readline from 'node:readline'
-import { hex, q, describeType } from './describe.mjs'
+import { hex, q, describeType, describeStacks, recordingUndoManager } from './describe.mjs'
 
 const unhex = text => new Uint8Array(Buffer.from(text, 'hex'))
 
@@ -72,6 +83,10 @@ const run = t => {
     d.y.clientID = Number(t[2])
     d.y.on('update', update => d.emitted.push(hex(update)))
     docs[Number(t[1])] = d
+    return '-'
+  }
+  if (command === 'clock') {
+    setNow(Number(t[1]))
     return '-'
   }
   const d = peer(t[1])
@@ -162,6 +177,24 @@ const run = t => {
       const answer = encoding.length(encoder) > 1 ? hex(encoding.toUint8Array(encoder)) : '-'
       return `${answer} ${changed()}`
     }
+    case 'undo-manager':
+      d.um = recordingUndoManager(d.y, t[3].split(',').map(v), {
+        captureTimeout: Number(t[2]),
+        trackedOrigins: new Set(t.slice(4).map(origin))
+      })
+      return '-'
+    case 'undo':
+    case 'redo': {
+      const popped = command === 'undo' ? d.um.undo() : d.um.redo()
+      return `${popped ? 'popped' : 'none'} ${changed()}`
+    }
+    case 'stop-capturing':
+      d.um.stopCapturing()
+      return '-'
+    case 'undo-clear':
+      d.um.clear(t[2] === '1', t[3] === '1')
+      return changed()
+    case 'undo-stacks': return describeStacks(d.um)
     case 'snapshot': return hex(Y.encodeSnapshot(Y.snapshot(d.y)))
     case 'snapshot-state': {
       const past = Y.createDocFromSnapshot(d.y, Y.decodeSnapshot(unhex(t[2])))
