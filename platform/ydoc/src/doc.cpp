@@ -34,8 +34,7 @@ void detach(Branch& branch) {
   branch.item = nullptr;
   branch.start = nullptr;
   branch.end = nullptr;
-  branch.map.clear();
-  branch.map_order.clear();
+  branch.clear_map();
   branch.length = 0;
 }
 

@@ -84,15 +84,24 @@ struct Branch {
   Node* start = nullptr;                   ///< first item of the list (deleted or not)
   Node* end = nullptr;                     ///< last item of the list (appending starts there)
   Clock length = 0;                        ///< countable live units of the list
-  /// Map entries: the rightmost item of each key's chain.
-  std::unordered_map<std::string, Node*, StringHash, std::equal_to<>> map;
+  /// Map entries: each key and the rightmost item of its chain. In blocks that
+  /// never grow, so that entries never move: items point at their key.
+  std::vector<std::vector<std::pair<const std::string, Node*>>> map_entries;
   /// Keys in the order they were first set, as a JavaScript Map iterates.
   std::vector<std::pair<const std::string, Node*>*> map_order;
+  /// Index by key, built only once a map outgrows a linear search.
+  std::unordered_map<std::string_view, std::pair<const std::string, Node*>*, StringHash,
+                     std::equal_to<>>
+      map;
 
   bool is_root() const noexcept { return root_name != nullptr; }
   /// Finds the key's entry, adding an empty one the first time.
   std::pair<const std::string, Node*>& entry(std::string_view key);
   Node* current(std::string_view key) const;
+  void clear_map() noexcept;
+
+ private:
+  std::pair<const std::string, Node*>* find_entry(std::string_view key) const;
 };
 
 /// A free list of nodes in blocks: typing allocates and merges many small items.

@@ -185,8 +185,7 @@ void DocState::gc_item(Node* item, bool parent_collected) {
     }
     branch->start = nullptr;
     branch->end = nullptr;
-    branch->map.clear();
-    branch->map_order.clear();
+    branch->clear_map();
     branch->length = 0;
     branch->item = nullptr;
     branch->collected = true;
