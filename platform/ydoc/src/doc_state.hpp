@@ -208,7 +208,7 @@ struct DocState {
 
   // Structs.
   Node* new_item(Id id, Node* left, Node* right, Branch* parent, const std::string* key,
-                 Content content);
+                 Content&& content);
   Node* new_gc(Id id, Clock length);
   Id next_id() const noexcept { return {client_id, store.state(client_id)}; }
   /// Splits `left` so that its first `diff` clocks stay; returns the new right part.
@@ -217,8 +217,9 @@ struct DocState {
   Node* clean_start(Id id);
   /// The struct ending exactly at `id` (split when inside an item).
   Node* clean_end(Id id);
-  /// Places a new item (left, right, parent and key set) among the items there.
-  void integrate(Node* item);
+  /// Places a new item (left, right, parent and key set) among the items there;
+  /// `entry`, when known, is the parent's entry for the item's key.
+  void integrate(Node* item, std::pair<const std::string, Node*>* entry = nullptr);
   /// Places a decoded struct; no parent means it becomes a GC run.
   void integrate_decoded(Struct& s, Node* left, Node* right, Branch* parent, const std::string* key,
                          const std::string* explicit_key, Clock offset);
