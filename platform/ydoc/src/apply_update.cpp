@@ -53,7 +53,7 @@ void normalise_as_read(Update& update) {
   }
 }
 
-std::expected<void, Error> DocState::apply(Update update) {
+std::expected<void, Error> DocState::apply(Update update, bool in_blocks) {
   for (const ClientStructs& section : update.clients) {
     for (const Struct& s : section.structs) {
       const auto* item = std::get_if<Item>(&s);
@@ -71,11 +71,11 @@ std::expected<void, Error> DocState::apply(Update update) {
   }
   txn().local = false;
   normalise_as_read(update);  // an update built in memory may say more than the wire can
-  apply_in_transaction(std::move(update));
+  apply_in_transaction(std::move(update), in_blocks);
   return {};
 }
 
-void DocState::apply_in_transaction(Update update) {
+void DocState::apply_in_transaction(Update update, bool in_blocks) {
   // --- The structs.
   struct Refs {
     std::vector<Struct*> refs;
@@ -85,7 +85,8 @@ void DocState::apply_in_transaction(Update update) {
   std::unordered_map<ClientId, Refs> client_refs;
   for (ClientStructs& section : update.clients) {
     Refs& refs = client_refs[section.client];
-    refs = Refs{};
+    if (!in_blocks) refs = Refs{};
+    refs.refs.reserve(refs.refs.size() + section.structs.size());
     for (Struct& s : section.structs) refs.refs.push_back(&s);
   }
   std::vector<ClientId> ids;

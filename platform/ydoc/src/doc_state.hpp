@@ -229,9 +229,10 @@ struct DocState {
   void gc_item(Node* item, bool parent_collected);
   void replace_with_gc(Node* item);
 
-  // Updates.
-  std::expected<void, Error> apply(Update update);
-  void apply_in_transaction(Update update);
+  // Updates. `in_blocks`: a client's structs may continue over consecutive
+  // sections, as `decode_update_v1_in_blocks` splits them.
+  std::expected<void, Error> apply(Update update, bool in_blocks = false);
+  void apply_in_transaction(Update update, bool in_blocks = false);
   std::optional<DeleteSet> apply_delete_set(const DeleteSet& ds);
 
   // Encoding.
@@ -244,6 +245,10 @@ struct DocState {
 
 /// Whether two items next to each other in the store merge, and merges them.
 bool merge_nodes(Node& left, Node& right);
+
+/// `decode_update_v1`, but a long client section comes as consecutive sections
+/// of a bounded number of structs (for `DocState::apply` with `in_blocks`).
+std::expected<Update, Error> decode_update_v1_in_blocks(std::span<const std::uint8_t> bytes);
 
 // Merging updates as yjs' mergeUpdates and diffUpdate do, on decoded updates.
 Update merge_decoded_updates(std::vector<Update> updates);

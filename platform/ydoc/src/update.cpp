@@ -140,7 +140,11 @@ Bytes encode_update_v1(const Update& update) {
   return out.take();
 }
 
-std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// `block`: none, one section per client; else at most that many structs per
+// section, a client's run continuing over consecutive sections.
+std::expected<Update, Error> decode_v1(std::span<const std::uint8_t> bytes, std::size_t block) {
   Decoder in(bytes);
   Update update;
   // A section takes at least five bytes: count, client, clock, and one struct
@@ -164,10 +168,16 @@ std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> byte
     // for the whole section at once (growing moves every struct, and a whole
     // document's state is one large section), but let a mere claim reserve no
     // more than one struct per 8 bytes of the remaining input.
-    section.structs.reserve(
-        std::min<std::uint64_t>(struct_count, std::max<std::uint64_t>(1 << 16, in.remaining() / 8)));
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(struct_count, std::max<std::uint64_t>(1 << 16, in.remaining() / 8));
+    section.structs.reserve(block ? std::min<std::uint64_t>(limit, block) : limit);
     for (std::uint64_t i = 0; i < struct_count; ++i) {
       const std::size_t start = in.position();
+      if (block && section.structs.size() == block) {
+        update.clients.push_back(std::move(section));
+        section = ClientStructs{update.clients.back().client, {}};
+        section.structs.reserve(std::min<std::uint64_t>(struct_count - i, block));
+      }
       YDOC_TRY(read_struct(in, Id{section.client, clock}, section.structs));
       const Clock length = struct_length(section.structs.back());
       if (length > max_safe_integer - clock) {
@@ -181,5 +191,22 @@ std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> byte
   YDOC_TRY(in.expect_end());
   return update;
 }
+
+}  // namespace
+
+std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> bytes) {
+  return decode_v1(bytes, 0);
+}
+
+namespace detail {
+
+std::expected<Update, Error> decode_update_v1_in_blocks(std::span<const std::uint8_t> bytes) {
+  // Blocks below the allocator's large-allocation size: a whole document's
+  // state as one block was mapped afresh, and its pages faulted in, on every read.
+  constexpr std::size_t block = 100'000 / sizeof(Struct);
+  return decode_v1(bytes, block);
+}
+
+}  // namespace detail
 
 }  // namespace lumivale::ydoc
