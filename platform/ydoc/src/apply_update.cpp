@@ -86,7 +86,6 @@ void DocState::apply_in_transaction(Update update, bool in_blocks) {
   for (ClientStructs& section : update.clients) {
     Refs& refs = client_refs[section.client];
     if (!in_blocks) refs = Refs{};
-    refs.refs.reserve(refs.refs.size() + section.structs.size());
     for (Struct& s : section.structs) refs.refs.push_back(&s);
   }
   std::vector<ClientId> ids;
