@@ -53,7 +53,7 @@ void normalise_as_read(Update& update) {
   }
 }
 
-std::expected<void, Error> DocState::apply(Update update) {
+std::expected<void, Error> DocState::apply(Update update, bool in_blocks) {
   for (const ClientStructs& section : update.clients) {
     for (const Struct& s : section.structs) {
       const auto* item = std::get_if<Item>(&s);
@@ -71,11 +71,11 @@ std::expected<void, Error> DocState::apply(Update update) {
   }
   txn().local = false;
   normalise_as_read(update);  // an update built in memory may say more than the wire can
-  apply_in_transaction(std::move(update));
+  apply_in_transaction(std::move(update), in_blocks);
   return {};
 }
 
-void DocState::apply_in_transaction(Update update) {
+void DocState::apply_in_transaction(Update update, bool in_blocks) {
   // --- The structs.
   struct Refs {
     std::vector<Struct*> refs;
@@ -85,7 +85,7 @@ void DocState::apply_in_transaction(Update update) {
   std::unordered_map<ClientId, Refs> client_refs;
   for (ClientStructs& section : update.clients) {
     Refs& refs = client_refs[section.client];
-    refs = Refs{};
+    if (!in_blocks) refs = Refs{};
     for (Struct& s : section.structs) refs.refs.push_back(&s);
   }
   std::vector<ClientId> ids;
@@ -110,6 +110,10 @@ void DocState::apply_in_transaction(Update update) {
   StateVector missing_sv;
   std::vector<Struct*> stack;
   std::unordered_map<ClientId, Clock> state;
+  // The type item last named as a parent: a map's keys name it one after the
+  // other. A type item spans one clock, so no split moves it.
+  Id parent_id_seen;
+  Node* parent_seen = nullptr;
 
   // Everything on the stack waits, with the rest of its client's structs.
   const auto stack_to_rest = [&] {
@@ -167,7 +171,13 @@ void DocState::apply_in_transaction(Update update) {
               }
             } else {
               if (parent_id) {
-                Node* parent_item = store.find(*parent_id);
+                Node* parent_item = parent_seen && parent_id_seen == *parent_id
+                                        ? parent_seen
+                                        : store.find(*parent_id);
+                if (parent_item->type) {
+                  parent_id_seen = *parent_id;
+                  parent_seen = parent_item;
+                }
                 place.parent = parent_item->type ? parent_item->type.get() : nullptr;
               } else {
                 place.parent = root(std::get<std::string>(item->parent));
@@ -275,7 +285,7 @@ void DocState::integrate_decoded(Struct& s, Node* left, Node* right, Branch* par
     store.add(new_gc({id.client, id.clock + offset}, struct_length(s) - offset));
     return;
   }
-  Content content = std::move(item->content);
+  Content& content = item->content;
   if (offset > 0) {
     id.clock += offset;
     left = clean_end({id.client, id.clock - 1});
@@ -298,9 +308,13 @@ void DocState::integrate_decoded(Struct& s, Node* left, Node* right, Branch* par
     store.add(new_gc(id, content_length(content)));
     return;
   }
-  if (!key && explicit_key) key = &parent->entry(*explicit_key).first;
+  std::pair<const std::string, Node*>* entry = nullptr;
+  if (!key && explicit_key) {
+    entry = &parent->entry(*explicit_key);
+    key = &entry->first;
+  }
   Node* node = new_item(id, left, right, parent, key, std::move(content));
-  integrate(node);
+  integrate(node, entry);
 }
 
 std::optional<DeleteSet> DocState::apply_delete_set(const DeleteSet& ds) {

@@ -34,8 +34,7 @@ void detach(Branch& branch) {
   branch.item = nullptr;
   branch.start = nullptr;
   branch.end = nullptr;
-  branch.map.clear();
-  branch.map_order.clear();
+  branch.clear_map();
   branch.length = 0;
 }
 
@@ -172,11 +171,11 @@ std::expected<WriteTxn, Error> Doc::write(Origin origin) {
 
 std::expected<void, Error> Doc::apply_update_v1(std::span<const std::uint8_t> bytes,
                                                 Origin origin) {
-  auto update = decode_update_v1(bytes);
+  auto update = detail::decode_update_v1_in_blocks(bytes);
   if (!update) return std::unexpected(update.error());
   auto txn = write(std::move(origin));
   if (!txn) return std::unexpected(txn.error());
-  return txn->apply_update(std::move(*update));
+  return state_->apply(std::move(*update), /*in_blocks=*/true);
 }
 
 std::expected<Subscription, Error> Doc::observe_update_v1(UpdateObserver observer) {

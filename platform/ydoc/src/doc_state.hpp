@@ -84,15 +84,24 @@ struct Branch {
   Node* start = nullptr;                   ///< first item of the list (deleted or not)
   Node* end = nullptr;                     ///< last item of the list (appending starts there)
   Clock length = 0;                        ///< countable live units of the list
-  /// Map entries: the rightmost item of each key's chain.
-  std::unordered_map<std::string, Node*, StringHash, std::equal_to<>> map;
+  /// Map entries: each key and the rightmost item of its chain. In blocks that
+  /// never grow, so that entries never move: items point at their key.
+  std::vector<std::vector<std::pair<const std::string, Node*>>> map_entries;
   /// Keys in the order they were first set, as a JavaScript Map iterates.
   std::vector<std::pair<const std::string, Node*>*> map_order;
+  /// Index by key, built only once a map outgrows a linear search.
+  std::unordered_map<std::string_view, std::pair<const std::string, Node*>*, StringHash,
+                     std::equal_to<>>
+      map;
 
   bool is_root() const noexcept { return root_name != nullptr; }
   /// Finds the key's entry, adding an empty one the first time.
   std::pair<const std::string, Node*>& entry(std::string_view key);
   Node* current(std::string_view key) const;
+  void clear_map() noexcept;
+
+ private:
+  std::pair<const std::string, Node*>* find_entry(std::string_view key) const;
 };
 
 /// A free list of nodes in blocks: typing allocates and merges many small items.
@@ -211,7 +220,7 @@ struct DocState {
 
   // Structs.
   Node* new_item(Id id, Node* left, Node* right, Branch* parent, const std::string* key,
-                 Content content);
+                 Content&& content);
   Node* new_gc(Id id, Clock length);
   Id next_id() const noexcept { return {client_id, store.state(client_id)}; }
   /// Splits `left` so that its first `diff` clocks stay; returns the new right part.
@@ -220,8 +229,9 @@ struct DocState {
   Node* clean_start(Id id);
   /// The struct ending exactly at `id` (split when inside an item).
   Node* clean_end(Id id);
-  /// Places a new item (left, right, parent and key set) among the items there.
-  void integrate(Node* item);
+  /// Places a new item (left, right, parent and key set) among the items there;
+  /// `entry`, when known, is the parent's entry for the item's key.
+  void integrate(Node* item, std::pair<const std::string, Node*>* entry = nullptr);
   /// Places a decoded struct; no parent means it becomes a GC run.
   void integrate_decoded(Struct& s, Node* left, Node* right, Branch* parent, const std::string* key,
                          const std::string* explicit_key, Clock offset);
@@ -231,9 +241,10 @@ struct DocState {
   void gc_item(Node* item, bool parent_collected);
   void replace_with_gc(Node* item);
 
-  // Updates.
-  std::expected<void, Error> apply(Update update);
-  void apply_in_transaction(Update update);
+  // Updates. `in_blocks`: a client's structs may continue over consecutive
+  // sections, as `decode_update_v1_in_blocks` splits them.
+  std::expected<void, Error> apply(Update update, bool in_blocks = false);
+  void apply_in_transaction(Update update, bool in_blocks = false);
   std::optional<DeleteSet> apply_delete_set(const DeleteSet& ds);
 
   // Encoding.
@@ -246,6 +257,10 @@ struct DocState {
 
 /// Whether two items next to each other in the store merge, and merges them.
 bool merge_nodes(Node& left, Node& right);
+
+/// `decode_update_v1`, but a long client section comes as consecutive sections
+/// of a bounded number of structs (for `DocState::apply` with `in_blocks`).
+std::expected<Update, Error> decode_update_v1_in_blocks(std::span<const std::uint8_t> bytes);
 
 // Merging updates as yjs' mergeUpdates and diffUpdate do, on decoded updates.
 Update merge_decoded_updates(std::vector<Update> updates);

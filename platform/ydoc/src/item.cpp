@@ -24,10 +24,10 @@ Node* first_of_chain(Node* node) {
 
 }  // namespace
 
-void DocState::integrate(Node* item) {
+void DocState::integrate(Node* item, std::pair<const std::string, Node*>* entry) {
   Branch* parent = item->parent;
   // A map item's key entry, looked up once: its chain's rightmost item.
-  std::pair<const std::string, Node*>* entry = item->key ? &parent->entry(*item->key) : nullptr;
+  if (item->key && !entry) entry = &parent->entry(*item->key);
   const bool needs_ordering = (!item->left && (!item->right || item->right->left != nullptr)) ||
                               (item->left && item->left->right != item->right);
   if (needs_ordering) {
@@ -185,8 +185,7 @@ void DocState::gc_item(Node* item, bool parent_collected) {
     }
     branch->start = nullptr;
     branch->end = nullptr;
-    branch->map.clear();
-    branch->map_order.clear();
+    branch->clear_map();
     branch->length = 0;
     branch->item = nullptr;
     branch->collected = true;

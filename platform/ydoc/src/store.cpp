@@ -9,23 +9,49 @@ namespace lumivale::ydoc::detail {
 // ---------------------------------------------------------------------------
 // Branch
 
-std::pair<const std::string, Node*>& Branch::entry(std::string_view key) {
-  auto found = map.find(key);
-  if (found == map.end()) {
-    if (map.empty()) {
-      // Most maps hold a handful of keys: one table for them, not a series.
-      map.reserve(8);
-      map_order.reserve(8);
-    }
-    found = map.emplace(std::string(key), nullptr).first;
-    map_order.push_back(&*found);
+namespace {
+// Most maps hold a handful of keys: comparing them beats hashing.
+constexpr std::size_t linear_map_keys = 8;
+}  // namespace
+
+std::pair<const std::string, Node*>* Branch::find_entry(std::string_view key) const {
+  if (!map.empty()) {
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : found->second;
   }
-  return *found;
+  for (auto* entry : map_order) {
+    if (entry->first == key) return entry;
+  }
+  return nullptr;
+}
+
+std::pair<const std::string, Node*>& Branch::entry(std::string_view key) {
+  if (auto* found = find_entry(key)) return *found;
+  if (map_entries.empty() || map_entries.back().size() == map_entries.back().capacity()) {
+    const std::size_t size = map_entries.empty() ? linear_map_keys : 2 * map_order.size();
+    map_entries.emplace_back().reserve(size);
+    map_order.reserve(map_order.size() + size);
+  }
+  auto& added = map_entries.back().emplace_back(std::string(key), nullptr);
+  map_order.push_back(&added);
+  if (!map.empty()) {
+    map.emplace(added.first, &added);
+  } else if (map_order.size() > linear_map_keys) {
+    map.reserve(map_order.size() * 2);
+    for (auto* entry : map_order) map.emplace(entry->first, entry);
+  }
+  return added;
 }
 
 Node* Branch::current(std::string_view key) const {
-  const auto found = map.find(key);
-  return found == map.end() ? nullptr : found->second;
+  const auto* found = find_entry(key);
+  return found ? found->second : nullptr;
+}
+
+void Branch::clear_map() noexcept {
+  map.clear();
+  map_order.clear();
+  map_entries.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -116,7 +142,7 @@ DeleteSet StructStore::delete_set() const {
 // Creating and splitting structs
 
 Node* DocState::new_item(Id id, Node* left, Node* right, Branch* parent, const std::string* key,
-                         Content content) {
+                         Content&& content) {
   Node* node = pool.make();
   node->id = id;
   node->left = left;

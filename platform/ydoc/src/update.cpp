@@ -30,8 +30,9 @@ std::expected<Id, Error> read_id(Decoder& in) {
   return Id{client, clock};
 }
 
-std::expected<Item, Error> read_item(Decoder& in, Id id, std::uint8_t info) {
-  Item item;
+// Reads into `item`, a fresh item in its section: a struct is large, and
+// moving it is not free.
+std::expected<void, Error> read_item(Decoder& in, Item& item, Id id, std::uint8_t info) {
   item.id = id;
   if (info & info_has_origin) item.origin = YDOC_TRY(read_id(in));
   if (info & info_has_right_origin) item.right_origin = YDOC_TRY(read_id(in));
@@ -49,24 +50,28 @@ std::expected<Item, Error> read_item(Decoder& in, Id id, std::uint8_t info) {
     if (item.has_parent_sub) item.parent_sub = YDOC_TRY(in.read_var_string());
   }
   item.content = YDOC_TRY(read_content(in, info & info_ref_mask));
-  return item;
+  return {};
 }
 
-// One struct of `client` at `clock`: an item, a GC run or a skip.
-std::expected<Struct, Error> read_struct(Decoder& in, Id id) {
+// One struct of `client` at `clock`, appended to `structs`: an item, a GC run
+// or a skip. On failure the caller drops the section.
+std::expected<void, Error> read_struct(Decoder& in, Id id, std::vector<Struct>& structs) {
   const std::size_t start = in.position();
   const std::uint8_t info = YDOC_TRY(in.read_u8());
   const std::uint8_t ref = info & info_ref_mask;
   if (ref == ref_gc || ref == ref_skip) {
     const Clock length = YDOC_TRY(in.read_var_uint());
     if (length == 0) return std::unexpected(Error{ErrorKind::EmptyStruct, start});
-    if (ref == ref_gc) return Gc{id, length};
-    return Skip{id, length};
+    if (ref == ref_gc) {
+      structs.emplace_back(Gc{id, length});
+    } else {
+      structs.emplace_back(Skip{id, length});
+    }
+    return {};
   }
   if (ref > ref_skip) return std::unexpected(Error{ErrorKind::UnknownContentRef, start, ref});
-  auto item = read_item(in, id, info);
-  if (!item) return std::unexpected(std::move(item).error());
-  return std::expected<Struct, Error>(std::in_place, std::in_place_type<Item>, std::move(*item));
+  auto& item = std::get<Item>(structs.emplace_back(std::in_place_type<Item>));
+  return read_item(in, item, id, info);
 }
 
 }  // namespace
@@ -135,7 +140,11 @@ Bytes encode_update_v1(const Update& update) {
   return out.take();
 }
 
-std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// `block`: none, one section per client; else at most that many structs per
+// section, a client's run continuing over consecutive sections.
+std::expected<Update, Error> decode_v1(std::span<const std::uint8_t> bytes, std::size_t block) {
   Decoder in(bytes);
   Update update;
   // A section takes at least five bytes: count, client, clock, and one struct
@@ -159,19 +168,22 @@ std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> byte
     // for the whole section at once (growing moves every struct, and a whole
     // document's state is one large section), but let a mere claim reserve no
     // more than one struct per 8 bytes of the remaining input.
-    section.structs.reserve(
-        std::min<std::uint64_t>(struct_count, std::max<std::uint64_t>(1 << 16, in.remaining() / 8)));
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(struct_count, std::max<std::uint64_t>(1 << 16, in.remaining() / 8));
+    section.structs.reserve(block ? std::min<std::uint64_t>(limit, block) : limit);
     for (std::uint64_t i = 0; i < struct_count; ++i) {
       const std::size_t start = in.position();
-      // Moved once, from the result into the section: a struct is large.
-      auto next = read_struct(in, Id{section.client, clock});
-      if (!next) return std::unexpected(std::move(next).error());
-      const Clock length = struct_length(*next);
+      if (block && section.structs.size() == block) {
+        update.clients.push_back(std::move(section));
+        section = ClientStructs{update.clients.back().client, {}};
+        section.structs.reserve(std::min<std::uint64_t>(struct_count - i, block));
+      }
+      YDOC_TRY(read_struct(in, Id{section.client, clock}, section.structs));
+      const Clock length = struct_length(section.structs.back());
       if (length > max_safe_integer - clock) {
         return std::unexpected(Error{ErrorKind::ClockOverflow, start, section.client});
       }
       clock += length;
-      section.structs.push_back(std::move(*next));
     }
     update.clients.push_back(std::move(section));
   }
@@ -179,5 +191,22 @@ std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> byte
   YDOC_TRY(in.expect_end());
   return update;
 }
+
+}  // namespace
+
+std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> bytes) {
+  return decode_v1(bytes, 0);
+}
+
+namespace detail {
+
+std::expected<Update, Error> decode_update_v1_in_blocks(std::span<const std::uint8_t> bytes) {
+  // Blocks below the allocator's large-allocation size: a whole document's
+  // state as one block was mapped afresh, and its pages faulted in, on every read.
+  constexpr std::size_t block = 100'000 / sizeof(Struct);
+  return decode_v1(bytes, block);
+}
+
+}  // namespace detail
 
 }  // namespace lumivale::ydoc

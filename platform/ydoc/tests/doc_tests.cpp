@@ -467,5 +467,74 @@ TEST(Snapshots, ClientsAtClockZeroAreLeftOut) {
   EXPECT_EQ(to_hex(*past), "0000");  // no clients, no deletions
 }
 
+// Applying bytes reads a long run of one client in blocks of structs. The
+// outcome must be that of the update decoded whole, also when the run waits
+// midway for another client, overlaps what the document has or starts past it.
+TEST(Updates, ALongRunAppliesAsTheUpdateDecodedWhole) {
+  Doc first = doc_with_id(1, false);
+  TextRef text = *first.root_text("t");
+  for (int i = 0; i < 40; ++i) {
+    WriteTxn txn = *first.write();
+    ASSERT_TRUE(text.insert(txn, static_cast<std::size_t>(i * 7) % (text.len(txn) + 1), "ab"));
+  }
+  Doc second = doc_with_id(2, false);
+  MapRef map = *second.root_map("m");
+  const auto set_entries = [&](int from, int to) {
+    WriteTxn txn = *second.write();
+    for (int i = from; i < to; ++i) {
+      const std::string key = "k" + std::to_string(i % 700);
+      if (i % 5 == 0) {
+        MapRef nested = *map.insert_map(txn, key);
+        ASSERT_TRUE(nested.insert(txn, "v", Any(static_cast<double>(i))));
+      } else {
+        ASSERT_TRUE(map.insert(txn, key, Any(static_cast<double>(i))));
+      }
+    }
+  };
+  set_entries(0, 1000);
+  const Bytes early = state_of(second);
+  ASSERT_TRUE(second.apply_update_v1(state_of(first)));
+  {
+    WriteTxn txn = *second.write();
+    TextRef shared = *second.root_text("t");
+    for (std::size_t i = 0; i < 30; ++i) ASSERT_TRUE(shared.insert(txn, i * 3, "x"));
+  }
+  set_entries(1000, 1600);
+  const Bytes whole = state_of(second);
+  const Bytes own_run = second.read()->encode_state_as_update_v1(first.read()->state_vector());
+  StateVector past_start;
+  past_start.set(2, 300);
+  const Bytes late_run = second.read()->encode_state_as_update_v1(past_start);
+
+  const struct {
+    const char* name;
+    std::vector<const Bytes*> updates;
+  } cases[] = {
+      {"whole state", {&whole}},
+      {"waits for another client midway", {&own_run, &whole}},
+      {"overlaps a known prefix", {&early, &whole}},
+      {"starts past the known clocks", {&late_run, &early}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc by_bytes = doc_with_id(3, false);
+    Doc decoded = doc_with_id(3, false);
+    for (const Bytes* update : c.updates) {
+      ASSERT_TRUE(by_bytes.apply_update_v1(*update));
+      {
+        WriteTxn txn = *decoded.write();
+        ASSERT_TRUE(txn.apply_update(*decode_update_v1(*update)));
+      }
+      EXPECT_EQ(state_of(by_bytes), state_of(decoded));
+      EXPECT_EQ(by_bytes.read()->has_pending(), decoded.read()->has_pending());
+    }
+    ReadTxn txn = *by_bytes.read();
+    EXPECT_EQ(txn.state_vector(), second.read()->state_vector());
+    EXPECT_FALSE(txn.has_pending());
+    EXPECT_EQ(txn.find_text("t")->to_string(txn),
+              second.read()->find_text("t")->to_string(*second.read()));
+  }
+}
+
 }  // namespace
 }  // namespace lumivale::ydoc
