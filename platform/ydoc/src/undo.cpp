@@ -301,7 +301,7 @@ Node* UndoManagerState::redo_item(Node* item, const std::unordered_set<Node*>& r
     key = &parent->entry(*item->key).first;
   }
   const Id id = doc->next_id();
-  Node* redone = doc->new_item(id, left, right, parent, key, item->content);
+  Node* redone = doc->new_item(id, left, right, parent, key, Content(item->content));
   item->has_redone = true;
   item->redone = id;
   keep_item(redone, true);
