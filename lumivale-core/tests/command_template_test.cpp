@@ -3,13 +3,10 @@
 // command leaves it untouched, and the inverses carry what the user had.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "lumivale/core/command.hpp"
-#include "lumivale/core/json/deck_json.hpp"
 #include "lumivale/core/template_instantiate.hpp"
 
+#include "command_fixture.hpp"
 #include "command_printers.hpp"
 #include "template_test_support.hpp"
 
@@ -20,13 +17,8 @@ using template_testing::item;
 using template_testing::template_of;
 using template_testing::text_item;
 
-Ulid ulid_of(std::string_view text) { return *ulid::from_text(text); }
+using namespace command_fixture;
 
-const SlideId s1{ulid_of("01J000000000000000000000S1")};
-const SlideId s2{ulid_of("01J000000000000000000000S2")};
-const SlideId s3{ulid_of("01J000000000000000000000S3")};
-const ElementId e1{ulid_of("01J000000000000000000000E1")};
-const ElementId e4{ulid_of("01J000000000000000000000E4")};
 const ElementId free_icon{Ulid{0, 77}};
 const ElementId free_chart{Ulid{0, 78}};
 const std::string active_revision = "01KZ513V000DEFA7THEME00000";
@@ -61,12 +53,7 @@ Element chart_element(ElementId id, std::string separator) {
 // bound slide s2, a free chart on s1, and s2 already regenerated, so that a
 // further regeneration with the same binding changes nothing.
 Deck base_deck() {
-  std::ifstream file(std::string(LUMIVALE_FIXTURES) + "/commands_deck.json", std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  auto read = json::from_text<Deck>(text.str());
-  EXPECT_TRUE(read) << read.error().display();
-  Deck deck = read ? *read : Deck{};
+  Deck deck = fixture_deck();
   template_store_insert(deck.templates, "standard", cover_template());
   template_store_insert(deck.templates, "standard", portrait_template());
   Slide& bound = deck.slides[1];

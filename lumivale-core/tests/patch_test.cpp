@@ -9,28 +9,14 @@
 #include "lumivale/core/json/deck_json.hpp"
 #include "lumivale/core/json/patch_json.hpp"
 
+#include "command_fixture.hpp"
 #include "command_printers.hpp"
 
 namespace lumivale::core {
 namespace {
 
-Ulid ulid_of(std::string_view text) { return *ulid::from_text(text); }
+using namespace command_fixture;
 
-const SlideId s1{ulid_of("01J000000000000000000000S1")};
-const SlideId s2{ulid_of("01J000000000000000000000S2")};
-const SlideId s3{ulid_of("01J000000000000000000000S3")};
-const ElementId e1{ulid_of("01J000000000000000000000E1")};
-const ElementId e3{ulid_of("01J000000000000000000000E3")};
-const ElementId e4{ulid_of("01J000000000000000000000E4")};
-
-Deck fixture_deck() {
-  std::ifstream file(std::string(LUMIVALE_FIXTURES) + "/commands_deck.json", std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  auto deck = json::from_text<Deck>(text.str());
-  EXPECT_TRUE(deck) << deck.error().display();
-  return deck ? *deck : Deck{};
-}
 
 std::vector<Command> commands_of(const Patch& patch) {
   std::vector<Command> out;
