@@ -7,8 +7,8 @@
 #include <fstream>
 #include <random>
 
-#include "lumivale/core/bundle.hpp"
-#include "lumivale/core/deck.hpp"
+#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/model/deck.hpp"
 
 namespace {
 

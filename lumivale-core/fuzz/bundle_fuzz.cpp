@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "lumivale/core/archive.hpp"
-#include "lumivale/core/bundle.hpp"
-#include "lumivale/core/template.hpp"
+#include "lumivale/core/bundle/archive.hpp"
+#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/model/template.hpp"
 
 using namespace lumivale::core;
 

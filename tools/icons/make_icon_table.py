@@ -8,8 +8,8 @@ after changing the pinned version in package.json:
     npm ci --no-audit --no-fund --ignore-scripts
     python3 make_icon_table.py
 
-It writes lumivale-core/src/icons/lucide_icons.inc (the table as C++ raw
-string literals, included by icons.cpp) and lumivale-core/src/icons/LICENSE
+It writes lumivale-core/src/geometry/icons/lucide_icons.inc (the table as C++ raw
+string literals, included by icons.cpp) and lumivale-core/src/geometry/icons/LICENSE
 (the icon set's licence text, copied as published).
 
 Table format, one record a line, fields separated by tabs:
@@ -36,7 +36,7 @@ PACKAGE = "lucide-static"
 VERSION = "1.40.0"
 HERE = os.path.dirname(os.path.abspath(__file__))
 PACKAGE_DIR = os.path.join(HERE, "node_modules", PACKAGE)
-OUT_DIR = os.path.join(HERE, "..", "..", "lumivale-core", "src", "icons")
+OUT_DIR = os.path.join(HERE, "..", "..", "lumivale-core", "src", "geometry", "icons")
 OUT_TABLE = os.path.join(OUT_DIR, "lucide_icons.inc")
 OUT_LICENSE = os.path.join(OUT_DIR, "LICENSE")
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes lumivale-core/src/upper_case_table.inc: the full Unicode upper-case
+"""Writes lumivale-core/src/text/upper_case_table.inc: the full Unicode upper-case
 mapping (UnicodeData.txt simple mappings plus the unconditional mappings of
 SpecialCasing.txt), as Python's str.upper() applies it.
 
-Usage: python3 tools/unicode/make_upper_case_table.py > lumivale-core/src/upper_case_table.inc
+Usage: python3 tools/unicode/make_upper_case_table.py > lumivale-core/src/text/upper_case_table.inc
 """
 import unicodedata
 

@@ -1,0 +1,52 @@
+// JSON form of table elements: every key but "rows" optional on reading.
+#pragma once
+
+#include "lumivale/core/model/json/style_json.hpp"
+#include "lumivale/core/model/table.hpp"
+
+namespace lumivale::json {
+
+template <>
+struct Codec<core::Column> {
+  static constexpr std::string_view name = "Column";
+  static constexpr auto fields = std::make_tuple(field<&core::Column::weight>("weight", dflt(1.0)),
+                                                 field<&core::Column::align>("align", dflt(core::TextAlign::Left)));
+};
+
+template <>
+struct Codec<core::Cell> {
+  static constexpr std::string_view name = "Cell";
+  static constexpr auto fields = std::make_tuple(
+      field<&core::Cell::text>("text"),
+      field<&core::Cell::col_span>("col_span", dflt(std::uint64_t{1}), write::unless_eq(std::uint64_t{1}), as_usize),
+      field<&core::Cell::row_span>("row_span", dflt(std::uint64_t{1}), write::unless_eq(std::uint64_t{1}), as_usize),
+      field<&core::Cell::covered>("covered", dflt(false), write::when_true),
+      field<&core::Cell::align>("align", optional_may_end, write::when_present),
+      field<&core::Cell::emphasis>("emphasis", dflt(false), write::when_true),
+      field<&core::Cell::fill>("fill", optional_may_end, write::when_present),
+      field<&core::Cell::text_color>("text_color", optional_may_end, write::when_present));
+};
+
+// Read as the stored wire record, then normalised: a table read from JSON
+// always keeps the table invariants.
+template <>
+struct Codec<core::TableElement> {
+  static constexpr std::string_view name = "TableWire";
+  static Result<void> finish(core::TableElement& table);
+  static constexpr auto fields = std::make_tuple(
+      field<&core::TableElement::columns>("columns", dflt()),
+      field<&core::TableElement::rows>("rows"),
+      field<&core::TableElement::row_weights>("row_weights", dflt(), write::unless_empty),
+      field<&core::TableElement::header_rows>("header_rows", dflt(std::uint64_t{1}), as_usize),
+      field<&core::TableElement::header_cols>("header_cols", dflt(std::uint64_t{0}), as_usize),
+      field<&core::TableElement::border>("border", optional_may_end, write::when_present),
+      field<&core::TableElement::header_fill>("header_fill", optional_may_end, write::when_present),
+      field<&core::TableElement::body_fill>("body_fill", optional_may_end, write::when_present),
+      field<&core::TableElement::header_text_color>("header_text_color", optional_may_end, write::when_present),
+      field<&core::TableElement::cell_padding>("cell_padding", dflt(8.0)),
+      field<&core::TableElement::font_family>("font_family", dflt(), write::unless_empty),
+      field<&core::TableElement::font_size>("font_size", dflt(18.0f)),
+      field<&core::TableElement::text_color>("text_color", dflt(core::Color{0, 0, 0, 255})));
+};
+
+}  // namespace lumivale::json

@@ -1,0 +1,279 @@
+#include "lumivale/core/bundle/bundle.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "lumivale/core/model/json/template_json.hpp"
+#include "lumivale/core/model/template.hpp"
+
+namespace lumivale::core {
+
+namespace {
+
+BundleError malformed(std::string text) { return {BundleError::Kind::Malformed, std::move(text)}; }
+BundleError io_error(std::string text) { return {BundleError::Kind::Io, std::move(text)}; }
+BundleError errno_error() { return io_error(std::strerror(errno)); }
+
+std::string json_string(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20)
+          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        else
+          out += c;
+    }
+  }
+  return out + "\"";
+}
+
+struct PlannedEntry {
+  std::string name;
+  std::string bytes;
+};
+
+std::string template_entry_name(std::string_view pack, std::string_view id) {
+  return fmt::format("templates/{}/{}.json", pack, id);
+}
+
+// Every entry in write order, with the names checked against the reader's rules.
+std::expected<std::vector<PlannedEntry>, BundleError> plan_entries(const DeckBundle& bundle,
+                                                                   std::uint64_t saved_at) {
+  std::vector<PlannedEntry> entries;
+  entries.push_back({"deck.json", deck_json_text(bundle.deck)});
+  entries.push_back({"meta.json", meta_json_text(BundleMeta{.saved_at = saved_at})});
+  std::set<std::string, std::less<>> written;
+  for (const auto& [pack, templates] : bundle.deck.templates.packs()) {
+    for (const auto& [key, stored] : templates) {
+      if (stored == nullptr) continue;
+      std::string name = template_entry_name(pack, stored->id);
+      const auto split = parse_template_entry_name(name);
+      if (!is_safe_asset_path(name) || !split || split->first != pack || split->second != stored->id)
+        return std::unexpected(malformed(fmt::format("{}: template entry name would not read back", name)));
+      if (!written.insert(name).second)
+        return std::unexpected(malformed(fmt::format("{}: two templates share this entry", name)));
+      entries.push_back({std::move(name), template_file_text(*stored)});
+    }
+  }
+  for (const auto& [name, bytes] : bundle.unread_templates) {
+    if (written.contains(name)) continue;  // a stored template of that name supersedes the kept bytes
+    if (!name.starts_with("templates/") || !name.ends_with(".json") || !is_safe_asset_path(name))
+      return std::unexpected(malformed(fmt::format("{}: unsafe entry name", name)));
+    entries.push_back({name, bytes});
+  }
+  for (const auto& [name, bytes] : bundle.assets) {
+    if (name.size() <= 7 || !name.starts_with("assets/") || !is_safe_asset_path(name))
+      return std::unexpected(malformed(fmt::format("{}: unsafe entry name", name)));
+    entries.push_back({name, bytes});
+  }
+  return entries;
+}
+
+std::expected<std::string, BundleError> write_entries(const std::vector<PlannedEntry>& entries,
+                                                      const std::set<std::string, std::less<>>& stored) {
+  auto writer = ArchiveWriter::create();
+  if (!writer) return std::unexpected(writer.error());
+  for (const auto& entry : entries)
+    if (auto added = writer->add(entry.name, entry.bytes, stored.contains(entry.name)); !added)
+      return std::unexpected(added.error());
+  return writer->finish();
+}
+
+std::uint64_t now_seconds() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+  return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Creates the temporary sibling exclusively (never through a link, never over
+// another file); a leftover "<name>.tmp" makes way for a unique name instead.
+int create_temporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  temporary = target;
+  temporary += ".tmp";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  std::string pattern = target.string() + ".XXXXXX.tmp";
+  fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+  if (fd >= 0) {
+    ::fchmod(fd, 0644);
+    temporary = pattern;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string meta_json_text(const BundleMeta& meta) {
+  return fmt::format("{{\n  \"format_version\": {},\n  \"generator\": {},\n  \"saved_at\": {}\n}}",
+                     json_string(meta.format_version), json_string(meta.generator), meta.saved_at);
+}
+
+std::optional<std::pair<std::string, std::string>> parse_template_entry_name(std::string_view name) {
+  constexpr std::string_view prefix = "templates/";
+  if (name.size() <= 9 || !name.starts_with(prefix)) return std::nullopt;
+  const std::string_view rest = name.substr(prefix.size());
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos || slash == 0) return std::nullopt;
+  const std::string_view file = rest.substr(slash + 1);
+  if (file.size() <= 4 || !name.ends_with(".json")) return std::nullopt;
+  const std::string_view id = file.substr(0, file.size() - 5);
+  if (id.empty() || id.find('/') != std::string_view::npos) return std::nullopt;
+  return std::pair{std::string(rest.substr(0, slash)), std::string(id)};
+}
+
+std::expected<std::string, BundleError> write_bundle(const DeckBundle& bundle, std::uint64_t saved_at) {
+  auto entries = plan_entries(bundle, saved_at);
+  if (!entries) return std::unexpected(entries.error());
+  auto bytes = write_entries(*entries, {});
+  if (!bytes) return bytes;
+  // Highly repetitive entries deflate beyond the ratio the reader accepts; those are stored.
+  const ArchiveLimits limits = bundle_archive_limits();
+  auto archive = open_archive_bytes(*bytes, ArchiveLimits{.sized_entry_name = {},
+                                                           .sized_entry_limit = UINT64_MAX,
+                                                           .max_archive_bytes = UINT64_MAX,
+                                                           .max_entries = UINT64_MAX,
+                                                           .max_entry_bytes = UINT64_MAX,
+                                                           .max_total_bytes = UINT64_MAX,
+                                                           .max_ratio = UINT64_MAX,
+                                                           .strict_names = false});
+  if (!archive) return std::unexpected(archive.error());
+  auto listed = archive_entries(*archive);
+  if (!listed) return std::unexpected(listed.error());
+  std::set<std::string, std::less<>> stored;
+  for (const auto& entry : *listed) {
+    const bool too_dense = (entry.size > 0 && entry.packed == 0) ||
+                           (entry.packed <= UINT64_MAX / limits.max_ratio && entry.packed * limits.max_ratio < entry.size);
+    if (too_dense) stored.insert(entry.name);
+  }
+  if (stored.empty()) return bytes;
+  return write_entries(*entries, stored);
+}
+
+std::expected<void, BundleError> save_bundle(const std::filesystem::path& path, const DeckBundle& bundle) {
+  auto bytes = write_bundle(bundle, now_seconds());
+  if (!bytes) return std::unexpected(bytes.error());
+  // A save that succeeds must reopen: the finished archive passes the reader first.
+  {
+    auto archive = open_archive_bytes(*bytes, bundle_archive_limits());
+    if (!archive) return std::unexpected(archive.error());
+    if (auto read = read_deck_archive(*archive); !read) return std::unexpected(read.error());
+  }
+  std::filesystem::path temporary;
+  const int fd = create_temporary(path, temporary);
+  if (fd < 0) return std::unexpected(errno_error());
+  auto fail = [&](BundleError error) -> std::expected<void, BundleError> {
+    ::unlink(temporary.c_str());
+    return std::unexpected(std::move(error));
+  };
+  if (!write_all(fd, *bytes) || ::fsync(fd) != 0) {
+    BundleError error = errno_error();
+    ::close(fd);
+    return fail(std::move(error));
+  }
+  if (::close(fd) != 0) return fail(errno_error());
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno_error());
+  // The rename is durable only once the folder itself reaches the disk.
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+std::expected<BundleRead, BundleError> read_deck_archive(const Archive& archive) {
+  auto deck_bytes = read_archive_entry(archive, "deck.json");
+  if (!deck_bytes) {
+    if (deck_bytes.error().kind == BundleError::Kind::Malformed && deck_bytes.error().detail == "entry not found")
+      return std::unexpected(BundleError{BundleError::Kind::MissingDeckJson, {}});
+    return std::unexpected(deck_bytes.error());
+  }
+  auto document = read_deck_json(*deck_bytes);
+  if (!document) return std::unexpected(document.error());
+  BundleRead read;
+  read.bundle.deck = std::move(document->deck);
+  read.warnings = std::move(document->warnings);
+
+  auto template_names = template_entry_names(archive);
+  if (!template_names) return std::unexpected(template_names.error());
+  for (const auto& name : *template_names) {
+    auto bytes = read_archive_entry(archive, name);
+    if (!bytes) return std::unexpected(bytes.error());
+    const auto split = parse_template_entry_name(name);
+    std::optional<Template> parsed;
+    if (split) {
+      if (auto tmpl = parse_template_json(*bytes); tmpl && tmpl->id == split->second) parsed = std::move(*tmpl);
+    }
+    if (!parsed) {
+      // Unusable here (perhaps a newer template format): kept so a save writes it back.
+      read.skipped_templates.push_back({name});
+      read.bundle.unread_templates.insert_or_assign(name, std::move(*bytes));
+      continue;
+    }
+    read.bundle.unread_templates.erase(name);
+    template_store_insert(read.bundle.deck.templates, split->first, split->second,
+                          std::make_shared<const Template>(std::move(*parsed)));
+  }
+
+  auto asset_names = asset_entry_names(archive);
+  if (!asset_names) return std::unexpected(asset_names.error());
+  for (const auto& name : *asset_names) {
+    auto bytes = read_archive_entry(archive, name);
+    if (!bytes) return std::unexpected(bytes.error());
+    read.bundle.assets.insert_or_assign(name, std::move(*bytes));
+  }
+  return read;
+}
+
+std::expected<DeckBundle, BundleError> read_bundle(std::string_view bytes) {
+  auto archive = open_archive_bytes(bytes, bundle_archive_limits());
+  if (!archive) return std::unexpected(archive.error());
+  auto read = read_deck_archive(*archive);
+  if (!read) return std::unexpected(read.error());
+  return std::move(read->bundle);
+}
+
+std::expected<BundleRead, BundleError> open_bundle_file(const std::filesystem::path& path) {
+  auto archive = open_archive_file(path, bundle_archive_limits());
+  if (!archive) return std::unexpected(archive.error());
+  return read_deck_archive(*archive);
+}
+
+std::expected<DeckBundle, BundleError> open_bundle(const std::filesystem::path& path) {
+  auto read = open_bundle_file(path);
+  if (!read) return std::unexpected(read.error());
+  return std::move(read->bundle);
+}
+
+}  // namespace lumivale::core

@@ -1,0 +1,189 @@
+#include "lumivale/core/model/deck.hpp"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include "lumivale/core/model/json/deck_json.hpp"
+#include "lumivale/core/text/text_util.hpp"
+#include "lumivale/crypto/sha256.hpp"
+
+namespace lumivale::core {
+
+Theme default_theme() {
+  Theme theme;
+  theme.id = "default";
+  theme.name = "Default";
+  theme.colors.background = *parse_hex_color("#F5F2EA");
+  theme.colors.surface = *parse_hex_color("#FFFFFF");
+  theme.colors.text = *parse_hex_color("#181B29");
+  theme.colors.accent = *parse_hex_color("#0F62FE");
+  theme.colors.positive = parse_hex_color("#3BC8A9");
+  theme.colors.negative = parse_hex_color("#FF7B5C");
+  theme.colors.muted = parse_hex_color("#6B6E78");
+  theme.fonts = {"Sora", "Inter", "JetBrains Mono"};
+  return theme;
+}
+
+std::string default_language() { return "fr"; }
+
+Slide new_slide(double width, double height) {
+  Slide slide;
+  slide.id = new_slide_id();
+  slide.size = {width, height};
+  slide.background = Background(*parse_hex_color("#F5F2EA"));
+  return slide;
+}
+
+void apply_theme_background(Slide& slide, const Theme& theme) {
+  slide.background = Background(theme.colors.background);
+  slide.background_image = theme.background_image;
+}
+
+Deck new_deck(std::string title) {
+  Theme theme = default_theme();
+  Slide slide = new_slide(default_slide_size.w, default_slide_size.h);
+  apply_theme_background(slide, theme);
+  Deck deck;
+  deck.format_version = std::string(document_format_version);
+  deck.id = new_deck_id();
+  deck.title = std::move(title);
+  deck.language = default_language();
+  deck.size = default_slide_size;
+  deck.theme = theme;
+  deck.active_theme_id = "default";
+  deck.active_theme_revision_id = std::string(default_theme_revision_id);
+  deck.theme_revisions.push_back(ThemeSnapshot{"default", std::string(default_theme_revision_id), std::move(theme)});
+  deck.slides.push_back(std::move(slide));
+  return deck;
+}
+
+const ThemeSnapshot* find_theme_revision(const Deck& deck, std::string_view theme_id, std::string_view revision_id) {
+  for (const auto& snapshot : deck.theme_revisions) {
+    if (snapshot.theme_id == theme_id && snapshot.revision_id == revision_id) return &snapshot;
+  }
+  return nullptr;
+}
+
+const ThemeSnapshot* active_theme_revision(const Deck& deck) {
+  if (!deck.active_theme_id || !deck.active_theme_revision_id) return nullptr;
+  return find_theme_revision(deck, *deck.active_theme_id, *deck.active_theme_revision_id);
+}
+
+std::expected<const Theme*, BindingThemeError> resolve_binding_theme(const Deck& deck,
+                                                                     const TemplateBinding& binding) {
+  const auto& theme_id = binding.theme_id;
+  const auto& revision_id = binding.theme_revision_id;
+  if (!theme_id && !revision_id) return &deck.theme;
+  if (!theme_id || !revision_id) {
+    return std::unexpected(BindingThemeError{BindingThemeError::Kind::IncompleteReference, theme_id, revision_id});
+  }
+  const ThemeSnapshot* snapshot = find_theme_revision(deck, *theme_id, *revision_id);
+  if (snapshot == nullptr) {
+    return std::unexpected(BindingThemeError{BindingThemeError::Kind::RevisionNotFound, theme_id, revision_id});
+  }
+  return &snapshot->style;
+}
+
+void reconcile_active_theme(Deck& deck) {
+  if (const ThemeSnapshot* active = active_theme_revision(deck)) {
+    deck.theme = active->style;
+    return;
+  }
+  for (const auto& snapshot : deck.theme_revisions) {
+    if (snapshot.style == deck.theme) {
+      deck.active_theme_id = snapshot.theme_id;
+      deck.active_theme_revision_id = snapshot.revision_id;
+      return;
+    }
+  }
+  std::string revision = legacy_theme_revision_id(deck.theme);
+  deck.theme_revisions.push_back(ThemeSnapshot{deck.theme.id, revision, deck.theme});
+  deck.active_theme_id = deck.theme.id;
+  deck.active_theme_revision_id = std::move(revision);
+}
+
+std::string legacy_theme_revision_id(const Theme& theme) {
+  return "legacy-" + crypto::to_hex(crypto::sha256(json::to_text(theme)));
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 7> color_roles = {"background", "surface",  "text", "accent",
+                                                         "positive",   "negative", "muted"};
+constexpr std::size_t max_extra_colors = 8;
+
+}  // namespace
+
+std::optional<std::string> check_extra_colors(const std::vector<NamedColor>& extra) {
+  if (extra.size() > max_extra_colors) {
+    return fmt::format("a theme declares at most {} extra colors, got {}", max_extra_colors, extra.size());
+  }
+  for (std::size_t i = 0; i < extra.size(); ++i) {
+    const std::string& name = extra[i].name;
+    if (!is_slug(name)) {
+      return fmt::format(
+          "extra color name \"{}\" is invalid: use 1 to {} lower-case letters, digits or single inner hyphens", name,
+          32);
+    }
+    for (auto role : color_roles) {
+      if (name == role) return fmt::format("extra color name \"{}\" is a theme role: pick another name", name);
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (extra[j].name == name) return fmt::format("extra color \"{}\" is declared twice", name);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> validate_theme(const Theme& theme) {
+  if (theme.background_image) {
+    const auto& image = *theme.background_image;
+    if (!image.asset.starts_with("assets/") || !is_safe_asset_path(image.asset)) {
+      return fmt::format("background image asset \"{}\" must be a path under assets/", image.asset);
+    }
+    if (!std::isfinite(image.opacity) || image.opacity < 0.0f || image.opacity > 1.0f) {
+      return fmt::format("background image opacity {} is outside 0..1", display_f32(image.opacity));
+    }
+  }
+  if (trim_unicode_whitespace(theme.name).empty()) return "theme name is empty";
+  const std::pair<std::string_view, const std::string*> fonts[] = {
+      {"display", &theme.fonts.display}, {"body", &theme.fonts.body}, {"mono", &theme.fonts.mono}};
+  for (auto [role, family] : fonts) {
+    if (trim_unicode_whitespace(*family).empty()) return fmt::format("font of role \"{}\" is empty", role);
+  }
+  return check_extra_colors(theme.colors.extra);
+}
+
+std::vector<Color> theme_chart_palette(const Theme& theme) {
+  std::vector<Color> palette;
+  auto add = [&](const Color& color) {
+    if (std::find(palette.begin(), palette.end(), color) == palette.end()) palette.push_back(color);
+  };
+  const auto& colors = theme.colors;
+  add(colors.accent);
+  for (const auto& extra : colors.extra) add(extra.color);
+  add(colors.positive.value_or(colors.accent));
+  add(colors.negative.value_or(colors.accent));
+  add(colors.muted.value_or(colors.text));
+  return palette;
+}
+
+std::set<std::string> collect_font_families(const Deck& deck) {
+  std::set<std::string> families;
+  auto add_theme = [&](const Theme& theme) {
+    families.insert(theme.fonts.display);
+    families.insert(theme.fonts.body);
+    families.insert(theme.fonts.mono);
+  };
+  add_theme(deck.theme);
+  for (const auto& snapshot : deck.theme_revisions) add_theme(snapshot.style);
+  for (const auto& slide : deck.slides) {
+    for (const auto& element : slide.elements) {
+      if (const auto* text = element.kind.as<TextElement>()) families.insert(text->font_family);
+    }
+  }
+  return families;
+}
+
+}  // namespace lumivale::core
