@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "lumivale/core/model/json/template_json.hpp"
+#include "lumivale/core/model/json/template_json_calls.hpp"
 #include "lumivale/core/model/template.hpp"
 
 namespace lumivale::core {

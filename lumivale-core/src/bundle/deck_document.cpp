@@ -5,7 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "lumivale/core/model/json/deck_json.hpp"
+#include "lumivale/core/model/json/deck_json_calls.hpp"
+#include "lumivale/core/model/json/values_json.hpp"
 
 namespace lumivale::core {
 namespace {
@@ -256,7 +257,7 @@ std::string deck_json_text(const Deck& deck) {
   copy.format_version = std::string(document_format_version);
   reconcile_active_theme(copy);
   prune_theme_revisions(copy);
-  json::Value value = json::to_value(copy);
+  json::Value value = deck_to_value(copy);
   lines_to_points(value);
   return json::print(value, json::Layout::Pretty);
 }
@@ -272,7 +273,7 @@ std::expected<DeckDocument, BundleError> read_deck_json(std::string_view text) {
   document.warnings = deck_json_warnings(value);
   lines_from_points(value);
   const bool has_language = value.find("language") != nullptr;
-  auto deck = json::from_value<Deck>(value);
+  auto deck = deck_from_value(value);
   if (!deck) return std::unexpected(malformed("deck.json: " + deck.error().display()));
   if (deck->slides.empty()) return std::unexpected(malformed("deck.json: slides must not be empty"));
   deck->language_local_only = !has_language;

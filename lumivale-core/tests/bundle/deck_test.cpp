@@ -53,7 +53,7 @@ TEST(Deck_new, defaults) {
   EXPECT_EQ(top_level_keys(text),
             (std::vector<std::string>{"active_theme_id", "active_theme_revision_id", "format_version", "id", "language",
                                       "size", "slides", "theme", "theme_revisions", "title"}));
-  EXPECT_TRUE(json::to_text(deck).starts_with(R"({"format_version":"0.35.0","id":")"));
+  EXPECT_TRUE(deck_to_text(deck).starts_with(R"({"format_version":"0.35.0","id":")"));
   EXPECT_NE(text.find(R"("notes": null)"), std::string::npos);
   EXPECT_NE(text.back(), '\n');
 }
@@ -98,7 +98,7 @@ TEST(Deck_theme, reconcile_cases) {
 TEST(Deck_theme, legacy_id_matches_independent_digest) {
   std::string compact = read_fixture("default_theme.compact.json");
   while (!compact.empty() && compact.back() == '\n') compact.pop_back();
-  EXPECT_EQ(json::to_text(default_theme()), compact);
+  EXPECT_EQ(theme_to_text(default_theme()), compact);
   std::string expected = read_fixture("default_theme.sha256");
   EXPECT_EQ(legacy_theme_revision_id(default_theme()), "legacy-" + expected.substr(0, 64));
 }
@@ -194,16 +194,16 @@ TEST(Deck_forms, record_edge_cases) {
   for (const auto& c : cases) EXPECT_EQ(c.run(c.input), c.expected) << c.input;
 
   Deck deck = new_deck("t");
-  json::Value value = json::to_value(deck);
+  json::Value value = deck_to_value(deck);
   value.as_object().erase("language");
   value.as_object().erase("theme_revisions");
   value.as_object().find("slides")->as_array()[0].as_object().insert("extra_member", json::Value(1));
-  auto read = json::from_value<Deck>(value);
+  auto read = deck_from_value(value);
   ASSERT_TRUE(read) << read.error().display();
   EXPECT_EQ(read->language, "fr");
   EXPECT_TRUE(read->theme_revisions.empty());
   value.as_object().erase("title");
-  EXPECT_EQ(json::from_value<Deck>(value).error().display(), "missing field `title`");
+  EXPECT_EQ(deck_from_value(value).error().display(), "missing field `title`");
 }
 
 TEST(Deck_document, round_trips_fixture_byte_for_byte) {

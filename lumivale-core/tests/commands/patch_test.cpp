@@ -6,8 +6,11 @@
 #include <random>
 #include <sstream>
 
-#include "lumivale/core/model/json/deck_json.hpp"
-#include "lumivale/core/commands/json/patch_json.hpp"
+#include "lumivale/core/commands/json/patch_json_calls.hpp"
+#include "lumivale/core/model/json/deck_json_calls.hpp"
+#include "lumivale/core/model/json/element_json_calls.hpp"
+#include "lumivale/core/model/json/template_binding_json_calls.hpp"
+#include "lumivale/core/model/json/values_json.hpp"
 
 #include "command_fixture.hpp"
 #include "command_printers.hpp"
@@ -72,11 +75,11 @@ TEST(Patch_forms, reading) {
       {R"({"commands":[{"op":"set_title","title":"A"])", "error: expected `,` or `}` at line 1 column 43"},
   };
   for (const Case& c : cases) {
-    auto patch = json::from_text<Patch>(c.input);
-    EXPECT_EQ(patch ? json::to_text(*patch) : "error: " + patch.error().display(), c.expected) << c.input;
+    auto patch = patch_from_text(c.input);
+    EXPECT_EQ(patch ? patch_to_text(*patch) : "error: " + patch.error().display(), c.expected) << c.input;
   }
 
-  auto patch = json::from_text<Patch>(R"({"commands":[{"op":"set_title","title":"A"},{"op":"nope"},{"op":"set_title","title":"B"}]})");
+  auto patch = patch_from_text(R"({"commands":[{"op":"set_title","title":"A"},{"op":"nope"},{"op":"set_title","title":"B"}]})");
   ASSERT_TRUE(patch);
   ASSERT_EQ(patch->commands.size(), 3u);
   EXPECT_EQ(patch->commands[0], CommandEntry(Command(cmd::SetTitle{"A"})));
@@ -110,14 +113,14 @@ TEST(Patch_apply, refusals_name_the_version_the_entry_or_the_command) {
        "invalid theme: font of role \"display\" is empty"},
   };
   for (const Case& c : cases) {
-    auto patch = json::from_text<Patch>(c.patch);
+    auto patch = patch_from_text(c.patch);
     ASSERT_TRUE(patch) << patch.error().display();
     auto applied = apply_patch_to_deck(*patch, deck);
     ASSERT_FALSE(applied) << c.patch;
     EXPECT_EQ(applied.error().display(), c.expected);
     EXPECT_EQ(deck, original);
   }
-  auto unknown = apply_patch_to_deck(*json::from_text<Patch>(R"({"commands":[7]})"), deck);
+  auto unknown = apply_patch_to_deck(*patch_from_text(R"({"commands":[7]})"), deck);
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error(), PatchError(patch_error::UnknownOperation{0}));
   EXPECT_EQ(unknown.error().debug(), "UnknownOperation(0)");
@@ -203,7 +206,7 @@ TEST(Patch_diff, slide_order_insertions_and_deletions) {
   };
   for (const Case& c : cases) {
     Patch patch = diff_decks(c.from, c.to);
-    EXPECT_EQ(commands_of(patch), c.expected) << json::to_text(patch);
+    EXPECT_EQ(commands_of(patch), c.expected) << patch_to_text(patch);
     auto applied = apply_patch_to_deck(patch, c.from);
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->deck, c.to);
@@ -385,17 +388,19 @@ json::Value expressed(const Deck& deck) {
   for (const Slide& slide : deck.slides) {
     json::Object entry;
     entry.insert("id", json::to_value(slide.id));
-    entry.insert("background", json::to_value(slide.background));
-    entry.insert("background_image", json::to_value(slide.background_image));
+    entry.insert("background", background_to_value(slide.background));
+    entry.insert("background_image",
+                 slide.background_image ? background_image_to_value(*slide.background_image) : json::Value());
     entry.insert("notes", json::to_value(slide.notes));
-    entry.insert("template", json::to_value(slide.template_binding));
+    entry.insert("template",
+                 slide.template_binding ? slide_template_to_value(*slide.template_binding) : json::Value());
     if (!(slide.template_binding && slide.template_binding->binding())) {
       json::Object elements;
       for (const Element& element : slide.elements) {
         if (element.template_key) continue;
         json::Object shown;
         shown.insert("transform", json::to_value(element.transform));
-        shown.insert("kind", json::to_value(element.kind));
+        shown.insert("kind", element_kind_to_value(element.kind));
         elements.insert(ulid::to_text(element.id.value), json::Value(std::move(shown)));
       }
       entry.insert("elements", json::Value(std::move(elements)));
@@ -421,13 +426,13 @@ TEST(Patch_diff, applying_the_diff_brings_a_deck_to_the_other_over_random_edits)
 
     Patch patch = diff_decks(a, b);
     auto applied = apply_patch_to_deck(patch, a);
-    ASSERT_TRUE(applied) << applied.error().display() << "\n" << json::to_text(patch);
+    ASSERT_TRUE(applied) << applied.error().display() << "\n" << patch_to_text(patch);
     EXPECT_EQ(a, a_before);
-    EXPECT_EQ(expressed(applied->deck), expressed(b)) << json::to_text(patch);
+    EXPECT_EQ(expressed(applied->deck), expressed(b)) << patch_to_text(patch);
     // Nothing left to express.
-    EXPECT_TRUE(diff_decks(applied->deck, b).commands.empty()) << json::to_text(diff_decks(applied->deck, b));
+    EXPECT_TRUE(diff_decks(applied->deck, b).commands.empty()) << patch_to_text(diff_decks(applied->deck, b));
     // The patch travels as JSON unchanged.
-    auto reread = json::from_text<Patch>(json::to_text(patch));
+    auto reread = patch_from_text(patch_to_text(patch));
     ASSERT_TRUE(reread);
     EXPECT_EQ(*reread, patch);
   }

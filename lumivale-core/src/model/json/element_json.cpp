@@ -1,5 +1,33 @@
 #include "lumivale/core/model/json/element_json.hpp"
 
+namespace lumivale::core {
+namespace {
+
+constexpr std::string_view missing_kind_tag_message = "element kind: missing \"type\" tag";
+
+bool is_known_tag(std::string_view tag) {
+  for (std::string_view known : {"text", "shape", "image", "chart", "decor", "icon", "table"}) {
+    if (tag == known) return true;
+  }
+  return false;
+}
+
+// A kind is settled from its whole object: repeated keys collapse, and an
+// unknown kind keeps exactly what was read.
+json::Result<ElementKind> element_kind_from_json_value(const json::Value& value) {
+  const json::Value* tag = value.find("type");
+  if (tag == nullptr || !tag->is_string()) {
+    return std::unexpected(json::msg::custom(std::string(missing_kind_tag_message)));
+  }
+  if (!is_known_tag(tag->as_string())) return ElementKind(UnknownElementKind{value});
+  auto known = json::from_value<KnownElementKind>(value);
+  if (!known) return std::unexpected(std::move(known).error());
+  return ElementKind(std::move(*known));
+}
+
+}  // namespace
+}  // namespace lumivale::core
+
 namespace lumivale::json {
 
 Result<void> Codec<core::RunHighlight>::read(Source& source, core::RunHighlight& out) {
@@ -29,8 +57,6 @@ Value Codec<core::RunHighlight>::to_value(const core::RunHighlight& highlight) {
 }
 
 Result<void> Codec<core::ElementKind>::read(Source& source, core::ElementKind& out) {
-  // A kind is settled from its whole object: repeated keys collapse, and an
-  // unknown kind keeps exactly what was read.
   auto tree = source.value_tree();
   if (!tree) return std::unexpected(std::move(tree).error());
   auto kind = core::element_kind_from_json_value(*tree);
@@ -40,55 +66,36 @@ Result<void> Codec<core::ElementKind>::read(Source& source, core::ElementKind& o
 }
 
 void Codec<core::ElementKind>::write_text(TextWriter& writer, const core::ElementKind& kind) {
-  core::json_write_element_kind(writer, kind);
+  if (const auto* known = kind.known()) {
+    detail::write_value(writer, *known);
+  } else {
+    writer.value(std::get<core::UnknownElementKind>(kind.value).object);
+  }
 }
 
 Value Codec<core::ElementKind>::to_value(const core::ElementKind& kind) {
-  return core::element_kind_to_json_value(kind);
+  if (const auto* known = kind.known()) return detail::make_value(*known);
+  return std::get<core::UnknownElementKind>(kind.value).object;
 }
 
 }  // namespace lumivale::json
 
 namespace lumivale::core {
-namespace {
 
-bool is_known_tag(std::string_view tag) {
-  for (std::string_view known : {"text", "shape", "image", "chart", "decor", "icon", "table"}) {
-    if (tag == known) return true;
-  }
-  return false;
+json::Result<Element> element_from_text(std::string_view text) { return json::from_text<Element>(text); }
+
+json::Result<std::vector<Element>> elements_from_text(std::string_view text) {
+  return json::from_text<std::vector<Element>>(text);
 }
 
-}  // namespace
+std::string element_to_text(const Element& element, json::Layout layout) { return json::to_text(element, layout); }
 
-json::Value element_to_json_value(const Element& element) { return json::to_value(element); }
-
-void json_write_element(json::TextWriter& writer, const Element& element) { json::write_text(writer, element); }
-
-json::Result<Element> element_from_json_value(const json::Value& value) { return json::from_value<Element>(value); }
-
-json::Value element_kind_to_json_value(const ElementKind& kind) {
-  if (const auto* known = kind.known()) return json::to_value(*known);
-  return std::get<UnknownElementKind>(kind.value).object;
+std::string elements_to_text(const std::vector<Element>& elements, json::Layout layout) {
+  return json::to_text(elements, layout);
 }
 
-void json_write_element_kind(json::TextWriter& writer, const ElementKind& kind) {
-  if (const auto* known = kind.known()) {
-    json::write_text(writer, *known);
-  } else {
-    writer.value(std::get<UnknownElementKind>(kind.value).object);
-  }
-}
+json::Value elements_to_value(const std::vector<Element>& elements) { return json::to_value(elements); }
 
-json::Result<ElementKind> element_kind_from_json_value(const json::Value& value) {
-  const json::Value* tag = value.find("type");
-  if (tag == nullptr || !tag->is_string()) {
-    return std::unexpected(json::msg::custom(std::string(missing_kind_tag_message)));
-  }
-  if (!is_known_tag(tag->as_string())) return ElementKind(UnknownElementKind{value});
-  auto known = json::from_value<KnownElementKind>(value);
-  if (!known) return std::unexpected(std::move(known).error());
-  return ElementKind(std::move(*known));
-}
+json::Value element_kind_to_value(const ElementKind& kind) { return json::to_value(kind); }
 
 }  // namespace lumivale::core

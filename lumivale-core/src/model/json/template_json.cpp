@@ -1,5 +1,32 @@
 #include "lumivale/core/model/json/template_json.hpp"
 
+namespace lumivale::core {
+namespace {
+
+json::Value template_element_to_json_value(const TemplateElement& element) {
+  if (const auto* zone = element.zone()) {
+    json::Object object;
+    object.insert("repeat", json::to_value(*zone));
+    return json::Value(std::move(object));
+  }
+  return json::to_value(*element.item());
+}
+
+json::Result<TemplateElement> read_template_element_from_value(const json::Value& value) {
+  // Whatever else the object holds, a "repeat" member makes it a zone.
+  if (const json::Value* zone = value.find("repeat")) {
+    auto read = json::from_value<RepeatZone>(*zone);
+    if (!read) return std::unexpected(std::move(read).error());
+    return TemplateElement(std::move(*read));
+  }
+  auto read = json::from_value<TemplateItem>(value);
+  if (!read) return std::unexpected(std::move(read).error());
+  return TemplateElement(std::move(*read));
+}
+
+}  // namespace
+}  // namespace lumivale::core
+
 namespace lumivale::json {
 
 Result<void> Codec<core::TemplateRunHighlight>::read(Source& source, core::TemplateRunHighlight& out) {
@@ -89,29 +116,20 @@ namespace lumivale::core {
 
 std::string template_file_text(const Template& tmpl) { return json::to_text(tmpl, json::Layout::Pretty); }
 
-json::Value template_element_to_json_value(const TemplateElement& element) {
-  if (const auto* zone = element.zone()) {
-    json::Object object;
-    object.insert("repeat", json::to_value(*zone));
-    return json::Value(std::move(object));
-  }
-  return json::to_value(*element.item());
-}
+json::Result<Template> template_from_text(std::string_view text) { return json::from_text<Template>(text); }
 
-json::Result<TemplateElement> read_template_element_from_value(const json::Value& value) {
-  // Whatever else the object holds, a "repeat" member makes it a zone.
-  if (const json::Value* zone = value.find("repeat")) {
-    auto read = json::from_value<RepeatZone>(*zone);
-    if (!read) return std::unexpected(std::move(read).error());
-    return TemplateElement(std::move(*read));
-  }
-  auto read = json::from_value<TemplateItem>(value);
-  if (!read) return std::unexpected(std::move(read).error());
-  return TemplateElement(std::move(*read));
-}
+json::Result<Template> template_from_value(const json::Value& value) { return json::from_value<Template>(value); }
 
-json::Result<TemplateKind> read_template_kind(const json::Value& value) {
+std::string template_to_text(const Template& tmpl, json::Layout layout) { return json::to_text(tmpl, layout); }
+
+json::Value template_to_value(const Template& tmpl) { return json::to_value(tmpl); }
+
+json::Result<TemplateKind> template_kind_from_value(const json::Value& value) {
   return json::from_value<TemplateKind>(value);
+}
+
+std::string template_kind_to_text(const TemplateKind& kind, json::Layout layout) {
+  return json::to_text(kind, layout);
 }
 
 }  // namespace lumivale::core

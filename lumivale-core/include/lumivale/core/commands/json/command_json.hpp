@@ -260,3 +260,6 @@ struct Codec<core::Command> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing commands whole, compiled once in command_json.cpp.
+#include "lumivale/core/commands/json/command_json_calls.hpp"

@@ -105,3 +105,6 @@ struct Codec<core::ChartElement> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing charts whole, compiled once in chart_json.cpp.
+#include "lumivale/core/model/json/chart_json_calls.hpp"

@@ -99,3 +99,6 @@ struct Codec<core::Deck> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing decks whole, compiled once in deck_json.cpp.
+#include "lumivale/core/model/json/deck_json_calls.hpp"

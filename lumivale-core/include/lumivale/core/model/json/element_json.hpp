@@ -12,20 +12,6 @@
 #include "lumivale/core/model/json/text_paragraph_json.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 
-namespace lumivale::core {
-
-inline constexpr std::string_view missing_kind_tag_message = "element kind: missing \"type\" tag";
-
-// The named entry points of the element form; each is the codec underneath.
-json::Value element_to_json_value(const Element& element);
-void json_write_element(json::TextWriter& writer, const Element& element);
-json::Result<Element> element_from_json_value(const json::Value& value);
-json::Value element_kind_to_json_value(const ElementKind& kind);
-void json_write_element_kind(json::TextWriter& writer, const ElementKind& kind);
-json::Result<ElementKind> element_kind_from_json_value(const json::Value& value);
-
-}  // namespace lumivale::core
-
 namespace lumivale::json {
 
 // Absent: inherit the element's highlight; null: no highlight; a colour.
@@ -153,3 +139,6 @@ struct Codec<core::Element> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing elements whole, compiled once in element_json.cpp.
+#include "lumivale/core/model/json/element_json_calls.hpp"

@@ -50,3 +50,6 @@ struct Codec<core::TableElement> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing tables whole, compiled once in table_json.cpp.
+#include "lumivale/core/model/json/table_json_calls.hpp"

@@ -100,3 +100,6 @@ struct Codec<core::SlideTemplate> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing bindings and slot values whole, compiled once in template_binding_json.cpp.
+#include "lumivale/core/model/json/template_binding_json_calls.hpp"

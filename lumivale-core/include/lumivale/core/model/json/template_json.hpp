@@ -18,17 +18,6 @@
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/core/model/template.hpp"
 
-namespace lumivale::core {
-
-// The text of a template file: pretty, members in declaration order, no final newline.
-std::string template_file_text(const Template& tmpl);
-
-json::Value template_element_to_json_value(const TemplateElement& element);
-json::Result<TemplateElement> read_template_element_from_value(const json::Value& value);
-json::Result<TemplateKind> read_template_kind(const json::Value& value);
-
-}  // namespace lumivale::core
-
 namespace lumivale::json {
 
 template <>
@@ -347,3 +336,6 @@ struct Codec<core::Template> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing templates whole, compiled once in template_json.cpp.
+#include "lumivale/core/model/json/template_json_calls.hpp"
