@@ -1,5 +1,7 @@
 #include "lumivale/core/commands/json/command_json.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::Command)
+
 namespace lumivale::core {
 
 json::Result<Command> command_from_text(std::string_view text) { return json::from_text<Command>(text); }

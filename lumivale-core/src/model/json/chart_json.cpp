@@ -1,5 +1,11 @@
 #include "lumivale/core/model/json/chart_json.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::ChartElement)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Serie)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Axis)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Legend)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::ValueLabels)
+
 namespace lumivale::core {
 
 json::Result<ChartElement> chart_element_from_text(std::string_view text) { return json::from_text<ChartElement>(text); }

@@ -1,5 +1,12 @@
 #include "lumivale/core/model/json/deck_json.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Deck)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Slide)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Theme)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::ThemeSnapshot)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::BackgroundImage)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::Background)
+
 namespace lumivale::core {
 
 json::Result<Deck> deck_from_text(std::string_view text) { return json::from_text<Deck>(text); }

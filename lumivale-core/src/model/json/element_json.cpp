@@ -1,5 +1,8 @@
 #include "lumivale/core/model/json/element_json.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Element)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::TextRun)
+
 namespace lumivale::core {
 namespace {
 

@@ -1,5 +1,13 @@
 #include "lumivale/core/model/json/style_json.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Gradient)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Stroke)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Shadow)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::PathData)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Marker)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::ImageFilter)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::GradientKind)
+
 namespace lumivale::core::json_forms {
 namespace {
 

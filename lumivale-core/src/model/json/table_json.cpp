@@ -1,5 +1,9 @@
 #include "lumivale/core/model/json/table_json.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::TableElement)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Cell)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Column)
+
 namespace lumivale::json {
 
 Result<void> Codec<core::TableElement>::finish(core::TableElement& table) {

@@ -1,5 +1,12 @@
 #include "lumivale/core/model/json/template_binding_json.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateBinding)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::ChartLabels)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::SlideTemplate)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::SlotValue)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::Override)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::ColorRef)
+
 namespace lumivale::core::json_forms {
 
 json::Result<void> LiteralTrue::read(json::Source& source, bool& out) {

@@ -1,5 +1,12 @@
 #include "lumivale/core/model/json/template_json.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Template)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateItem)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::RepeatZone)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::TemplateKind)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateTransform)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Zone)
+
 namespace lumivale::core {
 namespace {
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::TextParagraph)
+
 namespace lumivale::core::json_forms {
 namespace {
 

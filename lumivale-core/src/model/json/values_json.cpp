@@ -1,5 +1,10 @@
 #include "lumivale/core/model/json/values_json.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Color)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Size)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Rect)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Transform)
+
 namespace lumivale::core::json_forms {
 
 json::Result<void> read_ulid(json::Source& source, Ulid& out) {

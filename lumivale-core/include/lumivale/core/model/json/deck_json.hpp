@@ -102,3 +102,11 @@ struct Codec<core::Deck> {
 
 // Reading and writing decks whole, compiled once in deck_json.cpp.
 #include "lumivale/core/model/json/deck_json_calls.hpp"
+
+// Compiled once, in deck_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::Deck)
+LUMIVALE_JSON_EXTERN_RECORD(core::Slide)
+LUMIVALE_JSON_EXTERN_RECORD(core::Theme)
+LUMIVALE_JSON_EXTERN_RECORD(core::ThemeSnapshot)
+LUMIVALE_JSON_EXTERN_RECORD(core::BackgroundImage)
+LUMIVALE_JSON_EXTERN_CODEC(core::Background)

@@ -142,3 +142,12 @@ struct Codec<core::Element> {
 
 // Reading and writing elements whole, compiled once in element_json.cpp.
 #include "lumivale/core/model/json/element_json_calls.hpp"
+
+// Compiled once, in element_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::Element)
+LUMIVALE_JSON_EXTERN_RECORD(core::TextRun)
+
+// Compiled once, in element_kinds_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::TextElement)
+LUMIVALE_JSON_EXTERN_RECORD(core::ShapeElement)
+LUMIVALE_JSON_EXTERN_RECORD(core::ImageElement)

@@ -64,3 +64,6 @@ struct Codec<core::TextParagraph> {
 };
 
 }  // namespace lumivale::json
+
+// Compiled once, in text_paragraph_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::TextParagraph)
