@@ -19,6 +19,9 @@ namespace lumivale::core {
 
 namespace {
 
+// meta.json: pretty, members in record order.
+std::string meta_json_text(const BundleMeta& meta);
+
 BundleError malformed(std::string text) { return {BundleError::Kind::Malformed, std::move(text)}; }
 BundleError io_error(std::string text) { return {BundleError::Kind::Io, std::move(text)}; }
 BundleError errno_error() { return io_error(std::strerror(errno)); }
@@ -130,12 +133,12 @@ int create_temporary(const std::filesystem::path& target, std::filesystem::path&
   return fd;
 }
 
-}  // namespace
-
 std::string meta_json_text(const BundleMeta& meta) {
   return fmt::format("{{\n  \"format_version\": {},\n  \"generator\": {},\n  \"saved_at\": {}\n}}",
                      json_string(meta.format_version), json_string(meta.generator), meta.saved_at);
 }
+
+}  // namespace
 
 std::optional<std::pair<std::string, std::string>> parse_template_entry_name(std::string_view name) {
   constexpr std::string_view prefix = "templates/";

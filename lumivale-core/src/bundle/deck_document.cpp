@@ -96,6 +96,8 @@ std::string BundleError::debug() const {
   return fmt::format("{}({:?})", names[static_cast<int>(kind)], detail);
 }
 
+namespace {
+
 std::optional<ParsedVersion> parse_format_version(std::string_view text) {
   std::uint64_t parts[3];
   std::size_t count = 0;
@@ -114,6 +116,7 @@ std::optional<ParsedVersion> parse_format_version(std::string_view text) {
   return ParsedVersion{parts[0], parts[1], parts[2]};
 }
 
+// Accepts any version up to the supported one; later ones are refused.
 std::expected<void, BundleError> check_format_version(std::string_view found) {
   auto version = parse_format_version(found);
   if (!version) {
@@ -125,6 +128,8 @@ std::expected<void, BundleError> check_format_version(std::string_view found) {
   }
   return {};
 }
+
+}  // namespace
 
 void prune_theme_revisions(Deck& deck) {
   auto kept = [&](const ThemeSnapshot& snapshot) {

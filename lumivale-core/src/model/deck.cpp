@@ -36,10 +36,14 @@ Slide new_slide(double width, double height) {
   return slide;
 }
 
+namespace {
+
 void apply_theme_background(Slide& slide, const Theme& theme) {
   slide.background = Background(theme.colors.background);
   slide.background_image = theme.background_image;
 }
+
+}  // namespace
 
 Deck new_deck(std::string title) {
   Theme theme = default_theme();
