@@ -3,8 +3,8 @@
 // colours, paths of float pairs, strings with escapes and non-ASCII text.
 //
 // Parsing into a value tree is measured side by side with nlohmann-json (when
-// found at configure time); the ratio of the two is the figure that matters on
-// a shared machine. Reading records straight from the text, reading them from a
+// found at configure time, json_bench_nlohmann.cpp); the ratio of the two is
+// the figure that matters on a shared machine. Reading records straight from the text, reading them from a
 // tree and the printings are measured too.
 //
 //   build-json/bench/json_bench --benchmark_filter=ParseTree
@@ -19,9 +19,7 @@
 
 #include "lumivale/json/codec.hpp"
 
-#if LUMIVALE_HAVE_NLOHMANN
-#include <nlohmann/json.hpp>
-#endif
+#include "json_bench.hpp"
 
 namespace bench {
 
@@ -223,10 +221,14 @@ const Library& library() {
   return value;
 }
 
+}  // namespace
+
 const std::string& document() {
   static const std::string text = json::to_text(library());
   return text;
 }
+
+namespace {
 
 void BM_ParseTree_Lumivale(benchmark::State& state) {
   const std::string& text = document();
@@ -238,30 +240,6 @@ void BM_ParseTree_Lumivale(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseTree_Lumivale)->Unit(benchmark::kMillisecond);
-
-#if LUMIVALE_HAVE_NLOHMANN
-void BM_ParseTree_Nlohmann(benchmark::State& state) {
-  const std::string& text = document();
-  for (auto _ : state) {
-    auto value = nlohmann::json::parse(text);
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_ParseTree_Nlohmann)->Unit(benchmark::kMillisecond);
-
-void BM_PrintTree_Nlohmann(benchmark::State& state) {
-  const nlohmann::json value = nlohmann::json::parse(document());
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string out = value.dump();
-    bytes = out.size();
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_PrintTree_Nlohmann)->Unit(benchmark::kMillisecond);
-#endif
 
 void BM_ReadRecords_FromText(benchmark::State& state) {
   const std::string& text = document();

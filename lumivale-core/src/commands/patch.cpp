@@ -48,7 +48,9 @@ void diff_bound_slide(const SlideId& id, const TemplateBinding& from, const Temp
     std::optional<SlotValue> before, after;
     if (auto it = from.slots.find(key); it != from.slots.end()) before = it->second;
     if (auto it = to.slots.find(key); it != to.slots.end()) after = it->second;
-    if (!same_json(before, after, slot_value_or_null)) out.push_back(cmd::SetSlotValue{id, key, std::move(after)});
+    if (!same_json(before, after, slot_value_or_null)) {
+      out.push_back(cmd::SetSlotValue{id, key, std::move(after)});
+    }
   }
   if (!same_json(from.overrides, to.overrides, overrides_to_value)) {
     out.push_back(cmd::SetOverrides{id, to.overrides});

@@ -1,5 +1,5 @@
-// The codecs of the command variants on elements, apart from
-// command_json.cpp so that no one file compiles them all.
+// The codecs of the command variants on elements, apart from command_json.cpp
+// so that no one file compiles them all.
 #include "lumivale/core/commands/json/command_json.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::cmd::InsertElement)

@@ -91,7 +91,9 @@ json::Result<std::vector<Element>> elements_from_text(std::string_view text) {
   return json::from_text<std::vector<Element>>(text);
 }
 
-std::string element_to_text(const Element& element, json::Layout layout) { return json::to_text(element, layout); }
+std::string element_to_text(const Element& element, json::Layout layout) {
+  return json::to_text(element, layout);
+}
 
 std::string elements_to_text(const std::vector<Element>& elements, json::Layout layout) {
   return json::to_text(elements, layout);

@@ -17,11 +17,17 @@ Result<void> Codec<core::TableElement>::finish(core::TableElement& table) {
 
 namespace lumivale::core {
 
-json::Result<TableElement> table_element_from_text(std::string_view text) { return json::from_text<TableElement>(text); }
+json::Result<TableElement> table_element_from_text(std::string_view text) {
+  return json::from_text<TableElement>(text);
+}
 
-json::Result<TableElement> table_element_from_value(const json::Value& value) { return json::from_value<TableElement>(value); }
+json::Result<TableElement> table_element_from_value(const json::Value& value) {
+  return json::from_value<TableElement>(value);
+}
 
-std::string table_element_to_text(const TableElement& table, json::Layout layout) { return json::to_text(table, layout); }
+std::string table_element_to_text(const TableElement& table, json::Layout layout) {
+  return json::to_text(table, layout);
+}
 
 json::Value table_element_to_value(const TableElement& table) { return json::to_value(table); }
 

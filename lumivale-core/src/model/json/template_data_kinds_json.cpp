@@ -1,5 +1,5 @@
-// The codecs of the kinds that carry data, charts and tables, apart from template_json.cpp so that no one file
-// compiles them all.
+// The codecs of the template kinds that carry data, charts and tables, apart
+// from template_json.cpp so that no one file compiles them all.
 #include "lumivale/core/model/json/template_json.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateChart)

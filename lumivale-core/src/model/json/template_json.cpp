@@ -125,9 +125,13 @@ std::string template_file_text(const Template& tmpl) { return json::to_text(tmpl
 
 json::Result<Template> template_from_text(std::string_view text) { return json::from_text<Template>(text); }
 
-json::Result<Template> template_from_value(const json::Value& value) { return json::from_value<Template>(value); }
+json::Result<Template> template_from_value(const json::Value& value) {
+  return json::from_value<Template>(value);
+}
 
-std::string template_to_text(const Template& tmpl, json::Layout layout) { return json::to_text(tmpl, layout); }
+std::string template_to_text(const Template& tmpl, json::Layout layout) {
+  return json::to_text(tmpl, layout);
+}
 
 json::Value template_to_value(const Template& tmpl) { return json::to_value(tmpl); }
 

@@ -1,5 +1,5 @@
-// The codecs of the text, shape and image kinds, apart from template_json.cpp so that no one file
-// compiles them all.
+// The codecs of the text, shape and image template kinds, apart from
+// template_json.cpp so that no one file compiles them all.
 #include "lumivale/core/model/json/template_json.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateRun)

@@ -1,5 +1,5 @@
-// The codecs of the slot definitions, apart from template_json.cpp so that no one file
-// compiles them all.
+// The codecs of the slot definitions, apart from template_json.cpp so that no
+// one file compiles them all.
 #include "lumivale/core/model/json/template_json.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_CODEC(core::SlotDef)

@@ -1,5 +1,6 @@
-// The codecs of the strokes, shadows, gradients and filters of template kinds, and the decor and icon kinds, apart from template_json.cpp so that no one file
-// compiles them all.
+// The codecs of the strokes, shadows, gradients and filters of template kinds,
+// and of the decor and icon kinds, apart from template_json.cpp so that no one
+// file compiles them all.
 #include "lumivale/core/model/json/template_json.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateStroke)

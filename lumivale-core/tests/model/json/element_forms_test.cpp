@@ -14,6 +14,8 @@ namespace {
 using forms_testing::reprint;
 using forms_testing::reprint_value;
 
+constexpr auto reprint_element = reprint<Element, element_from_text, element_to_text>;
+
 std::string read_fixture(const std::string& name) {
   std::ifstream file(std::string(LUMIVALE_FIXTURES) + "/" + name, std::ios::binary);
   std::stringstream text;
@@ -134,13 +136,13 @@ TEST(Element_forms, edge_cases) {
        R"({"type":"table","columns":[{"weight":1.0,"align":"left"}],"rows":[[{"text":"a"}],[{"text":""}]],)"
        R"("header_rows":1,"header_cols":0,"cell_padding":8.0,"font_size":18.0,"text_color":{"r":0,"g":0,"b":0,"a":255}})"},
       {reprint<ElementKind>, R"({"type":"table","columns":[]})", "error: missing field `rows` at line 1 column 29"},
-      {reprint<Element, element_from_text, element_to_text>, element_with(icon),
+      {reprint_element, element_with(icon),
        std::string(written_head) + R"("opacity":1.0,"locked":false,"kind":{"type":"icon","name":"x","color":{"r":0,"g":0,"b":0,"a":255},"stroke_width":2.0}})"},
-      {reprint<Element, element_from_text, element_to_text>, element_with(R"("opacity":null,)" + icon), "error: invalid type: null, expected f32 at line 1 column 87"},
-      {reprint<Element, element_from_text, element_to_text>, element_with(R"("template_key":null,"group":null,"clip":null,"bleed":false,)" + icon),
+      {reprint_element, element_with(R"("opacity":null,)" + icon), "error: invalid type: null, expected f32 at line 1 column 87"},
+      {reprint_element, element_with(R"("template_key":null,"group":null,"clip":null,"bleed":false,)" + icon),
        std::string(written_head) + R"("opacity":1.0,"locked":false,"kind":{"type":"icon","name":"x","color":{"r":0,"g":0,"b":0,"a":255},"stroke_width":2.0}})"},
-      {reprint<Element, element_from_text, element_to_text>, R"({"transform":{"x":0,"y":0,"w":1,"h":1}})", "error: missing field `id` at line 1 column 39"},
-      {reprint<Element, element_from_text, element_to_text>, element_with(R"("group":"nope",)" + icon), "error: invalid length at line 1 column 87"},
+      {reprint_element, R"({"transform":{"x":0,"y":0,"w":1,"h":1}})", "error: missing field `id` at line 1 column 39"},
+      {reprint_element, element_with(R"("group":"nope",)" + icon), "error: invalid length at line 1 column 87"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.run(c.input), c.expected) << c.input;
 }

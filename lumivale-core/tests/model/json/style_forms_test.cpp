@@ -17,6 +17,8 @@ namespace {
 using forms_testing::reprint;
 using forms_testing::reprint_value;
 
+constexpr auto reprint_chart = reprint<ChartElement, chart_element_from_text, chart_element_to_text>;
+
 struct Case {
   std::function<std::string(std::string_view)> run;
   std::string_view input;
@@ -160,11 +162,11 @@ TEST(Chart_forms, defaults_and_errors) {
       {reprint<Serie>, R"({"label":"A","value_colors":[]})",
        R"({"label":"A","values":[],"stroke_width":3.0,"dash":"solid","points_visible":false,"point_size":8.0,"opacity":1.0})"},
       {reprint<Serie>, R"({"values":[]})", "error: missing field `label` at line 1 column 13"},
-      {reprint<ChartElement, chart_element_from_text, chart_element_to_text>, R"({"kind":"bar","series":[]})",
+      {reprint_chart, R"({"kind":"bar","series":[]})",
        "error: unknown variant `bar`, expected one of `bars`, `lines`, `pie`, `scatter` at line 1 column 13"},
-      {reprint<ChartElement, chart_element_from_text, chart_element_to_text>, R"({"kind":"bars","orientation":"Vertical","series":[]})",
+      {reprint_chart, R"({"kind":"bars","orientation":"Vertical","series":[]})",
        "error: unknown variant `Vertical`, expected `vertical` or `horizontal` at line 1 column 39"},
-      {reprint<ChartElement, chart_element_from_text, chart_element_to_text>, R"({"kind":"pie"})", "error: missing field `series` at line 1 column 14"},
+      {reprint_chart, R"({"kind":"pie"})", "error: missing field `series` at line 1 column 14"},
       {reprint<ValueLabels>, R"({"decimals":256})", "error: invalid value: integer `256`, expected u8 at line 1 column 15"},
       {reprint<ValueLabels>, R"({"decimals":-1})", "error: invalid value: integer `-1`, expected u8 at line 1 column 14"},
       {reprint<ValueLabels>, R"({"decimals":3})", R"({"visible":false,"decimals":3,"prefix":"","suffix":""})"},

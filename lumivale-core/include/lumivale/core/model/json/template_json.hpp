@@ -340,7 +340,7 @@ struct Codec<core::Template> {
 // Reading and writing templates whole, compiled once in template_json.cpp.
 #include "lumivale/core/model/json/template_json_calls.hpp"
 
-// Compiled once, in template_json.cpp and, that no one file compiles them all, in
+// Compiled once: the template, its items and zones in template_json.cpp, the rest in
 // template_slots_json.cpp, template_kinds_json.cpp, template_data_kinds_json.cpp and
 // template_styles_json.cpp.
 LUMIVALE_JSON_EXTERN_RECORD(core::Template)
