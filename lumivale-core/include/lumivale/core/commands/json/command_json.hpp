@@ -3,8 +3,8 @@
 // or an array ["op", members in declaration order...] where every member is
 // given. A group assignment is a two-element array [element, group or null].
 //
-//   auto command = json::from_text<Command>(R"({"op":"set_title","title":"Q3"})");
-//   std::string text = json::to_text(*command);   // {"op":"set_title","title":"Q3"}
+//   auto command = command_from_text(R"({"op":"set_title","title":"Q3"})");
+//   std::string text = command_to_text(*command);   // {"op":"set_title","title":"Q3"}
 #pragma once
 
 #include "lumivale/core/commands/command.hpp"

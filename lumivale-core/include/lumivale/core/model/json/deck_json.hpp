@@ -1,5 +1,5 @@
 // JSON forms of decks, slides, backgrounds, themes and theme revisions.
-// deck.json is printed from the value form (`json::to_value(deck)`), so its
+// deck.json is printed from the value form (`deck_to_value(deck)`), so its
 // members stand in byte order; the text form keeps declaration order.
 #pragma once
 

@@ -1,8 +1,8 @@
 // JSON form of elements and element kinds. A kind object is tagged by "type";
 // one of the seven known tags reads the kind's record, any other tag keeps the
 // whole object and writes it back unchanged. Both printings come from here:
-// `json::to_text(element)` (declaration order, tag first) and
-// `json::to_value(element)` (keys sorted, as deck.json prints).
+// `element_to_text(element)` (declaration order, tag first) and the value form
+// (keys sorted, as deck.json prints).
 #pragma once
 
 #include "lumivale/core/model/element.hpp"
