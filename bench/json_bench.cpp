@@ -235,7 +235,7 @@ void BM_ParseTree_Lumivale(benchmark::State& state) {
     if (!value) state.SkipWithError(value.error().display().c_str());
     benchmark::DoNotOptimize(value);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ParseTree_Lumivale)->Unit(benchmark::kMillisecond);
 
@@ -246,7 +246,7 @@ void BM_ParseTree_Nlohmann(benchmark::State& state) {
     auto value = nlohmann::json::parse(text);
     benchmark::DoNotOptimize(value);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ParseTree_Nlohmann)->Unit(benchmark::kMillisecond);
 
@@ -258,7 +258,7 @@ void BM_PrintTree_Nlohmann(benchmark::State& state) {
     bytes = out.size();
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_PrintTree_Nlohmann)->Unit(benchmark::kMillisecond);
 #endif
@@ -270,7 +270,7 @@ void BM_ReadRecords_FromText(benchmark::State& state) {
     if (!records) state.SkipWithError(records.error().display().c_str());
     benchmark::DoNotOptimize(records);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadRecords_FromText)->Unit(benchmark::kMillisecond);
 
@@ -282,7 +282,7 @@ void BM_ReadRecords_FromTree(benchmark::State& state) {
     if (!records) state.SkipWithError(records.error().display().c_str());
     benchmark::DoNotOptimize(records);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadRecords_FromTree)->Unit(benchmark::kMillisecond);
 
@@ -294,7 +294,7 @@ void BM_WriteRecords_Text(benchmark::State& state) {
     bytes = out.size();
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_WriteRecords_Text)->Unit(benchmark::kMillisecond);
 
@@ -306,7 +306,7 @@ void BM_WriteRecords_PrettyText(benchmark::State& state) {
     bytes = out.size();
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_WriteRecords_PrettyText)->Unit(benchmark::kMillisecond);
 
@@ -316,7 +316,7 @@ void BM_RecordsToTree(benchmark::State& state) {
     json::Value tree = json::to_value(records);
     benchmark::DoNotOptimize(tree);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(document().size()));
 }
 BENCHMARK(BM_RecordsToTree)->Unit(benchmark::kMillisecond);
 
@@ -328,7 +328,7 @@ void BM_PrintTree_Lumivale(benchmark::State& state) {
     bytes = out.size();
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_PrintTree_Lumivale)->Unit(benchmark::kMillisecond);
 

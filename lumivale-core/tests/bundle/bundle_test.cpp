@@ -20,7 +20,8 @@ namespace {
 
 std::uint32_t crc32(std::string_view data) {
   std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : data) {
+  for (char byte : data) {
+    auto c = static_cast<unsigned char>(byte);
     crc ^= c;
     for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }

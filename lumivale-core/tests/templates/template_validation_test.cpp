@@ -177,8 +177,8 @@ TEST(Template_validation, fields_of_each_kind_are_checked_in_order) {
     for (const auto& problem : validate_template(template_of(c.slots, c.elements))) {
       namespace tp = template_problem;
       if (const auto* p = std::get_if<tp::NotAColor>(&problem)) found.push_back("NotAColor " + p->token);
-      else if (const auto* p = std::get_if<tp::ReferenceNotAllowed>(&problem)) found.push_back("ReferenceNotAllowed " + p->reference);
-      else if (const auto* p = std::get_if<tp::UnresolvedReference>(&problem)) found.push_back("UnresolvedReference " + p->reference);
+      else if (const auto* r = std::get_if<tp::ReferenceNotAllowed>(&problem)) found.push_back("ReferenceNotAllowed " + r->reference);
+      else if (const auto* u = std::get_if<tp::UnresolvedReference>(&problem)) found.push_back("UnresolvedReference " + u->reference);
       else if (std::holds_alternative<tp::ScatterFromData>(problem)) found.push_back("ScatterFromData");
       else found.push_back("other: " + fmt_template_problem(problem));
     }

@@ -235,7 +235,7 @@ std::size_t MapRef::size(const ReadTxn& txn) const {
   const Branch* map = readable(*this, txn);
   if (!map) return 0;
   std::size_t count = 0;
-  for (const auto* entry : map->map_order) count += live(entry->second) ? 1 : 0;
+  for (const auto* entry : map->map_order) count += live(entry->second) ? 1u : 0u;
   return count;
 }
 

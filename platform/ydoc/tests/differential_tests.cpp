@@ -473,7 +473,7 @@ struct Random {
     return z ^ (z >> 31);
   }
   std::size_t below(std::size_t n) { return n == 0 ? 0 : next() % n; }
-  bool chance(double p) { return (next() >> 11) * (1.0 / 9007199254740992.0) < p; }
+  bool chance(double p) { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0) < p; }
   template <class T>
   const T& pick(const std::vector<T>& list) {
     return list[below(list.size())];

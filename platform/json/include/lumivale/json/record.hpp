@@ -253,7 +253,7 @@ Result<void> read_record_object(Source& source, T& out, RecordLabel) {
       continue;
     }
     const std::size_t field = Table::field_of_key[static_cast<std::size_t>(index)];
-    if (seen[field]) return std::unexpected(source.fail_object(msg::duplicate_field(Table::keys[index])));
+    if (seen[field]) return std::unexpected(source.fail_object(msg::duplicate_field(Table::keys[static_cast<std::size_t>(index)])));
     seen[field] = true;
     if (auto r = field_readers<T>[field](source, out); !r) {
       return std::unexpected(source.fail_object(std::move(r).error()));
