@@ -276,7 +276,7 @@ TEST(Builtin_templates, validate_and_instantiate_where_their_orientation_allows)
   for (const LibraryTemplate& entry : list_library_templates(std::nullopt)) {
     SCOPED_TRACE(entry.pack + "/" + entry.tmpl.id);
     EXPECT_TRUE(validate_template(entry.tmpl).empty())
-        << fmt_template_error(template_error::Invalid{entry.tmpl.id, validate_template(entry.tmpl)});
+        << TemplateError(template_error::Invalid{entry.tmpl.id, validate_template(entry.tmpl)}).display();
     const auto samples = placeholder_slot_values(entry.tmpl);
     for (const Page& page : pages) {
       if (template_orientation_mismatch(entry.tmpl, page.w, page.h)) continue;
