@@ -1,19 +1,13 @@
 #include "lumivale/core/bundle/bundle.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <set>
 
 #include <fmt/format.h>
 
 #include "lumivale/core/model/json/template_json.hpp"
 #include "lumivale/core/model/template.hpp"
+#include "lumivale/fs/write.hpp"
 
 namespace lumivale::core {
 
@@ -21,7 +15,6 @@ namespace {
 
 BundleError malformed(std::string text) { return {BundleError::Kind::Malformed, std::move(text)}; }
 BundleError io_error(std::string text) { return {BundleError::Kind::Io, std::move(text)}; }
-BundleError errno_error() { return io_error(std::strerror(errno)); }
 
 std::string json_string(std::string_view text) {
   std::string out = "\"";
@@ -102,34 +95,6 @@ std::uint64_t now_seconds() {
   return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Creates the temporary sibling exclusively (never through a link, never over
-// another file); a leftover "<name>.tmp" makes way for a unique name instead.
-int create_temporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
-  temporary = target;
-  temporary += ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd >= 0 || errno != EEXIST) return fd;
-  std::string pattern = target.string() + ".XXXXXX.tmp";
-  fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-  if (fd >= 0) {
-    ::fchmod(fd, 0644);
-    temporary = pattern;
-  }
-  return fd;
-}
-
 }  // namespace
 
 std::string meta_json_text(const BundleMeta& meta) {
@@ -187,28 +152,8 @@ std::expected<void, BundleError> save_bundle(const std::filesystem::path& path, 
     if (!archive) return std::unexpected(archive.error());
     if (auto read = read_deck_archive(*archive); !read) return std::unexpected(read.error());
   }
-  std::filesystem::path temporary;
-  const int fd = create_temporary(path, temporary);
-  if (fd < 0) return std::unexpected(errno_error());
-  auto fail = [&](BundleError error) -> std::expected<void, BundleError> {
-    ::unlink(temporary.c_str());
-    return std::unexpected(std::move(error));
-  };
-  if (!write_all(fd, *bytes) || ::fsync(fd) != 0) {
-    BundleError error = errno_error();
-    ::close(fd);
-    return fail(std::move(error));
-  }
-  if (::close(fd) != 0) return fail(errno_error());
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno_error());
-  // The rename is durable only once the folder itself reaches the disk.
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (auto written = fs::write_file_atomically(path, *bytes); !written)
+    return std::unexpected(io_error(written.error().reason()));
   return {};
 }
 

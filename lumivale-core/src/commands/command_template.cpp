@@ -59,7 +59,7 @@ std::expected<Context, CommandError> resolve_template_context(const Deck& deck, 
 std::optional<CommandError> regenerate_slide(Slide& slide, const Template& tmpl, const Theme& theme,
                                              ElementHook& hook) {
   auto made = instantiate_template(slide, tmpl, theme, hook);
-  if (!made) return command_error::Regenerate{fmt_instantiation_error(made.error())};
+  if (!made) return command_error::Regenerate{std::move(made.error())};
   slide.elements = std::move(made->elements);
   return std::nullopt;
 }
@@ -296,7 +296,9 @@ CommandResult apply(Deck& deck, const cmd::RestoreLanguage& c, ElementHook&) {
 
 CommandResult apply(Deck& deck, const cmd::SetTheme& c, ElementHook& hook) {
   if (auto error = check_active_revision(deck)) return std::unexpected(std::move(*error));
-  if (auto problem = validate_theme(c.theme)) return std::unexpected(command_error::InvalidTheme{*problem});
+  if (auto problem = validate_theme(c.theme)) {
+    return std::unexpected(command_error::InvalidTheme{std::move(*problem)});
+  }
   const std::string& active_theme = *deck.active_theme_id;
   const std::string& active_revision = *deck.active_theme_revision_id;
   auto revision = std::ranges::find_if(deck.theme_revisions, [&](const ThemeSnapshot& s) {

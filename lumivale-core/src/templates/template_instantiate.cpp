@@ -518,12 +518,10 @@ void apply_chart_labels(const ChartLabels& labels, std::vector<Element>& element
   }
 }
 
-std::string fmt_instantiation_error(const InstantiationError& error) {
-  if (const auto* template_error = std::get_if<TemplateError>(&error)) return fmt_template_error(*template_error);
+std::string InstantiationError::display() const {
+  if (const auto* template_error = std::get_if<TemplateError>(this)) return template_error->display();
   return "the slide has no interpretable template binding";
 }
-
-std::string InstantiationError::display() const { return fmt_instantiation_error(*this); }
 
 std::string InstantiationError::debug() const {
   if (const auto* template_error = std::get_if<TemplateError>(this)) {

@@ -53,15 +53,6 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-// An environment value that is set, not empty and an absolute path.
-std::optional<fs::path> absolute_env_path(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  fs::path path(value);
-  if (!path.is_absolute()) return std::nullopt;
-  return path;
-}
-
 // The whole file, or nothing when it is not a regular file (a FIFO or device
 // would block or never end) or cannot be read.
 std::optional<std::string> read_regular_file(const fs::path& path) {
@@ -138,18 +129,6 @@ std::vector<Template> pack_templates(const EmbeddedPack& pack) {
 }
 
 std::vector<Template> standard_pack_templates() { return pack_templates(*find_embedded_pack("standard")); }
-
-std::optional<fs::path> app_data_dir() {
-  if (auto app_data = absolute_env_path("APPDATA")) return *app_data / "Lumivale";
-  if (auto data_home = absolute_env_path("XDG_DATA_HOME")) return *data_home / "Lumivale";
-  if (auto home = absolute_env_path("HOME")) return *home / ".local" / "share" / "Lumivale";
-  return std::nullopt;
-}
-
-std::optional<fs::path> home_dir() {
-  if (auto profile = absolute_env_path("USERPROFILE")) return profile;
-  return absolute_env_path("HOME");
-}
 
 fs::path user_templates_dir(const fs::path& app_data) { return app_data / "templates"; }
 

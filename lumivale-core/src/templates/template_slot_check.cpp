@@ -138,8 +138,6 @@ std::string SlotProblem::debug() const {
       static_cast<const variant&>(*this));
 }
 
-std::string fmt_slot_problem(const SlotProblem& problem) { return problem.display(); }
-
 void check_text_list_value(std::string_view slot, bool required, std::uint64_t min, std::uint64_t max,
                            const SlotValue* value, std::vector<SlotProblem>& problems) {
   if (value == nullptr) {

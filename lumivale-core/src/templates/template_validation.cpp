@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "lumivale/core/model/template.hpp"
@@ -276,7 +277,7 @@ void check_text_reference(const SlotDefs& slots, std::string_view text, std::str
   }
 }
 
-std::string fmt_template_problem(const TemplateProblem& problem) {
+std::string TemplateProblem::display() const {
   return std::visit(
       Overloaded{
           [](const tp::SlotBounds& p) {
@@ -345,17 +346,26 @@ std::string fmt_template_problem(const TemplateProblem& problem) {
                                p.height);
           },
       },
-      problem);
+      static_cast<const variant&>(*this));
 }
 
-std::string fmt_template_error(const TemplateError& error) {
+std::string TemplateProblem::debug() const {
+  static constexpr std::array<std::string_view, std::variant_size_v<variant>> names = {
+      "SlotBounds",       "ItemFieldNotText",    "DataCategoryEmpty",   "DataNoSeries",     "RepeatUndefinedSlot",
+      "RepeatNotList",    "NestedRepeat",        "DuplicateKey",        "FillOutsideRepeat", "UnresolvedReference",
+      "ReferenceNotAllowed", "NotAColor",        "ScatterFromData",     "TableSlotNotList", "TableNoColumns",
+      "TableMissingColumn", "TableLabelCount",   "InvalidSize"};
+  return fmt::format("{}({})", names[index()], display());
+}
+
+std::string TemplateError::display() const {
   auto orientation = [](bool landscape) { return landscape ? "landscape" : "portrait"; };
   return std::visit(Overloaded{
                         [](const template_error::Invalid& e) {
                           std::string text = fmt::format("template {} is invalid: ", quoted(e.template_id));
                           for (std::size_t i = 0; i < e.problems.size(); ++i) {
                             if (i > 0) text += "; ";
-                            text += fmt_template_problem(e.problems[i]);
+                            text += e.problems[i].display();
                           }
                           return text;
                         },
@@ -364,10 +374,8 @@ std::string fmt_template_error(const TemplateError& error) {
                                              orientation(e.template_landscape), orientation(e.slide_landscape));
                         },
                     },
-                    error);
+                    static_cast<const variant&>(*this));
 }
-
-std::string TemplateError::display() const { return fmt_template_error(*this); }
 
 std::string TemplateError::debug() const {
   return std::visit(Overloaded{

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "lumivale/core/text/text_util.hpp"
+#include "lumivale/json/error.hpp"
 
 namespace lumivale::core {
 namespace {
@@ -90,18 +91,25 @@ bool valid_recipients(const url::Url& url) {
 
 }  // namespace
 
-std::string fmt_link_error(const LinkError& error) {
-  switch (error.kind) {
-    case LinkError::Kind::Empty:
+std::string LinkError::display() const {
+  switch (kind) {
+    case Kind::Empty:
       return "link is empty";
-    case LinkError::Kind::Invalid:
-      return "link is not a valid URL: " + error.detail;
-    case LinkError::Kind::SchemeNotAllowed:
-      return "link scheme `" + error.detail + "` is not allowed (use http, https or mailto)";
-    case LinkError::Kind::NoHost:
+    case Kind::Invalid:
+      return "link is not a valid URL: " + detail;
+    case Kind::SchemeNotAllowed:
+      return "link scheme `" + detail + "` is not allowed (use http, https or mailto)";
+    case Kind::NoHost:
       return "link has no host";
   }
   return {};
+}
+
+std::string LinkError::debug() const {
+  constexpr std::string_view names[] = {"Empty", "Invalid", "SchemeNotAllowed", "NoHost"};
+  const std::string_view name = names[static_cast<int>(kind)];
+  if (detail.empty()) return std::string(name);
+  return std::string(name) + "(" + json::quote_for_message(detail) + ")";
 }
 
 std::expected<url::Url, LinkError> check_link(std::string_view text) {

@@ -215,7 +215,7 @@ TEST(Slot_edit, errors_display_and_leave_the_template_unchanged) {
     auto result = c.edit(tmpl);
     ASSERT_FALSE(result) << c.expected.debug();
     EXPECT_EQ(result.error(), c.expected) << result.error().debug();
-    EXPECT_EQ(fmt_slot_edit_error(result.error()), c.display);
+    EXPECT_EQ(result.error().display(), c.display);
     EXPECT_EQ(tmpl, original) << c.expected.debug();
   }
   EXPECT_EQ((SlotEditError{Kind::NotTextSlot, "a\"b"}).debug(), R"(NotTextSlot("a\"b"))");

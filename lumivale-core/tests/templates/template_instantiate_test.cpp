@@ -196,7 +196,6 @@ TEST(Template_instantiation, failures_and_their_texts) {
   for (const auto& c : cases) {
     auto result = instantiate_template_without_hook(c.slide, c.tmpl, test_theme());
     ASSERT_FALSE(result) << c.name;
-    EXPECT_EQ(fmt_instantiation_error(result.error()), c.expected) << c.name;
     EXPECT_EQ(result.error().display(), c.expected) << c.name;
   }
   // A square template fits a landscape slide; a 1000 x 1000 one too.

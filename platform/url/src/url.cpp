@@ -377,6 +377,19 @@ std::string_view display(ParseError error) {
   return "invalid URL";
 }
 
+std::string_view debug(ParseError error) {
+  switch (error) {
+    case ParseError::RelativeWithoutBase: return "RelativeWithoutBase";
+    case ParseError::EmptyHost: return "EmptyHost";
+    case ParseError::InvalidPort: return "InvalidPort";
+    case ParseError::InvalidIpv4: return "InvalidIpv4";
+    case ParseError::InvalidIpv6: return "InvalidIpv6";
+    case ParseError::InvalidDomainCharacter: return "InvalidDomainCharacter";
+    case ParseError::IdnaUnsupported: return "IdnaUnsupported";
+  }
+  return "Invalid";
+}
+
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
   if (scheme == "http" || scheme == "ws") return 80;
   if (scheme == "https" || scheme == "wss") return 443;

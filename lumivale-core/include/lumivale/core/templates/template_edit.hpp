@@ -68,8 +68,6 @@ struct SlotEditError {
   friend bool operator==(const SlotEditError&, const SlotEditError&) = default;
 };
 
-std::string fmt_slot_edit_error(const SlotEditError& error);
-
 // Makes the top-level text item `element_key` show a new text slot: its runs
 // go, its content becomes the slot's reference, and the slot is declared with
 // `required`. Returns the content the item held. On an error the template is
