@@ -141,19 +141,19 @@ TEST(LinkCheck, CheckLinkScreensAndGivesTheParsedAddress) {
 }
 
 TEST(LinkCheck, DisplayAndDebugTexts) {
-  struct Case {
+  struct TextCase {
     LinkError error;
     std::string_view display;
     std::string_view debug;
   };
-  const Case cases[] = {
+  const TextCase cases[] = {
       {{LinkError::Kind::Empty, {}}, "link is empty", "Empty"},
       {LinkError::invalid("why"), "link is not a valid URL: why", R"(Invalid("why"))"},
       {{LinkError::Kind::SchemeNotAllowed, "gopher"}, "link scheme `gopher` is not allowed (use http, https or mailto)",
        R"(SchemeNotAllowed("gopher"))"},
       {{LinkError::Kind::NoHost, {}}, "link has no host", "NoHost"},
   };
-  for (const Case& c : cases) {
+  for (const TextCase& c : cases) {
     EXPECT_EQ(c.error.display(), c.display);
     EXPECT_EQ(c.error.debug(), c.debug);
   }
