@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/base/utf8.hpp"
 #include "lumivale/core/model/json/deck_json.hpp"
 
 namespace lumivale::core {
@@ -17,7 +18,7 @@ std::string first_characters(std::string_view text, std::size_t count) {
   std::size_t end = 0;
   for (std::size_t seen = 0; end < text.size() && seen < count; ++seen) {
     ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    while (end < text.size() && base::is_utf8_continuation(text[end])) ++end;
   }
   return std::string(text.substr(0, end));
 }

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/base/ascii.hpp"
+
 namespace lumivale::core {
 namespace {
 
@@ -20,16 +22,14 @@ constexpr std::string_view builtin_table{builtin_table_bytes, sizeof builtin_tab
 constexpr std::string_view header_prefix = "# source=";
 constexpr double grid = 24.0;
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
 // Splits at runs of ASCII white space.
 std::vector<std::string_view> words_of(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && is_space(text[i])) ++i;
+    while (i < text.size() && base::is_ascii_space(text[i])) ++i;
     std::size_t start = i;
-    while (i < text.size() && !is_space(text[i])) ++i;
+    while (i < text.size() && !base::is_ascii_space(text[i])) ++i;
     if (i > start) words.push_back(text.substr(start, i - start));
   }
   return words;

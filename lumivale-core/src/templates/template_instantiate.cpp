@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "lumivale/base/overloaded.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/element_hook.hpp"
@@ -17,12 +18,7 @@
 namespace lumivale::core {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using base::Overloaded;
 
 // 32-bit fields are scaled in 64-bit arithmetic and rounded back.
 float scaled(float value, double scale) { return static_cast<float>(static_cast<double>(value) * scale); }
