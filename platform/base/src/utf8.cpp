@@ -6,25 +6,25 @@
 namespace lumivale::base {
 
 std::size_t find_invalid_utf8(std::string_view text) noexcept {
-  const std::size_t size = text.size();
-  std::size_t at = 0;
-  while (at < size) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
     // Runs of ASCII, eight bytes at a time.
-    if (size - at >= 8) {
+    if (end - p >= 8) {
       std::uint64_t chunk;
-      std::memcpy(&chunk, text.data() + at, 8);
+      std::memcpy(&chunk, p, 8);
       if ((chunk & 0x8080808080808080ull) == 0) {
-        at += 8;
+        p += 8;
         continue;
       }
     }
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      ++p;
       continue;
     }
-    const Utf8Char c = decode_utf8(text, at);
-    if (!c.valid) return at;
-    at += c.length;
+    const Utf8Char c = decode_utf8(std::string_view(p, static_cast<std::size_t>(end - p)), 0);
+    if (!c.valid) return static_cast<std::size_t>(p - text.data());
+    p += c.length;
   }
   return std::string_view::npos;
 }

@@ -4,7 +4,9 @@
 //   LUMIVALE_TRY(check_thing(value));              // std::expected<void, E> too
 //
 // The enclosing function's return type must accept std::unexpected of the
-// error. A GNU statement expression: GCC and Clang have it.
+// error. A GNU statement expression: GCC and Clang have it. It yields a copy
+// of the value; a hot path that only looks into a large value tests the
+// result and uses it in place instead.
 // Never use it inside an initializer list after a member with a destructor:
 // returning from the middle of an aggregate's initialization skips that
 // member's destructor and leaks it. Read into a local first.

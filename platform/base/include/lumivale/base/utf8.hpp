@@ -28,39 +28,32 @@ struct Utf8Char {
 };
 
 // Decodes the sequence starting at text[at]; `at` must be inside `text`.
+// Unrolled by length: the JSON reader checks every non-ASCII string with it.
 constexpr Utf8Char decode_utf8(std::string_view text, std::size_t at) noexcept {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned lead = byte(at);
+  const std::size_t left = text.size() - at;
+  const auto byte = [&](std::size_t k) -> char32_t { return static_cast<unsigned char>(text[at + k]); };
+  const auto continues = [&](std::size_t k) { return left > k && (byte(k) & 0xC0) == 0x80; };
+  const char32_t lead = byte(0);
   if (lead < 0x80) return {lead, 1, true};
-  std::size_t continuation = 0;
-  char32_t value = 0;
-  unsigned low = 0x80;
-  unsigned high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    continuation = 1;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    continuation = 2;
-    value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    continuation = 3;
-    value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-  } else {
-    return {};
+    if (!continues(1)) return {};
+    return {((lead & 0x1F) << 6) | (byte(1) & 0x3F), 2, true};
   }
-  for (std::size_t k = 1; k <= continuation; ++k) {
-    if (at + k >= text.size()) return {replacement_character, k, false};
-    const unsigned next = byte(at + k);
-    if (next < low || next > high) return {replacement_character, k, false};
-    value = (value << 6) | (next & 0x3F);
-    low = 0x80;
-    high = 0xBF;
+  // Limits on the second byte rule out overlong forms, surrogates and values
+  // above U+10FFFF.
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (!continues(1) || (lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F)) return {};
+    if (!continues(2)) return {replacement_character, 2, false};
+    return {((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F), 3, true};
   }
-  return {value, continuation + 1, true};
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (!continues(1) || (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F)) return {};
+    if (!continues(2)) return {replacement_character, 2, false};
+    if (!continues(3)) return {replacement_character, 3, false};
+    const char32_t value = ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+    return {value, 4, true};
+  }
+  return {};
 }
 
 // Where the first ill-formed sequence starts, or npos.
