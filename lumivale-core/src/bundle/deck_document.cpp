@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/base/utf8.hpp"
 #include "lumivale/core/model/json/deck_json.hpp"
 
@@ -268,7 +269,7 @@ std::expected<DeckDocument, BundleError> read_deck_json(std::string_view text) {
   json::Value& value = *parsed;
   const json::Value* version = value.find("format_version");
   if (version == nullptr || !version->is_string()) return std::unexpected(malformed("deck.json: missing format_version"));
-  if (auto checked = check_format_version(version->as_string()); !checked) return std::unexpected(checked.error());
+  LUMIVALE_TRY(check_format_version(version->as_string()));
   DeckDocument document;
   document.warnings = deck_json_warnings(value);
   lines_from_points(value);

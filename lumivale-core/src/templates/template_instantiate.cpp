@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "lumivale/base/overloaded.hpp"
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/element_hook.hpp"
@@ -304,9 +305,8 @@ std::expected<Slide, InstantiationError> instantiate(const Slide& slide, const T
                                                      ElementHook* hook) {
   const TemplateBinding* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
   if (binding == nullptr) return std::unexpected(NoTemplateBinding{});
-  auto laid_out = lay_out_template(tmpl, binding->slots, theme, slide.size.w, slide.size.h, slide.id);
-  if (!laid_out) return std::unexpected(std::move(laid_out).error());
-  std::vector<Element> produced = std::move(*laid_out);
+  std::vector<Element> produced =
+      LUMIVALE_TRY(lay_out_template(tmpl, binding->slots, theme, slide.size.w, slide.size.h, slide.id));
   if (hook != nullptr) {
     for (auto& element : produced) hook->on_template_element(binding->pack, slide.size.w, slide.size.h, element);
   }

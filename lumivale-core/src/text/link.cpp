@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "lumivale/base/hex.hpp"
+#include "lumivale/base/try.hpp"
 #include "lumivale/base/utf8.hpp"
 #include "lumivale/core/text/text_util.hpp"
 
@@ -105,8 +106,7 @@ std::expected<url::Url, LinkError> check_link(std::string_view text) {
 }
 
 std::expected<void, LinkError> validate_link_text(std::string_view text) {
-  auto checked = check_link(text);
-  if (!checked) return std::unexpected(std::move(checked.error()));
+  LUMIVALE_TRY(check_link(text));
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "lumivale/base/ascii.hpp"
 #include "lumivale/base/hex.hpp"
+#include "lumivale/base/try.hpp"
 #include "lumivale/base/utf8.hpp"
 
 #include <algorithm>
@@ -861,7 +862,7 @@ Result<Value> parse(std::string_view text) {
   TextReader reader(text);
   auto value = reader.value();
   if (!value) return value;
-  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
+  LUMIVALE_TRY(reader.finish());
   return value;
 }
 

@@ -4,6 +4,7 @@
 #include "doc_state.hpp"
 #include "lumivale/base/hex.hpp"
 #include "lumivale/base/random.hpp"
+#include "lumivale/base/try.hpp"
 #include "utf8.hpp"
 
 namespace lumivale::ydoc {
@@ -165,11 +166,9 @@ std::expected<WriteTxn, Error> Doc::write(Origin origin) {
 
 std::expected<void, Error> Doc::apply_update_v1(std::span<const std::uint8_t> bytes,
                                                 Origin origin) {
-  auto update = detail::decode_update_v1_in_blocks(bytes);
-  if (!update) return std::unexpected(update.error());
-  auto txn = write(std::move(origin));
-  if (!txn) return std::unexpected(txn.error());
-  return state_->apply(std::move(*update), /*in_blocks=*/true);
+  auto update = LUMIVALE_TRY(detail::decode_update_v1_in_blocks(bytes));
+  auto txn = LUMIVALE_TRY(write(std::move(origin)));
+  return state_->apply(std::move(update), /*in_blocks=*/true);
 }
 
 std::expected<Subscription, Error> Doc::observe_update_v1(UpdateObserver observer) {
