@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/base/hex.hpp"
 #include "lumivale/core/model/json/deck_json.hpp"
 #include "lumivale/core/text/text_util.hpp"
 #include "lumivale/crypto/sha256.hpp"
@@ -105,7 +106,7 @@ void reconcile_active_theme(Deck& deck) {
 }
 
 std::string legacy_theme_revision_id(const Theme& theme) {
-  return "legacy-" + crypto::to_hex(crypto::sha256(json::to_text(theme)));
+  return "legacy-" + base::to_hex(crypto::sha256(json::to_text(theme)));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "lumivale/base/ascii.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/template.hpp"
@@ -182,9 +183,9 @@ std::optional<std::pair<TemplateKind, std::string_view>> capture_kind(const Capt
 }  // namespace
 
 std::string font_role_reference(std::string_view family, const ThemeFonts& fonts) {
-  if (equals_ignoring_ascii_case(family, fonts.display)) return "$fonts.display";
-  if (equals_ignoring_ascii_case(family, fonts.body)) return "$fonts.body";
-  if (equals_ignoring_ascii_case(family, fonts.mono)) return "$fonts.mono";
+  if (base::equals_ignoring_ascii_case(family, fonts.display)) return "$fonts.display";
+  if (base::equals_ignoring_ascii_case(family, fonts.body)) return "$fonts.body";
+  if (base::equals_ignoring_ascii_case(family, fonts.mono)) return "$fonts.mono";
   return "$fonts.body";
 }
 

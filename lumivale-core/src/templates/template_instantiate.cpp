@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "lumivale/base/overloaded.hpp"
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/element_hook.hpp"
@@ -17,12 +19,7 @@
 namespace lumivale::core {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using base::Overloaded;
 
 // 32-bit fields are scaled in 64-bit arithmetic and rounded back.
 float scaled(float value, double scale) { return static_cast<float>(static_cast<double>(value) * scale); }
@@ -308,9 +305,8 @@ std::expected<Slide, InstantiationError> instantiate(const Slide& slide, const T
                                                      ElementHook* hook) {
   const TemplateBinding* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
   if (binding == nullptr) return std::unexpected(NoTemplateBinding{});
-  auto laid_out = lay_out_template(tmpl, binding->slots, theme, slide.size.w, slide.size.h, slide.id);
-  if (!laid_out) return std::unexpected(std::move(laid_out).error());
-  std::vector<Element> produced = std::move(*laid_out);
+  std::vector<Element> produced =
+      LUMIVALE_TRY(lay_out_template(tmpl, binding->slots, theme, slide.size.w, slide.size.h, slide.id));
   if (hook != nullptr) {
     for (auto& element : produced) hook->on_template_element(binding->pack, slide.size.w, slide.size.h, element);
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "lumivale/base/overloaded.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/json/error.hpp"
 
@@ -14,12 +15,7 @@ namespace {
 
 namespace tp = template_problem;
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using base::Overloaded;
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/model/json/template_json.hpp"
 #include "lumivale/core/templates/template_edit.hpp"
 
@@ -185,8 +186,7 @@ TEST(Slot_edit, errors_display_and_leave_the_template_unchanged) {
   };
   const auto bind = [](std::string element, std::string slot) {
     return [=](Template& t) -> std::expected<void, SlotEditError> {
-      auto result = bind_text_to_slot(t, element, slot, false);
-      if (!result) return std::unexpected(result.error());
+      LUMIVALE_TRY(bind_text_to_slot(t, element, slot, false));
       return {};
     };
   };

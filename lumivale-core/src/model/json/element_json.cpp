@@ -1,11 +1,12 @@
 #include "lumivale/core/model/json/element_json.hpp"
 
+#include "lumivale/base/try.hpp"
+
 namespace lumivale::json {
 
 Result<void> Codec<core::RunHighlight>::read(Source& source, core::RunHighlight& out) {
-  auto is_null = source.take_null();
-  if (!is_null) return std::unexpected(std::move(is_null).error());
-  if (*is_null) {
+  auto is_null = LUMIVALE_TRY(source.take_null());
+  if (is_null) {
     out = core::RunHighlight::none();
     return {};
   }
@@ -31,9 +32,8 @@ Value Codec<core::RunHighlight>::to_value(const core::RunHighlight& highlight) {
 Result<void> Codec<core::ElementKind>::read(Source& source, core::ElementKind& out) {
   // A kind is settled from its whole object: repeated keys collapse, and an
   // unknown kind keeps exactly what was read.
-  auto tree = source.value_tree();
-  if (!tree) return std::unexpected(std::move(tree).error());
-  auto kind = core::element_kind_from_json_value(*tree);
+  auto tree = LUMIVALE_TRY(source.value_tree());
+  auto kind = core::element_kind_from_json_value(tree);
   if (!kind) return std::unexpected(source.fix(std::move(kind).error()));
   out = std::move(*kind);
   return {};
@@ -86,9 +86,8 @@ json::Result<ElementKind> element_kind_from_json_value(const json::Value& value)
     return std::unexpected(json::msg::custom(std::string(missing_kind_tag_message)));
   }
   if (!is_known_tag(tag->as_string())) return ElementKind(UnknownElementKind{value});
-  auto known = json::from_value<KnownElementKind>(value);
-  if (!known) return std::unexpected(std::move(known).error());
-  return ElementKind(std::move(*known));
+  auto known = LUMIVALE_TRY(json::from_value<KnownElementKind>(value));
+  return ElementKind(std::move(known));
 }
 
 }  // namespace lumivale::core

@@ -1,14 +1,15 @@
 #include "lumivale/core/model/json/values_json.hpp"
 
+#include "lumivale/base/try.hpp"
+
 namespace lumivale::core::json_forms {
 
 json::Result<void> read_ulid(json::Source& source, Ulid& out) {
-  auto found = source.take_scalar();
-  if (!found) return std::unexpected(std::move(found).error());
-  if (found->kind != json::Scalar::Kind::String) {
-    return std::unexpected(json::wrong_type(source, *found, "a string"));
+  auto found = LUMIVALE_TRY(source.take_scalar());
+  if (found.kind != json::Scalar::Kind::String) {
+    return std::unexpected(json::wrong_type(source, found, "a string"));
   }
-  auto id = ulid::from_text(found->string);
+  auto id = ulid::from_text(found.string);
   if (!id) return std::unexpected(source.fix(json::msg::custom(std::string(ulid::display(id.error())))));
   out = *id;
   return {};
