@@ -4,31 +4,6 @@
 
 namespace lumivale::json {
 
-Result<void> Codec<core::RunHighlight>::read(Source& source, core::RunHighlight& out) {
-  auto is_null = LUMIVALE_TRY(source.take_null());
-  if (is_null) {
-    out = core::RunHighlight::none();
-    return {};
-  }
-  core::Color color;
-  if (auto r = detail::read_value(source, color); !r) return r;
-  out = core::RunHighlight::of(color);
-  return {};
-}
-
-void Codec<core::RunHighlight>::write_text(TextWriter& writer, const core::RunHighlight& highlight) {
-  if (highlight.state == core::RunHighlight::State::Color) {
-    detail::write_value(writer, highlight.color);
-  } else {
-    writer.null();
-  }
-}
-
-Value Codec<core::RunHighlight>::to_value(const core::RunHighlight& highlight) {
-  if (highlight.state == core::RunHighlight::State::Color) return detail::make_value(highlight.color);
-  return Value();
-}
-
 Result<void> Codec<core::ElementKind>::read(Source& source, core::ElementKind& out) {
   // A kind is settled from its whole object: repeated keys collapse, and an
   // unknown kind keeps exactly what was read.

@@ -4,31 +4,6 @@
 
 namespace lumivale::json {
 
-Result<void> Codec<core::TemplateRunHighlight>::read(Source& source, core::TemplateRunHighlight& out) {
-  auto is_null = LUMIVALE_TRY(source.take_null());
-  if (is_null) {
-    out = core::TemplateRunHighlight::none();
-    return {};
-  }
-  core::ColorRef color;
-  if (auto r = detail::read_value(source, color); !r) return r;
-  out = core::TemplateRunHighlight::of(std::move(color));
-  return {};
-}
-
-void Codec<core::TemplateRunHighlight>::write_text(TextWriter& writer, const core::TemplateRunHighlight& highlight) {
-  if (highlight.state == core::TemplateRunHighlight::State::Color) {
-    detail::write_value(writer, highlight.color);
-  } else {
-    writer.null();
-  }
-}
-
-Value Codec<core::TemplateRunHighlight>::to_value(const core::TemplateRunHighlight& highlight) {
-  if (highlight.state == core::TemplateRunHighlight::State::Color) return detail::make_value(highlight.color);
-  return Value();
-}
-
 Result<void> Codec<core::TemplateDimension>::read(Source& source, core::TemplateDimension& out) {
   auto found = LUMIVALE_TRY(source.take_scalar());
   switch (found.kind) {

@@ -13,12 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace lumivale::core {
+#include "lumivale/core/model/template.hpp"
 
-struct Template;
-struct TemplateElement;
-struct TemplateRun;
-struct TemplateText;
+namespace lumivale::core {
 
 // The text begins with "$colors.", "$fonts.", "$slots." or "$item.".
 bool is_template_reference(std::string_view text);

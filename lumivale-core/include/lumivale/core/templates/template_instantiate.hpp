@@ -22,20 +22,13 @@
 
 #include "lumivale/core/templates/template_resolve.hpp"
 #include "lumivale/core/templates/template_validation.hpp"
+#include "lumivale/core/model/template.hpp"
 #include "lumivale/core/model/values.hpp"
 
 namespace lumivale::core {
 
-struct Element;
 struct Slide;
 struct Theme;
-struct Template;
-struct TemplateItem;
-struct TemplateTable;
-struct TemplateRun;
-struct RepeatZone;
-struct TextRun;
-struct ChartLabels;
 class ElementHook;
 
 // What every step of one materialisation shares. The references outlive it.
