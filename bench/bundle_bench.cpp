@@ -50,12 +50,12 @@ const std::filesystem::path& generated_bundle() {
       for (auto& byte : bytes) byte = static_cast<char>(random());
       bundle.assets["assets/image-" + std::to_string(i) + ".jpg"] = std::move(bytes);
     }
-    auto path = bench_bundle_path();
-    if (auto saved = core::save_bundle(path, bundle); !saved) {
+    auto target = bench_bundle_path();
+    if (auto saved = core::save_bundle(target, bundle); !saved) {
       std::fprintf(stderr, "cannot write the benchmark bundle: %s\n", saved.error().display().c_str());
       std::abort();
     }
-    return path;
+    return target;
   }();
   return path;
 }

@@ -11,8 +11,19 @@ if(LUMIVALE_FUZZ)
   add_compile_options(-Wno-macro-redefined -D__cpp_concepts=202002L
                       -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The warnings every target of ours builds with; errors under CI so that a
+# warning never lands.
+add_library(lumivale_warnings INTERFACE)
+if(LUMIVALE_FUZZ)
+  target_compile_options(lumivale_warnings INTERFACE -Wall)
 else()
-  add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
+  target_compile_options(lumivale_warnings INTERFACE -Wall -Wextra -Wno-missing-field-initializers -Wshadow
+                         -Wconversion -Wsign-conversion)
+endif()
+if(LUMIVALE_WERROR)
+  target_compile_options(lumivale_warnings INTERFACE -Werror)
 endif()
 
 # lumivale_library(name SOURCES ... LINKS ...): a component library with its
@@ -26,7 +37,7 @@ function(lumivale_library name)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS} lumivale_warnings)
 endfunction()
 
 # lumivale_tests(name SOURCES ... LINKS ...): the component's one GoogleTest
@@ -38,7 +49,7 @@ function(lumivale_tests name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main lumivale_warnings)
   target_compile_definitions(${name} PRIVATE
     LUMIVALE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
@@ -53,7 +64,7 @@ function(lumivale_fuzzer name)
   endif()
   cmake_parse_arguments(ARG "" "SOURCE;CORPUS" "LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCE})
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} lumivale_warnings)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_test(NAME ${name}.corpus COMMAND ${name} -runs=0 ${ARG_CORPUS})
   # New inputs go to a scratch folder first in the list, never into the

@@ -11,8 +11,8 @@ packages=(
   libssl-dev libfmt-dev libpolyclipping-dev libzip-dev
   # libFuzzer targets: clang 16 implements what libstdc++'s <expected> needs.
   clang-16 libclang-rt-16-dev
-  # Benchmark-only comparison parser.
-  nlohmann-json3-dev
+  # Benchmark-only comparison parsers.
+  nlohmann-json3-dev rapidjson-dev libsimdjson-dev
 )
 
 missing=()

@@ -13,9 +13,10 @@ python3 "$root/scripts/check-layers.py"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
 # The libFuzzer targets are built by clang in a tree of their own and replay
-# their committed corpora (plus a short random run) under ctest.
+# their committed corpora (plus a short random run) under ctest. Assertions
+# stay on so that fuzzing checks the CRDT's internal invariants too.
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DLUMIVALE_FUZZ=ON \
   -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" >/dev/null
 cmake --build "$root/build-fuzz" -j "$jobs"
 (cd "$root/build-fuzz" && ctest --output-on-failure -j "$jobs")

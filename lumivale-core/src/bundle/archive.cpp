@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/base/utf8.hpp"
+
 namespace lumivale::core {
 
 namespace {
@@ -20,26 +22,6 @@ BundleError io_error(std::string text) { return {BundleError::Kind::Io, std::mov
 
 
 std::string archive_error_text(zip_t* za) { return zip_error_strerror(zip_get_error(za)); }
-
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    std::uint32_t cp = n == 1 ? c : c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-      auto d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += n;
-  }
-  return true;
-}
 
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -132,7 +114,7 @@ std::expected<Archive, BundleError> open_checked(std::unique_ptr<Archive::Impl> 
     if (limits.strict_names) {
       const char* raw = zip_get_name(za, i, ZIP_FL_ENC_RAW);
       std::string_view raw_view = raw == nullptr ? std::string_view{} : std::string_view{raw};
-      if (raw == nullptr || name.find(':') != std::string::npos || !valid_utf8(raw_view))
+      if (raw == nullptr || name.find(':') != std::string::npos || !base::is_valid_utf8(raw_view))
         return std::unexpected(malformed(fmt::format("unsafe entry name at index {}", i)));
       zip_uint8_t opsys = 0;
       zip_uint32_t attributes = 0;

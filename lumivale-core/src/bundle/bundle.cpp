@@ -1,19 +1,14 @@
 #include "lumivale/core/bundle/bundle.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <set>
 
 #include <fmt/format.h>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/model/json/template_json_calls.hpp"
 #include "lumivale/core/model/template.hpp"
+#include "lumivale/fs/write.hpp"
 
 namespace lumivale::core {
 
@@ -24,7 +19,6 @@ std::string meta_json_text(const BundleMeta& meta);
 
 BundleError malformed(std::string text) { return {BundleError::Kind::Malformed, std::move(text)}; }
 BundleError io_error(std::string text) { return {BundleError::Kind::Io, std::move(text)}; }
-BundleError errno_error() { return io_error(std::strerror(errno)); }
 
 std::string json_string(std::string_view text) {
   std::string out = "\"";
@@ -91,46 +85,17 @@ std::expected<std::vector<PlannedEntry>, BundleError> plan_entries(const DeckBun
 
 std::expected<std::string, BundleError> write_entries(const std::vector<PlannedEntry>& entries,
                                                       const std::set<std::string, std::less<>>& stored) {
-  auto writer = ArchiveWriter::create();
-  if (!writer) return std::unexpected(writer.error());
-  for (const auto& entry : entries)
-    if (auto added = writer->add(entry.name, entry.bytes, stored.contains(entry.name)); !added)
-      return std::unexpected(added.error());
-  return writer->finish();
+  auto writer = LUMIVALE_TRY(ArchiveWriter::create());
+  for (const auto& entry : entries) {
+    LUMIVALE_TRY(writer.add(entry.name, entry.bytes, stored.contains(entry.name)));
+  }
+  return writer.finish();
 }
 
 std::uint64_t now_seconds() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
   return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Creates the temporary sibling exclusively (never through a link, never over
-// another file); a leftover "<name>.tmp" makes way for a unique name instead.
-int create_temporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
-  temporary = target;
-  temporary += ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd >= 0 || errno != EEXIST) return fd;
-  std::string pattern = target.string() + ".XXXXXX.tmp";
-  fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-  if (fd >= 0) {
-    ::fchmod(fd, 0644);
-    temporary = pattern;
-  }
-  return fd;
 }
 
 std::string meta_json_text(const BundleMeta& meta) {
@@ -154,64 +119,39 @@ std::optional<std::pair<std::string, std::string>> parse_template_entry_name(std
 }
 
 std::expected<std::string, BundleError> write_bundle(const DeckBundle& bundle, std::uint64_t saved_at) {
-  auto entries = plan_entries(bundle, saved_at);
-  if (!entries) return std::unexpected(entries.error());
-  auto bytes = write_entries(*entries, {});
+  auto entries = LUMIVALE_TRY(plan_entries(bundle, saved_at));
+  auto bytes = write_entries(entries, {});
   if (!bytes) return bytes;
   // Highly repetitive entries deflate beyond the ratio the reader accepts; those are stored.
   const ArchiveLimits limits = bundle_archive_limits();
-  auto archive = open_archive_bytes(*bytes, ArchiveLimits{.sized_entry_name = {},
-                                                           .sized_entry_limit = UINT64_MAX,
-                                                           .max_archive_bytes = UINT64_MAX,
-                                                           .max_entries = UINT64_MAX,
-                                                           .max_entry_bytes = UINT64_MAX,
-                                                           .max_total_bytes = UINT64_MAX,
-                                                           .max_ratio = UINT64_MAX,
-                                                           .strict_names = false});
-  if (!archive) return std::unexpected(archive.error());
-  auto listed = archive_entries(*archive);
-  if (!listed) return std::unexpected(listed.error());
+  auto archive = LUMIVALE_TRY(open_archive_bytes(*bytes, ArchiveLimits{.sized_entry_name = {},
+                                                                        .sized_entry_limit = UINT64_MAX,
+                                                                        .max_archive_bytes = UINT64_MAX,
+                                                                        .max_entries = UINT64_MAX,
+                                                                        .max_entry_bytes = UINT64_MAX,
+                                                                        .max_total_bytes = UINT64_MAX,
+                                                                        .max_ratio = UINT64_MAX,
+                                                                        .strict_names = false}));
+  auto listed = LUMIVALE_TRY(archive_entries(archive));
   std::set<std::string, std::less<>> stored;
-  for (const auto& entry : *listed) {
+  for (const auto& entry : listed) {
     const bool too_dense = (entry.size > 0 && entry.packed == 0) ||
                            (entry.packed <= UINT64_MAX / limits.max_ratio && entry.packed * limits.max_ratio < entry.size);
     if (too_dense) stored.insert(entry.name);
   }
   if (stored.empty()) return bytes;
-  return write_entries(*entries, stored);
+  return write_entries(entries, stored);
 }
 
 std::expected<void, BundleError> save_bundle(const std::filesystem::path& path, const DeckBundle& bundle) {
-  auto bytes = write_bundle(bundle, now_seconds());
-  if (!bytes) return std::unexpected(bytes.error());
+  auto bytes = LUMIVALE_TRY(write_bundle(bundle, now_seconds()));
   // A save that succeeds must reopen: the finished archive passes the reader first.
   {
-    auto archive = open_archive_bytes(*bytes, bundle_archive_limits());
-    if (!archive) return std::unexpected(archive.error());
-    if (auto read = read_deck_archive(*archive); !read) return std::unexpected(read.error());
+    auto archive = LUMIVALE_TRY(open_archive_bytes(bytes, bundle_archive_limits()));
+    LUMIVALE_TRY(read_deck_archive(archive));
   }
-  std::filesystem::path temporary;
-  const int fd = create_temporary(path, temporary);
-  if (fd < 0) return std::unexpected(errno_error());
-  auto fail = [&](BundleError error) -> std::expected<void, BundleError> {
-    ::unlink(temporary.c_str());
-    return std::unexpected(std::move(error));
-  };
-  if (!write_all(fd, *bytes) || ::fsync(fd) != 0) {
-    BundleError error = errno_error();
-    ::close(fd);
-    return fail(std::move(error));
-  }
-  if (::close(fd) != 0) return fail(errno_error());
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno_error());
-  // The rename is durable only once the folder itself reaches the disk.
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (auto written = fs::write_file_atomically(path, bytes); !written)
+    return std::unexpected(io_error(written.error().reason()));
   return {};
 }
 
@@ -222,26 +162,23 @@ std::expected<BundleRead, BundleError> read_deck_archive(const Archive& archive)
       return std::unexpected(BundleError{BundleError::Kind::MissingDeckJson, {}});
     return std::unexpected(deck_bytes.error());
   }
-  auto document = read_deck_json(*deck_bytes);
-  if (!document) return std::unexpected(document.error());
+  auto document = LUMIVALE_TRY(read_deck_json(*deck_bytes));
   BundleRead read;
-  read.bundle.deck = std::move(document->deck);
-  read.warnings = std::move(document->warnings);
+  read.bundle.deck = std::move(document.deck);
+  read.warnings = std::move(document.warnings);
 
-  auto template_names = template_entry_names(archive);
-  if (!template_names) return std::unexpected(template_names.error());
-  for (const auto& name : *template_names) {
-    auto bytes = read_archive_entry(archive, name);
-    if (!bytes) return std::unexpected(bytes.error());
+  auto template_names = LUMIVALE_TRY(template_entry_names(archive));
+  for (const auto& name : template_names) {
+    auto bytes = LUMIVALE_TRY(read_archive_entry(archive, name));
     const auto split = parse_template_entry_name(name);
     std::optional<Template> parsed;
     if (split) {
-      if (auto tmpl = parse_template_json(*bytes); tmpl && tmpl->id == split->second) parsed = std::move(*tmpl);
+      if (auto tmpl = parse_template_json(bytes); tmpl && tmpl->id == split->second) parsed = std::move(*tmpl);
     }
     if (!parsed) {
       // Unusable here (perhaps a newer template format): kept so a save writes it back.
       read.skipped_templates.push_back({name});
-      read.bundle.unread_templates.insert_or_assign(name, std::move(*bytes));
+      read.bundle.unread_templates.insert_or_assign(name, std::move(bytes));
       continue;
     }
     read.bundle.unread_templates.erase(name);
@@ -249,34 +186,28 @@ std::expected<BundleRead, BundleError> read_deck_archive(const Archive& archive)
                           std::make_shared<const Template>(std::move(*parsed)));
   }
 
-  auto asset_names = asset_entry_names(archive);
-  if (!asset_names) return std::unexpected(asset_names.error());
-  for (const auto& name : *asset_names) {
-    auto bytes = read_archive_entry(archive, name);
-    if (!bytes) return std::unexpected(bytes.error());
-    read.bundle.assets.insert_or_assign(name, std::move(*bytes));
+  auto asset_names = LUMIVALE_TRY(asset_entry_names(archive));
+  for (const auto& name : asset_names) {
+    auto bytes = LUMIVALE_TRY(read_archive_entry(archive, name));
+    read.bundle.assets.insert_or_assign(name, std::move(bytes));
   }
   return read;
 }
 
 std::expected<DeckBundle, BundleError> read_bundle(std::string_view bytes) {
-  auto archive = open_archive_bytes(bytes, bundle_archive_limits());
-  if (!archive) return std::unexpected(archive.error());
-  auto read = read_deck_archive(*archive);
-  if (!read) return std::unexpected(read.error());
-  return std::move(read->bundle);
+  auto archive = LUMIVALE_TRY(open_archive_bytes(bytes, bundle_archive_limits()));
+  auto read = LUMIVALE_TRY(read_deck_archive(archive));
+  return std::move(read.bundle);
 }
 
 std::expected<BundleRead, BundleError> open_bundle_file(const std::filesystem::path& path) {
-  auto archive = open_archive_file(path, bundle_archive_limits());
-  if (!archive) return std::unexpected(archive.error());
-  return read_deck_archive(*archive);
+  auto archive = LUMIVALE_TRY(open_archive_file(path, bundle_archive_limits()));
+  return read_deck_archive(archive);
 }
 
 std::expected<DeckBundle, BundleError> open_bundle(const std::filesystem::path& path) {
-  auto read = open_bundle_file(path);
-  if (!read) return std::unexpected(read.error());
-  return std::move(read->bundle);
+  auto read = LUMIVALE_TRY(open_bundle_file(path));
+  return std::move(read.bundle);
 }
 
 }  // namespace lumivale::core

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/base/try.hpp"
+#include "lumivale/base/utf8.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 
@@ -18,7 +20,7 @@ std::string first_characters(std::string_view text, std::size_t count) {
   std::size_t end = 0;
   for (std::size_t seen = 0; end < text.size() && seen < count; ++seen) {
     ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    while (end < text.size() && base::is_utf8_continuation(text[end])) ++end;
   }
   return std::string(text.substr(0, end));
 }
@@ -273,7 +275,7 @@ std::expected<DeckDocument, BundleError> read_deck_json(std::string_view text) {
   json::Value& value = *parsed;
   const json::Value* version = value.find("format_version");
   if (version == nullptr || !version->is_string()) return std::unexpected(malformed("deck.json: missing format_version"));
-  if (auto checked = check_format_version(version->as_string()); !checked) return std::unexpected(checked.error());
+  LUMIVALE_TRY(check_format_version(version->as_string()));
   DeckDocument document;
   document.warnings = deck_json_warnings(value);
   lines_from_points(value);

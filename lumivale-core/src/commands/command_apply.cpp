@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "command_template.hpp"
+#include "lumivale/base/try.hpp"
 
 namespace lumivale::core {
 namespace {
@@ -59,9 +60,8 @@ class Applier {
   }
 
   CommandResult operator()(const cmd::InsertElement& c) {
-    auto slide = find_slide(deck_, c.slide);
-    if (!slide) return std::unexpected(slide.error());
-    auto& elements = (*slide)->elements;
+    auto slide = LUMIVALE_TRY(find_slide(deck_, c.slide));
+    auto& elements = slide->elements;
     const bool taken = std::ranges::any_of(elements, [&](const Element& e) { return e.id == c.element.id; });
     if (taken) return std::unexpected(command_error::DuplicateElement{c.element.id});
     const std::size_t at = c.index ? position_or_end(*c.index, elements.size()) : elements.size();
@@ -70,14 +70,12 @@ class Applier {
   }
 
   CommandResult operator()(const cmd::DeleteElement& c) {
-    auto slide = find_slide(deck_, c.slide);
-    if (!slide) return std::unexpected(slide.error());
-    auto k = find_element_position(**slide, c.element);
-    if (!k) return std::unexpected(k.error());
-    auto& elements = (*slide)->elements;
-    Element removed = std::move(elements[*k]);
-    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(*k));
-    return cmd::InsertElement{c.slide, *k, std::move(removed)};
+    auto slide = LUMIVALE_TRY(find_slide(deck_, c.slide));
+    auto k = LUMIVALE_TRY(find_element_position(*slide, c.element));
+    auto& elements = slide->elements;
+    Element removed = std::move(elements[k]);
+    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(k));
+    return cmd::InsertElement{c.slide, k, std::move(removed)};
   }
 
   CommandResult operator()(const cmd::MoveElement& c) {
@@ -101,28 +99,24 @@ class Applier {
   }
 
   CommandResult operator()(const cmd::SetZIndex& c) {
-    auto slide = find_slide(deck_, c.slide);
-    if (!slide) return std::unexpected(slide.error());
-    auto k = find_element_position(**slide, c.element);
-    if (!k) return std::unexpected(k.error());
-    move_within((*slide)->elements, *k, c.index);
-    return cmd::SetZIndex{c.slide, c.element, *k};
+    auto slide = LUMIVALE_TRY(find_slide(deck_, c.slide));
+    auto k = LUMIVALE_TRY(find_element_position(*slide, c.element));
+    move_within(slide->elements, k, c.index);
+    return cmd::SetZIndex{c.slide, c.element, k};
   }
 
   CommandResult operator()(const cmd::SetGroup& c) {
-    auto slide = find_slide(deck_, c.slide);
-    if (!slide) return std::unexpected(slide.error());
+    auto slide = LUMIVALE_TRY(find_slide(deck_, c.slide));
     std::vector<std::size_t> positions;
     positions.reserve(c.assignments.size());
     for (const auto& [element, group] : c.assignments) {
-      auto k = find_element_position(**slide, element);
-      if (!k) return std::unexpected(k.error());
-      positions.push_back(*k);
+      auto k = LUMIVALE_TRY(find_element_position(*slide, element));
+      positions.push_back(k);
     }
     cmd::SetGroup inverse{c.slide, {}};
     inverse.assignments.reserve(c.assignments.size());
     for (std::size_t i = 0; i < c.assignments.size(); ++i) {
-      Element& element = (*slide)->elements[positions[i]];
+      Element& element = slide->elements[positions[i]];
       inverse.assignments.emplace_back(element.id, std::exchange(element.group, c.assignments[i].second));
     }
     // Undone last assignment first, so that an element named twice ends with
@@ -138,9 +132,8 @@ class Applier {
   }
 
   CommandResult operator()(const cmd::SetBackground& c) {
-    auto slide = find_slide(deck_, c.slide);
-    if (!slide) return std::unexpected(slide.error());
-    return cmd::SetBackground{c.slide, std::exchange((*slide)->background, c.background)};
+    auto slide = LUMIVALE_TRY(find_slide(deck_, c.slide));
+    return cmd::SetBackground{c.slide, std::exchange(slide->background, c.background)};
   }
 
   CommandResult operator()(const cmd::SetBackgroundImage& c) {
@@ -148,9 +141,8 @@ class Applier {
     if (c.image) {
       if (auto refused = validate_background_image(*c.image)) return std::unexpected(std::move(*refused));
     }
-    auto slide = find_slide(deck_, c.slide);
-    if (!slide) return std::unexpected(slide.error());
-    return cmd::SetBackgroundImage{c.slide, std::exchange((*slide)->background_image, c.image)};
+    auto slide = LUMIVALE_TRY(find_slide(deck_, c.slide));
+    return cmd::SetBackgroundImage{c.slide, std::exchange(slide->background_image, c.image)};
   }
 
   CommandResult operator()(const cmd::InsertSlide& c) {
@@ -161,24 +153,21 @@ class Applier {
   }
 
   CommandResult operator()(const cmd::DeleteSlide& c) {
-    auto k = find_slide_position(deck_, c.slide);
-    if (!k) return std::unexpected(k.error());
-    Slide removed = std::move(deck_.slides[*k]);
-    deck_.slides.erase(deck_.slides.begin() + static_cast<std::ptrdiff_t>(*k));
-    return cmd::InsertSlide{std::move(removed), *k};
+    auto k = LUMIVALE_TRY(find_slide_position(deck_, c.slide));
+    Slide removed = std::move(deck_.slides[k]);
+    deck_.slides.erase(deck_.slides.begin() + static_cast<std::ptrdiff_t>(k));
+    return cmd::InsertSlide{std::move(removed), k};
   }
 
   CommandResult operator()(const cmd::MoveSlide& c) {
-    auto k = find_slide_position(deck_, c.slide);
-    if (!k) return std::unexpected(k.error());
-    move_within(deck_.slides, *k, c.index);
-    return cmd::MoveSlide{c.slide, *k};
+    auto k = LUMIVALE_TRY(find_slide_position(deck_, c.slide));
+    move_within(deck_.slides, k, c.index);
+    return cmd::MoveSlide{c.slide, k};
   }
 
   CommandResult operator()(const cmd::SetNotes& c) {
-    auto slide = find_slide(deck_, c.slide);
-    if (!slide) return std::unexpected(slide.error());
-    return cmd::SetNotes{c.slide, std::exchange((*slide)->notes, c.notes)};
+    auto slide = LUMIVALE_TRY(find_slide(deck_, c.slide));
+    return cmd::SetNotes{c.slide, std::exchange(slide->notes, c.notes)};
   }
 
   CommandResult operator()(const cmd::SetTitle& c) {
@@ -220,11 +209,9 @@ class Applier {
  private:
   template <typename Change>
   CommandResult with_element(const SlideId& slide_id, const ElementId& element_id, Change&& change) {
-    auto slide = find_slide(deck_, slide_id);
-    if (!slide) return std::unexpected(slide.error());
-    auto k = find_element_position(**slide, element_id);
-    if (!k) return std::unexpected(k.error());
-    return change((*slide)->elements[*k]);
+    auto slide = LUMIVALE_TRY(find_slide(deck_, slide_id));
+    auto k = LUMIVALE_TRY(find_element_position(*slide, element_id));
+    return change(slide->elements[k]);
   }
 
   Deck& deck_;

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/commands/decimal_separator.hpp"
 #include "lumivale/core/text/language.hpp"
 #include "lumivale/core/model/template.hpp"
@@ -59,7 +60,7 @@ std::expected<Context, CommandError> resolve_template_context(const Deck& deck, 
 std::optional<CommandError> regenerate_slide(Slide& slide, const Template& tmpl, const Theme& theme,
                                              ElementHook& hook) {
   auto made = instantiate_template(slide, tmpl, theme, hook);
-  if (!made) return command_error::Regenerate{fmt_instantiation_error(made.error())};
+  if (!made) return command_error::Regenerate{std::move(made.error())};
   slide.elements = std::move(made->elements);
   return std::nullopt;
 }
@@ -83,16 +84,13 @@ const std::string& override_key(const Override& o) {
 // puts the old list back.
 CommandResult change_overrides(Deck& deck, const SlideId& slide_id, ElementHook& hook,
                                auto&& make_list) {
-  auto k = find_slide(deck, slide_id);
-  if (!k) return std::unexpected(k.error());
-  Slide& slide = deck.slides[*k];
-  auto context = resolve_template_context(deck, slide);
-  if (!context) return std::unexpected(context.error());
+  auto k = LUMIVALE_TRY(find_slide(deck, slide_id));
+  Slide& slide = deck.slides[k];
+  auto context = LUMIVALE_TRY(resolve_template_context(deck, slide));
   TemplateBinding& binding = *binding_of(slide);
-  auto list = make_list(slide, binding.overrides);
-  if (!list) return std::unexpected(list.error());
-  std::vector<Override> kept = std::exchange(binding.overrides, std::move(*list));
-  if (auto error = regenerate_slide(slide, *context->tmpl, context->theme, hook)) {
+  auto list = LUMIVALE_TRY(make_list(slide, binding.overrides));
+  std::vector<Override> kept = std::exchange(binding.overrides, std::move(list));
+  if (auto error = regenerate_slide(slide, *context.tmpl, context.theme, hook)) {
     binding.overrides = std::move(kept);
     return std::unexpected(std::move(*error));
   }
@@ -120,11 +118,9 @@ bool names_revision(const TemplateBinding& binding, std::string_view theme_id, s
 }  // namespace
 
 CommandResult apply(Deck& deck, const cmd::SetSlotValue& c, ElementHook& hook) {
-  auto k = find_slide(deck, c.slide);
-  if (!k) return std::unexpected(k.error());
-  Slide& slide = deck.slides[*k];
-  auto context = resolve_template_context(deck, slide);
-  if (!context) return std::unexpected(context.error());
+  auto k = LUMIVALE_TRY(find_slide(deck, c.slide));
+  Slide& slide = deck.slides[k];
+  auto context = LUMIVALE_TRY(resolve_template_context(deck, slide));
   auto& slots = binding_of(slide)->slots;
   std::optional<SlotValue> kept;
   if (auto it = slots.find(c.key); it != slots.end()) {
@@ -132,7 +128,7 @@ CommandResult apply(Deck& deck, const cmd::SetSlotValue& c, ElementHook& hook) {
     slots.erase(it);
   }
   if (c.value) slots.insert_or_assign(c.key, *c.value);
-  if (auto error = regenerate_slide(slide, *context->tmpl, context->theme, hook)) {
+  if (auto error = regenerate_slide(slide, *context.tmpl, context.theme, hook)) {
     if (kept) {
       slots.insert_or_assign(c.key, *kept);
     } else {
@@ -186,9 +182,8 @@ CommandResult apply(Deck& deck, const cmd::ClearOverrides& c, ElementHook& hook)
 }
 
 CommandResult apply(Deck& deck, const cmd::DetachTemplate& c, ElementHook&) {
-  auto k = find_slide(deck, c.slide);
-  if (!k) return std::unexpected(k.error());
-  Slide& slide = deck.slides[*k];
+  auto k = LUMIVALE_TRY(find_slide(deck, c.slide));
+  Slide& slide = deck.slides[k];
   if (!binding_of(slide)) return std::unexpected(command_error::TemplateNotBound{slide.id});
   cmd::RestoreTemplateState inverse{c.slide, slide.template_binding, slide.elements};
   detach_slide_template(slide);
@@ -211,9 +206,8 @@ CommandResult apply(Deck& deck, const cmd::ApplyTemplate& c, ElementHook& hook) 
   auto theme = resolve_binding_theme(deck, binding);
   if (!theme) return std::unexpected(theme_not_found(theme.error()));
   const Theme resolved = **theme;
-  auto k = find_slide(deck, c.slide);
-  if (!k) return std::unexpected(k.error());
-  Slide& slide = deck.slides[*k];
+  auto k = LUMIVALE_TRY(find_slide(deck, c.slide));
+  Slide& slide = deck.slides[k];
   cmd::RestoreTemplateState inverse{c.slide, slide.template_binding, slide.elements};
   slide.template_binding = SlideTemplate(std::move(binding));
   if (auto error = regenerate_slide(slide, *tmpl, resolved, hook)) {
@@ -224,15 +218,14 @@ CommandResult apply(Deck& deck, const cmd::ApplyTemplate& c, ElementHook& hook) 
 }
 
 CommandResult apply(Deck& deck, const cmd::RestoreTemplateState& c, ElementHook&) {
-  auto k = find_slide(deck, c.slide);
-  if (!k) return std::unexpected(k.error());
+  auto k = LUMIVALE_TRY(find_slide(deck, c.slide));
   // Read from a patch, the element list is outside input: an id given twice
   // would let later commands act on the wrong element.
   std::set<ElementId> ids;
   for (const Element& element : c.elements) {
     if (!ids.insert(element.id).second) return std::unexpected(command_error::DuplicateElement{element.id});
   }
-  Slide& slide = deck.slides[*k];
+  Slide& slide = deck.slides[k];
   cmd::RestoreTemplateState inverse{c.slide, std::exchange(slide.template_binding, c.template_value),
                                     std::exchange(slide.elements, c.elements)};
   return inverse;
@@ -296,7 +289,9 @@ CommandResult apply(Deck& deck, const cmd::RestoreLanguage& c, ElementHook&) {
 
 CommandResult apply(Deck& deck, const cmd::SetTheme& c, ElementHook& hook) {
   if (auto error = check_active_revision(deck)) return std::unexpected(std::move(*error));
-  if (auto problem = validate_theme(c.theme)) return std::unexpected(command_error::InvalidTheme{*problem});
+  if (auto problem = validate_theme(c.theme)) {
+    return std::unexpected(command_error::InvalidTheme{std::move(*problem)});
+  }
   const std::string& active_theme = *deck.active_theme_id;
   const std::string& active_revision = *deck.active_theme_revision_id;
   auto revision = std::ranges::find_if(deck.theme_revisions, [&](const ThemeSnapshot& s) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/core/model/json/element_json_calls.hpp"
 #include "lumivale/core/model/json/template_binding_json_calls.hpp"
@@ -138,7 +139,7 @@ std::expected<AppliedPatch, PatchError> apply_patch_to_deck_with(const Patch& pa
   // All or nothing through the copy: on failure it is dropped, so the commands
   // are applied one by one rather than through a batch holding a second copy.
   for (const Command& command : applied.commands) {
-    if (auto undo = apply_command(applied.deck, command, hook); !undo) return std::unexpected(undo.error());
+    LUMIVALE_TRY(apply_command(applied.deck, command, hook));
   }
   return applied;
 }

@@ -7,6 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/base/ascii.hpp"
+#include "lumivale/base/try.hpp"
+
 namespace lumivale::core {
 namespace {
 
@@ -20,16 +23,14 @@ constexpr std::string_view builtin_table{builtin_table_bytes, sizeof builtin_tab
 constexpr std::string_view header_prefix = "# source=";
 constexpr double grid = 24.0;
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
 // Splits at runs of ASCII white space.
 std::vector<std::string_view> words_of(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && is_space(text[i])) ++i;
+    while (i < text.size() && base::is_ascii_space(text[i])) ++i;
     std::size_t start = i;
-    while (i < text.size() && !is_space(text[i])) ++i;
+    while (i < text.size() && !base::is_ascii_space(text[i])) ++i;
     if (i > start) words.push_back(text.substr(start, i - start));
   }
   return words;
@@ -77,17 +78,15 @@ std::expected<std::vector<PathCommand>, IconTableError> parse_drawing(std::strin
   while (next < words.size()) {
     const std::string_view op = words[next++];
     if (op == "M" || op == "L") {
-      auto v = numbers(2);
-      if (!v) return std::unexpected(std::move(v).error());
+      auto v = LUMIVALE_TRY(numbers(2));
       if (op == "M") {
-        commands.push_back(MoveTo{(*v)[0], (*v)[1]});
+        commands.push_back(MoveTo{v[0], v[1]});
       } else {
-        commands.push_back(LineTo{(*v)[0], (*v)[1]});
+        commands.push_back(LineTo{v[0], v[1]});
       }
     } else if (op == "C") {
-      auto v = numbers(6);
-      if (!v) return std::unexpected(std::move(v).error());
-      commands.push_back(CubicTo{(*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4], (*v)[5]});
+      auto v = LUMIVALE_TRY(numbers(6));
+      commands.push_back(CubicTo{v[0], v[1], v[2], v[3], v[4], v[5]});
     } else if (op == "Z") {
       commands.push_back(Close{});
     } else {
@@ -184,9 +183,8 @@ std::expected<IconTable, IconTableError> parse_icon_table(std::string_view text)
       continue;
     }
     if (fields.size() < 3) return std::unexpected(error_at(IconTableError::Kind::MalformedLine, line_number, name));
-    auto commands = parse_drawing(fields[2], line_number);
-    if (!commands) return std::unexpected(std::move(commands).error());
-    table.icons.insert_or_assign(name, Icon{std::move(*commands), split(fields[1], ',')});
+    auto commands = LUMIVALE_TRY(parse_drawing(fields[2], line_number));
+    table.icons.insert_or_assign(name, Icon{std::move(commands), split(fields[1], ',')});
   }
   if (!has_header) return std::unexpected(error_at(IconTableError::Kind::MissingHeader, line_number));
   return table;

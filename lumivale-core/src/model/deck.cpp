@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include <fmt/format.h>
 
+#include "lumivale/base/hex.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/core/text/text_util.hpp"
 #include "lumivale/crypto/sha256.hpp"
@@ -109,7 +111,7 @@ void reconcile_active_theme(Deck& deck) {
 }
 
 std::string legacy_theme_revision_id(const Theme& theme) {
-  return "legacy-" + crypto::to_hex(crypto::sha256(theme_to_text(theme)));
+  return "legacy-" + base::to_hex(crypto::sha256(theme_to_text(theme)));
 }
 
 namespace {
@@ -120,42 +122,90 @@ constexpr std::size_t max_extra_colors = 8;
 
 }  // namespace
 
-std::optional<std::string> check_extra_colors(const std::vector<NamedColor>& extra) {
-  if (extra.size() > max_extra_colors) {
-    return fmt::format("a theme declares at most {} extra colors, got {}", max_extra_colors, extra.size());
+std::string BackgroundImageError::display() const {
+  if (kind == Kind::OpacityOutOfRange) {
+    return fmt::format("background image opacity {} is outside 0..1", display_f32(image.opacity));
   }
+  return fmt::format("background image asset \"{}\" must be a path under assets/", image.asset);
+}
+
+std::string BackgroundImageError::debug() const {
+  const char* name = kind == Kind::OpacityOutOfRange ? "OpacityOutOfRange" : "AssetOutsideAssets";
+  return fmt::format("{}({})", name, display());
+}
+
+std::string ThemeError::display() const {
+  using namespace theme_error;
+  return std::visit(
+      [](const auto& e) -> std::string {
+        using E = std::remove_cvref_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, BackgroundImageError>) {
+          return e.display();
+        } else if constexpr (std::is_same_v<E, EmptyName>) {
+          return "theme name is empty";
+        } else if constexpr (std::is_same_v<E, EmptyFont>) {
+          return fmt::format("font of role \"{}\" is empty", e.role);
+        } else if constexpr (std::is_same_v<E, TooManyExtraColors>) {
+          return fmt::format("a theme declares at most {} extra colors, got {}", max_extra_colors, e.count);
+        } else if constexpr (std::is_same_v<E, InvalidExtraColorName>) {
+          return fmt::format(
+              "extra color name \"{}\" is invalid: use 1 to {} lower-case letters, digits or single inner hyphens",
+              e.name, 32);
+        } else if constexpr (std::is_same_v<E, ExtraColorIsRole>) {
+          return fmt::format("extra color name \"{}\" is a theme role: pick another name", e.name);
+        } else {
+          static_assert(std::is_same_v<E, DuplicateExtraColor>);
+          return fmt::format("extra color \"{}\" is declared twice", e.name);
+        }
+      },
+      static_cast<const variant&>(*this));
+}
+
+std::string ThemeError::debug() const {
+  if (const auto* image = std::get_if<BackgroundImageError>(this)) {
+    return "BackgroundImage(" + image->debug() + ")";
+  }
+  static constexpr std::array<std::string_view, std::variant_size_v<variant>> names = {
+      "BackgroundImage",       "EmptyName",        "EmptyFont",          "TooManyExtraColors",
+      "InvalidExtraColorName", "ExtraColorIsRole", "DuplicateExtraColor"};
+  return fmt::format("{}({})", names[index()], display());
+}
+
+std::optional<BackgroundImageError> check_background_image(const BackgroundImage& image) {
+  if (!image.asset.starts_with("assets/") || !is_safe_asset_path(image.asset)) {
+    return BackgroundImageError{BackgroundImageError::Kind::AssetOutsideAssets, image};
+  }
+  if (!std::isfinite(image.opacity) || image.opacity < 0.0f || image.opacity > 1.0f) {
+    return BackgroundImageError{BackgroundImageError::Kind::OpacityOutOfRange, image};
+  }
+  return std::nullopt;
+}
+
+std::optional<ThemeError> check_extra_colors(const std::vector<NamedColor>& extra) {
+  using namespace theme_error;
+  if (extra.size() > max_extra_colors) return TooManyExtraColors{extra.size()};
   for (std::size_t i = 0; i < extra.size(); ++i) {
     const std::string& name = extra[i].name;
-    if (!is_slug(name)) {
-      return fmt::format(
-          "extra color name \"{}\" is invalid: use 1 to {} lower-case letters, digits or single inner hyphens", name,
-          32);
-    }
+    if (!is_slug(name)) return InvalidExtraColorName{name};
     for (auto role : color_roles) {
-      if (name == role) return fmt::format("extra color name \"{}\" is a theme role: pick another name", name);
+      if (name == role) return ExtraColorIsRole{name};
     }
     for (std::size_t j = 0; j < i; ++j) {
-      if (extra[j].name == name) return fmt::format("extra color \"{}\" is declared twice", name);
+      if (extra[j].name == name) return DuplicateExtraColor{name};
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::string> validate_theme(const Theme& theme) {
+std::optional<ThemeError> validate_theme(const Theme& theme) {
   if (theme.background_image) {
-    const auto& image = *theme.background_image;
-    if (!image.asset.starts_with("assets/") || !is_safe_asset_path(image.asset)) {
-      return fmt::format("background image asset \"{}\" must be a path under assets/", image.asset);
-    }
-    if (!std::isfinite(image.opacity) || image.opacity < 0.0f || image.opacity > 1.0f) {
-      return fmt::format("background image opacity {} is outside 0..1", display_f32(image.opacity));
-    }
+    if (auto error = check_background_image(*theme.background_image)) return std::move(*error);
   }
-  if (trim_unicode_whitespace(theme.name).empty()) return "theme name is empty";
+  if (trim_unicode_whitespace(theme.name).empty()) return theme_error::EmptyName{};
   const std::pair<std::string_view, const std::string*> fonts[] = {
       {"display", &theme.fonts.display}, {"body", &theme.fonts.body}, {"mono", &theme.fonts.mono}};
   for (auto [role, family] : fonts) {
-    if (trim_unicode_whitespace(*family).empty()) return fmt::format("font of role \"{}\" is empty", role);
+    if (trim_unicode_whitespace(*family).empty()) return theme_error::EmptyFont{std::string(role)};
   }
   return check_extra_colors(theme.colors.extra);
 }

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/base/try.hpp"
+
 namespace lumivale::core {
 namespace {
 
@@ -129,8 +131,7 @@ std::expected<TableElement, TableTooLarge> new_table(std::vector<Column> columns
     cells.reserve(row.size());
     for (const auto& text : row) cells.push_back(Cell{.text = text});
   }
-  auto normalized = normalize_table(table);
-  if (!normalized) return std::unexpected(normalized.error());
+  LUMIVALE_TRY(normalize_table(table));
   return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lumivale/base/utf8.hpp"
 #include "lumivale/core/model/json/template_json_calls.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 
@@ -14,7 +15,7 @@ TemplateParseError malformed(std::string text) {
 
 bool is_char_boundary(std::string_view text, std::size_t offset) {
   if (offset == 0 || offset == text.size()) return true;
-  return offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
+  return offset < text.size() && !base::is_utf8_continuation(text[offset]);
 }
 
 bool sets_style(const TemplateRun& run) {

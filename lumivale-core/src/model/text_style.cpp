@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "lumivale/base/utf8.hpp"
+
 namespace lumivale::core {
 namespace {
-
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 std::size_t count_line_feeds(std::string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -150,7 +150,7 @@ std::vector<RunStyleChange> run_style_changes(const RunStyle& style) {
 
 std::size_t utf8_floor_boundary(std::string_view text, std::size_t offset) {
   offset = std::min(offset, text.size());
-  while (offset > 0 && offset < text.size() && is_continuation(text[offset])) --offset;
+  while (offset > 0 && offset < text.size() && base::is_utf8_continuation(text[offset])) --offset;
   return offset;
 }
 
@@ -220,15 +220,15 @@ TextChange text_edit_between(std::string_view old_text, std::string_view new_tex
   std::size_t p = 0;
   while (p < shorter && old_text[p] == new_text[p]) ++p;
   // Back to the start of a character that differs in its later bytes.
-  while (p > 0 && ((p < old_text.size() && is_continuation(old_text[p])) ||
-                   (p < new_text.size() && is_continuation(new_text[p])))) {
+  while (p > 0 && ((p < old_text.size() && base::is_utf8_continuation(old_text[p])) ||
+                   (p < new_text.size() && base::is_utf8_continuation(new_text[p])))) {
     --p;
   }
   const std::size_t room = shorter - p;
   std::size_t q = 0;
   while (q < room && old_text[old_text.size() - 1 - q] == new_text[new_text.size() - 1 - q]) ++q;
   // A suffix starting in the middle of a character loses that character.
-  while (q > 0 && is_continuation(old_text[old_text.size() - q])) --q;
+  while (q > 0 && base::is_utf8_continuation(old_text[old_text.size() - q])) --q;
   return TextChange{p, old_text.size() - q, new_text.substr(p, new_text.size() - q - p)};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lumivale/base/hex.hpp"
 #include "lumivale/crypto/sha256.hpp"
 
 namespace lumivale::core {
@@ -20,24 +21,13 @@ SlideId new_slide_id() { return SlideId{ulid::generate()}; }
 ElementId new_element_id() { return ElementId{ulid::generate()}; }
 Ulid new_deck_id() { return ulid::generate(); }
 
-namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 std::optional<Color> parse_hex_color(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6 && text.size() != 8) return std::nullopt;
   std::uint8_t channels[4] = {0, 0, 0, 255};
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    int high = hex_digit(text[i]);
-    int low = hex_digit(text[i + 1]);
+    int high = base::hex_digit_value(text[i]);
+    int low = base::hex_digit_value(text[i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     channels[i / 2] = static_cast<std::uint8_t>(high * 16 + low);
   }
@@ -45,12 +35,8 @@ std::optional<Color> parse_hex_color(std::string_view text) {
 }
 
 std::string color_to_hex(const Color& color) {
-  static constexpr char digits[] = "0123456789ABCDEF";
   std::string text = "#";
-  auto push = [&](std::uint8_t channel) {
-    text.push_back(digits[channel >> 4]);
-    text.push_back(digits[channel & 15]);
-  };
+  auto push = [&](std::uint8_t channel) { base::append_hex(text, channel, base::upper_hex_digits); };
   push(color.r);
   push(color.g);
   push(color.b);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "lumivale/base/ascii.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/template.hpp"
@@ -30,7 +31,10 @@ class Capture {
     return this->color(*color);
   }
   std::string font(std::string_view family) const { return font_role_reference(family, theme_.fonts); }
-  TemplateStroke stroke(const Stroke& stroke) const { return {color(stroke.color), stroke.width}; }
+  // The theme reference of each colour, for `map_colors`.
+  auto references() const {
+    return [this](const Color& color) { return this->color(color); };
+  }
 
   TemplateText text(const TextElement& text) const {
     TemplateText out;
@@ -46,26 +50,7 @@ class Capture {
     out.line_height = text.line_height;
     out.valign = text.valign;
     out.runs.reserve(text.runs.size());
-    for (const auto& run : text.runs) {
-      TemplateRun captured{.text = run.text,
-                           .italic = run.italic,
-                           .weight = run.weight,
-                           .color = color(run.color),
-                           .size = run.size,
-                           .tracking = run.tracking,
-                           .underline = run.underline};
-      switch (run.highlight.state) {
-        case RunHighlight::State::Inherit:
-          break;
-        case RunHighlight::State::None:
-          captured.highlight = TemplateRunHighlight::none();
-          break;
-        case RunHighlight::State::Color:
-          captured.highlight = TemplateRunHighlight::of(color(run.highlight.color));
-          break;
-      }
-      out.runs.push_back(std::move(captured));
-    }
+    for (const auto& run : text.runs) out.runs.push_back(map_colors(run, references()));
     out.underline = text.underline;
     out.highlight = color(text.highlight);
     out.paragraphs = text.paragraphs;
@@ -78,15 +63,9 @@ class Capture {
     out.fill = color(shape.fill);
     out.stroke_dash = shape.stroke_dash;
     out.path = shape.path;
-    if (shape.fill_gradient) {
-      TemplateGradient gradient{shape.fill_gradient->kind, {}};
-      for (const auto& stop : shape.fill_gradient->stops) gradient.stops.push_back({stop.offset, color(stop.color)});
-      out.fill_gradient = std::move(gradient);
-    }
-    if (shape.shadow) {
-      out.shadow = TemplateShadow{color(shape.shadow->color), shape.shadow->blur, shape.shadow->dx, shape.shadow->dy};
-    }
-    if (shape.stroke) out.stroke = stroke(*shape.stroke);
+    if (shape.fill_gradient) out.fill_gradient = map_colors(*shape.fill_gradient, references());
+    if (shape.shadow) out.shadow = map_colors(*shape.shadow, references());
+    if (shape.stroke) out.stroke = map_colors(*shape.stroke, references());
     out.corner_radius = shape.corner_radius;
     out.marker_start = shape.marker_start;
     out.marker_end = shape.marker_end;
@@ -101,13 +80,7 @@ class Capture {
     out.crop = image.crop;
     out.corner_radius = image.corner_radius;
     out.mask = image.mask;
-    if (image.filter) {
-      if (const auto* duotone = std::get_if<Duotone>(&*image.filter)) {
-        out.filter = TemplateDuotone{color(duotone->shadow), color(duotone->highlight)};
-      } else {
-        out.filter = Grayscale{};
-      }
-    }
+    if (image.filter) out.filter = map_colors(*image.filter, references());
     out.blend = image.blend;
     return out;
   }
@@ -120,8 +93,8 @@ class Capture {
 
   TemplateTable table(const TableElement& table) const {
     TemplateTable out;
+    static_cast<TemplateTableStyle&>(out) = map_colors(table, references());
     out.labels = std::vector<std::string>{};
-    out.row_weights = table.row_weights;
     out.layout = table.columns;
     out.rows.reserve(table.rows.size());
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
@@ -135,16 +108,8 @@ class Capture {
         }
       }
     }
-    out.header_rows = table.header_rows;
-    out.header_cols = table.header_cols;
-    if (table.border) out.border = stroke(*table.border);
-    out.header_fill = color(table.header_fill);
-    out.body_fill = color(table.body_fill);
     out.text_color = color(table.text_color);
-    out.header_text_color = color(table.header_text_color);
     out.font_family = font(table.font_family);
-    out.font_size = table.font_size;
-    out.cell_padding = table.cell_padding;
     return out;
   }
 
@@ -182,9 +147,9 @@ std::optional<std::pair<TemplateKind, std::string_view>> capture_kind(const Capt
 }  // namespace
 
 std::string font_role_reference(std::string_view family, const ThemeFonts& fonts) {
-  if (equals_ignoring_ascii_case(family, fonts.display)) return "$fonts.display";
-  if (equals_ignoring_ascii_case(family, fonts.body)) return "$fonts.body";
-  if (equals_ignoring_ascii_case(family, fonts.mono)) return "$fonts.mono";
+  if (base::equals_ignoring_ascii_case(family, fonts.display)) return "$fonts.display";
+  if (base::equals_ignoring_ascii_case(family, fonts.body)) return "$fonts.body";
+  if (base::equals_ignoring_ascii_case(family, fonts.mono)) return "$fonts.mono";
   return "$fonts.body";
 }
 

@@ -130,8 +130,6 @@ std::string SlotEditError::debug() const {
   return fmt::format("{}({})", names[static_cast<std::size_t>(kind)], json::quote_for_message(text));
 }
 
-std::string fmt_slot_edit_error(const SlotEditError& error) { return error.display(); }
-
 std::expected<std::string, SlotEditError> bind_text_to_slot(Template& tmpl, std::string_view element_key,
                                                             std::string_view slot_key, bool required) {
   using Kind = SlotEditError::Kind;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "lumivale/base/overloaded.hpp"
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/element_hook.hpp"
@@ -31,12 +33,7 @@ std::optional<std::vector<std::string>> resolve_table_labels(const SlotValues& s
 void build_template_element(const PlacementContext& context, const TemplateItem& item, const Transform& transform,
                             const SlotRecord* record, std::string key, std::vector<Element>& out);
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using base::Overloaded;
 
 // 32-bit fields are scaled in 64-bit arithmetic and rounded back.
 float scaled(float value, double scale) { return static_cast<float>(static_cast<double>(value) * scale); }
@@ -66,6 +63,13 @@ const SlotValue* find_slot_value(const SlotValues& values, std::string_view key)
 // A chart value as slot checks read numbers; 0 for anything else ("1,5").
 double chart_number(std::string_view text) { return parse_number_text(text).value_or(0.0); }
 
+// The theme colour of each template colour, for `map_colors`.
+auto color_resolver(const PlacementContext& context) {
+  return [&colors = context.theme.colors](const ColorRef& color) {
+    return resolve_color_reference(colors, color);
+  };
+}
+
 TextElement build_text(const PlacementContext& context, const TemplateText& text, std::string content,
                        const SlotRecord* record) {
   const double sx = context.scale_x;
@@ -93,25 +97,27 @@ TextElement build_text(const PlacementContext& context, const TemplateText& text
 
 ShapeElement build_shape(const PlacementContext& context, const TemplateShape& shape) {
   const double sx = context.scale_x;
-  const auto& colors = context.theme.colors;
+  const auto resolve = color_resolver(context);
   ShapeElement out;
   out.shape = shape.shape;
   if (shape.fill_gradient) {
-    Gradient gradient{shape.fill_gradient->kind, {}};
-    for (const auto& stop : shape.fill_gradient->stops) {
-      gradient.stops.push_back(GradientStop{stop.offset, resolve_color_reference(colors, stop.color)});
-    }
+    Gradient gradient = map_colors(*shape.fill_gradient, resolve);
     // Painters without gradients fall back to the fill.
     out.fill = gradient_first_color(gradient);
     out.fill_gradient = std::move(gradient);
   } else if (shape.fill) {
-    out.fill = resolve_color_reference(colors, *shape.fill);
+    out.fill = resolve(*shape.fill);
   }
-  if (shape.stroke) out.stroke = Stroke{resolve_color_reference(colors, shape.stroke->color), shape.stroke->width * sx};
+  if (shape.stroke) {
+    out.stroke = map_colors(*shape.stroke, resolve);
+    out.stroke->width *= sx;
+  }
   if (shape.stroke_dash) out.stroke_dash = std::pair{shape.stroke_dash->first * sx, shape.stroke_dash->second * sx};
   if (shape.shadow) {
-    out.shadow = Shadow{resolve_color_reference(colors, shape.shadow->color), shape.shadow->blur * sx,
-                        shape.shadow->dx * sx, shape.shadow->dy * sx};
+    out.shadow = map_colors(*shape.shadow, resolve);
+    out.shadow->blur *= sx;
+    out.shadow->dx *= sx;
+    out.shadow->dy *= sx;
   }
   out.corner_radius = shape.corner_radius * sx;
   out.path = shape.path;
@@ -123,17 +129,7 @@ ShapeElement build_shape(const PlacementContext& context, const TemplateShape& s
 ImageElement build_image(const PlacementContext& context, const TemplateImage& image, std::string asset) {
   ImageElement out;
   out.asset = std::move(asset);
-  if (image.filter) {
-    out.filter = std::visit(Overloaded{
-                                [](const Grayscale&) { return ImageFilter(Grayscale{}); },
-                                [&](const TemplateDuotone& duotone) {
-                                  const auto& colors = context.theme.colors;
-                                  return ImageFilter(Duotone{resolve_color_reference(colors, duotone.shadow),
-                                                             resolve_color_reference(colors, duotone.highlight)});
-                                },
-                            },
-                            *image.filter);
-  }
+  if (image.filter) out.filter = map_colors(*image.filter, color_resolver(context));
   if (image.corner_radius) out.corner_radius = *image.corner_radius * context.scale_x;
   out.fit = image.fit;
   out.crop = image.crop;
@@ -151,6 +147,8 @@ std::optional<ChartElement> build_chart(const PlacementContext& context, const T
   if (def == nullptr || records == nullptr) return std::nullopt;
 
   ChartElement out;
+  static_cast<ChartStyle&>(out) = map_colors(chart, color_resolver(context));
+  out.font_family = resolve_font_reference(context.theme.fonts, chart.font_family);
   for (const auto& record : *records) {
     auto category = record.find(def->category);
     out.categories.push_back(category == record.end() ? std::string() : category->second);
@@ -164,22 +162,6 @@ std::optional<ChartElement> build_chart(const PlacementContext& context, const T
     }
     out.series.push_back(std::move(serie));
   }
-  if (chart.label_color) out.label_color = resolve_color_reference(context.theme.colors, *chart.label_color);
-  out.font_family = resolve_font_reference(context.theme.fonts, chart.font_family);
-  out.decimal_separator = chart.decimal_separator;
-  out.kind = chart.kind;
-  out.orientation = chart.orientation;
-  out.stacking = chart.stacking;
-  out.bar_width_ratio = chart.bar_width_ratio;
-  out.corner_radius = chart.corner_radius;
-  out.inner_ratio = chart.inner_ratio;
-  out.area = chart.area;
-  out.area_opacity = chart.area_opacity;
-  out.value_labels = chart.value_labels;
-  out.label_size = chart.label_size;
-  out.legend = chart.legend;
-  out.axis_x = chart.axis_x;
-  out.axis_y = chart.axis_y;
   return out;
 }
 
@@ -219,22 +201,13 @@ std::optional<TableElement> build_table(const PlacementContext& context, const T
   TableElement out = std::move(*made);
 
   const double sx = context.scale_x;
-  const auto& colors = context.theme.colors;
-  auto resolve = [&](const std::optional<ColorRef>& color) -> std::optional<Color> {
-    if (!color) return std::nullopt;
-    return resolve_color_reference(colors, *color);
-  };
-  out.header_rows = table.header_rows;
-  out.header_cols = table.header_cols;
-  if (table.border) out.border = Stroke{resolve_color_reference(colors, table.border->color), table.border->width * sx};
-  out.header_fill = resolve(table.header_fill);
-  out.body_fill = resolve(table.body_fill);
-  out.header_text_color = resolve(table.header_text_color);
-  out.text_color = table.text_color ? resolve_color_reference(colors, *table.text_color) : colors.text;
+  const auto resolve = color_resolver(context);
+  static_cast<TableStyle&>(out) = map_colors(table, resolve);
+  if (out.border) out.border->width *= sx;
+  out.font_size = scaled(out.font_size, sx);
+  out.cell_padding *= sx;
+  out.text_color = table.text_color ? resolve(*table.text_color) : context.theme.colors.text;
   out.font_family = resolve_font_reference(context.theme.fonts, table.font_family);
-  out.font_size = scaled(table.font_size, sx);
-  out.cell_padding = table.cell_padding * sx;
-  out.row_weights = table.row_weights;
 
   for (const auto& merge : table.merges) {
     if (merge.row < out.rows.size() && merge.col < out.rows[merge.row].size()) {
@@ -322,9 +295,8 @@ std::expected<Slide, InstantiationError> instantiate(const Slide& slide, const T
                                                      ElementHook* hook) {
   const TemplateBinding* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
   if (binding == nullptr) return std::unexpected(NoTemplateBinding{});
-  auto laid_out = lay_out_template(tmpl, binding->slots, theme, slide.size.w, slide.size.h, slide.id);
-  if (!laid_out) return std::unexpected(std::move(laid_out).error());
-  std::vector<Element> produced = std::move(*laid_out);
+  std::vector<Element> produced =
+      LUMIVALE_TRY(lay_out_template(tmpl, binding->slots, theme, slide.size.w, slide.size.h, slide.id));
   if (hook != nullptr) {
     for (auto& element : produced) hook->on_template_element(binding->pack, slide.size.w, slide.size.h, element);
   }
@@ -443,22 +415,10 @@ std::optional<TextRun> template_run_to_text_run(const PlacementContext& context,
                                                 const SlotRecord* record) {
   auto text = resolve_text_reference(run.text, context.slot_values, record);
   if (!text) return std::nullopt;
-  const auto& colors = context.theme.colors;
-  TextRun out;
+  TextRun out = map_colors(run, color_resolver(context));
   out.text = std::move(*text);
-  if (run.color) out.color = resolve_color_reference(colors, *run.color);
-  out.size = scaled(run.size, context.scale_x);
-  out.tracking = scaled(run.tracking, context.scale_x);
-  out.italic = run.italic;
-  out.weight = run.weight;
-  out.underline = run.underline;
-  switch (run.highlight.state) {
-    case TemplateRunHighlight::State::Inherit: out.highlight = RunHighlight::inherit(); break;
-    case TemplateRunHighlight::State::None: out.highlight = RunHighlight::none(); break;
-    case TemplateRunHighlight::State::Color:
-      out.highlight = RunHighlight::of(resolve_color_reference(colors, run.highlight.color));
-      break;
-  }
+  out.size = scaled(out.size, context.scale_x);
+  out.tracking = scaled(out.tracking, context.scale_x);
   return out;
 }
 
@@ -536,12 +496,10 @@ void apply_chart_labels(const ChartLabels& labels, std::vector<Element>& element
   }
 }
 
-std::string fmt_instantiation_error(const InstantiationError& error) {
-  if (const auto* template_error = std::get_if<TemplateError>(&error)) return fmt_template_error(*template_error);
+std::string InstantiationError::display() const {
+  if (const auto* template_error = std::get_if<TemplateError>(this)) return template_error->display();
   return "the slide has no interpretable template binding";
 }
-
-std::string InstantiationError::display() const { return fmt_instantiation_error(*this); }
 
 std::string InstantiationError::debug() const {
   if (const auto* template_error = std::get_if<TemplateError>(this)) {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "lumivale/base/utf8.hpp"
 #include "lumivale/core/model/deck.hpp"
 
 namespace lumivale::core {
@@ -17,50 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view template_file_suffix = ".json";
-
-// Well-formed UTF-8: no overlong forms, surrogates or code points above U+10FFFF.
-bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-      length = 2;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      length = 3;
-      if (byte == 0xE0) low = 0xA0;
-      if (byte == 0xED) high = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      length = 4;
-      if (byte == 0xF0) low = 0x90;
-      if (byte == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-// An environment value that is set, not empty and an absolute path.
-std::optional<fs::path> absolute_env_path(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  fs::path path(value);
-  if (!path.is_absolute()) return std::nullopt;
-  return path;
-}
 
 // The whole file, or nothing when it is not a regular file (a FIFO or device
 // would block or never end) or cannot be read.
@@ -77,7 +34,7 @@ std::optional<std::string> read_regular_file(const fs::path& path) {
 // A directory entry's name as text, when it is valid UTF-8.
 std::optional<std::string> entry_name(const fs::directory_entry& entry) {
   std::string name = entry.path().filename().string();
-  if (!is_valid_utf8(name)) return std::nullopt;
+  if (!base::is_valid_utf8(name)) return std::nullopt;
   return name;
 }
 
@@ -139,18 +96,6 @@ std::vector<Template> pack_templates(const EmbeddedPack& pack) {
 
 std::vector<Template> standard_pack_templates() { return pack_templates(*find_embedded_pack("standard")); }
 
-std::optional<fs::path> app_data_dir() {
-  if (auto app_data = absolute_env_path("APPDATA")) return *app_data / "Lumivale";
-  if (auto data_home = absolute_env_path("XDG_DATA_HOME")) return *data_home / "Lumivale";
-  if (auto home = absolute_env_path("HOME")) return *home / ".local" / "share" / "Lumivale";
-  return std::nullopt;
-}
-
-std::optional<fs::path> home_dir() {
-  if (auto profile = absolute_env_path("USERPROFILE")) return profile;
-  return absolute_env_path("HOME");
-}
-
 fs::path user_templates_dir(const fs::path& app_data) { return app_data / "templates"; }
 
 bool is_safe_library_name(std::string_view name) {
@@ -164,7 +109,7 @@ std::optional<Template> load_user_template(const std::optional<fs::path>& app_da
   std::string file_name(id);
   file_name += template_file_suffix;
   auto bytes = read_regular_file(user_templates_dir(*app_data) / fs::path(std::string(pack)) / fs::path(file_name));
-  if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
+  if (!bytes || !base::is_valid_utf8(*bytes)) return std::nullopt;
   auto parsed = parse_template_json(*bytes);
   if (!parsed || parsed->id != id) return std::nullopt;
   return std::move(*parsed);

@@ -138,8 +138,6 @@ std::string SlotProblem::debug() const {
       static_cast<const variant&>(*this));
 }
 
-std::string fmt_slot_problem(const SlotProblem& problem) { return problem.display(); }
-
 namespace {
 
 // Appends the problems of one text-list value (none: no value). An empty list

@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "lumivale/base/overloaded.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/json/error.hpp"
 
@@ -23,12 +25,7 @@ void check_element_kind(const SlotDefs& slots, const TemplateKind& kind, std::st
 
 namespace tp = template_problem;
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using base::Overloaded;
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
@@ -290,7 +287,7 @@ void check_text_reference(const SlotDefs& slots, std::string_view text, std::str
   }
 }
 
-std::string fmt_template_problem(const TemplateProblem& problem) {
+std::string TemplateProblem::display() const {
   return std::visit(
       Overloaded{
           [](const tp::SlotBounds& p) {
@@ -359,17 +356,26 @@ std::string fmt_template_problem(const TemplateProblem& problem) {
                                p.height);
           },
       },
-      problem);
+      static_cast<const variant&>(*this));
 }
 
-std::string fmt_template_error(const TemplateError& error) {
+std::string TemplateProblem::debug() const {
+  static constexpr std::array<std::string_view, std::variant_size_v<variant>> names = {
+      "SlotBounds",       "ItemFieldNotText",    "DataCategoryEmpty",   "DataNoSeries",     "RepeatUndefinedSlot",
+      "RepeatNotList",    "NestedRepeat",        "DuplicateKey",        "FillOutsideRepeat", "UnresolvedReference",
+      "ReferenceNotAllowed", "NotAColor",        "ScatterFromData",     "TableSlotNotList", "TableNoColumns",
+      "TableMissingColumn", "TableLabelCount",   "InvalidSize"};
+  return fmt::format("{}({})", names[index()], display());
+}
+
+std::string TemplateError::display() const {
   auto orientation = [](bool landscape) { return landscape ? "landscape" : "portrait"; };
   return std::visit(Overloaded{
                         [](const template_error::Invalid& e) {
                           std::string text = fmt::format("template {} is invalid: ", quoted(e.template_id));
                           for (std::size_t i = 0; i < e.problems.size(); ++i) {
                             if (i > 0) text += "; ";
-                            text += fmt_template_problem(e.problems[i]);
+                            text += e.problems[i].display();
                           }
                           return text;
                         },
@@ -378,10 +384,8 @@ std::string fmt_template_error(const TemplateError& error) {
                                              orientation(e.template_landscape), orientation(e.slide_landscape));
                         },
                     },
-                    error);
+                    static_cast<const variant&>(*this));
 }
-
-std::string TemplateError::display() const { return fmt_template_error(*this); }
 
 std::string TemplateError::debug() const {
   return std::visit(Overloaded{

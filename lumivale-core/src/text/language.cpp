@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "lumivale/base/ascii.hpp"
+
 namespace lumivale::core {
 namespace {
 
@@ -16,10 +18,6 @@ constexpr std::array<std::string_view, 26> grandfathered = {
     "zh-guoyu",  "zh-hakka",   "zh-min",      "zh-min-nan", "zh-xiang",
 };
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool all_of(std::string_view s, bool (*pred)(char)) {
   for (char c : s) {
     if (!pred(c)) return false;
@@ -27,16 +25,10 @@ bool all_of(std::string_view s, bool (*pred)(char)) {
   return true;
 }
 
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
 }  // namespace
 
 bool is_valid_language_tag(std::string_view tag) {
-  const std::string folded = lowered(tag);
+  const std::string folded = base::ascii_lowercase(tag);
   for (auto name : grandfathered) {
     if (folded == name) return true;
   }
@@ -45,7 +37,7 @@ bool is_valid_language_tag(std::string_view tag) {
   for (std::size_t start = 0;;) {
     auto dash = folded.find('-', start);
     std::string_view subtag = std::string_view(folded).substr(start, dash == std::string::npos ? dash : dash - start);
-    if (subtag.empty() || subtag.size() > 8 || !all_of(subtag, [](char c) { return is_alpha(c) || is_digit(c); })) {
+    if (subtag.empty() || subtag.size() > 8 || !all_of(subtag, base::is_ascii_alnum)) {
       return false;
     }
     subtags.push_back(subtag);
@@ -59,18 +51,21 @@ bool is_valid_language_tag(std::string_view tag) {
 
   if (subtags[0].size() == 1) return private_use();
   const auto language = subtags[0];
-  if (language.size() < 2 || !all_of(language, is_alpha)) return false;
+  if (language.size() < 2 || !all_of(language, base::is_ascii_alpha)) return false;
   ++i;
   if (language.size() <= 3) {
-    for (int extlang = 0; extlang < 3 && i < n && subtags[i].size() == 3 && all_of(subtags[i], is_alpha); ++extlang) ++i;
+    for (int extlang = 0; extlang < 3 && i < n && subtags[i].size() == 3 && all_of(subtags[i], base::is_ascii_alpha);
+         ++extlang) {
+      ++i;
+    }
   }
-  if (i < n && subtags[i].size() == 4 && all_of(subtags[i], is_alpha)) ++i;
-  if (i < n && ((subtags[i].size() == 2 && all_of(subtags[i], is_alpha)) ||
-                (subtags[i].size() == 3 && all_of(subtags[i], is_digit)))) {
+  if (i < n && subtags[i].size() == 4 && all_of(subtags[i], base::is_ascii_alpha)) ++i;
+  if (i < n && ((subtags[i].size() == 2 && all_of(subtags[i], base::is_ascii_alpha)) ||
+                (subtags[i].size() == 3 && all_of(subtags[i], base::is_ascii_digit)))) {
     ++i;
   }
   std::vector<std::string_view> variants;
-  while (i < n && (subtags[i].size() >= 5 || (subtags[i].size() == 4 && is_digit(subtags[i][0])))) {
+  while (i < n && (subtags[i].size() >= 5 || (subtags[i].size() == 4 && base::is_ascii_digit(subtags[i][0])))) {
     for (auto seen : variants) {
       if (seen == subtags[i]) return false;
     }

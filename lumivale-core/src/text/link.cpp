@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "lumivale/base/hex.hpp"
+#include "lumivale/base/try.hpp"
+#include "lumivale/base/utf8.hpp"
 #include "lumivale/core/text/text_util.hpp"
+#include "lumivale/json/error.hpp"
 
 namespace lumivale::core {
 namespace {
@@ -14,46 +18,24 @@ constexpr std::string_view percent_detail = "invalid percent encoding";
 constexpr std::string_view authority_detail = "http and https require an explicit authority";
 constexpr std::string_view recipient_detail = "mailto requires a recipient address";
 
-// Decodes one scalar value at `at`; malformed UTF-8 (overlong forms,
-// surrogates, truncation) gives nothing.
-std::optional<char32_t> decode_scalar(std::string_view text, std::size_t& at) {
-  auto byte = static_cast<unsigned char>(text[at]);
-  if (byte < 0x80) {
-    ++at;
-    return byte;
-  }
-  std::size_t length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return std::nullopt;
-  char32_t value = byte & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < minimum[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-  at += length;
-  return value;
-}
-
 // White space, C0 and C1 controls, U+FFFE and U+FFFF, and bytes that are not
 // UTF-8 (which no XML document carries either).
 bool has_unsafe_character(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    auto c = decode_scalar(text, at);
-    if (!c || is_white_space(*c) || *c <= 0x1F || (*c >= 0x7F && *c <= 0x9F) || *c == 0xFFFE || *c == 0xFFFF) {
+    const base::Utf8Char c = base::decode_utf8(text, at);
+    const char32_t v = c.code_point;
+    if (!c.valid || is_white_space(v) || v <= 0x1F || (v >= 0x7F && v <= 0x9F) || v == 0xFFFE || v == 0xFFFF) {
       return true;
     }
+    at += c.length;
   }
   return false;
 }
 
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 bool valid_percent_escapes(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') continue;
-    if (i + 2 >= text.size() || !is_hex(text[i + 1]) || !is_hex(text[i + 2])) return false;
+    if (i + 2 >= text.size() || !base::is_hex_digit(text[i + 1]) || !base::is_hex_digit(text[i + 2])) return false;
   }
   return true;
 }
@@ -90,18 +72,25 @@ bool valid_recipients(const url::Url& url) {
 
 }  // namespace
 
-std::string fmt_link_error(const LinkError& error) {
-  switch (error.kind) {
-    case LinkError::Kind::Empty:
+std::string LinkError::display() const {
+  switch (kind) {
+    case Kind::Empty:
       return "link is empty";
-    case LinkError::Kind::Invalid:
-      return "link is not a valid URL: " + error.detail;
-    case LinkError::Kind::SchemeNotAllowed:
-      return "link scheme `" + error.detail + "` is not allowed (use http, https or mailto)";
-    case LinkError::Kind::NoHost:
+    case Kind::Invalid:
+      return "link is not a valid URL: " + detail;
+    case Kind::SchemeNotAllowed:
+      return "link scheme `" + detail + "` is not allowed (use http, https or mailto)";
+    case Kind::NoHost:
       return "link has no host";
   }
   return {};
+}
+
+std::string LinkError::debug() const {
+  constexpr std::string_view names[] = {"Empty", "Invalid", "SchemeNotAllowed", "NoHost"};
+  const std::string_view name = names[static_cast<int>(kind)];
+  if (detail.empty()) return std::string(name);
+  return std::string(name) + "(" + json::quote_for_message(detail) + ")";
 }
 
 std::expected<url::Url, LinkError> check_link(std::string_view text) {
@@ -125,8 +114,7 @@ std::expected<url::Url, LinkError> check_link(std::string_view text) {
 }
 
 std::expected<void, LinkError> validate_link_text(std::string_view text) {
-  auto checked = check_link(text);
-  if (!checked) return std::unexpected(std::move(checked.error()));
+  LUMIVALE_TRY(check_link(text));
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "lumivale/core/text/text_util.hpp"
 
-#include "lumivale/json/utf8.hpp"
+#include "lumivale/base/ascii.hpp"
+#include "lumivale/base/utf8.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -12,17 +13,6 @@
 
 namespace lumivale::core {
 namespace {
-
-// Decodes the scalar starting at `at` (input is valid UTF-8); gives its length.
-std::size_t decode_at(std::string_view text, std::size_t at, char32_t& out) {
-  auto byte = static_cast<unsigned char>(text[at]);
-  std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-  if (at + length > text.size()) length = text.size() - at;
-  char32_t value = length == 1 ? byte : byte & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length; ++i) value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-  out = value;
-  return length;
-}
 
 struct UpperCaseRange {
   char32_t first;
@@ -45,7 +35,7 @@ void append_upper(std::string& out, char32_t c) {
                                            [](const UpperCaseExpansion& e, char32_t code) { return e.code < code; });
   if (expansion != std::end(kUpperCaseExpansions) && expansion->code == c) {
     for (char32_t part : expansion->upper) {
-      if (part != 0) json::append_utf8(out, part);
+      if (part != 0) base::append_utf8(out, part);
     }
     return;
   }
@@ -57,12 +47,8 @@ void append_upper(std::string& out, char32_t c) {
       c = static_cast<char32_t>(static_cast<std::int64_t>(c) + range->delta);
     }
   }
-  json::append_utf8(out, c);
+  base::append_utf8(out, c);
 }
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -74,18 +60,15 @@ bool is_white_space(char32_t c) {
 std::string_view trim_unicode_whitespace(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
-    char32_t c;
-    std::size_t length = decode_at(text, start, c);
-    if (!is_white_space(c)) break;
-    start += length;
+    const base::Utf8Char c = base::decode_utf8(text, start);
+    if (!is_white_space(c.code_point)) break;
+    start += c.length;
   }
   std::size_t end = text.size();
   while (end > start) {
     std::size_t lead = end - 1;
-    while (lead > start && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
-    char32_t c;
-    decode_at(text, lead, c);
-    if (!is_white_space(c)) break;
+    while (lead > start && base::is_utf8_continuation(text[lead])) --lead;
+    if (!is_white_space(base::decode_utf8(text, lead).code_point)) break;
     end = lead;
   }
   return text.substr(start, end - start);
@@ -120,11 +103,6 @@ std::string display_f32(float value) {
   return out;
 }
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
 std::optional<double> parse_number_text(std::string_view text) {
   text = trim_unicode_whitespace(text);
   bool negative = false;
@@ -133,19 +111,19 @@ std::optional<double> parse_number_text(std::string_view text) {
     negative = body.front() == '-';
     body.remove_prefix(1);
   }
-  if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity")) {
+  if (base::equals_ignoring_ascii_case(body, "inf") || base::equals_ignoring_ascii_case(body, "infinity")) {
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   }
-  if (equals_ignoring_ascii_case(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  if (base::equals_ignoring_ascii_case(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
 
   // digits [. digits] [e [sign] digits], with at least one mantissa digit.
   std::size_t at = 0;
   std::size_t integer_digits = 0;
   std::size_t fraction_digits = 0;
-  while (at < body.size() && is_digit(body[at])) ++at, ++integer_digits;
+  while (at < body.size() && base::is_ascii_digit(body[at])) ++at, ++integer_digits;
   if (at < body.size() && body[at] == '.') {
     ++at;
-    while (at < body.size() && is_digit(body[at])) ++at, ++fraction_digits;
+    while (at < body.size() && base::is_ascii_digit(body[at])) ++at, ++fraction_digits;
   }
   if (integer_digits + fraction_digits == 0) return std::nullopt;
   const std::size_t mantissa_end = at;
@@ -155,7 +133,7 @@ std::optional<double> parse_number_text(std::string_view text) {
     bool exponent_negative = false;
     if (at < body.size() && (body[at] == '+' || body[at] == '-')) exponent_negative = body[at++] == '-';
     const std::size_t exponent_start = at;
-    while (at < body.size() && is_digit(body[at])) {
+    while (at < body.size() && base::is_ascii_digit(body[at])) {
       exponent = std::min<std::int64_t>(exponent * 10 + (body[at] - '0'), 1'000'000'000);  // saturates
       ++at;
     }
@@ -188,27 +166,12 @@ std::optional<double> parse_number_text(std::string_view text) {
 
 std::string capitalize_first(std::string_view text) {
   if (text.empty()) return "\xE2\x80\xA6";  // U+2026
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  if (lead < 0x80) {
-    length = 1;
-  } else if (lead >= 0xC2 && lead < 0xE0) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead < 0xF0) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead < 0xF5) {
-    length = 4;
-  }
-  if (length == 0 || length > text.size()) return std::string(text);  // not UTF-8: leave it be
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return std::string(text);
-  }
-  char32_t first = 0;
-  decode_at(text, 0, first);
+  const base::Utf8Char first = base::decode_utf8(text, 0);
+  if (!first.valid) return std::string(text);  // not UTF-8: leave it be
   std::string out;
   out.reserve(text.size() + 8);
-  append_upper(out, first);
-  out.append(text.substr(length));
+  append_upper(out, first.code_point);
+  out.append(text.substr(first.length));
   return out;
 }
 

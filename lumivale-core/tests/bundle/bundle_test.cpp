@@ -1,10 +1,10 @@
 #include "lumivale/core/bundle/bundle.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -20,7 +20,8 @@ namespace {
 
 std::uint32_t crc32(std::string_view data) {
   std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : data) {
+  for (char byte : data) {
+    auto c = static_cast<unsigned char>(byte);
     crc ^= c;
     for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
@@ -175,9 +176,9 @@ TEST(ArchiveOpenTest, CraftedArchivesFromBytes) {
 }
 
 std::filesystem::path scratch_folder() {
-  auto folder = std::filesystem::temp_directory_path() / ("lumivale-bundle-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  return folder;
+  std::string pattern = (std::filesystem::temp_directory_path() / "lumivale-bundle-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch folder";
+  return pattern;
 }
 
 void write_file(const std::filesystem::path& path, std::string_view bytes) {
@@ -438,7 +439,7 @@ TEST(BundleSaveTest, FailuresLeaveTheOldFile) {
   auto into_file = save_bundle(folder / "plain" / "talk.deck", sample_bundle());
   ASSERT_FALSE(into_file);
   EXPECT_EQ(into_file.error().kind, BundleError::Kind::Io);
-  EXPECT_TRUE(into_file.error().display().starts_with("i/o error: "));
+  EXPECT_EQ(into_file.error().display(), "i/o error: Not a directory");
 
   // A deck the reader would refuse is never renamed over the old file.
   const auto target = folder / "talk.deck";

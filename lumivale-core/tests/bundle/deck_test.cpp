@@ -117,6 +117,10 @@ TEST(Deck_theme, checks) {
     for (auto name : names) colors.push_back({std::string(name), Color{}});
     return colors;
   };
+  // The check's verdict as the user reads it.
+  auto shown = [](const std::optional<ThemeError>& error) {
+    return error ? std::optional<std::string>(error->display()) : std::nullopt;
+  };
   struct ExtraCase {
     std::vector<NamedColor> extra;
     std::optional<std::string> problem;
@@ -130,26 +134,49 @@ TEST(Deck_theme, checks) {
       {named({"brand-2"}), std::nullopt},
       {{}, std::nullopt},
   };
-  for (const auto& c : extra_cases) EXPECT_EQ(check_extra_colors(c.extra), c.problem);
+  for (const auto& c : extra_cases) EXPECT_EQ(shown(check_extra_colors(c.extra)), c.problem);
 
   Theme theme = default_theme();
   EXPECT_EQ(validate_theme(theme), std::nullopt);
   theme.background_image = BackgroundImage{"images/a.png"};
-  EXPECT_EQ(validate_theme(theme), "background image asset \"images/a.png\" must be a path under assets/");
+  EXPECT_EQ(shown(validate_theme(theme)), "background image asset \"images/a.png\" must be a path under assets/");
   theme.background_image = BackgroundImage{"assets/../a.png"};
-  EXPECT_EQ(validate_theme(theme), "background image asset \"assets/../a.png\" must be a path under assets/");
+  EXPECT_EQ(shown(validate_theme(theme)), "background image asset \"assets/../a.png\" must be a path under assets/");
   theme.background_image = BackgroundImage{"assets/a.png", ImageFit::Cover, 1.5f};
-  EXPECT_EQ(validate_theme(theme), "background image opacity 1.5 is outside 0..1");
+  EXPECT_EQ(shown(validate_theme(theme)), "background image opacity 1.5 is outside 0..1");
   theme.background_image->opacity = 2.0f;
-  EXPECT_EQ(validate_theme(theme), "background image opacity 2 is outside 0..1");
+  EXPECT_EQ(shown(validate_theme(theme)), "background image opacity 2 is outside 0..1");
   theme.background_image->opacity = std::nanf("");
-  EXPECT_EQ(validate_theme(theme), "background image opacity NaN is outside 0..1");
+  EXPECT_EQ(shown(validate_theme(theme)), "background image opacity NaN is outside 0..1");
   theme.background_image.reset();
   theme.name = "   ";
-  EXPECT_EQ(validate_theme(theme), "theme name is empty");
+  EXPECT_EQ(shown(validate_theme(theme)), "theme name is empty");
   theme.name = "Ok";
   theme.fonts.body = "\xE2\x80\x83\t";  // an em space and a tab
-  EXPECT_EQ(validate_theme(theme), "font of role \"body\" is empty");
+  EXPECT_EQ(shown(validate_theme(theme)), "font of role \"body\" is empty");
+  EXPECT_EQ(validate_theme(theme), ThemeError(theme_error::EmptyFont{"body"}));
+}
+
+TEST(Deck_theme, check_errors_name_their_case) {
+  const BackgroundImage image{"assets/a.png", ImageFit::Cover, 1.5f};
+  EXPECT_EQ(check_background_image(image),
+            (BackgroundImageError{BackgroundImageError::Kind::OpacityOutOfRange, image}));
+  EXPECT_EQ(check_background_image(BackgroundImage{"assets/a.png"}), std::nullopt);
+  const std::pair<ThemeError, std::string_view> cases[] = {
+      {theme_error::EmptyName{}, "EmptyName(theme name is empty)"},
+      {theme_error::EmptyFont{"mono"}, R"(EmptyFont(font of role "mono" is empty))"},
+      {theme_error::TooManyExtraColors{9}, "TooManyExtraColors(a theme declares at most 8 extra colors, got 9)"},
+      {theme_error::InvalidExtraColorName{"A"},
+       R"(InvalidExtraColorName(extra color name "A" is invalid: use 1 to 32 lower-case letters, digits or single inner hyphens))"},
+      {theme_error::ExtraColorIsRole{"text"},
+       R"(ExtraColorIsRole(extra color name "text" is a theme role: pick another name))"},
+      {theme_error::DuplicateExtraColor{"brand"}, R"(DuplicateExtraColor(extra color "brand" is declared twice))"},
+      {BackgroundImageError{BackgroundImageError::Kind::OpacityOutOfRange, image},
+       "BackgroundImage(OpacityOutOfRange(background image opacity 1.5 is outside 0..1))"},
+      {BackgroundImageError{BackgroundImageError::Kind::AssetOutsideAssets, BackgroundImage{"a.png"}},
+       R"(BackgroundImage(AssetOutsideAssets(background image asset "a.png" must be a path under assets/)))"},
+  };
+  for (const auto& [error, debug] : cases) EXPECT_EQ(error.debug(), debug);
 }
 
 TEST(Deck_theme, palette_skips_repeats) {

@@ -361,28 +361,31 @@ TEST(Command_error, display_texts) {
        "TemplateNotFound(template not found in the deck store: standard/cover)"},
       {command_error::ElementNotBound{ElementId{Ulid{0, 42}}}, "element ElementId(Ulid(42)) is not bound to a template",
        "ElementNotBound(element ElementId(Ulid(42)) is not bound to a template)"},
-      {command_error::Regenerate{"the slide has no interpretable template binding"},
+      {command_error::Regenerate{NoTemplateBinding{}},
        "template regeneration failed: the slide has no interpretable template binding",
        "Regenerate(template regeneration failed: the slide has no interpretable template binding)"},
+      {command_error::Regenerate{TemplateError(template_error::OrientationMismatch{"a4", false, true})},
+       R"(template regeneration failed: template "a4" is portrait but slide is landscape)",
+       R"(Regenerate(template regeneration failed: template "a4" is portrait but slide is landscape))"},
       {command_error::ThemeRevisionNotFound{"<missing>", "<missing>"}, "theme revision not found: <missing>/<missing>",
        "ThemeRevisionNotFound(theme revision not found: <missing>/<missing>)"},
       {command_error::ThemeRevisionInUse{"default", "r1"}, "theme revision is active or referenced: default/r1",
        "ThemeRevisionInUse(theme revision is active or referenced: default/r1)"},
       {command_error::InvalidLanguage{"xx-!"}, "invalid language tag: xx-!",
        "InvalidLanguage(invalid language tag: xx-!)"},
-      {command_error::InvalidBackgroundImage{"background image opacity 2 is outside 0..1"},
+      {command_error::InvalidBackgroundImage{
+           {BackgroundImageError::Kind::OpacityOutOfRange, BackgroundImage{"assets/a.png", ImageFit::Cover, 2.0f}}},
        "background image opacity 2 is outside 0..1",
        "InvalidBackgroundImage(background image opacity 2 is outside 0..1)"},
       {command_error::DuplicateSlide{SlideId{Ulid{0, 3}}}, "slide already exists: SlideId(Ulid(3))",
        "DuplicateSlide(slide already exists: SlideId(Ulid(3)))"},
       {command_error::DuplicateElement{ElementId{Ulid{0, 3}}}, "element already exists on the slide: ElementId(Ulid(3))",
        "DuplicateElement(element already exists on the slide: ElementId(Ulid(3)))"},
-      {command_error::InvalidTheme{"theme name is empty"}, "invalid theme: theme name is empty",
+      {command_error::InvalidTheme{theme_error::EmptyName{}}, "invalid theme: theme name is empty",
        "InvalidTheme(invalid theme: theme name is empty)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.error.display(), c.display);
-    EXPECT_EQ(fmt_command_error(c.error), c.display);
     EXPECT_EQ(c.error.debug(), c.debug);
   }
 }

@@ -257,7 +257,7 @@ TEST(Path_boolean, single_input_is_closed_and_reframed) {
   const auto& start = std::get<MoveTo>(turned->commands[0]);
   EXPECT_NEAR(start.x, 1, 1e-12);
   EXPECT_NEAR(start.y, 0, 1e-12);
-  for (auto [i, x, y] : {std::tuple{1, 1.0, 1.0}, {2, 0.0, 1.0}, {3, 0.0, 0.0}, {4, 1.0, 0.0}}) {
+  for (auto [i, x, y] : {std::tuple{1uz, 1.0, 1.0}, {2uz, 0.0, 1.0}, {3uz, 0.0, 0.0}, {4uz, 1.0, 0.0}}) {
     EXPECT_NEAR(corner(i).x, x, 1e-12) << i;
     EXPECT_NEAR(corner(i).y, y, 1e-12) << i;
   }

@@ -59,7 +59,7 @@ TEST(Table_normalize, spans_and_covered_flags) {
     rows[1][1] = span(1, 1);
     rows[1][1].text = "own";
     auto table = table_of(rows);
-    for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {1, 1}}) {
+    for (auto [r, c] : {std::pair{0uz, 1uz}, {1uz, 0uz}, {1uz, 1uz}}) {
       const Cell& cell = table.rows[r][c];
       EXPECT_TRUE(cell.covered) << r << "," << c;
       EXPECT_EQ(cell.row_span, 1u);
@@ -145,16 +145,17 @@ void expect_invariants(const TableElement& table) {
 TEST(Table_normalize, invariants_hold_on_random_tables) {
   std::mt19937 random(7);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto pick_count = [&](int low, int high) { return static_cast<std::size_t>(pick(low, high)); };
   for (int round = 0; round < 2000; ++round) {
     TableElement table;
     int columns = pick(0, 5);
     for (int c = 0; c < columns; ++c) table.columns.push_back(Column{.weight = double(pick(-1, 3))});
-    table.rows.resize(pick(0, 6));
+    table.rows.resize(pick_count(0, 6));
     for (auto& row : table.rows) {
-      row.resize(pick(0, 7));
+      row.resize(pick_count(0, 7));
       for (auto& cell : row) {
-        cell.row_span = pick(0, 4);
-        cell.col_span = pick(0, 4);
+        cell.row_span = pick_count(0, 4);
+        cell.col_span = pick_count(0, 4);
         cell.covered = pick(0, 3) == 0;
       }
     }

@@ -98,7 +98,7 @@ TEST(Values_slug, accepts_and_refuses) {
 
 Ulid ulid_from_hex(std::string_view hex) {
   unsigned char bytes[16];
-  for (int i = 0; i < 16; ++i) bytes[i] = static_cast<unsigned char>(std::stoi(std::string(hex.substr(2 * i, 2)), nullptr, 16));
+  for (int i = 0; i < 16; ++i) bytes[i] = static_cast<unsigned char>(std::stoi(std::string(hex.substr(2 * static_cast<std::size_t>(i), 2)), nullptr, 16));
   return ulid::from_bytes(bytes);
 }
 

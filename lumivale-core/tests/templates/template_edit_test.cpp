@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/model/json/template_json_calls.hpp"
 #include "lumivale/core/templates/template_edit.hpp"
 
@@ -185,8 +186,7 @@ TEST(Slot_edit, errors_display_and_leave_the_template_unchanged) {
   };
   const auto bind = [](std::string element, std::string slot) {
     return [=](Template& t) -> std::expected<void, SlotEditError> {
-      auto result = bind_text_to_slot(t, element, slot, false);
-      if (!result) return std::unexpected(result.error());
+      LUMIVALE_TRY(bind_text_to_slot(t, element, slot, false));
       return {};
     };
   };
@@ -215,7 +215,7 @@ TEST(Slot_edit, errors_display_and_leave_the_template_unchanged) {
     auto result = c.edit(tmpl);
     ASSERT_FALSE(result) << c.expected.debug();
     EXPECT_EQ(result.error(), c.expected) << result.error().debug();
-    EXPECT_EQ(fmt_slot_edit_error(result.error()), c.display);
+    EXPECT_EQ(result.error().display(), c.display);
     EXPECT_EQ(tmpl, original) << c.expected.debug();
   }
   EXPECT_EQ((SlotEditError{Kind::NotTextSlot, "a\"b"}).debug(), R"(NotTextSlot("a\"b"))");

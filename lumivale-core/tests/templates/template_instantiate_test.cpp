@@ -114,8 +114,8 @@ TEST(Template_instantiation, scales_boxes_and_derives_keys_and_ids) {
   EXPECT_FLOAT_EQ(*title->tracking, 2.0f);
   // Zone 100,300 1000x200, gap 40: cells (1000 - 80) / 3 wide.
   const double cell = 920.0 / 3.0;
-  for (int i = 0; i < 3; ++i) {
-    expect_box(elements[1 + i].transform, 100 + i * (cell + 40) + 10, 300 + 20, cell - 20, 60,
+  for (std::size_t i = 0; i < 3; ++i) {
+    expect_box(elements[1 + i].transform, 100 + static_cast<double>(i) * (cell + 40) + 10, 300 + 20, cell - 20, 60,
                *elements[1 + i].template_key);
     EXPECT_EQ(elements[1 + i].kind.as<TextElement>()->content, std::string(1, static_cast<char>('a' + i)));
   }
@@ -196,7 +196,6 @@ TEST(Template_instantiation, failures_and_their_texts) {
   for (const auto& c : cases) {
     auto result = instantiate_template_without_hook(c.slide, c.tmpl, test_theme());
     ASSERT_FALSE(result) << c.name;
-    EXPECT_EQ(fmt_instantiation_error(result.error()), c.expected) << c.name;
     EXPECT_EQ(result.error().display(), c.expected) << c.name;
   }
   // A square template fits a landscape slide; a 1000 x 1000 one too.

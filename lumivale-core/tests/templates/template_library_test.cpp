@@ -1,9 +1,6 @@
 // The template library: the built-in packs, the user templates folder and its
-// precedence, filling a deck's store, and the per-user folders.
+// precedence, filling a deck's store.
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -279,7 +276,7 @@ TEST(Builtin_templates, validate_and_instantiate_where_their_orientation_allows)
   for (const LibraryTemplate& entry : list_library_templates(std::nullopt)) {
     SCOPED_TRACE(entry.pack + "/" + entry.tmpl.id);
     EXPECT_TRUE(validate_template(entry.tmpl).empty())
-        << fmt_template_error(template_error::Invalid{entry.tmpl.id, validate_template(entry.tmpl)});
+        << TemplateError(template_error::Invalid{entry.tmpl.id, validate_template(entry.tmpl)}).display();
     const auto samples = placeholder_slot_values(entry.tmpl);
     for (const Page& page : pages) {
       if (template_orientation_mismatch(entry.tmpl, page.w, page.h)) continue;
@@ -476,58 +473,8 @@ TEST(Library, attach_stores_the_templates_the_slides_use_and_lack) {
 
 // ---- Per-user folders and keys -----------------------------------------------------------------
 
-// Sets or unsets environment variables for one test and restores them after.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const char* name : {"APPDATA", "XDG_DATA_HOME", "HOME", "USERPROFILE"}) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      unsetenv(name);
-    }
-    for (const auto& [name, value] : values) setenv(name, value, 1);
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-TEST(Library, application_data_and_home_folders_come_from_the_environment) {
-  struct Case {
-    std::initializer_list<std::pair<const char*, const char*>> env;
-    std::optional<std::string> app_data;
-    std::optional<std::string> home;
-  };
-  const Case cases[] = {
-      {{}, {}, {}},
-      {{{"APPDATA", "/data/roaming"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ada"}},
-       "/data/roaming/Lumivale", "/home/ada"},
-      {{{"APPDATA", ""}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ada"}}, "/xdg/Lumivale", "/home/ada"},
-      {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/ada"}}, "/home/ada/.local/share/Lumivale", "/home/ada"},
-      {{{"APPDATA", "relative"}, {"HOME", ""}}, {}, {}},
-      {{{"HOME", "home/ada"}}, {}, {}},
-      {{{"USERPROFILE", "/profiles/ada"}, {"HOME", "/home/ada"}}, "/home/ada/.local/share/Lumivale",
-       "/profiles/ada"},
-      {{{"USERPROFILE", ""}, {"HOME", "/home/ada"}}, "/home/ada/.local/share/Lumivale", "/home/ada"},
-  };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    ScopedEnvironment env(cases[i].env);
-    auto app_data = app_data_dir();
-    auto home = home_dir();
-    EXPECT_EQ(app_data ? std::optional<std::string>(app_data->string()) : std::nullopt, cases[i].app_data) << i;
-    EXPECT_EQ(home ? std::optional<std::string>(home->string()) : std::nullopt, cases[i].home) << i;
-  }
-  ScopedEnvironment env({{"APPDATA", "/data"}});
-  EXPECT_EQ(user_templates_dir(*app_data_dir()), fs::path("/data/Lumivale/templates"));
+TEST(Library, user_templates_live_in_the_application_data_folder) {
+  EXPECT_EQ(user_templates_dir("/data/Lumivale"), fs::path("/data/Lumivale/templates"));
 }
 
 TEST(Library, plain_keys) {

@@ -26,7 +26,7 @@ Values make_values(std::string_view text) {
 
 std::vector<std::string> displays(const std::vector<SlotProblem>& problems) {
   std::vector<std::string> out;
-  for (const auto& problem : problems) out.push_back(fmt_slot_problem(problem));
+  for (const auto& problem : problems) out.push_back(problem.display());
   return out;
 }
 

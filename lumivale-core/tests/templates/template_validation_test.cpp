@@ -19,7 +19,7 @@ using namespace template_testing;
 
 std::vector<std::string> problem_texts(const Template& tmpl) {
   std::vector<std::string> texts;
-  for (const auto& problem : validate_template(tmpl)) texts.push_back(fmt_template_problem(problem));
+  for (const auto& problem : validate_template(tmpl)) texts.push_back(problem.display());
   return texts;
 }
 
@@ -144,7 +144,7 @@ TEST(Template_validation, one_row_per_problem) {
     ASSERT_FALSE(laid_out) << c.name;
     std::string joined;
     for (const auto& text : c.expected) joined += (joined.empty() ? "" : "; ") + text;
-    EXPECT_EQ(fmt_template_error(laid_out.error()), R"(template "t" is invalid: )" + joined) << c.name;
+    EXPECT_EQ(laid_out.error().display(), R"(template "t" is invalid: )" + joined) << c.name;
   }
 }
 
@@ -177,10 +177,10 @@ TEST(Template_validation, fields_of_each_kind_are_checked_in_order) {
     for (const auto& problem : validate_template(template_of(c.slots, c.elements))) {
       namespace tp = template_problem;
       if (const auto* p = std::get_if<tp::NotAColor>(&problem)) found.push_back("NotAColor " + p->token);
-      else if (const auto* p = std::get_if<tp::ReferenceNotAllowed>(&problem)) found.push_back("ReferenceNotAllowed " + p->reference);
-      else if (const auto* p = std::get_if<tp::UnresolvedReference>(&problem)) found.push_back("UnresolvedReference " + p->reference);
+      else if (const auto* r = std::get_if<tp::ReferenceNotAllowed>(&problem)) found.push_back("ReferenceNotAllowed " + r->reference);
+      else if (const auto* u = std::get_if<tp::UnresolvedReference>(&problem)) found.push_back("UnresolvedReference " + u->reference);
       else if (std::holds_alternative<tp::ScatterFromData>(problem)) found.push_back("ScatterFromData");
-      else found.push_back("other: " + fmt_template_problem(problem));
+      else found.push_back("other: " + problem.display());
     }
     EXPECT_EQ(found, c.expected) << c.name;
   }
@@ -198,7 +198,7 @@ TEST(Template_validation, position_checks_accept_literals_and_short_texts) {
   for (const char* text : {"", "$slot", "$item", "plain words", "assets/a.png", "$ slots.x"}) {
     check_text_reference({}, text, "k", std::nullopt, problems);
   }
-  EXPECT_TRUE(problems.empty()) << fmt_template_problem(problems.front());
+  EXPECT_TRUE(problems.empty()) << problems.front().display();
 }
 
 TEST(Template_validation, size_must_be_finite_and_positive) {
@@ -231,10 +231,11 @@ TEST(Template_error, display_texts) {
       {te::OrientationMismatch{"a4", false, true}, R"(template "a4" is portrait but slide is landscape)"},
       {te::OrientationMismatch{"wide", true, false}, R"(template "wide" is landscape but slide is portrait)"},
   };
-  for (const auto& [error, text] : cases) {
-    EXPECT_EQ(fmt_template_error(error), text);
-    EXPECT_EQ(error.display(), text);
-  }
+  for (const auto& [error, text] : cases) EXPECT_EQ(error.display(), text);
+  EXPECT_EQ(two[0].debug(), R"(DuplicateKey(duplicate template key "a"))");
+  EXPECT_EQ(two[1].debug(), R"(TableNoColumns(table "t" reads a slot but declares no column))");
+  EXPECT_EQ(TemplateProblem(template_problem::InvalidSize{0, 1}).debug(),
+            "InvalidSize(template size must be finite and greater than 0 (got width 0, height 1))");
 }
 
 }  // namespace

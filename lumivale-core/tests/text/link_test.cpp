@@ -10,7 +10,7 @@ namespace {
 // The verdict as one text: "ok" or the refusal's display text.
 std::string verdict(std::string_view text) {
   auto checked = validate_link_text(text);
-  return checked ? "ok" : fmt_link_error(checked.error());
+  return checked ? "ok" : checked.error().display();
 }
 
 constexpr std::string_view screened = "link is not a valid URL: whitespace, control or non-XML character";
@@ -140,12 +140,23 @@ TEST(LinkCheck, CheckLinkScreensAndGivesTheParsedAddress) {
   EXPECT_EQ(scheme.error(), (LinkError{LinkError::Kind::SchemeNotAllowed, "ftp"}));
 }
 
-TEST(LinkCheck, DisplayTexts) {
-  EXPECT_EQ(fmt_link_error({LinkError::Kind::Empty, {}}), "link is empty");
-  EXPECT_EQ(fmt_link_error(LinkError::invalid("why")), "link is not a valid URL: why");
-  EXPECT_EQ(fmt_link_error({LinkError::Kind::SchemeNotAllowed, "gopher"}),
-            "link scheme `gopher` is not allowed (use http, https or mailto)");
-  EXPECT_EQ(fmt_link_error({LinkError::Kind::NoHost, {}}), "link has no host");
+TEST(LinkCheck, DisplayAndDebugTexts) {
+  struct TextCase {
+    LinkError error;
+    std::string_view display;
+    std::string_view debug;
+  };
+  const TextCase cases[] = {
+      {{LinkError::Kind::Empty, {}}, "link is empty", "Empty"},
+      {LinkError::invalid("why"), "link is not a valid URL: why", R"(Invalid("why"))"},
+      {{LinkError::Kind::SchemeNotAllowed, "gopher"}, "link scheme `gopher` is not allowed (use http, https or mailto)",
+       R"(SchemeNotAllowed("gopher"))"},
+      {{LinkError::Kind::NoHost, {}}, "link has no host", "NoHost"},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(c.error.display(), c.display);
+    EXPECT_EQ(c.error.debug(), c.debug);
+  }
 }
 
 }  // namespace

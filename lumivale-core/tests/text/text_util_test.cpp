@@ -60,14 +60,6 @@ TEST(Number_text, standard_floating_point_syntax_after_trimming) {
   }
 }
 
-TEST(Ascii_case, only_ascii_letters_fold) {
-  const std::tuple<std::string_view, std::string_view, bool> cases[] = {
-      {"Inter", "iNTER", true}, {"fr", "FR", true},   {"", "", true},       {"a-1_", "A-1_", true},
-      {"fr", "fra", false},     {"é", "É", false},    {"[", "{", false},    {"@", "`", false},
-  };
-  for (const auto& [a, b, expected] : cases) EXPECT_EQ(equals_ignoring_ascii_case(a, b), expected) << a << " " << b;
-}
-
 TEST(Capitalize_first, full_upper_case_of_the_first_character_only) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"titre", "Titre"},

@@ -1,7 +1,6 @@
 #include "lumivale/crypto/sha256.hpp"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <cstdlib>
 
@@ -41,21 +40,5 @@ Sha256::Digest Sha256::finish() {
 
 Sha256::Digest sha256(std::span<const std::uint8_t> bytes) { return Sha256().update(bytes).finish(); }
 Sha256::Digest sha256(std::string_view bytes) { return Sha256().update(bytes).finish(); }
-
-std::string to_hex(std::span<const std::uint8_t> bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (auto byte : bytes) {
-    text.push_back(digits[byte >> 4]);
-    text.push_back(digits[byte & 15]);
-  }
-  return text;
-}
-
-void random_bytes(std::span<std::uint8_t> out) {
-  if (out.empty()) return;
-  if (RAND_bytes(out.data(), static_cast<int>(out.size())) != 1) std::abort();
-}
 
 }  // namespace lumivale::crypto

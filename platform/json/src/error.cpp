@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/base/utf8.hpp"
 #include "lumivale/json/number.hpp"
 
 namespace lumivale::json {
@@ -26,38 +27,6 @@ bool needs_unicode_escape(char32_t c) {
   if (it == std::begin(kQuotedEscapes)) return false;
   --it;
   return c <= it->last;
-}
-
-// Decodes one UTF-8 sequence at text[i]; on a malformed sequence gives U+FFFD and
-// one byte.
-char32_t decode_one(std::string_view text, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char b0 = byte(i);
-  auto continuation = [&](std::size_t k) { return k < text.size() && (byte(k) & 0xC0) == 0x80; };
-  if (b0 >= 0xC2 && b0 <= 0xDF && continuation(i + 1)) {
-    char32_t c = (char32_t(b0 & 0x1F) << 6) | (byte(i + 1) & 0x3F);
-    i += 2;
-    return c;
-  }
-  if (b0 >= 0xE0 && b0 <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
-    char32_t c = (char32_t(b0 & 0x0F) << 12) | (char32_t(byte(i + 1) & 0x3F) << 6) |
-                 (byte(i + 2) & 0x3F);
-    if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
-      i += 3;
-      return c;
-    }
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4 && continuation(i + 1) && continuation(i + 2) &&
-      continuation(i + 3)) {
-    char32_t c = (char32_t(b0 & 0x07) << 18) | (char32_t(byte(i + 1) & 0x3F) << 12) |
-                 (char32_t(byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
-    if (c >= 0x10000 && c <= 0x10FFFF) {
-      i += 4;
-      return c;
-    }
-  }
-  i += 1;
-  return 0xFFFD;
 }
 
 Error make(ErrorKind kind, std::string message) {
@@ -144,15 +113,18 @@ std::string quote_for_message(std::string_view text) {
       }
       continue;
     }
-    std::size_t start = i;
-    char32_t c = decode_one(text, i);
-    if (c == 0xFFFD && i - start == 1) {
-      out.append("\xEF\xBF\xBD");
-    } else if (needs_unicode_escape(c)) {
-      fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", static_cast<std::uint32_t>(c));
-    } else {
-      out.append(text.substr(start, i - start));
+    const base::Utf8Char c = base::decode_utf8(text, i);
+    if (!c.valid) {
+      out.append(base::replacement_character_utf8);  // one for each stray byte
+      ++i;
+      continue;
     }
+    if (needs_unicode_escape(c.code_point)) {
+      fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", static_cast<std::uint32_t>(c.code_point));
+    } else {
+      out.append(text.substr(i, c.length));
+    }
+    i += c.length;
   }
   out.push_back('"');
   return out;

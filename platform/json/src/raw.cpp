@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/json/text_reader.hpp"
 #include "lumivale/json/writer.hpp"
 
@@ -18,7 +19,7 @@ class OpaqueCanon {
 
   Result<std::string> run() {
     std::string out;
-    if (auto r = walk(0, out); !r) return std::unexpected(std::move(r).error());
+    LUMIVALE_TRY(walk(0, out));
     return out;
   }
 
@@ -28,10 +29,9 @@ class OpaqueCanon {
     int c = reader_.peek_nonspace();
     if (c == '"') {
       reader_.advance();
-      auto s = reader_.string();
-      if (!s) return std::unexpected(std::move(s).error());
+      auto s = LUMIVALE_TRY(reader_.string());
       out.push_back('s');
-      append_json_string(out, *s);
+      append_json_string(out, s);
       return {};
     }
     if (c == '[') {
@@ -59,9 +59,8 @@ class OpaqueCanon {
         first = false;
         reader_.peek_nonspace();
         reader_.advance();  // '"'
-        auto key = reader_.string();
-        if (!key) return std::unexpected(std::move(key).error());
-        std::string k(*key);
+        auto key = LUMIVALE_TRY(reader_.string());
+        std::string k(key);
         reader_.peek_nonspace();
         reader_.advance();  // ':'
         std::string v;
@@ -85,10 +84,9 @@ class OpaqueCanon {
       return {};
     }
     // A number or a literal, kept as spelt.
-    auto span = reader_.raw();
-    if (!span) return std::unexpected(std::move(span).error());
+    auto span = LUMIVALE_TRY(reader_.raw());
     out.push_back('v');
-    out.append(*span);
+    out.append(span);
     return {};
   }
 
@@ -113,27 +111,24 @@ bool within_depth(const Value& value, int level) {
 
 Result<RawJson> RawJson::from_text(std::string_view text) {
   TextReader reader(text);
-  auto span = reader.raw();
-  if (!span) return std::unexpected(std::move(span).error());
-  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end).error());
-  return RawJson(std::string(*span));
+  auto span = LUMIVALE_TRY(reader.raw());
+  LUMIVALE_TRY(reader.finish());
+  return RawJson(std::string(span));
 }
 
 Result<Value> RawJson::parse() const { return json::parse(text_); }
 
 Result<OpaqueJson> OpaqueJson::from_text(std::string_view text) {
   TextReader reader(text);
-  auto span = reader.raw();
-  if (!span) return std::unexpected(std::move(span).error());
-  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end).error());
+  auto span = LUMIVALE_TRY(reader.raw());
+  LUMIVALE_TRY(reader.finish());
   // Depth first: the tree parse below must not fail on depth with another text.
-  if (auto canon = OpaqueCanon(*span).run(); !canon) return std::unexpected(std::move(canon).error());
-  TextReader tree_reader(*span, kDepthLimit + 2);
-  auto value = tree_reader.value();
-  if (!value) return std::unexpected(std::move(value).error());
+  LUMIVALE_TRY(OpaqueCanon(span).run());
+  TextReader tree_reader(span, kDepthLimit + 2);
+  auto value = LUMIVALE_TRY(tree_reader.value());
   OpaqueJson out;
-  out.text_ = std::string(*span);
-  out.value_ = std::move(*value);
+  out.text_ = std::string(span);
+  out.value_ = std::move(value);
   return out;
 }
 

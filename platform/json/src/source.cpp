@@ -1,5 +1,6 @@
 #include "lumivale/json/source.hpp"
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/json/writer.hpp"
 
 namespace lumivale::json {
@@ -31,11 +32,7 @@ Source::~Source() = default;
 
 #define LUMIVALE_JSON_COLON()                                              \
   do {                                                                     \
-    if (pending_colon_) {                                                  \
-      if (auto colon_ = take_colon(); !colon_) {                           \
-        return std::unexpected(std::move(colon_).error());                 \
-      }                                                                    \
-    }                                                                      \
+    if (pending_colon_) LUMIVALE_TRY(take_colon());                        \
   } while (0)
 
 Result<void> TextSource::take_colon() {
@@ -76,27 +73,26 @@ Result<Scalar> TextSource::take_scalar(Precision precision) {
     case -1: return std::unexpected(reader_.peek_error(Syntax::EofWhileParsingValue));
     case 'n':
       reader_.advance();
-      if (auto r = reader_.literal("ull"); !r) return std::unexpected(std::move(r).error());
+      LUMIVALE_TRY(reader_.literal("ull"));
       s.kind = Scalar::Kind::Null;
       return s;
     case 't':
       reader_.advance();
-      if (auto r = reader_.literal("rue"); !r) return std::unexpected(std::move(r).error());
+      LUMIVALE_TRY(reader_.literal("rue"));
       s.kind = Scalar::Kind::Bool;
       s.boolean = true;
       return s;
     case 'f':
       reader_.advance();
-      if (auto r = reader_.literal("alse"); !r) return std::unexpected(std::move(r).error());
+      LUMIVALE_TRY(reader_.literal("alse"));
       s.kind = Scalar::Kind::Bool;
       s.boolean = false;
       return s;
     case '"': {
       reader_.advance();
-      auto text = reader_.string();
-      if (!text) return std::unexpected(std::move(text).error());
+      auto text = LUMIVALE_TRY(reader_.string());
       s.kind = Scalar::Kind::String;
-      s.string = *text;
+      s.string = text;
       return s;
     }
     case '[': s.kind = Scalar::Kind::Array; return s;
@@ -104,12 +100,11 @@ Result<Scalar> TextSource::take_scalar(Precision precision) {
     default: break;
   }
   if (c == '-' || (c >= '0' && c <= '9')) {
-    auto n = reader_.number(precision);
-    if (!n) return std::unexpected(std::move(n).error());
-    switch (n->kind) {
-      case Number::Kind::U64: s.kind = Scalar::Kind::U64; s.u64 = n->u64; break;
-      case Number::Kind::I64: s.kind = Scalar::Kind::I64; s.i64 = n->i64; break;
-      case Number::Kind::F64: s.kind = Scalar::Kind::F64; s.f64 = n->f64; break;
+    auto n = LUMIVALE_TRY(reader_.number(precision));
+    switch (n.kind) {
+      case Number::Kind::U64: s.kind = Scalar::Kind::U64; s.u64 = n.u64; break;
+      case Number::Kind::I64: s.kind = Scalar::Kind::I64; s.i64 = n.i64; break;
+      case Number::Kind::F64: s.kind = Scalar::Kind::F64; s.f64 = n.f64; break;
     }
     return s;
   }
@@ -120,7 +115,7 @@ Result<bool> TextSource::take_null() {
   LUMIVALE_JSON_COLON();
   if (reader_.peek_nonspace() != 'n') return false;
   reader_.advance();
-  if (auto r = reader_.literal("ull"); !r) return std::unexpected(std::move(r).error());
+  LUMIVALE_TRY(reader_.literal("ull"));
   return true;
 }
 
@@ -149,10 +144,9 @@ Result<std::optional<std::string_view>> TextSource::next_key(bool first) {
     return std::unexpected(reader_.peek_error(Syntax::KeyMustBeAString));
   }
   reader_.advance();
-  auto key = reader_.string();
-  if (!key) return std::unexpected(std::move(key).error());
+  auto key = LUMIVALE_TRY(reader_.string());
   pending_colon_ = true;
-  return std::optional<std::string_view>(*key);
+  return std::optional<std::string_view>(key);
 }
 
 Result<void> TextSource::end_object() {
@@ -233,21 +227,19 @@ Result<EnumTag> TextSource::begin_enum() {
   int c = reader_.peek_nonspace();
   if (c == '"') {
     reader_.advance();
-    auto name = reader_.string();
-    if (!name) return std::unexpected(std::move(name).error());
-    return EnumTag{*name, false};
+    auto name = LUMIVALE_TRY(reader_.string());
+    return EnumTag{name, false};
   }
   if (c == '{') {
-    if (auto r = reader_.enter(); !r) return std::unexpected(std::move(r).error());
+    LUMIVALE_TRY(reader_.enter());
     reader_.advance();
     int k = reader_.peek_nonspace();
     if (k == -1) return std::unexpected(reader_.peek_error(Syntax::EofWhileParsingValue));
     if (k != '"') return std::unexpected(invalid_type("variant identifier"));
     reader_.advance();
-    auto name = reader_.string();
-    if (!name) return std::unexpected(std::move(name).error());
+    auto name = LUMIVALE_TRY(reader_.string());
     pending_colon_ = true;
-    return EnumTag{*name, true};
+    return EnumTag{name, true};
   }
   if (c == -1) return std::unexpected(reader_.peek_error(Syntax::EofWhileParsingValue));
   return std::unexpected(reader_.peek_error(Syntax::ExpectedValue));
@@ -281,9 +273,8 @@ Result<Value> TextSource::value_tree() {
 
 Result<std::string> TextSource::raw_text() {
   LUMIVALE_JSON_COLON();
-  auto span = reader_.raw();
-  if (!span) return std::unexpected(std::move(span).error());
-  return std::string(*span);
+  auto span = LUMIVALE_TRY(reader_.raw());
+  return std::string(span);
 }
 
 Error TextSource::invalid_type(std::string_view expected) {

@@ -1,6 +1,9 @@
 #include "lumivale/json/text_reader.hpp"
 
-#include "lumivale/json/utf8.hpp"
+#include "lumivale/base/ascii.hpp"
+#include "lumivale/base/hex.hpp"
+#include "lumivale/base/try.hpp"
+#include "lumivale/base/utf8.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -14,8 +17,6 @@
 
 namespace lumivale::json {
 namespace {
-
-inline bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 // First byte in [p, end) that ends a run of plain string bytes: '"', '\\' or a
 // control byte. Sets `high` when a byte >= 0x80 stands before it.
@@ -46,51 +47,6 @@ inline const char* scan_plain(const char* p, const char* end, bool& high) noexce
   }
   return end;
 }
-
-// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool valid_utf8(const unsigned char* p, const unsigned char* end) noexcept {
-  while (p < end) {
-    if (end - p >= 8) {
-      std::uint64_t chunk;
-      std::memcpy(&chunk, p, 8);
-      if ((chunk & 0x8080808080808080ull) == 0) {
-        p += 8;
-        continue;
-      }
-    }
-    unsigned char b0 = *p;
-    if (b0 < 0x80) {
-      ++p;
-      continue;
-    }
-    auto cont = [&](std::ptrdiff_t k) { return end - p > k && (p[k] & 0xC0) == 0x80; };
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-      if (!cont(1)) return false;
-      p += 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-      if (!cont(1) || !cont(2)) return false;
-      if (b0 == 0xE0 && p[1] < 0xA0) return false;   // overlong
-      if (b0 == 0xED && p[1] >= 0xA0) return false;  // surrogate
-      p += 3;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-      if (!cont(1) || !cont(2) || !cont(3)) return false;
-      if (b0 == 0xF0 && p[1] < 0x90) return false;  // overlong
-      if (b0 == 0xF4 && p[1] >= 0x90) return false;  // above U+10FFFF
-      p += 4;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-inline int hex_value(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -183,7 +139,7 @@ bool TextReader::parse_hex4(std::uint32_t& out) {
   }
   std::uint32_t n = 0;
   for (int i = 0; i < 4; ++i) {
-    int v = hex_value(*cur_++);
+    int v = base::hex_digit_value(*cur_++);
     if (v < 0) return fail(error(Syntax::InvalidEscape));
     n = (n << 4) | static_cast<std::uint32_t>(v);
   }
@@ -218,7 +174,7 @@ bool TextReader::parse_escape() {
         if (low < 0xDC00 || low > 0xDFFF) return fail(error(Syntax::LoneLeadingSurrogate));
         n = (((n - 0xD800) << 10) | (low - 0xDC00)) + 0x10000;
       }
-      append_utf8(scratch_, n);
+      base::append_utf8(scratch_, n);
       return true;
     }
     default: return fail(error(Syntax::InvalidEscape));
@@ -232,8 +188,7 @@ bool TextReader::parse_string(std::string_view& out) {
   for (;;) {
     bool high = false;
     const char* p = scan_plain(cur_, end_, high);
-    if (high && !valid_utf8(reinterpret_cast<const unsigned char*>(segment),
-                            reinterpret_cast<const unsigned char*>(p))) {
+    if (high && !base::is_valid_utf8(std::string_view(segment, static_cast<std::size_t>(p - segment)))) {
       bad_utf8 = true;
     }
     if (p == end_) {
@@ -282,8 +237,7 @@ bool TextReader::skip_string() {
   for (;;) {
     bool high = false;
     const char* p = scan_plain(cur_, end_, high);
-    if (high && !valid_utf8(reinterpret_cast<const unsigned char*>(segment),
-                            reinterpret_cast<const unsigned char*>(p))) {
+    if (high && !base::is_valid_utf8(std::string_view(segment, static_cast<std::size_t>(p - segment)))) {
       bad_utf8 = true;
     }
     if (p == end_) {
@@ -339,11 +293,11 @@ bool TextReader::parse_number(Number& out, Precision precision) {
   bool nonzero = false;
   const char* integer_begin = cur_ - 1;
   if (first == '0') {
-    if (cur_ < end_ && is_digit(*cur_)) return fail(peek_error(Syntax::InvalidNumber));
+    if (cur_ < end_ && base::is_ascii_digit(*cur_)) return fail(peek_error(Syntax::InvalidNumber));
   } else if (first >= '1' && first <= '9') {
     nonzero = true;
     mantissa = static_cast<std::uint64_t>(first - '0');
-    while (cur_ < end_ && is_digit(*cur_)) {
+    while (cur_ < end_ && base::is_ascii_digit(*cur_)) {
       std::uint64_t digit = static_cast<std::uint64_t>(*cur_ - '0');
       if (!long_mantissa) {
         constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
@@ -385,7 +339,7 @@ bool TextReader::parse_number(Number& out, Precision precision) {
   if (has_fraction) {
     ++cur_;
     const char* fraction_begin = cur_;
-    while (cur_ < end_ && is_digit(*cur_)) {
+    while (cur_ < end_ && base::is_ascii_digit(*cur_)) {
       std::uint64_t digit = static_cast<std::uint64_t>(*cur_ - '0');
       if (digit != 0) {
         nonzero = true;
@@ -418,16 +372,16 @@ bool TextReader::parse_number(Number& out, Precision precision) {
     }
     if (cur_ == end_) return fail(error(Syntax::EofWhileParsingValue));
     char c = *cur_++;
-    if (!is_digit(c)) return fail(error(Syntax::InvalidNumber));
+    if (!base::is_ascii_digit(c)) return fail(error(Syntax::InvalidNumber));
     std::int32_t e = c - '0';
-    while (cur_ < end_ && is_digit(*cur_)) {
+    while (cur_ < end_ && base::is_ascii_digit(*cur_)) {
       std::int32_t digit = *cur_ - '0';
       ++cur_;
       constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
       if (e >= max / 10 && (e > max / 10 || digit > max % 10)) {
         // An exponent beyond 32 bits: infinity is refused, zero is kept.
         if (nonzero && positive_exponent) return fail(error(Syntax::NumberOutOfRange));
-        while (cur_ < end_ && is_digit(*cur_)) ++cur_;
+        while (cur_ < end_ && base::is_ascii_digit(*cur_)) ++cur_;
         out.kind = Number::Kind::F64;
         out.f64 = positive ? 0.0 : -0.0;
         return true;
@@ -495,24 +449,24 @@ bool TextReader::skip_number() {
   if (cur_ == end_) return fail(error(Syntax::InvalidNumber));
   char first = *cur_++;
   if (first == '0') {
-    if (cur_ < end_ && is_digit(*cur_)) return fail(peek_error(Syntax::InvalidNumber));
+    if (cur_ < end_ && base::is_ascii_digit(*cur_)) return fail(peek_error(Syntax::InvalidNumber));
   } else if (first >= '1' && first <= '9') {
-    while (cur_ < end_ && is_digit(*cur_)) ++cur_;
+    while (cur_ < end_ && base::is_ascii_digit(*cur_)) ++cur_;
   } else {
     return fail(error(Syntax::InvalidNumber));
   }
   if (cur_ < end_ && *cur_ == '.') {
     ++cur_;
     const char* fraction_begin = cur_;
-    while (cur_ < end_ && is_digit(*cur_)) ++cur_;
+    while (cur_ < end_ && base::is_ascii_digit(*cur_)) ++cur_;
     if (cur_ == fraction_begin) return fail(peek_error(Syntax::InvalidNumber));
   }
   if (cur_ < end_ && (*cur_ == 'e' || *cur_ == 'E')) {
     ++cur_;
     if (cur_ < end_ && (*cur_ == '+' || *cur_ == '-')) ++cur_;
     if (cur_ == end_) return fail(error(Syntax::InvalidNumber));
-    if (!is_digit(*cur_++)) return fail(error(Syntax::InvalidNumber));
-    while (cur_ < end_ && is_digit(*cur_)) ++cur_;
+    if (!base::is_ascii_digit(*cur_++)) return fail(error(Syntax::InvalidNumber));
+    while (cur_ < end_ && base::is_ascii_digit(*cur_)) ++cur_;
   }
   return true;
 }
@@ -908,26 +862,8 @@ Result<Value> parse(std::string_view text) {
   TextReader reader(text);
   auto value = reader.value();
   if (!value) return value;
-  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
+  LUMIVALE_TRY(reader.finish());
   return value;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 }  // namespace lumivale::json

@@ -1,5 +1,6 @@
 #include "lumivale/json/writer.hpp"
 
+#include "lumivale/base/hex.hpp"
 #include "lumivale/json/number.hpp"
 
 #if defined(__SSE2__)
@@ -31,8 +32,6 @@ inline const char* find_escape(const char* p, const char* end) noexcept {
   return end;
 }
 
-constexpr char kHex[] = "0123456789abcdef";
-
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -53,8 +52,8 @@ void append_json_string(std::string& out, std::string_view text) {
       case '\f': out.append("\\f"); break;
       case '\r': out.append("\\r"); break;
       default: {
-        char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(escape, 6);
+        out.append("\\u00");
+        base::append_hex(out, c);
       }
     }
     p = q + 1;

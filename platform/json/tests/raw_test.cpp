@@ -45,7 +45,7 @@ TEST(Raw, OpaqueJson_EqualityOnTheParsedForm) {
 }
 
 TEST(Raw, OpaqueJson_DepthLimit) {
-  auto nested = [](int n, const char* inner) { return std::string(n, '[') + inner + std::string(n, ']'); };
+  auto nested = [](std::size_t n, const char* inner) { return std::string(n, '[') + inner + std::string(n, ']'); };
   EXPECT_TRUE(OpaqueJson::from_text(nested(128, "")));
   EXPECT_EQ(OpaqueJson::from_text(nested(129, "")).error().display(), "opaque JSON exceeds the depth limit");
   EXPECT_EQ(OpaqueJson::from_text(nested(128, "1")).error().display(), "opaque JSON exceeds the depth limit");

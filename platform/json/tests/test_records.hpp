@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/json/codec.hpp"
 
 namespace test_records {
@@ -216,9 +217,8 @@ struct HexColor {
 /// A field codec for `with<>`: a percentage held as a fraction.
 struct Percent {
   static lumivale::json::Result<void> read(lumivale::json::Source& source, double& out) {
-    auto number = lumivale::json::read<double>(source);
-    if (!number) return std::unexpected(std::move(number).error());
-    out = *number / 100;
+    auto number = LUMIVALE_TRY(lumivale::json::read<double>(source));
+    out = number / 100;
     return {};
   }
   static void write_text(lumivale::json::TextWriter& writer, double value) { writer.f64(value * 100); }
@@ -503,11 +503,10 @@ struct Codec<Job> {
 template <>
 struct Codec<HexColor> {
   static Result<void> read(Source& source, HexColor& out) {
-    auto text = json::read<std::string>(source);
-    if (!text) return std::unexpected(std::move(text).error());
+    auto text = LUMIVALE_TRY(json::read<std::string>(source));
     unsigned rgb = 0;
-    if (text->size() != 7 || (*text)[0] != '#' || std::sscanf(text->c_str() + 1, "%6x", &rgb) != 1) {
-      return std::unexpected(source.fix(msg::custom("invalid colour `" + *text + "`")));
+    if (text.size() != 7 || text[0] != '#' || std::sscanf(text.c_str() + 1, "%6x", &rgb) != 1) {
+      return std::unexpected(source.fix(msg::custom("invalid colour `" + text + "`")));
     }
     out.rgb = rgb;
     return {};

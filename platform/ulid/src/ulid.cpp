@@ -2,7 +2,9 @@
 
 #include <array>
 #include <chrono>
-#include <random>
+
+#include "lumivale/base/ascii.hpp"
+#include "lumivale/base/random.hpp"
 
 namespace lumivale::ulid {
 namespace {
@@ -13,9 +15,8 @@ constexpr std::array<std::int8_t, 256> make_decode_table() {
   std::array<std::int8_t, 256> table{};
   for (auto& entry : table) entry = -1;
   for (std::size_t i = 0; i < alphabet.size(); ++i) {
-    auto c = static_cast<unsigned char>(alphabet[i]);
-    table[c] = static_cast<std::int8_t>(i);
-    if (c >= 'A' && c <= 'Z') table[c - 'A' + 'a'] = static_cast<std::int8_t>(i);
+    table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+    table[static_cast<unsigned char>(base::ascii_lower(alphabet[i]))] = static_cast<std::int8_t>(i);
   }
   return table;
 }
@@ -108,14 +109,9 @@ Ulid from_time_and_random(std::uint64_t unix_millis, std::uint64_t random_high16
 }
 
 Ulid generate() {
-  thread_local std::mt19937_64 generator{[] {
-    std::random_device device;
-    std::seed_seq seed{device(), device(), device(), device(), device(), device()};
-    return std::mt19937_64(seed);
-  }()};
   auto now = std::chrono::system_clock::now().time_since_epoch();
   auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-  return from_time_and_random(static_cast<std::uint64_t>(millis), generator(), generator());
+  return from_time_and_random(static_cast<std::uint64_t>(millis), base::random_u64(), base::random_u64());
 }
 
 }  // namespace lumivale::ulid

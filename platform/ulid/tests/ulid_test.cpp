@@ -38,6 +38,8 @@ TEST(Ulid_text, decodes_and_refuses) {
   }
   EXPECT_EQ(display(DecodeError::InvalidLength), "invalid length");
   EXPECT_EQ(display(DecodeError::InvalidCharacter), "invalid character");
+  EXPECT_EQ(debug(DecodeError::InvalidLength), "InvalidLength");
+  EXPECT_EQ(debug(DecodeError::InvalidCharacter), "InvalidCharacter");
 }
 
 TEST(Ulid_text, round_trips_and_orders_by_value) {

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 
+#include "lumivale/base/ascii.hpp"
+#include "lumivale/base/hex.hpp"
+
 namespace lumivale::url {
 namespace {
 
@@ -11,14 +14,10 @@ namespace {
 // bytes one by one gives the standard's result.
 constexpr int eof = -1;
 
-bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_hex(int c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-int hex_value(char c) {
-  if (is_digit(c)) return c - '0';
-  return lower(c) - 'a' + 10;
-}
+// Bytes come as ints so that eof (-1) and the bytes >= 0x80 fall in no ASCII class.
+bool is_alpha(int c) { return c >= 0 && base::is_ascii_alpha(static_cast<char>(c)); }
+bool is_digit(int c) { return c >= 0 && base::is_ascii_digit(static_cast<char>(c)); }
+bool is_hex(int c) { return c >= 0 && base::is_hex_digit(static_cast<char>(c)); }
 
 enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
 
@@ -48,10 +47,8 @@ void encode_byte(std::string& out, char byte, EncodeSet set) {
     out.push_back(byte);
     return;
   }
-  static constexpr char digits[] = "0123456789ABCDEF";
   out.push_back('%');
-  out.push_back(digits[c >> 4]);
-  out.push_back(digits[c & 0x0F]);
+  base::append_hex(out, c, base::upper_hex_digits);
 }
 
 std::string encode(std::string_view text, EncodeSet set) {
@@ -64,7 +61,8 @@ std::string percent_decode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && is_hex(text[i + 1]) && is_hex(text[i + 2])) {
-      out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+      out.push_back(
+          static_cast<char>(base::hex_digit_value(text[i + 1]) * 16 + base::hex_digit_value(text[i + 2])));
       i += 2;
     } else {
       out.push_back(text[i]);
@@ -111,7 +109,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view part) {
   for (char c : part) {
     int digit;
     if (radix == 16 && is_hex(c)) {
-      digit = hex_value(c);
+      digit = base::hex_digit_value(c);
     } else if (is_digit(c) && c - '0' < radix) {
       digit = c - '0';
     } else {
@@ -198,7 +196,7 @@ std::expected<std::string, ParseError> parse_ipv6(std::string_view input) {
     unsigned value = 0;
     int length = 0;
     while (length < 4 && is_hex(at(p))) {
-      value = value * 16 + static_cast<unsigned>(hex_value(static_cast<char>(at(p))));
+      value = value * 16 + static_cast<unsigned>(base::hex_digit_value(static_cast<char>(at(p))));
       ++p;
       ++length;
     }
@@ -270,7 +268,6 @@ std::expected<std::string, ParseError> parse_ipv6(std::string_view input) {
     i = j == i ? i + 1 : j;
   }
   std::string out = "[";
-  static constexpr char digits[] = "0123456789abcdef";
   for (int i = 0; i < 8; ++i) {
     if (i == best_start) {
       out += i == 0 ? "::" : ":";
@@ -280,7 +277,7 @@ std::expected<std::string, ParseError> parse_ipv6(std::string_view input) {
     unsigned v = address[static_cast<std::size_t>(i)];
     std::string hex;
     do {
-      hex.insert(hex.begin(), digits[v & 0xF]);
+      hex.insert(hex.begin(), base::lower_hex_digits[v & 0xF]);
       v >>= 4;
     } while (v != 0);
     out += hex;
@@ -307,7 +304,7 @@ std::expected<std::string, ParseError> parse_host(std::string_view input, bool o
   // ASCII domains without punycode labels: domain-to-ASCII is lower-casing.
   for (char& c : domain) {
     if (static_cast<unsigned char>(c) >= 0x80) return std::unexpected(ParseError::IdnaUnsupported);
-    c = lower(c);
+    c = base::ascii_lower(c);
   }
   for (std::size_t start = 0; start <= domain.size();) {
     if (domain.compare(start, 4, "xn--") == 0) return std::unexpected(ParseError::IdnaUnsupported);
@@ -325,17 +322,10 @@ std::expected<std::string, ParseError> parse_host(std::string_view input, bool o
 
 // --- paths --------------------------------------------------------------
 
-bool equals_lower(std::string_view text, std::string_view lower_expected) {
-  if (text.size() != lower_expected.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (lower(text[i]) != lower_expected[i]) return false;
-  }
-  return true;
-}
-
-bool is_single_dot(std::string_view s) { return s == "." || equals_lower(s, "%2e"); }
+bool is_single_dot(std::string_view s) { return s == "." || base::equals_ignoring_ascii_case(s, "%2e"); }
 bool is_double_dot(std::string_view s) {
-  return s == ".." || equals_lower(s, ".%2e") || equals_lower(s, "%2e.") || equals_lower(s, "%2e%2e");
+  return s == ".." || base::equals_ignoring_ascii_case(s, ".%2e") || base::equals_ignoring_ascii_case(s, "%2e.") ||
+         base::equals_ignoring_ascii_case(s, "%2e%2e");
 }
 
 bool is_windows_drive_letter(std::string_view s) { return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|'); }
@@ -377,6 +367,19 @@ std::string_view display(ParseError error) {
   return "invalid URL";
 }
 
+std::string_view debug(ParseError error) {
+  switch (error) {
+    case ParseError::RelativeWithoutBase: return "RelativeWithoutBase";
+    case ParseError::EmptyHost: return "EmptyHost";
+    case ParseError::InvalidPort: return "InvalidPort";
+    case ParseError::InvalidIpv4: return "InvalidIpv4";
+    case ParseError::InvalidIpv6: return "InvalidIpv6";
+    case ParseError::InvalidDomainCharacter: return "InvalidDomainCharacter";
+    case ParseError::IdnaUnsupported: return "IdnaUnsupported";
+  }
+  return "Invalid";
+}
+
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
   if (scheme == "http" || scheme == "ws") return 80;
   if (scheme == "https" || scheme == "wss") return 443;
@@ -404,7 +407,7 @@ std::expected<Url, ParseError> parse(std::string_view raw) {
     switch (state) {
       case State::SchemeStart:
         if (is_alpha(c)) {
-          buffer.push_back(lower(static_cast<char>(c)));
+          buffer.push_back(base::ascii_lower(static_cast<char>(c)));
           state = State::Scheme;
         } else {
           return fail(ParseError::RelativeWithoutBase);
@@ -412,7 +415,7 @@ std::expected<Url, ParseError> parse(std::string_view raw) {
         break;
       case State::Scheme:
         if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-          buffer.push_back(lower(static_cast<char>(c)));
+          buffer.push_back(base::ascii_lower(static_cast<char>(c)));
         } else if (c == ':') {
           url.scheme = std::move(buffer);
           buffer.clear();

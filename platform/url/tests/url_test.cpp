@@ -84,24 +84,27 @@ TEST(UrlParse, NamesTheFault) {
     std::string_view input;
     ParseError error;
     std::string_view text;
+    std::string_view name;
   };
   const Case cases[] = {
-      {"example.com", ParseError::RelativeWithoutBase, "relative URL without a base"},
-      {"", ParseError::RelativeWithoutBase, "relative URL without a base"},
-      {"https://", ParseError::EmptyHost, "empty host"},
-      {"https://user@/", ParseError::EmptyHost, "empty host"},
-      {"https://h:65536/", ParseError::InvalidPort, "invalid port number"},
-      {"https://h:8x/", ParseError::InvalidPort, "invalid port number"},
-      {"https://1.2.3.256/", ParseError::InvalidIpv4, "invalid IPv4 address"},
-      {"https://[1::2::3]/", ParseError::InvalidIpv6, "invalid IPv6 address"},
-      {"https://a<b/", ParseError::InvalidDomainCharacter, "invalid domain character"},
-      {"https://xn--bcher-kva.de/", ParseError::IdnaUnsupported, "internationalized domain names are not supported"},
+      {"example.com", ParseError::RelativeWithoutBase, "relative URL without a base", "RelativeWithoutBase"},
+      {"", ParseError::RelativeWithoutBase, "relative URL without a base", "RelativeWithoutBase"},
+      {"https://", ParseError::EmptyHost, "empty host", "EmptyHost"},
+      {"https://user@/", ParseError::EmptyHost, "empty host", "EmptyHost"},
+      {"https://h:65536/", ParseError::InvalidPort, "invalid port number", "InvalidPort"},
+      {"https://h:8x/", ParseError::InvalidPort, "invalid port number", "InvalidPort"},
+      {"https://1.2.3.256/", ParseError::InvalidIpv4, "invalid IPv4 address", "InvalidIpv4"},
+      {"https://[1::2::3]/", ParseError::InvalidIpv6, "invalid IPv6 address", "InvalidIpv6"},
+      {"https://a<b/", ParseError::InvalidDomainCharacter, "invalid domain character", "InvalidDomainCharacter"},
+      {"https://xn--bcher-kva.de/", ParseError::IdnaUnsupported, "internationalized domain names are not supported",
+       "IdnaUnsupported"},
   };
   for (const auto& c : cases) {
     auto url = parse(c.input);
     ASSERT_FALSE(url.has_value()) << c.input;
     EXPECT_EQ(url.error(), c.error) << c.input;
     EXPECT_EQ(display(url.error()), c.text) << c.input;
+    EXPECT_EQ(debug(url.error()), c.name) << c.input;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "json_text.hpp"
+#include "lumivale/base/try.hpp"
 #include "lumivale/ydoc/awareness_update.hpp"
 #include "utf8.hpp"
 
@@ -117,11 +118,10 @@ Bytes Awareness::encode_update_all() const {
 
 std::expected<AwarenessSummary, Error> Awareness::apply_update(
     std::span<const std::uint8_t> bytes) {
-  auto decoded = AwarenessUpdate::decode(bytes);
-  if (!decoded) return std::unexpected(decoded.error());
+  auto decoded = LUMIVALE_TRY(AwarenessUpdate::decode(bytes));
   const std::int64_t timestamp = now();
   AwarenessSummary out;
-  for (AwarenessEntry& in : decoded->entries) {
+  for (AwarenessEntry& in : decoded.entries) {
     const bool is_null = is_null_json(in.state_json);
     Entry* existing = find(in.client);
     const bool had_meta = existing != nullptr;

@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "json_text.hpp"
-#include "try.hpp"
+#include "lumivale/base/try.hpp"
 #include "utf8.hpp"
 
 namespace lumivale::ydoc {
@@ -19,7 +19,7 @@ constexpr std::string_view undefined_json = "undefined";
 
 std::expected<std::string, Error> read_json_text(Decoder& in) {
   const std::size_t start = in.position();
-  std::string text = YDOC_TRY(in.read_var_string());
+  std::string text = LUMIVALE_TRY(in.read_var_string());
   if (!is_json_text(text)) return std::unexpected(Error{ErrorKind::InvalidJson, start});
   return text;
 }
@@ -153,17 +153,17 @@ std::expected<Content, Error> read_content(Decoder& in, std::uint8_t ref) {
   const auto empty = [&] { return std::unexpected(Error{ErrorKind::EmptyStruct, start}); };
   switch (ref) {
     case 1: {
-      const Clock length = YDOC_TRY(in.read_var_uint());
+      const Clock length = LUMIVALE_TRY(in.read_var_uint());
       if (length == 0) return empty();
       return DeletedContent{length};
     }
     case 2: {
-      const std::uint64_t count = YDOC_TRY(in.read_count(1));
+      const std::uint64_t count = LUMIVALE_TRY(in.read_count(1));
       if (count == 0) return empty();
       JsonContent json;
       for (std::uint64_t i = 0; i < count; ++i) {
         const std::size_t at = in.position();
-        std::string text = YDOC_TRY(in.read_var_string());
+        std::string text = LUMIVALE_TRY(in.read_var_string());
         if (text != undefined_json && !is_json_text(text)) {
           return std::unexpected(Error{ErrorKind::InvalidJson, at});
         }
@@ -172,11 +172,11 @@ std::expected<Content, Error> read_content(Decoder& in, std::uint8_t ref) {
       return json;
     }
     case 3: {
-      const auto bytes = YDOC_TRY(in.read_var_bytes());
+      const auto bytes = LUMIVALE_TRY(in.read_var_bytes());
       return BinaryContent{Bytes(bytes.begin(), bytes.end())};
     }
     case 4: {
-      const auto bytes = YDOC_TRY(in.read_var_bytes());
+      const auto bytes = LUMIVALE_TRY(in.read_var_bytes());
       const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       std::size_t bad = 0;
       const auto length = utf8::utf16_length(text, &bad);
@@ -186,33 +186,33 @@ std::expected<Content, Error> read_content(Decoder& in, std::uint8_t ref) {
       return StringContent{std::string(text), *length};
     }
     case 5:
-      return EmbedContent{YDOC_TRY(read_json_text(in))};
+      return EmbedContent{LUMIVALE_TRY(read_json_text(in))};
     case 6: {
-      std::string key = YDOC_TRY(in.read_var_string());
-      std::string json = YDOC_TRY(read_json_text(in));
+      std::string key = LUMIVALE_TRY(in.read_var_string());
+      std::string json = LUMIVALE_TRY(read_json_text(in));
       return FormatContent{std::move(key), std::move(json)};
     }
     case 7: {
-      const std::uint64_t type = YDOC_TRY(in.read_var_uint());
+      const std::uint64_t type = LUMIVALE_TRY(in.read_var_uint());
       if (type > static_cast<std::uint8_t>(TypeRef::XmlText)) {
         return std::unexpected(Error{ErrorKind::UnknownTypeRef, start, type});
       }
       TypeContent content{static_cast<TypeRef>(type), {}};
       if (content.type == TypeRef::XmlElement || content.type == TypeRef::XmlHook) {
-        content.name = YDOC_TRY(in.read_var_string());
+        content.name = LUMIVALE_TRY(in.read_var_string());
       }
       return content;
     }
     case 8: {
-      const std::uint64_t count = YDOC_TRY(in.read_count(1));
+      const std::uint64_t count = LUMIVALE_TRY(in.read_count(1));
       if (count == 0) return empty();
       AnyContent any;
-      for (std::uint64_t i = 0; i < count; ++i) any.values.push_back(YDOC_TRY(in.read_any()));
+      for (std::uint64_t i = 0; i < count; ++i) any.values.push_back(LUMIVALE_TRY(in.read_any()));
       return any;
     }
     case 9: {
-      std::string guid = YDOC_TRY(in.read_var_string());
-      Any options = YDOC_TRY(in.read_any());
+      std::string guid = LUMIVALE_TRY(in.read_var_string());
+      Any options = LUMIVALE_TRY(in.read_any());
       return DocContent{std::move(guid), std::move(options)};
     }
     default:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "try.hpp"
+#include "lumivale/base/try.hpp"
 
 namespace lumivale::ydoc {
 
@@ -66,17 +66,17 @@ Bytes DeleteSet::encode_v1() const {
 
 std::expected<DeleteSet, Error> DeleteSet::read_v1(Decoder& in) {
   // A client takes at least two bytes (id, range count); a range two (clock, length).
-  const std::uint64_t client_count = YDOC_TRY(in.read_count(2));
+  const std::uint64_t client_count = LUMIVALE_TRY(in.read_count(2));
   DeleteSet result;
   for (std::uint64_t i = 0; i < client_count; ++i) {
-    const ClientId client = YDOC_TRY(in.read_var_uint());
-    const std::uint64_t range_count = YDOC_TRY(in.read_count(2));
+    const ClientId client = LUMIVALE_TRY(in.read_var_uint());
+    const std::uint64_t range_count = LUMIVALE_TRY(in.read_count(2));
     if (range_count == 0) continue;
     auto& ranges = result.clients_[client];
     for (std::uint64_t r = 0; r < range_count; ++r) {
       const std::size_t start = in.position();
-      const Clock clock = YDOC_TRY(in.read_var_uint());
-      const Clock length = YDOC_TRY(in.read_var_uint());
+      const Clock clock = LUMIVALE_TRY(in.read_var_uint());
+      const Clock length = LUMIVALE_TRY(in.read_var_uint());
       if (length > max_safe_integer - clock) {
         return std::unexpected(Error{ErrorKind::ClockOverflow, start, client});
       }
@@ -88,8 +88,8 @@ std::expected<DeleteSet, Error> DeleteSet::read_v1(Decoder& in) {
 
 std::expected<DeleteSet, Error> DeleteSet::decode_v1(std::span<const std::uint8_t> bytes) {
   Decoder in(bytes);
-  DeleteSet result = YDOC_TRY(read_v1(in));
-  YDOC_TRY(in.expect_end());
+  DeleteSet result = LUMIVALE_TRY(read_v1(in));
+  LUMIVALE_TRY(in.expect_end());
   return result;
 }
 

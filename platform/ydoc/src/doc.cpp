@@ -1,11 +1,10 @@
 #include "lumivale/ydoc/doc.hpp"
 
-#include <fmt/format.h>
-
-#include <random>
-
 #include "access.hpp"
 #include "doc_state.hpp"
+#include "lumivale/base/hex.hpp"
+#include "lumivale/base/random.hpp"
+#include "lumivale/base/try.hpp"
 #include "utf8.hpp"
 
 namespace lumivale::ydoc {
@@ -13,18 +12,14 @@ namespace detail {
 namespace {
 
 std::string random_uuid() {
-  std::random_device random;
   std::uint8_t bytes[16];
-  for (int i = 0; i < 16; i += 4) {
-    const std::uint32_t r = random();
-    for (int j = 0; j < 4; ++j) bytes[i + j] = static_cast<std::uint8_t>(r >> (8 * j));
-  }
+  base::random_bytes(bytes);
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);
   std::string out;
   for (int i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += fmt::format("{:02x}", bytes[i]);
+    base::append_hex(out, bytes[i]);
   }
   return out;
 }
@@ -109,7 +104,7 @@ Doc::Doc(DocOptions options) {
   if (options.client_id) {
     client = *options.client_id & max_safe_integer;
   } else {
-    client = std::random_device{}();
+    client = base::random_u32();
   }
   std::string guid = options.guid.empty() ? detail::random_uuid() : std::move(options.guid);
   state_ = std::make_unique<detail::DocState>(client, std::move(guid), options.gc);
@@ -171,11 +166,9 @@ std::expected<WriteTxn, Error> Doc::write(Origin origin) {
 
 std::expected<void, Error> Doc::apply_update_v1(std::span<const std::uint8_t> bytes,
                                                 Origin origin) {
-  auto update = detail::decode_update_v1_in_blocks(bytes);
-  if (!update) return std::unexpected(update.error());
-  auto txn = write(std::move(origin));
-  if (!txn) return std::unexpected(txn.error());
-  return state_->apply(std::move(*update), /*in_blocks=*/true);
+  auto update = LUMIVALE_TRY(detail::decode_update_v1_in_blocks(bytes));
+  auto txn = LUMIVALE_TRY(write(std::move(origin)));
+  return state_->apply(std::move(update), /*in_blocks=*/true);
 }
 
 std::expected<Subscription, Error> Doc::observe_update_v1(UpdateObserver observer) {

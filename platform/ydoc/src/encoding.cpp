@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/ydoc/id.hpp"
-#include "try.hpp"
 #include "utf8.hpp"
 
 namespace lumivale::ydoc {
@@ -176,10 +176,10 @@ std::expected<std::uint64_t, Error> Decoder::read_var_uint() {
 
 std::expected<double, Error> Decoder::read_var_int() {
   const std::size_t start = position_;
-  const std::uint8_t first = YDOC_TRY(read_u8());
+  const std::uint8_t first = LUMIVALE_TRY(read_u8());
   const bool negative = (first & 0x40) != 0;
   std::uint64_t magnitude = first & 0x3F;
-  if (first & 0x80) magnitude = YDOC_TRY(read_base128_tail(input_, position_, start, magnitude, 6));
+  if (first & 0x80) magnitude = LUMIVALE_TRY(read_base128_tail(input_, position_, start, magnitude, 6));
   const auto number = static_cast<double>(magnitude);
   return negative ? -number : number;
 }
@@ -193,13 +193,13 @@ std::expected<std::span<const std::uint8_t>, Error> Decoder::read_bytes(std::siz
 
 std::expected<std::span<const std::uint8_t>, Error> Decoder::read_var_bytes() {
   const std::size_t start = position_;
-  const std::uint64_t length = YDOC_TRY(read_var_uint());
+  const std::uint64_t length = LUMIVALE_TRY(read_var_uint());
   if (length > remaining()) return std::unexpected(Error{ErrorKind::UnexpectedEnd, start});
   return read_bytes(static_cast<std::size_t>(length));
 }
 
 std::expected<std::string, Error> Decoder::read_var_string() {
-  const auto bytes = YDOC_TRY(read_var_bytes());
+  const auto bytes = LUMIVALE_TRY(read_var_bytes());
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::size_t bad = 0;
   if (!utf8::utf16_length(text, &bad)) {
@@ -209,21 +209,21 @@ std::expected<std::string, Error> Decoder::read_var_string() {
 }
 
 std::expected<float, Error> Decoder::read_float32() {
-  const auto bytes = YDOC_TRY(read_bytes(4));
+  const auto bytes = LUMIVALE_TRY(read_bytes(4));
   std::uint32_t bits = 0;
   for (const std::uint8_t byte : bytes) bits = (bits << 8) | byte;
   return std::bit_cast<float>(bits);
 }
 
 std::expected<double, Error> Decoder::read_float64() {
-  const auto bytes = YDOC_TRY(read_bytes(8));
+  const auto bytes = LUMIVALE_TRY(read_bytes(8));
   std::uint64_t bits = 0;
   for (const std::uint8_t byte : bytes) bits = (bits << 8) | byte;
   return std::bit_cast<double>(bits);
 }
 
 std::expected<std::int64_t, Error> Decoder::read_big_int64() {
-  const auto bytes = YDOC_TRY(read_bytes(8));
+  const auto bytes = LUMIVALE_TRY(read_bytes(8));
   std::uint64_t bits = 0;
   for (const std::uint8_t byte : bytes) bits = (bits << 8) | byte;
   return static_cast<std::int64_t>(bits);
@@ -231,7 +231,7 @@ std::expected<std::int64_t, Error> Decoder::read_big_int64() {
 
 std::expected<std::uint64_t, Error> Decoder::read_count(std::size_t min_item_size) {
   const std::size_t start = position_;
-  const std::uint64_t count = YDOC_TRY(read_var_uint());
+  const std::uint64_t count = LUMIVALE_TRY(read_var_uint());
   if (count > remaining() / min_item_size)
     return std::unexpected(Error{ErrorKind::UnexpectedEnd, start});
   return count;
@@ -246,28 +246,28 @@ std::expected<Any, Error> Decoder::read_any() { return read_any_at_depth(0); }
 
 std::expected<Any, Error> Decoder::read_any_at_depth(std::size_t depth) {
   const std::size_t start = position_;
-  const std::uint8_t tag = YDOC_TRY(read_u8());
+  const std::uint8_t tag = LUMIVALE_TRY(read_u8());
   switch (tag) {
     case tag_undefined:
       return Any();
     case tag_null:
       return Any(Any::Null{});
     case tag_integer:
-      return Any(YDOC_TRY(read_var_int()));
+      return Any(LUMIVALE_TRY(read_var_int()));
     case tag_float32:
-      return Any(static_cast<double>(YDOC_TRY(read_float32())));
+      return Any(static_cast<double>(LUMIVALE_TRY(read_float32())));
     case tag_float64:
-      return Any(YDOC_TRY(read_float64()));
+      return Any(LUMIVALE_TRY(read_float64()));
     case tag_big_int:
-      return Any(YDOC_TRY(read_big_int64()));
+      return Any(LUMIVALE_TRY(read_big_int64()));
     case tag_false:
       return Any(false);
     case tag_true:
       return Any(true);
     case tag_string:
-      return Any(YDOC_TRY(read_var_string()));
+      return Any(LUMIVALE_TRY(read_var_string()));
     case tag_bytes: {
-      const auto bytes = YDOC_TRY(read_var_bytes());
+      const auto bytes = LUMIVALE_TRY(read_var_bytes());
       return Any(Bytes(bytes.begin(), bytes.end()));
     }
     case tag_array:
@@ -278,17 +278,17 @@ std::expected<Any, Error> Decoder::read_any_at_depth(std::size_t depth) {
         // Each element takes at least its tag byte; each entry a key length and a tag.
         // No reserve: claimed counts are checked against the input only as far
         // as each nesting level goes, and levels multiply.
-        const std::uint64_t count = YDOC_TRY(read_count(1));
+        const std::uint64_t count = LUMIVALE_TRY(read_count(1));
         Any::Array array;
         for (std::uint64_t i = 0; i < count; ++i)
-          array.push_back(YDOC_TRY(read_any_at_depth(depth + 1)));
+          array.push_back(LUMIVALE_TRY(read_any_at_depth(depth + 1)));
         return Any(std::move(array));
       }
-      const std::uint64_t count = YDOC_TRY(read_count(2));
+      const std::uint64_t count = LUMIVALE_TRY(read_count(2));
       Any::Object object;
       for (std::uint64_t i = 0; i < count; ++i) {
-        std::string key = YDOC_TRY(read_var_string());
-        Any element = YDOC_TRY(read_any_at_depth(depth + 1));
+        std::string key = LUMIVALE_TRY(read_var_string());
+        Any element = LUMIVALE_TRY(read_any_at_depth(depth + 1));
         object.emplace_back(std::move(key), std::move(element));
       }
       return Any(std::move(object));

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "lumivale/base/hex.hpp"
+
 namespace lumivale::ydoc {
 namespace {
 
@@ -109,10 +111,6 @@ class JsonScanner {
     return true;
   }
 
-  static bool is_hex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-  }
-
   bool string() {
     if (!consume('"')) return false;
     while (at_ < text_.size()) {
@@ -134,7 +132,7 @@ class JsonScanner {
           break;
         case 'u':
           for (int k = 0; k < 4; ++k) {
-            if (at_ == text_.size() || !is_hex(text_[at_])) return false;
+            if (at_ == text_.size() || !base::is_hex_digit(text_[at_])) return false;
             ++at_;
           }
           break;

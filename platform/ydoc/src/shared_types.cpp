@@ -2,6 +2,7 @@
 
 #include "access.hpp"
 #include "doc_state.hpp"
+#include "lumivale/base/try.hpp"
 #include "utf8.hpp"
 
 namespace lumivale::ydoc {
@@ -235,7 +236,7 @@ std::size_t MapRef::size(const ReadTxn& txn) const {
   const Branch* map = readable(*this, txn);
   if (!map) return 0;
   std::size_t count = 0;
-  for (const auto* entry : map->map_order) count += live(entry->second) ? 1 : 0;
+  for (const auto* entry : map->map_order) count += live(entry->second) ? 1u : 0u;
   return count;
 }
 
@@ -262,49 +263,42 @@ std::vector<std::string> MapRef::keys(const ReadTxn& txn) const {
 }
 
 std::expected<void, Error> MapRef::insert(WriteTxn& txn, std::string_view key, Any value) const {
-  auto w = writable(*this, txn);
-  if (!w) return std::unexpected(w.error());
+  auto w = LUMIVALE_TRY(writable(*this, txn));
   make_well_formed(value);
-  map_set(*w->doc, *w->branch, key, AnyContent{{std::move(value)}});
+  map_set(*w.doc, *w.branch, key, AnyContent{{std::move(value)}});
   return {};
 }
 
 std::expected<void, Error> MapRef::insert_bytes(WriteTxn& txn, std::string_view key,
                                                 Bytes bytes) const {
-  auto w = writable(*this, txn);
-  if (!w) return std::unexpected(w.error());
-  map_set(*w->doc, *w->branch, key, BinaryContent{std::move(bytes)});
+  auto w = LUMIVALE_TRY(writable(*this, txn));
+  map_set(*w.doc, *w.branch, key, BinaryContent{std::move(bytes)});
   return {};
 }
 
 std::expected<MapRef, Error> MapRef::insert_map(WriteTxn& txn, std::string_view key) const {
-  auto w = writable(*this, txn);
-  if (!w) return std::unexpected(w.error());
-  return nested<MapRef>(map_set(*w->doc, *w->branch, key, type_content(TypeRef::Map)));
+  auto w = LUMIVALE_TRY(writable(*this, txn));
+  return nested<MapRef>(map_set(*w.doc, *w.branch, key, type_content(TypeRef::Map)));
 }
 
 std::expected<ArrayRef, Error> MapRef::insert_array(WriteTxn& txn, std::string_view key) const {
-  auto w = writable(*this, txn);
-  if (!w) return std::unexpected(w.error());
-  return nested<ArrayRef>(map_set(*w->doc, *w->branch, key, type_content(TypeRef::Array)));
+  auto w = LUMIVALE_TRY(writable(*this, txn));
+  return nested<ArrayRef>(map_set(*w.doc, *w.branch, key, type_content(TypeRef::Array)));
 }
 
 std::expected<TextRef, Error> MapRef::insert_text(WriteTxn& txn, std::string_view key,
                                                   std::string_view initial) const {
-  auto w = writable(*this, txn);
-  if (!w) return std::unexpected(w.error());
-  auto text = nested<TextRef>(map_set(*w->doc, *w->branch, key, type_content(TypeRef::Text)));
-  if (auto inserted = text.insert(txn, 0, initial); !inserted)
-    return std::unexpected(inserted.error());
+  auto w = LUMIVALE_TRY(writable(*this, txn));
+  auto text = nested<TextRef>(map_set(*w.doc, *w.branch, key, type_content(TypeRef::Text)));
+  LUMIVALE_TRY(text.insert(txn, 0, initial));
   return text;
 }
 
 std::expected<bool, Error> MapRef::remove(WriteTxn& txn, std::string_view key) const {
-  auto w = writable(*this, txn);
-  if (!w) return std::unexpected(w.error());
-  Node* item = w->branch->current(key);
+  auto w = LUMIVALE_TRY(writable(*this, txn));
+  Node* item = w.branch->current(key);
   if (!live(item)) return false;
-  w->doc->delete_item(item);
+  w.doc->delete_item(item);
   return true;
 }
 
@@ -342,37 +336,33 @@ namespace {
 // Inserts one content at `index` (or after the very last item when `push`).
 std::expected<Node*, Error> list_insert(const SharedRef& ref, WriteTxn& txn, std::size_t index,
                                         bool push, Content content) {
-  auto w = writable(ref, txn);
-  if (!w) return std::unexpected(w.error());
-  Branch& list = *w->branch;
-  if (push) return list_insert_after(*w->doc, list, list.end, std::move(content));
+  auto w = LUMIVALE_TRY(writable(ref, txn));
+  Branch& list = *w.branch;
+  if (push) return list_insert_after(*w.doc, list, list.end, std::move(content));
   if (index > list.length) return std::unexpected(out_of_range(index).error());
-  Node* left = list_left_of(*w->doc, list, index);
-  return list_insert_after(*w->doc, list, left, std::move(content));
+  Node* left = list_left_of(*w.doc, list, index);
+  return list_insert_after(*w.doc, list, left, std::move(content));
 }
 
 std::expected<void, Error> list_insert_values(const SharedRef& ref, WriteTxn& txn,
                                               std::size_t index, bool push,
                                               std::span<const Any> values) {
   if (values.empty()) {
-    auto w = writable(ref, txn);
-    if (!w) return std::unexpected(w.error());
-    if (!push && index > w->branch->length) return out_of_range(index);
+    auto w = LUMIVALE_TRY(writable(ref, txn));
+    if (!push && index > w.branch->length) return out_of_range(index);
     return {};
   }
   AnyContent content{std::vector<Any>(values.begin(), values.end())};
   for (Any& value : content.values) make_well_formed(value);
-  auto inserted = list_insert(ref, txn, index, push, std::move(content));
-  if (!inserted) return std::unexpected(inserted.error());
+  LUMIVALE_TRY(list_insert(ref, txn, index, push, std::move(content)));
   return {};
 }
 
 template <class Ref>
 std::expected<Ref, Error> list_insert_type(const SharedRef& ref, WriteTxn& txn, std::size_t index,
                                            bool push, TypeRef kind) {
-  auto inserted = list_insert(ref, txn, index, push, type_content(kind));
-  if (!inserted) return std::unexpected(inserted.error());
-  return nested<Ref>(*inserted);
+  auto inserted = LUMIVALE_TRY(list_insert(ref, txn, index, push, type_content(kind)));
+  return nested<Ref>(inserted);
 }
 
 std::expected<TextRef, Error> list_insert_text(const SharedRef& ref, WriteTxn& txn,
@@ -380,16 +370,13 @@ std::expected<TextRef, Error> list_insert_text(const SharedRef& ref, WriteTxn& t
                                                std::string_view initial) {
   auto text = list_insert_type<TextRef>(ref, txn, index, push, TypeRef::Text);
   if (!text) return text;
-  if (auto inserted = text->insert(txn, 0, initial); !inserted) {
-    return std::unexpected(inserted.error());
-  }
+  LUMIVALE_TRY(text->insert(txn, 0, initial));
   return text;
 }
 
 std::expected<void, Error> list_insert_bytes(const SharedRef& ref, WriteTxn& txn, std::size_t index,
                                              bool push, Bytes bytes) {
-  auto inserted = list_insert(ref, txn, index, push, BinaryContent{std::move(bytes)});
-  if (!inserted) return std::unexpected(inserted.error());
+  LUMIVALE_TRY(list_insert(ref, txn, index, push, BinaryContent{std::move(bytes)}));
   return {};
 }
 
@@ -441,12 +428,11 @@ std::expected<TextRef, Error> ArrayRef::push_back_text(WriteTxn& txn,
 
 std::expected<void, Error> ArrayRef::remove_range(WriteTxn& txn, std::size_t index,
                                                   std::size_t length) const {
-  auto w = writable(*this, txn);
-  if (!w) return std::unexpected(w.error());
-  Branch& list = *w->branch;
+  auto w = LUMIVALE_TRY(writable(*this, txn));
+  Branch& list = *w.branch;
   if (index > list.length || length > list.length - index) return out_of_range(index + length);
   if (length == 0) return {};
-  DocState& doc = *w->doc;
+  DocState& doc = *w.doc;
   // The first item to delete.
   Node* n = list.start;
   for (; n && index > 0; n = n->right) {
@@ -483,12 +469,11 @@ std::string TextRef::to_string(const ReadTxn& txn) const {
 
 std::expected<void, Error> TextRef::insert(WriteTxn& txn, std::size_t index,
                                            std::string_view text) const {
-  auto w = writable(*this, txn);
-  if (!w) return std::unexpected(w.error());
-  Branch& branch = *w->branch;
+  auto w = LUMIVALE_TRY(writable(*this, txn));
+  Branch& branch = *w.branch;
   if (index > branch.length) return out_of_range(index);
   if (text.empty()) return {};
-  DocState& doc = *w->doc;
+  DocState& doc = *w.doc;
   TextPosition pos = find_text_position(doc, branch, index);
   // Past deleted items, and past formatting marks that change nothing here.
   while (pos.right) {
@@ -506,14 +491,13 @@ std::expected<void, Error> TextRef::insert(WriteTxn& txn, std::size_t index,
 
 std::expected<void, Error> TextRef::remove_range(WriteTxn& txn, std::size_t index,
                                                  std::size_t length) const {
-  auto w = writable(*this, txn);
-  if (!w) return std::unexpected(w.error());
-  Branch& branch = *w->branch;
+  auto w = LUMIVALE_TRY(writable(*this, txn));
+  Branch& branch = *w.branch;
   if (index > branch.length || length > branch.length - index) {
     return out_of_range(index + length);
   }
   if (length == 0) return {};
-  DocState& doc = *w->doc;
+  DocState& doc = *w.doc;
   TextPosition pos = find_text_position(doc, branch, index);
   while (length > 0 && pos.right) {
     Node* r = pos.right;

@@ -1,6 +1,6 @@
 #include "lumivale/ydoc/snapshot.hpp"
 
-#include "try.hpp"
+#include "lumivale/base/try.hpp"
 
 namespace lumivale::ydoc {
 
@@ -14,9 +14,9 @@ Bytes Snapshot::encode_v1() const {
 std::expected<Snapshot, Error> Snapshot::decode_v1(std::span<const std::uint8_t> bytes) {
   Decoder in(bytes);
   Snapshot result;
-  result.delete_set = YDOC_TRY(DeleteSet::read_v1(in));
-  result.state_vector = YDOC_TRY(StateVector::read_v1(in));
-  YDOC_TRY(in.expect_end());
+  result.delete_set = LUMIVALE_TRY(DeleteSet::read_v1(in));
+  result.state_vector = LUMIVALE_TRY(StateVector::read_v1(in));
+  LUMIVALE_TRY(in.expect_end());
   return result;
 }
 

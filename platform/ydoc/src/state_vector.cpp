@@ -1,6 +1,6 @@
 #include "lumivale/ydoc/state_vector.hpp"
 
-#include "try.hpp"
+#include "lumivale/base/try.hpp"
 
 namespace lumivale::ydoc {
 
@@ -24,19 +24,19 @@ Bytes StateVector::encode_v1() const {
 }
 
 std::expected<StateVector, Error> StateVector::read_v1(Decoder& in) {
-  const std::uint64_t count = YDOC_TRY(in.read_count(2));
+  const std::uint64_t count = LUMIVALE_TRY(in.read_count(2));
   StateVector result;
   for (std::uint64_t i = 0; i < count; ++i) {
-    const ClientId client = YDOC_TRY(in.read_var_uint());
-    result.clocks_[client] = YDOC_TRY(in.read_var_uint());
+    const ClientId client = LUMIVALE_TRY(in.read_var_uint());
+    result.clocks_[client] = LUMIVALE_TRY(in.read_var_uint());
   }
   return result;
 }
 
 std::expected<StateVector, Error> StateVector::decode_v1(std::span<const std::uint8_t> bytes) {
   Decoder in(bytes);
-  StateVector result = YDOC_TRY(read_v1(in));
-  YDOC_TRY(in.expect_end());
+  StateVector result = LUMIVALE_TRY(read_v1(in));
+  LUMIVALE_TRY(in.expect_end());
   return result;
 }
 

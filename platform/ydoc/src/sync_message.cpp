@@ -1,7 +1,7 @@
 #include "lumivale/ydoc/sync_message.hpp"
 
 #include "lumivale/ydoc/encoding.hpp"
-#include "try.hpp"
+#include "lumivale/base/try.hpp"
 
 namespace lumivale::ydoc {
 namespace {
@@ -11,40 +11,40 @@ enum SyncStep : std::uint64_t { sync_step1 = 0, sync_step2 = 1, sync_update = 2 
 enum Permission : std::uint64_t { permission_denied = 0, permission_granted = 1 };
 
 std::expected<Bytes, Error> read_buffer(Decoder& in) {
-  const auto bytes = YDOC_TRY(in.read_var_bytes());
+  const auto bytes = LUMIVALE_TRY(in.read_var_bytes());
   return Bytes(bytes.begin(), bytes.end());
 }
 
 std::expected<Message, Error> read_message(Decoder& in) {
-  const std::uint64_t tag = YDOC_TRY(in.read_var_uint());
+  const std::uint64_t tag = LUMIVALE_TRY(in.read_var_uint());
   switch (tag) {
     case tag_sync: {
       const std::size_t start = in.position();
-      const std::uint64_t step = YDOC_TRY(in.read_var_uint());
+      const std::uint64_t step = LUMIVALE_TRY(in.read_var_uint());
       switch (step) {
         case sync_step1:
-          return SyncStep1{YDOC_TRY(read_buffer(in))};
+          return SyncStep1{LUMIVALE_TRY(read_buffer(in))};
         case sync_step2:
-          return SyncStep2{YDOC_TRY(read_buffer(in))};
+          return SyncStep2{LUMIVALE_TRY(read_buffer(in))};
         case sync_update:
-          return SyncUpdate{YDOC_TRY(read_buffer(in))};
+          return SyncUpdate{LUMIVALE_TRY(read_buffer(in))};
         default:
           return std::unexpected(Error{ErrorKind::UnknownSyncStep, start, step});
       }
     }
     case tag_awareness:
-      return AwarenessMessage{YDOC_TRY(read_buffer(in))};
+      return AwarenessMessage{LUMIVALE_TRY(read_buffer(in))};
     case tag_auth: {
       const std::size_t start = in.position();
-      const std::uint64_t permission = YDOC_TRY(in.read_var_uint());
+      const std::uint64_t permission = LUMIVALE_TRY(in.read_var_uint());
       if (permission == permission_granted) return AuthMessage{};
-      if (permission == permission_denied) return AuthMessage{YDOC_TRY(in.read_var_string())};
+      if (permission == permission_denied) return AuthMessage{LUMIVALE_TRY(in.read_var_string())};
       return std::unexpected(Error{ErrorKind::UnknownPermission, start, permission});
     }
     case tag_query_awareness:
       return QueryAwarenessMessage{};
     default: {
-      Bytes payload = YDOC_TRY(read_buffer(in));
+      Bytes payload = LUMIVALE_TRY(read_buffer(in));
       return OtherMessage{tag, std::move(payload)};
     }
   }
@@ -86,8 +86,8 @@ Bytes encode_message(const Message& message) {
 
 std::expected<Message, Error> decode_message(std::span<const std::uint8_t> bytes) {
   Decoder in(bytes);
-  Message message = YDOC_TRY(read_message(in));
-  YDOC_TRY(in.expect_end());
+  Message message = LUMIVALE_TRY(read_message(in));
+  LUMIVALE_TRY(in.expect_end());
   return message;
 }
 

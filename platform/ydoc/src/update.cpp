@@ -4,7 +4,7 @@
 #include <cassert>
 #include <unordered_set>
 
-#include "try.hpp"
+#include "lumivale/base/try.hpp"
 
 namespace lumivale::ydoc {
 namespace {
@@ -25,8 +25,8 @@ void write_id(Encoder& out, Id id) {
 }
 
 std::expected<Id, Error> read_id(Decoder& in) {
-  const ClientId client = YDOC_TRY(in.read_var_uint());
-  const Clock clock = YDOC_TRY(in.read_var_uint());
+  const ClientId client = LUMIVALE_TRY(in.read_var_uint());
+  const Clock clock = LUMIVALE_TRY(in.read_var_uint());
   return Id{client, clock};
 }
 
@@ -34,22 +34,22 @@ std::expected<Id, Error> read_id(Decoder& in) {
 // moving it is not free.
 std::expected<void, Error> read_item(Decoder& in, Item& item, Id id, std::uint8_t info) {
   item.id = id;
-  if (info & info_has_origin) item.origin = YDOC_TRY(read_id(in));
-  if (info & info_has_right_origin) item.right_origin = YDOC_TRY(read_id(in));
+  if (info & info_has_origin) item.origin = LUMIVALE_TRY(read_id(in));
+  if (info & info_has_right_origin) item.right_origin = LUMIVALE_TRY(read_id(in));
   item.has_parent_sub = (info & info_has_parent_sub) != 0;
   if (!item.origin && !item.right_origin) {
     const std::size_t start = in.position();
-    const std::uint64_t marker = YDOC_TRY(in.read_var_uint());
+    const std::uint64_t marker = LUMIVALE_TRY(in.read_var_uint());
     if (marker == parent_is_root) {
-      item.parent = YDOC_TRY(in.read_var_string());
+      item.parent = LUMIVALE_TRY(in.read_var_string());
     } else if (marker == parent_is_item) {
-      item.parent = YDOC_TRY(read_id(in));
+      item.parent = LUMIVALE_TRY(read_id(in));
     } else {
       return std::unexpected(Error{ErrorKind::InvalidParentInfo, start, marker});
     }
-    if (item.has_parent_sub) item.parent_sub = YDOC_TRY(in.read_var_string());
+    if (item.has_parent_sub) item.parent_sub = LUMIVALE_TRY(in.read_var_string());
   }
-  item.content = YDOC_TRY(read_content(in, info & info_ref_mask));
+  item.content = LUMIVALE_TRY(read_content(in, info & info_ref_mask));
   return {};
 }
 
@@ -57,10 +57,10 @@ std::expected<void, Error> read_item(Decoder& in, Item& item, Id id, std::uint8_
 // or a skip. On failure the caller drops the section.
 std::expected<void, Error> read_struct(Decoder& in, Id id, std::vector<Struct>& structs) {
   const std::size_t start = in.position();
-  const std::uint8_t info = YDOC_TRY(in.read_u8());
+  const std::uint8_t info = LUMIVALE_TRY(in.read_u8());
   const std::uint8_t ref = info & info_ref_mask;
   if (ref == ref_gc || ref == ref_skip) {
-    const Clock length = YDOC_TRY(in.read_var_uint());
+    const Clock length = LUMIVALE_TRY(in.read_var_uint());
     if (length == 0) return std::unexpected(Error{ErrorKind::EmptyStruct, start});
     if (ref == ref_gc) {
       structs.emplace_back(Gc{id, length});
@@ -149,15 +149,15 @@ std::expected<Update, Error> decode_v1(std::span<const std::uint8_t> bytes, std:
   Update update;
   // A section takes at least five bytes: count, client, clock, and one struct
   // of an info byte and a length.
-  const std::uint64_t section_count = YDOC_TRY(in.read_count(5));
+  const std::uint64_t section_count = LUMIVALE_TRY(in.read_count(5));
   std::unordered_set<ClientId> seen;
   update.clients.reserve(section_count);
   for (std::uint64_t s = 0; s < section_count; ++s) {
     const std::size_t section_start = in.position();
-    const std::uint64_t struct_count = YDOC_TRY(in.read_count(2));
+    const std::uint64_t struct_count = LUMIVALE_TRY(in.read_count(2));
     ClientStructs section;
-    section.client = YDOC_TRY(in.read_var_uint());
-    Clock clock = YDOC_TRY(in.read_var_uint());
+    section.client = LUMIVALE_TRY(in.read_var_uint());
+    Clock clock = LUMIVALE_TRY(in.read_var_uint());
     if (struct_count == 0) {
       return std::unexpected(Error{ErrorKind::EmptyClientSection, section_start, section.client});
     }
@@ -178,7 +178,7 @@ std::expected<Update, Error> decode_v1(std::span<const std::uint8_t> bytes, std:
         section = ClientStructs{update.clients.back().client, {}};
         section.structs.reserve(std::min<std::uint64_t>(struct_count - i, block));
       }
-      YDOC_TRY(read_struct(in, Id{section.client, clock}, section.structs));
+      LUMIVALE_TRY(read_struct(in, Id{section.client, clock}, section.structs));
       const Clock length = struct_length(section.structs.back());
       if (length > max_safe_integer - clock) {
         return std::unexpected(Error{ErrorKind::ClockOverflow, start, section.client});
@@ -187,8 +187,8 @@ std::expected<Update, Error> decode_v1(std::span<const std::uint8_t> bytes, std:
     }
     update.clients.push_back(std::move(section));
   }
-  update.delete_set = YDOC_TRY(DeleteSet::read_v1(in));
-  YDOC_TRY(in.expect_end());
+  update.delete_set = LUMIVALE_TRY(DeleteSet::read_v1(in));
+  LUMIVALE_TRY(in.expect_end());
   return update;
 }
 

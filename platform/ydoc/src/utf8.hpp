@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "lumivale/base/utf8.hpp"
+
 namespace lumivale::ydoc::utf8 {
 
 /// The length in UTF-16 code units, or none when `text` is not well-formed UTF-8;
@@ -18,7 +20,7 @@ std::optional<std::uint64_t> utf16_length(std::string_view text,
 /// `text` with each maximal ill-formed subsequence replaced by U+FFFD.
 std::string make_well_formed(std::string_view text);
 
-inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
+inline constexpr std::string_view replacement_character = base::replacement_character_utf8;
 
 /// Where UTF-16 offset `offset` falls in well-formed `text`: the bytes before it
 /// end at `left_end`, the bytes after it start at `right_begin`. When the offset

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/ydoc/doc.hpp"
 #include "lumivale/ydoc/encoding.hpp"
 #include "lumivale/ydoc/sync_message.hpp"
@@ -221,15 +222,13 @@ class Local {
     // An operation outside begin ... end runs in a transaction of its own.
     const auto op = [&](auto&& write) -> std::expected<std::string, std::string> {
       if (p.txn) {
-        auto done = write(*p.txn);
-        if (!done) return std::unexpected(done.error());
+        LUMIVALE_TRY(write(*p.txn));
         return "-";
       }
       {
         auto opened = p.doc->write();
         if (!opened) return std::unexpected(opened.error().debug());
-        auto done = write(*opened);
-        if (!done) return std::unexpected(done.error());
+        LUMIVALE_TRY(write(*opened));
       }
       return emitted(p);
     };
@@ -250,10 +249,9 @@ class Local {
     };
     if (command == "root") {
       const std::string name = json_unquote(t[4]);
-      auto made = make(
+      LUMIVALE_TRY(make(
           t[3], t[2], [&] { return p.doc->root_map(name); },
-          [&] { return p.doc->root_array(name); }, [&] { return p.doc->root_text(name); });
-      if (!made) return std::unexpected(made.error());
+          [&] { return p.doc->root_array(name); }, [&] { return p.doc->root_text(name); }));
       return "-";
     }
     if (command == "begin") {
@@ -473,7 +471,7 @@ struct Random {
     return z ^ (z >> 31);
   }
   std::size_t below(std::size_t n) { return n == 0 ? 0 : next() % n; }
-  bool chance(double p) { return (next() >> 11) * (1.0 / 9007199254740992.0) < p; }
+  bool chance(double p) { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0) < p; }
   template <class T>
   const T& pick(const std::vector<T>& list) {
     return list[below(list.size())];

@@ -289,7 +289,7 @@ TEST_P(GoldenScript, GivesTheBytesYjsGives) { ScriptRunner(GetParam()).run(); }
 
 INSTANTIATE_TEST_SUITE_P(Yjs, GoldenScript,
                          ::testing::ValuesIn(read_fixture_lines("scripts/manifest.txt")),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 }  // namespace
 }  // namespace lumivale::ydoc

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "lumivale/base/hex.hpp"
+
 namespace lumivale::ydoc::testing {
 namespace {
 
@@ -84,26 +86,14 @@ std::vector<std::string> read_fixture_lines(std::string_view relative) {
 }
 
 Bytes from_hex(std::string_view hex) {
-  Bytes bytes;
-  int high = -1;
-  for (const char c : hex) {
-    if (c == ' ') continue;
-    const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-    if (high < 0) {
-      high = digit;
-    } else {
-      bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
-      high = -1;
-    }
-  }
-  return bytes;
+  std::string digits(hex);
+  std::erase(digits, ' ');
+  auto bytes = base::from_hex(digits);
+  if (!bytes) throw std::runtime_error("bad hex " + std::string(hex));
+  return std::move(*bytes);
 }
 
-std::string to_hex(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  for (const std::uint8_t b : bytes) out += fmt::format("{:02x}", b);
-  return out;
-}
+std::string to_hex(std::span<const std::uint8_t> bytes) { return base::to_hex(bytes); }
 
 std::string describe(const Any& value) {
   struct Describe {

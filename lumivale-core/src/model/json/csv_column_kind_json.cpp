@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "lumivale/base/try.hpp"
+
 namespace lumivale::core::json_forms {
 namespace {
 
@@ -33,14 +35,13 @@ struct Codec<core::json_forms::Wire> {
 namespace lumivale::core::json_forms {
 
 json::Result<CsvColumnKind> read_csv_column_kind(json::Source& source) {
-  auto wire = json::read<Wire>(source);
-  if (!wire) return std::unexpected(std::move(wire).error());
-  if (wire->type == "text") {
-    if (!wire->required) return std::unexpected(source.fix(json::msg::missing_field("required")));
-    return CsvColumnKind::Text{*wire->required};
+  auto wire = LUMIVALE_TRY(json::read<Wire>(source));
+  if (wire.type == "text") {
+    if (!wire.required) return std::unexpected(source.fix(json::msg::missing_field("required")));
+    return CsvColumnKind::Text{*wire.required};
   }
-  if (wire->type == "number") return CsvColumnKind::Number{};
-  return std::unexpected(source.fix(json::msg::unknown_variant(wire->type, spellings)));
+  if (wire.type == "number") return CsvColumnKind::Number{};
+  return std::unexpected(source.fix(json::msg::unknown_variant(wire.type, spellings)));
 }
 
 void write_csv_column_kind(json::TextWriter& writer, const CsvColumnKind& kind) {

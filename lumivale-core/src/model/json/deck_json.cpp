@@ -17,6 +17,8 @@ std::string deck_to_text(const Deck& deck, json::Layout layout) { return json::t
 
 json::Value deck_to_value(const Deck& deck) { return json::to_value(deck); }
 
+std::string slide_to_text(const Slide& slide, json::Layout layout) { return json::to_text(slide, layout); }
+
 std::string theme_to_text(const Theme& theme, json::Layout layout) { return json::to_text(theme, layout); }
 
 json::Value theme_to_value(const Theme& theme) { return json::to_value(theme); }

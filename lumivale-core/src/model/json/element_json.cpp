@@ -1,5 +1,7 @@
 #include "lumivale/core/model/json/element_json.hpp"
 
+#include "lumivale/base/try.hpp"
+
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::Element)
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::TextRun)
 
@@ -23,9 +25,8 @@ json::Result<ElementKind> element_kind_from_json_value(const json::Value& value)
     return std::unexpected(json::msg::custom(std::string(missing_kind_tag_message)));
   }
   if (!is_known_tag(tag->as_string())) return ElementKind(UnknownElementKind{value});
-  auto known = json::from_value<KnownElementKind>(value);
-  if (!known) return std::unexpected(std::move(known).error());
-  return ElementKind(std::move(*known));
+  auto known = LUMIVALE_TRY(json::from_value<KnownElementKind>(value));
+  return ElementKind(std::move(known));
 }
 
 }  // namespace
@@ -33,36 +34,9 @@ json::Result<ElementKind> element_kind_from_json_value(const json::Value& value)
 
 namespace lumivale::json {
 
-Result<void> Codec<core::RunHighlight>::read(Source& source, core::RunHighlight& out) {
-  auto is_null = source.take_null();
-  if (!is_null) return std::unexpected(std::move(is_null).error());
-  if (*is_null) {
-    out = core::RunHighlight::none();
-    return {};
-  }
-  core::Color color;
-  if (auto r = detail::read_value(source, color); !r) return r;
-  out = core::RunHighlight::of(color);
-  return {};
-}
-
-void Codec<core::RunHighlight>::write_text(TextWriter& writer, const core::RunHighlight& highlight) {
-  if (highlight.state == core::RunHighlight::State::Color) {
-    detail::write_value(writer, highlight.color);
-  } else {
-    writer.null();
-  }
-}
-
-Value Codec<core::RunHighlight>::to_value(const core::RunHighlight& highlight) {
-  if (highlight.state == core::RunHighlight::State::Color) return detail::make_value(highlight.color);
-  return Value();
-}
-
 Result<void> Codec<core::ElementKind>::read(Source& source, core::ElementKind& out) {
-  auto tree = source.value_tree();
-  if (!tree) return std::unexpected(std::move(tree).error());
-  auto kind = core::element_kind_from_json_value(*tree);
+  auto tree = LUMIVALE_TRY(source.value_tree());
+  auto kind = core::element_kind_from_json_value(tree);
   if (!kind) return std::unexpected(source.fix(std::move(kind).error()));
   out = std::move(*kind);
   return {};
@@ -100,6 +74,10 @@ std::string elements_to_text(const std::vector<Element>& elements, json::Layout 
 }
 
 json::Value elements_to_value(const std::vector<Element>& elements) { return json::to_value(elements); }
+
+std::string element_kind_to_text(const ElementKind& kind, json::Layout layout) {
+  return json::to_text(kind, layout);
+}
 
 json::Value element_kind_to_value(const ElementKind& kind) { return json::to_value(kind); }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "lumivale/base/try.hpp"
+
 namespace lumivale::core {
 namespace {
 
@@ -50,17 +52,16 @@ Value Codec<core::ProtectedTarget>::to_value(const core::ProtectedTarget& target
 namespace lumivale::core {
 
 json::Result<ProtectedTarget> json_read_protected_target(json::Source& source) {
-  auto wire = json::read<TargetWire>(source);
-  if (!wire) return std::unexpected(std::move(wire).error());
-  if (wire->kind == "template") {
-    if (!wire->key) return std::unexpected(source.fix(json::msg::missing_field("key")));
-    return ProtectedTarget::Template{wire->slide, std::move(*wire->key)};
+  auto wire = LUMIVALE_TRY(json::read<TargetWire>(source));
+  if (wire.kind == "template") {
+    if (!wire.key) return std::unexpected(source.fix(json::msg::missing_field("key")));
+    return ProtectedTarget::Template{wire.slide, std::move(*wire.key)};
   }
-  if (wire->kind == "element") {
-    if (!wire->element) return std::unexpected(source.fix(json::msg::missing_field("element")));
-    return ProtectedTarget::Element{wire->slide, *wire->element};
+  if (wire.kind == "element") {
+    if (!wire.element) return std::unexpected(source.fix(json::msg::missing_field("element")));
+    return ProtectedTarget::Element{wire.slide, *wire.element};
   }
-  return std::unexpected(source.fix(json::msg::unknown_variant(wire->kind, target_kinds)));
+  return std::unexpected(source.fix(json::msg::unknown_variant(wire.kind, target_kinds)));
 }
 
 void json_write_protected_target(json::TextWriter& writer, const ProtectedTarget& target) {

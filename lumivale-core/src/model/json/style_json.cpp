@@ -1,5 +1,7 @@
 #include "lumivale/core/model/json/style_json.hpp"
 
+#include "lumivale/base/try.hpp"
+
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::Gradient)
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::Stroke)
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::Shadow)
@@ -13,12 +15,11 @@ namespace {
 
 template <typename Kind, typename FromName>
 json::Result<void> read_kind_name(json::Source& source, Kind& out, FromName from_name) {
-  auto found = source.take_scalar();
-  if (!found) return std::unexpected(std::move(found).error());
-  if (found->kind != json::Scalar::Kind::String) {
-    return std::unexpected(json::wrong_type(source, *found, "a string"));
+  auto found = LUMIVALE_TRY(source.take_scalar());
+  if (found.kind != json::Scalar::Kind::String) {
+    return std::unexpected(json::wrong_type(source, found, "a string"));
   }
-  out = from_name(found->string);
+  out = from_name(found.string);
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "lumivale/core/model/json/template_binding_json.hpp"
 
+#include "lumivale/base/try.hpp"
+
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateBinding)
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::ChartLabels)
 LUMIVALE_JSON_INSTANTIATE_CODEC(core::SlideTemplate)
@@ -10,13 +12,12 @@ LUMIVALE_JSON_INSTANTIATE_CODEC(core::ColorRef)
 namespace lumivale::core::json_forms {
 
 json::Result<void> LiteralTrue::read(json::Source& source, bool& out) {
-  auto found = source.take_scalar();
-  if (!found) return std::unexpected(std::move(found).error());
-  if (found->kind != json::Scalar::Kind::Bool) {
-    return std::unexpected(json::wrong_type(source, *found, "the literal true"));
+  auto found = LUMIVALE_TRY(source.take_scalar());
+  if (found.kind != json::Scalar::Kind::Bool) {
+    return std::unexpected(json::wrong_type(source, found, "the literal true"));
   }
-  if (!found->boolean) {
-    return std::unexpected(source.fix(json::msg::invalid_value(found->unexpected(), "the literal true")));
+  if (!found.boolean) {
+    return std::unexpected(source.fix(json::msg::invalid_value(found.unexpected(), "the literal true")));
   }
   out = true;
   return {};

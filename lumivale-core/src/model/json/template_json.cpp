@@ -1,5 +1,7 @@
 #include "lumivale/core/model/json/template_json.hpp"
 
+#include "lumivale/base/try.hpp"
+
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::Template)
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateItem)
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::RepeatZone)
@@ -22,13 +24,11 @@ json::Value template_element_to_json_value(const TemplateElement& element) {
 json::Result<TemplateElement> read_template_element_from_value(const json::Value& value) {
   // Whatever else the object holds, a "repeat" member makes it a zone.
   if (const json::Value* zone = value.find("repeat")) {
-    auto read = json::from_value<RepeatZone>(*zone);
-    if (!read) return std::unexpected(std::move(read).error());
-    return TemplateElement(std::move(*read));
+    auto read = LUMIVALE_TRY(json::from_value<RepeatZone>(*zone));
+    return TemplateElement(std::move(read));
   }
-  auto read = json::from_value<TemplateItem>(value);
-  if (!read) return std::unexpected(std::move(read).error());
-  return TemplateElement(std::move(*read));
+  auto read = LUMIVALE_TRY(json::from_value<TemplateItem>(value));
+  return TemplateElement(std::move(read));
 }
 
 }  // namespace
@@ -36,46 +36,19 @@ json::Result<TemplateElement> read_template_element_from_value(const json::Value
 
 namespace lumivale::json {
 
-Result<void> Codec<core::TemplateRunHighlight>::read(Source& source, core::TemplateRunHighlight& out) {
-  auto is_null = source.take_null();
-  if (!is_null) return std::unexpected(std::move(is_null).error());
-  if (*is_null) {
-    out = core::TemplateRunHighlight::none();
-    return {};
-  }
-  core::ColorRef color;
-  if (auto r = detail::read_value(source, color); !r) return r;
-  out = core::TemplateRunHighlight::of(std::move(color));
-  return {};
-}
-
-void Codec<core::TemplateRunHighlight>::write_text(TextWriter& writer, const core::TemplateRunHighlight& highlight) {
-  if (highlight.state == core::TemplateRunHighlight::State::Color) {
-    detail::write_value(writer, highlight.color);
-  } else {
-    writer.null();
-  }
-}
-
-Value Codec<core::TemplateRunHighlight>::to_value(const core::TemplateRunHighlight& highlight) {
-  if (highlight.state == core::TemplateRunHighlight::State::Color) return detail::make_value(highlight.color);
-  return Value();
-}
-
 Result<void> Codec<core::TemplateDimension>::read(Source& source, core::TemplateDimension& out) {
-  auto found = source.take_scalar();
-  if (!found) return std::unexpected(std::move(found).error());
-  switch (found->kind) {
-    case Scalar::Kind::U64: out = static_cast<double>(found->u64); return {};
-    case Scalar::Kind::I64: out = static_cast<double>(found->i64); return {};
-    case Scalar::Kind::F64: out = found->f64; return {};
+  auto found = LUMIVALE_TRY(source.take_scalar());
+  switch (found.kind) {
+    case Scalar::Kind::U64: out = static_cast<double>(found.u64); return {};
+    case Scalar::Kind::I64: out = static_cast<double>(found.i64); return {};
+    case Scalar::Kind::F64: out = found.f64; return {};
     case Scalar::Kind::String:
-      if (found->string == "fill") {
+      if (found.string == "fill") {
         out = core::TemplateDimension::fill();
         return {};
       }
       return std::unexpected(source.fix(
-          msg::custom("invalid dimension " + quote_for_message(found->string) + ": expected a number or \"fill\"")));
+          msg::custom("invalid dimension " + quote_for_message(found.string) + ": expected a number or \"fill\"")));
     default: return std::unexpected(source.fix(msg::no_variant_matched("Repr")));
   }
 }
@@ -94,9 +67,8 @@ Value Codec<core::TemplateDimension>::to_value(const core::TemplateDimension& di
 }
 
 Result<void> Codec<core::TemplateElement>::read(Source& source, core::TemplateElement& out) {
-  auto tree = source.value_tree();
-  if (!tree) return std::unexpected(std::move(tree).error());
-  auto element = core::read_template_element_from_value(*tree);
+  auto tree = LUMIVALE_TRY(source.value_tree());
+  auto element = core::read_template_element_from_value(tree);
   if (!element) return std::unexpected(source.fix(std::move(element).error()));
   out = std::move(*element);
   return {};

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "lumivale/base/try.hpp"
+
 LUMIVALE_JSON_INSTANTIATE_RECORD(core::TextParagraph)
 
 namespace lumivale::core::json_forms {
@@ -48,14 +50,12 @@ json::Result<TextList> text_list_from_value(const json::Value& value) {
   } else if (kind->as_string() == "number") {
     Number number;
     if (const json::Value* scheme = object->find("scheme")) {
-      auto read = json::from_value<NumberScheme>(*scheme);
-      if (!read) return std::unexpected(std::move(read).error());
-      number.scheme = *read;
+      auto read = LUMIVALE_TRY(json::from_value<NumberScheme>(*scheme));
+      number.scheme = read;
     }
     if (const json::Value* start = object->find("start")) {
-      auto read = list_start(*start);
-      if (!read) return std::unexpected(std::move(read).error());
-      number.start = *read;
+      auto read = LUMIVALE_TRY(list_start(*start));
+      number.start = read;
     }
     list.marker = number;
   } else {
@@ -138,18 +138,16 @@ json::Value line_spacing_value(const LineSpacing& spacing) {
 namespace lumivale::json {
 
 Result<void> Codec<core::TextList>::read(Source& source, core::TextList& out) {
-  auto tree = source.value_tree();
-  if (!tree) return std::unexpected(std::move(tree).error());
-  auto list = core::json_forms::text_list_from_value(*tree);
+  auto tree = LUMIVALE_TRY(source.value_tree());
+  auto list = core::json_forms::text_list_from_value(tree);
   if (!list) return std::unexpected(source.fix(std::move(list).error()));
   out = std::move(*list);
   return {};
 }
 
 Result<void> LenientLineSpacing::read(Source& source, std::optional<core::LineSpacing>& out) {
-  auto tree = source.value_tree();
-  if (!tree) return std::unexpected(std::move(tree).error());
-  auto spacing = core::json_forms::line_spacing_from_value(*tree);
+  auto tree = LUMIVALE_TRY(source.value_tree());
+  auto spacing = core::json_forms::line_spacing_from_value(tree);
   out = spacing ? *spacing : std::nullopt;
   return {};
 }

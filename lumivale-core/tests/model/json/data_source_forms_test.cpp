@@ -23,7 +23,7 @@ std::string snapshot(std::string_view text) { return shown(parse_csv_snapshot_te
 std::string aggregate(std::string_view text) { return shown(parse_data_aggregate_text(text)); }
 std::string series(std::string_view text) { return shown(parse_data_series_columns_text(text)); }
 
-std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 const std::string kSnapshot =
     R"({"source_sha256": "ab", "options": {"delimiter": "comma", "trim": true},)"
@@ -150,10 +150,10 @@ TEST(DataSource_forms, whole_snapshot_texts) {
 // Every object or array being read counts towards the limit of 127, the
 // enclosing ones and an enumeration's one-member object included.
 TEST(DataSource_forms, nesting_limit_counts_enclosing_levels) {
-  auto read_inside = [](int enclosing, std::string_view record) -> std::string {
+  auto read_inside = [](std::size_t enclosing, std::string_view record) -> std::string {
     std::string text = std::string(enclosing, '[') + std::string(record) + std::string(enclosing, ']');
     json::TextSource source(text);
-    for (int i = 0; i < enclosing; ++i) {
+    for (std::size_t i = 0; i < enclosing; ++i) {
       if (auto r = source.begin_array(); !r) return "error: " + r.error().display();
       if (auto r = source.next_element(true); !r) return "error: " + r.error().display();
     }

@@ -26,6 +26,7 @@
 #include "lumivale/core/model/element_hook.hpp"
 #include "lumivale/core/model/template_binding.hpp"
 #include "lumivale/core/model/values.hpp"
+#include "lumivale/core/templates/template_instantiate.hpp"
 
 namespace lumivale::core {
 
@@ -302,7 +303,7 @@ struct ElementNotBound {
   friend bool operator==(const ElementNotBound&, const ElementNotBound&) = default;
 };
 struct Regenerate {
-  std::string message;
+  InstantiationError error;
   friend bool operator==(const Regenerate&, const Regenerate&) = default;
 };
 // An id that was absent where one was needed is "<missing>".
@@ -321,7 +322,7 @@ struct InvalidLanguage {
   friend bool operator==(const InvalidLanguage&, const InvalidLanguage&) = default;
 };
 struct InvalidBackgroundImage {
-  std::string message;
+  BackgroundImageError error;
   friend bool operator==(const InvalidBackgroundImage&, const InvalidBackgroundImage&) = default;
 };
 // An insertion whose id the deck already holds: its inverse would remove the
@@ -336,7 +337,7 @@ struct DuplicateElement {
 };
 // A theme that `set_theme` would install but that fails the theme check.
 struct InvalidTheme {
-  std::string message;
+  ThemeError error;
   friend bool operator==(const InvalidTheme&, const InvalidTheme&) = default;
 };
 }  // namespace command_error
@@ -354,8 +355,6 @@ struct CommandError
   std::string debug() const;
   friend bool operator==(const CommandError&, const CommandError&) = default;
 };
-
-std::string fmt_command_error(const CommandError& error);
 
 // ---- Applying --------------------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element_hook.hpp"
@@ -112,9 +113,8 @@ std::expected<ProtectedPatch<Findings>, Error> apply_patch_protected(const Patch
                                                                      ElementHook& hook) {
   auto applied = apply_patch_to_deck_with(patch, source, hook);
   if (!applied) return std::unexpected(check.patch_failed(applied.error().display()));
-  auto findings = check.check_protected_blocks(source, *applied);
-  if (!findings) return std::unexpected(std::move(findings).error());
-  return ProtectedPatch<Findings>{std::move(*applied), std::move(*findings)};
+  auto findings = LUMIVALE_TRY(check.check_protected_blocks(source, *applied));
+  return ProtectedPatch<Findings>{std::move(*applied), std::move(findings)};
 }
 
 }  // namespace lumivale::core

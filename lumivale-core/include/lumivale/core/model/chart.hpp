@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "lumivale/core/model/style.hpp"
 #include "lumivale/core/model/values.hpp"
 
 namespace lumivale::core {
@@ -56,12 +57,12 @@ struct ValueLabels {
   friend bool operator==(const ValueLabels&, const ValueLabels&) = default;
 };
 
-struct ChartElement {
+// What a chart element and a template chart share: everything but the data.
+template <class C>
+struct BasicChartStyle {
   ChartKind kind = ChartKind::Bars;
   Orientation orientation = Orientation::Vertical;
   Stacking stacking = Stacking::None;
-  std::vector<std::string> categories;
-  std::vector<Serie> series;
   double bar_width_ratio = 0.7;
   double corner_radius = 0.0;
   double inner_ratio = 0.0;  // hole of a pie, as a fraction of its radius
@@ -69,16 +70,44 @@ struct ChartElement {
   float area_opacity = 0.25f;
   ValueLabels value_labels;
   float label_size = 18.0f;
-  std::optional<Color> label_color;
-  std::string font_family;        // empty: not set
+  std::optional<C> label_color;
+  std::string font_family;        // empty: not set; in a template, may be a "$fonts." reference
   std::string decimal_separator;  // empty: not set
   Legend legend;
   Axis axis_x;
   // A chart without a y axis gets grid lines on it, unlike an axis read
   // without "grid".
   Axis axis_y{.grid = true};
+  friend bool operator==(const BasicChartStyle&, const BasicChartStyle&) = default;
+};
+
+using ChartStyle = BasicChartStyle<Color>;
+
+struct ChartElement : ChartStyle {
+  std::vector<std::string> categories;
+  std::vector<Serie> series;
   friend bool operator==(const ChartElement&, const ChartElement&) = default;
 };
+
+template <class C, class F>
+BasicChartStyle<MappedColor<F, C>> map_colors(const BasicChartStyle<C>& style, F&& f) {
+  return {.kind = style.kind,
+          .orientation = style.orientation,
+          .stacking = style.stacking,
+          .bar_width_ratio = style.bar_width_ratio,
+          .corner_radius = style.corner_radius,
+          .inner_ratio = style.inner_ratio,
+          .area = style.area,
+          .area_opacity = style.area_opacity,
+          .value_labels = style.value_labels,
+          .label_size = style.label_size,
+          .label_color = map_color(style.label_color, f),
+          .font_family = style.font_family,
+          .decimal_separator = style.decimal_separator,
+          .legend = style.legend,
+          .axis_x = style.axis_x,
+          .axis_y = style.axis_y};
+}
 
 // "," when the tag's primary subtag is "fr" in any ASCII case, else none.
 std::optional<std::string> language_decimal_comma(std::string_view language_tag);

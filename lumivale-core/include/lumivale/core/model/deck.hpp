@@ -123,8 +123,69 @@ void reconcile_active_theme(Deck& deck);
 // "legacy-" and the SHA-256 of the theme's compact text (71 characters).
 std::string legacy_theme_revision_id(const Theme& theme);
 
-std::optional<std::string> validate_theme(const Theme& theme);
-std::optional<std::string> check_extra_colors(const std::vector<NamedColor>& extra);
+// ---- The theme check ------------------------------------------------------------
+
+// A background image, of a theme or a slide, that the checks refuse.
+struct BackgroundImageError {
+  enum class Kind {
+    AssetOutsideAssets,  // the asset is not a safe path under "assets/"
+    OpacityOutOfRange,   // the opacity is not a number within 0..1
+  };
+  Kind kind = Kind::AssetOutsideAssets;
+  BackgroundImage image;
+
+  // "background image opacity 1.5 is outside 0..1".
+  std::string display() const;
+  // "OpacityOutOfRange(background image opacity 1.5 is outside 0..1)".
+  std::string debug() const;
+  friend bool operator==(const BackgroundImageError&, const BackgroundImageError&) = default;
+};
+
+namespace theme_error {
+struct EmptyName {
+  friend bool operator==(const EmptyName&, const EmptyName&) = default;
+};
+// The font of that role is empty or only white space.
+struct EmptyFont {
+  std::string role;  // "display", "body" or "mono"
+  friend bool operator==(const EmptyFont&, const EmptyFont&) = default;
+};
+struct TooManyExtraColors {
+  std::size_t count = 0;
+  friend bool operator==(const TooManyExtraColors&, const TooManyExtraColors&) = default;
+};
+// Not a slug.
+struct InvalidExtraColorName {
+  std::string name;
+  friend bool operator==(const InvalidExtraColorName&, const InvalidExtraColorName&) = default;
+};
+struct ExtraColorIsRole {
+  std::string name;
+  friend bool operator==(const ExtraColorIsRole&, const ExtraColorIsRole&) = default;
+};
+struct DuplicateExtraColor {
+  std::string name;
+  friend bool operator==(const DuplicateExtraColor&, const DuplicateExtraColor&) = default;
+};
+}  // namespace theme_error
+
+// The first thing the theme check finds wrong with a theme.
+struct ThemeError
+    : std::variant<BackgroundImageError, theme_error::EmptyName, theme_error::EmptyFont,
+                   theme_error::TooManyExtraColors, theme_error::InvalidExtraColorName,
+                   theme_error::ExtraColorIsRole, theme_error::DuplicateExtraColor> {
+  using variant::variant;
+  // "theme name is empty", "font of role "body" is empty", or the background image's text.
+  std::string display() const;
+  // "EmptyName(theme name is empty)", "BackgroundImage(OpacityOutOfRange(...))".
+  std::string debug() const;
+  friend bool operator==(const ThemeError&, const ThemeError&) = default;
+};
+
+// The asset must be a safe path under "assets/", the opacity within 0..1.
+std::optional<BackgroundImageError> check_background_image(const BackgroundImage& image);
+std::optional<ThemeError> validate_theme(const Theme& theme);
+std::optional<ThemeError> check_extra_colors(const std::vector<NamedColor>& extra);
 
 std::vector<Color> theme_chart_palette(const Theme& theme);
 std::set<std::string> collect_font_families(const Deck& deck);

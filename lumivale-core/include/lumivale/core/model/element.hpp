@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -19,35 +20,73 @@
 
 namespace lumivale::core {
 
-// Inherit: the element's highlight applies; None: no highlight, whatever the
-// element says; a colour: highlighted with it.
-struct RunHighlight {
-  enum class State { Inherit, None, Color };
-  State state = State::Inherit;
-  core::Color color;  // meaningful for State::Color only
+enum class RunHighlightState { Inherit, None, Color };
 
-  static constexpr RunHighlight inherit() { return {}; }
-  static constexpr RunHighlight none() { return {State::None, {}}; }
-  static constexpr RunHighlight of(core::Color color) { return {State::Color, color}; }
-  friend constexpr bool operator==(const RunHighlight& a, const RunHighlight& b) {
+// Inherit: the text's highlight applies; None: no highlight, whatever the
+// text says; a colour: highlighted with it.
+template <class C>
+struct BasicRunHighlight {
+  using State = RunHighlightState;
+  State state = State::Inherit;
+  C color;  // meaningful for State::Color only
+
+  static constexpr BasicRunHighlight inherit() { return {}; }
+  static constexpr BasicRunHighlight none() { return {State::None, {}}; }
+  static constexpr BasicRunHighlight of(C color) { return {State::Color, std::move(color)}; }
+  friend constexpr bool operator==(const BasicRunHighlight& a, const BasicRunHighlight& b) {
     return a.state == b.state && (a.state != State::Color || a.color == b.color);
   }
 };
 
-// A styled stretch of a text element; an absent field leaves the element's
-// value in force.
-struct TextRun {
+// The `link` of a template run: templates hold no links.
+struct NoLink {
+  friend constexpr bool operator==(NoLink, NoLink) = default;
+};
+
+template <class C>
+using RunLink = std::conditional_t<std::is_same_v<C, Color>, std::optional<std::string>, NoLink>;
+
+// A styled stretch of a text; an absent field leaves the text's value in force.
+// In a template, `text` may be a reference.
+template <class C>
+struct BasicTextRun {
   std::string text;
   std::optional<bool> italic;
   std::optional<FontWeight> weight;
-  std::optional<Color> color;
+  std::optional<C> color;
   std::optional<float> size;
   std::optional<float> tracking;
-  std::optional<std::string> link;
+  [[no_unique_address]] RunLink<C> link;
   std::optional<bool> underline;
-  RunHighlight highlight;
-  friend bool operator==(const TextRun&, const TextRun&) = default;
+  BasicRunHighlight<C> highlight;
+  friend bool operator==(const BasicTextRun&, const BasicTextRun&) = default;
 };
+
+using RunHighlight = BasicRunHighlight<Color>;
+using TextRun = BasicTextRun<Color>;
+
+// A highlight keeps its colour only where it is meaningful.
+template <class C, class F>
+BasicRunHighlight<MappedColor<F, C>> map_colors(const BasicRunHighlight<C>& highlight, F&& f) {
+  if (highlight.state != RunHighlightState::Color) return {.state = highlight.state, .color = {}};
+  return {.state = highlight.state, .color = f(highlight.color)};
+}
+
+// A link survives only between runs that both hold links.
+template <class C, class F>
+BasicTextRun<MappedColor<F, C>> map_colors(const BasicTextRun<C>& run, F&& f) {
+  using To = MappedColor<F, C>;
+  BasicTextRun<To> out{.text = run.text,
+                       .italic = run.italic,
+                       .weight = run.weight,
+                       .color = map_color(run.color, f),
+                       .size = run.size,
+                       .tracking = run.tracking,
+                       .underline = run.underline,
+                       .highlight = map_colors(run.highlight, f)};
+  if constexpr (std::is_same_v<RunLink<C>, RunLink<To>>) out.link = run.link;
+  return out;
+}
 
 struct TextElement {
   std::string content;

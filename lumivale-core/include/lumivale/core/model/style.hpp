@@ -2,12 +2,18 @@
 // strokes, shadows, gradients, paths, image filters and line-end markers, and
 // the enumerations whose values are names.
 //
+// The records that hold colours are generic on the colour type: `Color` on
+// slides (`Stroke`), `ColorRef` in templates (`TemplateStroke`). `map_colors`
+// turns one into its twin, mapping each colour and copying every other field.
+//
 // Path coordinates are unit coordinates of an element's box: (0, 0) top-left,
 // (1, 1) bottom-right of the unrotated box, y pointing down.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -15,19 +21,34 @@
 
 namespace lumivale::core {
 
-struct Stroke {
-  Color color;
+// The colour type a colour mapping `f` gives for colours of type C.
+template <class F, class C>
+using MappedColor = std::remove_cvref_t<std::invoke_result_t<F&, const C&>>;
+
+template <class C, class F>
+std::optional<MappedColor<F, C>> map_color(const std::optional<C>& color, F& f) {
+  if (!color) return std::nullopt;
+  return f(*color);
+}
+
+template <class C>
+struct BasicStroke {
+  C color;
   double width = 0.0;
-  friend bool operator==(const Stroke&, const Stroke&) = default;
+  friend bool operator==(const BasicStroke&, const BasicStroke&) = default;
 };
 
-struct Shadow {
-  Color color;
+template <class C>
+struct BasicShadow {
+  C color;
   double blur = 0.0;
   double dx = 0.0;
   double dy = 0.0;
-  friend bool operator==(const Shadow&, const Shadow&) = default;
+  friend bool operator==(const BasicShadow&, const BasicShadow&) = default;
 };
+
+using Stroke = BasicStroke<Color>;
+using Shadow = BasicShadow<Color>;
 
 // Runs from centre - d*u to centre + d*u, u = (cos angle, sin angle).
 struct LinearGradient {
@@ -46,17 +67,22 @@ struct GradientKind : std::variant<LinearGradient, RadialGradient> {
   using variant::variant;
 };
 
-struct GradientStop {
+template <class C>
+struct BasicGradientStop {
   float offset = 0.0f;  // 0 at the start of the gradient, 1 at its end
-  Color color;
-  friend bool operator==(const GradientStop&, const GradientStop&) = default;
+  C color;
+  friend bool operator==(const BasicGradientStop&, const BasicGradientStop&) = default;
 };
 
-struct Gradient {
+template <class C>
+struct BasicGradient {
   GradientKind kind;
-  std::vector<GradientStop> stops;  // in order along the gradient, never sorted here
-  friend bool operator==(const Gradient&, const Gradient&) = default;
+  std::vector<BasicGradientStop<C>> stops;  // in order along the gradient, never sorted here
+  friend bool operator==(const BasicGradient&, const BasicGradient&) = default;
 };
+
+using GradientStop = BasicGradientStop<Color>;
+using Gradient = BasicGradient<Color>;
 
 struct MoveTo {
   double x = 0.0;
@@ -95,15 +121,20 @@ struct Grayscale {
 };
 
 // Dark tones take the shadow colour, light tones the highlight colour.
-struct Duotone {
-  Color shadow;
-  Color highlight;
-  friend bool operator==(const Duotone&, const Duotone&) = default;
+template <class C>
+struct BasicDuotone {
+  C shadow;
+  C highlight;
+  friend bool operator==(const BasicDuotone&, const BasicDuotone&) = default;
 };
 
-struct ImageFilter : std::variant<Grayscale, Duotone> {
-  using variant::variant;
+template <class C>
+struct BasicImageFilter : std::variant<Grayscale, BasicDuotone<C>> {
+  using std::variant<Grayscale, BasicDuotone<C>>::variant;
 };
+
+using Duotone = BasicDuotone<Color>;
+using ImageFilter = BasicImageFilter<Color>;
 
 enum class FontWeight { Light, Regular, Medium, Semibold, Bold };
 enum class TextAlign { Left, Center, Right };
@@ -154,5 +185,46 @@ struct Marker {
 Color gradient_first_color(const Gradient& gradient);
 // Every stop's alpha times max(opacity, 0), rounded half away from zero.
 Gradient gradient_with_opacity(const Gradient& gradient, float opacity);
+
+// ---- Colour mapping: one call per record, every field but the colours copied ----
+
+template <class C, class F>
+BasicStroke<MappedColor<F, C>> map_colors(const BasicStroke<C>& stroke, F&& f) {
+  return {.color = f(stroke.color), .width = stroke.width};
+}
+
+template <class C, class F>
+BasicShadow<MappedColor<F, C>> map_colors(const BasicShadow<C>& shadow, F&& f) {
+  return {.color = f(shadow.color), .blur = shadow.blur, .dx = shadow.dx, .dy = shadow.dy};
+}
+
+template <class C, class F>
+BasicGradient<MappedColor<F, C>> map_colors(const BasicGradient<C>& gradient, F&& f) {
+  BasicGradient<MappedColor<F, C>> out{.kind = gradient.kind, .stops = {}};
+  out.stops.reserve(gradient.stops.size());
+  for (const auto& stop : gradient.stops) {
+    out.stops.push_back({.offset = stop.offset, .color = f(stop.color)});
+  }
+  return out;
+}
+
+template <class C, class F>
+BasicDuotone<MappedColor<F, C>> map_colors(const BasicDuotone<C>& duotone, F&& f) {
+  return {.shadow = f(duotone.shadow), .highlight = f(duotone.highlight)};
+}
+
+template <class C, class F>
+BasicImageFilter<MappedColor<F, C>> map_colors(const BasicImageFilter<C>& filter, F&& f) {
+  using Out = BasicImageFilter<MappedColor<F, C>>;
+  return std::visit(
+      [&](const auto& alternative) -> Out {
+        if constexpr (std::is_same_v<std::decay_t<decltype(alternative)>, Grayscale>) {
+          return alternative;
+        } else {
+          return map_colors(alternative, f);
+        }
+      },
+      static_cast<const std::variant<Grayscale, BasicDuotone<C>>&>(filter));
+}
 
 }  // namespace lumivale::core

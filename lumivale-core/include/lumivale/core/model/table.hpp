@@ -38,22 +38,47 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-struct TableElement {
-  std::vector<Column> columns;
-  std::vector<std::vector<Cell>> rows;  // cell j of a row lies in column j
-  std::vector<double> row_weights;      // empty: rows of equal height
+// What a table element and a template table share: row weights, header
+// extent and the table-wide style. The font family and text colour differ
+// (a template's may be absent or references) and stay with each record.
+template <class C>
+struct BasicTableStyle {
+  std::vector<double> row_weights;  // empty: rows of equal height
   std::uint64_t header_rows = 1;
   std::uint64_t header_cols = 0;
-  std::optional<Stroke> border;
-  std::optional<Color> header_fill;
-  std::optional<Color> body_fill;
-  std::optional<Color> header_text_color;
+  std::optional<BasicStroke<C>> border;
+  std::optional<C> header_fill;
+  std::optional<C> body_fill;
+  std::optional<C> header_text_color;
   double cell_padding = 8.0;
-  std::string font_family;  // empty: none named
   float font_size = 18.0f;
+  friend bool operator==(const BasicTableStyle&, const BasicTableStyle&) = default;
+};
+
+using TableStyle = BasicTableStyle<Color>;
+
+struct TableElement : TableStyle {
+  std::vector<Column> columns;
+  std::vector<std::vector<Cell>> rows;  // cell j of a row lies in column j
+  std::string font_family;              // empty: none named
   Color text_color{0, 0, 0, 255};
   friend bool operator==(const TableElement&, const TableElement&) = default;
 };
+
+template <class C, class F>
+BasicTableStyle<MappedColor<F, C>> map_colors(const BasicTableStyle<C>& style, F&& f) {
+  std::optional<BasicStroke<MappedColor<F, C>>> border;
+  if (style.border) border = map_colors(*style.border, f);
+  return {.row_weights = style.row_weights,
+          .header_rows = style.header_rows,
+          .header_cols = style.header_cols,
+          .border = std::move(border),
+          .header_fill = map_color(style.header_fill, f),
+          .body_fill = map_color(style.body_fill, f),
+          .header_text_color = map_color(style.header_text_color, f),
+          .cell_padding = style.cell_padding,
+          .font_size = style.font_size};
+}
 
 // A grid position.
 struct CellPosition {

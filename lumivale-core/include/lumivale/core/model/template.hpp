@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "lumivale/core/model/chart.hpp"
+#include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/style.hpp"
 #include "lumivale/core/model/table.hpp"
 #include "lumivale/core/model/template_binding.hpp"
@@ -96,69 +97,17 @@ inline bool operator==(const ListSlot& a, const ListSlot& b) {
 
 // ---- Small records of template kinds ------------------------------------------------
 
-// Inherit: the text's highlight applies; None: no highlight; Color: this colour.
-struct TemplateRunHighlight {
-  enum class State { Inherit, None, Color };
-  State state = State::Inherit;
-  ColorRef color;  // meaningful for State::Color only
-
-  static TemplateRunHighlight inherit() { return {}; }
-  static TemplateRunHighlight none() { return {State::None, {}}; }
-  static TemplateRunHighlight of(ColorRef color) { return {State::Color, std::move(color)}; }
-  friend bool operator==(const TemplateRunHighlight& a, const TemplateRunHighlight& b) {
-    return a.state == b.state && (a.state != State::Color || a.color == b.color);
-  }
-};
-
-// A styled stretch of a template text; an absent field leaves the text's value
-// in force. `text` may be a reference.
-struct TemplateRun {
-  std::string text;
-  std::optional<bool> italic;
-  std::optional<FontWeight> weight;
-  std::optional<ColorRef> color;
-  std::optional<float> size;
-  std::optional<float> tracking;
-  std::optional<bool> underline;
-  TemplateRunHighlight highlight;
-  friend bool operator==(const TemplateRun&, const TemplateRun&) = default;
-};
-
-struct TemplateStroke {
-  ColorRef color;
-  double width = 0.0;
-  friend bool operator==(const TemplateStroke&, const TemplateStroke&) = default;
-};
-
-struct TemplateShadow {
-  ColorRef color;
-  double blur = 0.0;
-  double dx = 0.0;
-  double dy = 0.0;
-  friend bool operator==(const TemplateShadow&, const TemplateShadow&) = default;
-};
-
-struct TemplateGradientStop {
-  float offset = 0.0f;
-  ColorRef color;
-  friend bool operator==(const TemplateGradientStop&, const TemplateGradientStop&) = default;
-};
-
-struct TemplateGradient {
-  GradientKind kind;
-  std::vector<TemplateGradientStop> stops;
-  friend bool operator==(const TemplateGradient&, const TemplateGradient&) = default;
-};
-
-struct TemplateDuotone {
-  ColorRef shadow;
-  ColorRef highlight;
-  friend bool operator==(const TemplateDuotone&, const TemplateDuotone&) = default;
-};
-
-struct TemplateImageFilter : std::variant<Grayscale, TemplateDuotone> {
-  using variant::variant;
-};
+// The template twins of the element style records: their colours may be theme references.
+using TemplateRunHighlight = BasicRunHighlight<ColorRef>;
+using TemplateRun = BasicTextRun<ColorRef>;
+using TemplateStroke = BasicStroke<ColorRef>;
+using TemplateShadow = BasicShadow<ColorRef>;
+using TemplateGradientStop = BasicGradientStop<ColorRef>;
+using TemplateGradient = BasicGradient<ColorRef>;
+using TemplateDuotone = BasicDuotone<ColorRef>;
+using TemplateImageFilter = BasicImageFilter<ColorRef>;
+using TemplateChartStyle = BasicChartStyle<ColorRef>;
+using TemplateTableStyle = BasicTableStyle<ColorRef>;
 
 // The cell at (row, col) spans `col_span` columns and `row_span` rows; stored as read.
 struct TableMerge {
@@ -227,24 +176,8 @@ struct TemplateImage {
 };
 
 // A chart whose categories and series come from the data slot named by `data`.
-struct TemplateChart {
+struct TemplateChart : TemplateChartStyle {
   std::string data;  // "$slots." followed by the key of a data slot
-  ChartKind kind = ChartKind::Bars;
-  Orientation orientation = Orientation::Vertical;
-  Stacking stacking = Stacking::None;
-  double bar_width_ratio = 0.7;
-  double corner_radius = 0.0;
-  double inner_ratio = 0.0;
-  bool area = false;
-  float area_opacity = 0.25f;
-  ValueLabels value_labels;
-  float label_size = 18.0f;
-  std::optional<ColorRef> label_color;
-  std::string font_family;  // empty: not set; may be a "$fonts." reference
-  std::string decimal_separator;
-  Legend legend;
-  Axis axis_x;
-  Axis axis_y{.grid = true};
   friend bool operator==(const TemplateChart&, const TemplateChart&) = default;
 };
 
@@ -265,25 +198,16 @@ struct TemplateIcon {
 
 // A table whose body comes from a list slot (`data`, one row per record,
 // `columns` naming the record field of each column) or from its own `rows`.
-struct TemplateTable {
+struct TemplateTable : TemplateTableStyle {
   std::vector<TableMerge> merges;
-  std::vector<double> row_weights;
   std::string data;  // empty, or "$slots." followed by the key of a list slot
   std::vector<std::string> columns;
   TableLabels labels;
   std::vector<std::string> labels_default;  // when `labels` name an optional slot without a value
   std::vector<std::vector<std::string>> rows;
   std::vector<Column> layout;
-  std::uint64_t header_rows = 1;
-  std::uint64_t header_cols = 0;
-  std::optional<TemplateStroke> border;
-  std::optional<ColorRef> header_fill;
-  std::optional<ColorRef> body_fill;
-  std::optional<ColorRef> text_color;
-  std::optional<ColorRef> header_text_color;
+  std::optional<ColorRef> text_color;  // absent: the theme's text colour
   std::string font_family{default_template_font()};
-  float font_size = 18.0f;
-  double cell_padding = 8.0;
   friend bool operator==(const TemplateTable&, const TemplateTable&) = default;
 };
 

@@ -13,12 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace lumivale::core {
+#include "lumivale/core/model/template.hpp"
 
-struct Template;
-struct TemplateElement;
-struct TemplateRun;
-struct TemplateText;
+namespace lumivale::core {
 
 // The text begins with "$colors.", "$fonts.", "$slots." or "$item.".
 bool is_template_reference(std::string_view text);
@@ -67,8 +64,6 @@ struct SlotEditError {
   std::string debug() const;
   friend bool operator==(const SlotEditError&, const SlotEditError&) = default;
 };
-
-std::string fmt_slot_edit_error(const SlotEditError& error);
 
 // Makes the top-level text item `element_key` show a new text slot: its runs
 // go, its content becomes the slot's reference, and the slot is declared with

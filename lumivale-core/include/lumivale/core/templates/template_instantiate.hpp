@@ -10,7 +10,7 @@
 // labels and overrides, and merges the result with the slide's free elements.
 //
 //   auto rebuilt = instantiate_template(slide, *find_deck_template(store, b.pack, b.id), theme, hook);
-//   if (!rebuilt) toast(fmt_instantiation_error(rebuilt.error()));
+//   if (!rebuilt) toast(rebuilt.error().display());
 #pragma once
 
 #include <expected>
@@ -22,20 +22,13 @@
 
 #include "lumivale/core/templates/template_resolve.hpp"
 #include "lumivale/core/templates/template_validation.hpp"
+#include "lumivale/core/model/template.hpp"
 #include "lumivale/core/model/values.hpp"
 
 namespace lumivale::core {
 
-struct Element;
 struct Slide;
 struct Theme;
-struct Template;
-struct TemplateItem;
-struct TemplateTable;
-struct TemplateRun;
-struct RepeatZone;
-struct TextRun;
-struct ChartLabels;
 class ElementHook;
 
 // What every step of one materialisation shares. The references outlive it.
@@ -97,13 +90,11 @@ struct NoTemplateBinding {
 
 struct InstantiationError : std::variant<NoTemplateBinding, TemplateError> {
   using variant::variant;
+  // "the slide has no interpretable template binding", or the template error's text.
   std::string display() const;
   std::string debug() const;
   friend bool operator==(const InstantiationError&, const InstantiationError&) = default;
 };
-
-// "the slide has no interpretable template binding", or the template error's text.
-std::string fmt_instantiation_error(const InstantiationError& error);
 
 // A copy of the slide with its elements rebuilt from the template. Elements
 // keep the ids of the slide's elements with the same template key, free

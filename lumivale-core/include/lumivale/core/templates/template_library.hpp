@@ -1,11 +1,12 @@
 // The template library: the packs built into the program ("standard",
 // "premium", "a4") and the user templates folder, where each sub-folder is a
 // pack and each "<id>.json" file in it a template that adds to or replaces the
-// built-in ones. Also the per-user folders the library is found under.
+// built-in ones. The application data folder comes from fs::app_data_dir().
 //
-//   auto found = find_library_template(app_data_dir(), "premium", "quote");
-//   for (const LibraryTemplate& entry : list_library_templates(app_data_dir())) ...
-//   attach_library_templates(app_data_dir(), deck);  // store what the slides use
+//   auto app_data = fs::app_data_dir();
+//   auto found = find_library_template(app_data, "premium", "quote");
+//   for (const LibraryTemplate& entry : list_library_templates(app_data)) ...
+//   attach_library_templates(app_data, deck);  // store what the slides use
 //
 // The user folder is read afresh on every call; a file that cannot be read or
 // parsed is skipped without a report. Nothing is cached.
@@ -49,11 +50,6 @@ struct LibraryTemplate {
   friend bool operator==(const LibraryTemplate&, const LibraryTemplate&) = default;
 };
 
-// The application data folder: $APPDATA/Lumivale, else $XDG_DATA_HOME/Lumivale,
-// else $HOME/.local/share/Lumivale. Nothing rather than a relative or empty path.
-std::optional<std::filesystem::path> app_data_dir();
-// $USERPROFILE, else $HOME; set, not empty and absolute, else nothing.
-std::optional<std::filesystem::path> home_dir();
 // "templates" inside the application data folder.
 std::filesystem::path user_templates_dir(const std::filesystem::path& app_data);
 

@@ -4,7 +4,7 @@
 // say what it makes of an odd value). Callers show the texts joined by "; ".
 //
 //   auto problems = check_slot_values(tmpl, binding.slots);
-//   for (const auto& p : problems) lines.push_back(fmt_slot_problem(p));
+//   for (const auto& p : problems) lines.push_back(p.display());
 #pragma once
 
 #include <cstdint>
@@ -81,13 +81,11 @@ struct SlotProblem
                    slot_problem::MissingItemField, slot_problem::UndefinedSlot, slot_problem::ExtraItemField,
                    slot_problem::NonNumericCell> {
   using variant::variant;
+  // The user's text of a problem.
   std::string display() const;
   // The case and its fields, for logs and test failures.
   std::string debug() const;
 };
-
-// The user's text of a problem.
-std::string fmt_slot_problem(const SlotProblem& problem);
 
 // Every problem of the slide's values against the template's slot
 // definitions: per slot in key order, then undeclared values, then the text

@@ -4,7 +4,7 @@
 // errors that refuse a template for a slide.
 //
 //   if (auto problems = validate_template(t); !problems.empty())
-//     show(fmt_template_error(TemplateError(template_error::Invalid{t.id, problems})));
+//     show(TemplateError(template_error::Invalid{t.id, problems}).display());
 #pragma once
 
 #include <cstdint>
@@ -130,6 +130,9 @@ struct TemplateProblem
                    template_problem::TableNoColumns, template_problem::TableMissingColumn,
                    template_problem::TableLabelCount, template_problem::InvalidSize> {
   using variant::variant;
+  std::string display() const;
+  // The case and the display text: "DuplicateKey(duplicate template key \"a\")".
+  std::string debug() const;
   friend bool operator==(const TemplateProblem&, const TemplateProblem&) = default;
 };
 
@@ -151,6 +154,8 @@ struct OrientationMismatch {
 // Why a template cannot be laid out on a slide. Texts quote the template's id.
 struct TemplateError : std::variant<template_error::Invalid, template_error::OrientationMismatch> {
   using variant::variant;
+  // "template "{id}" is invalid: {problems joined by "; "}" or
+  // "template "{id}" is portrait but slide is landscape".
   std::string display() const;
   std::string debug() const;
   friend bool operator==(const TemplateError&, const TemplateError&) = default;
@@ -164,10 +169,5 @@ void check_color_token(const ColorRef& color, std::string_view key, std::vector<
 void check_font_token(std::string_view family, std::string_view key, std::vector<TemplateProblem>& problems);
 void check_text_reference(const SlotDefs& slots, std::string_view text, std::string_view key,
                           std::optional<std::string_view> zone_slot, std::vector<TemplateProblem>& problems);
-
-std::string fmt_template_problem(const TemplateProblem& problem);
-// "template "{id}" is invalid: {problems joined by "; "}" or
-// "template "{id}" is portrait but slide is landscape".
-std::string fmt_template_error(const TemplateError& error);
 
 }  // namespace lumivale::core

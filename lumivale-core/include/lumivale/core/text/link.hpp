@@ -22,11 +22,12 @@ struct LinkError {
   std::string detail;
 
   static LinkError invalid(std::string detail) { return {Kind::Invalid, std::move(detail)}; }
+  // The user's text of the refusal.
+  std::string display() const;
+  // The kind and its detail: "SchemeNotAllowed(\"gopher\")", "Empty".
+  std::string debug() const;
   friend bool operator==(const LinkError&, const LinkError&) = default;
 };
-
-// The user's text of the refusal.
-std::string fmt_link_error(const LinkError& error);
 
 // The whole check, character screening included, giving the parsed address.
 std::expected<url::Url, LinkError> check_link(std::string_view text);

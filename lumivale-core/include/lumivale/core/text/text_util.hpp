@@ -21,9 +21,6 @@ std::string_view trim_unicode_whitespace(std::string_view text);
 // "0.0001"); "NaN", "inf", "-inf" for the others.
 std::string display_f32(float value);
 
-// Equal once ASCII letters are folded to one case; other bytes compare as they are.
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
-
 // The number in `text` once Unicode white space is trimmed at both ends, in
 // the standard floating-point syntax: an optional sign, digits with an
 // optional "." (at least one digit), an optional exponent, or "inf",

@@ -3,7 +3,7 @@
 //   Sha256 hash;
 //   hash.update(bytes);
 //   Sha256::Digest digest = hash.finish();
-//   std::string hex = to_hex(digest);   // lower-case
+//   std::string hex = base::to_hex(digest);   // lower-case
 #pragma once
 
 #include <array>
@@ -37,11 +37,5 @@ class Sha256 {
 
 Sha256::Digest sha256(std::span<const std::uint8_t> bytes);
 Sha256::Digest sha256(std::string_view bytes);
-
-// Lower-case hexadecimal text of any byte string.
-std::string to_hex(std::span<const std::uint8_t> bytes);
-
-// Fills the buffer from the system's cryptographic random source.
-void random_bytes(std::span<std::uint8_t> out);
 
 }  // namespace lumivale::crypto

@@ -92,9 +92,8 @@
 //
 //   template <> struct Codec<Ulid> {
 //     static Result<void> read(Source& source, Ulid& out) {
-//       auto text = json::read<std::string>(source);  // "invalid type: ..., expected a string"
-//       if (!text) return std::unexpected(std::move(text).error());
-//       auto ulid = Ulid::parse(*text);
+//       auto text = LUMIVALE_TRY(json::read<std::string>(source));  // "invalid type: ..., expected a string"
+//       auto ulid = Ulid::parse(text);
 //       if (!ulid) return std::unexpected(source.fix(msg::custom(ulid.error().text())));
 //       out = *ulid;
 //       return {};
@@ -126,6 +125,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/json/codec_base.hpp"
 #include "lumivale/json/content.hpp"
 #include "lumivale/json/error.hpp"
@@ -201,7 +201,7 @@ Value make_value(const T& value) {
 template <class T>
 Result<T> read(Source& source) {
   T out{};
-  if (auto r = detail::read_value(source, out); !r) return std::unexpected(std::move(r).error());
+  LUMIVALE_TRY(detail::read_value(source, out));
   return out;
 }
 
@@ -210,8 +210,8 @@ template <class T>
 Result<T> from_text(std::string_view text) {
   TextSource source(text);
   T out{};
-  if (auto r = detail::read_value(source, out); !r) return std::unexpected(std::move(r).error());
-  if (auto r = source.finish(); !r) return std::unexpected(std::move(r).error());
+  LUMIVALE_TRY(detail::read_value(source, out));
+  LUMIVALE_TRY(source.finish());
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/json/error.hpp"
 #include "lumivale/json/source.hpp"
 #include "lumivale/json/value.hpp"
@@ -57,9 +58,8 @@ inline constexpr bool always_false_v = false;
 template <class V, class ReadInner>
 Result<void> through_optional(Source& source, V& out, ReadInner&& read_inner) {
   if constexpr (is_optional_v<V>) {
-    auto null = source.take_null();
-    if (!null) return std::unexpected(std::move(null).error());
-    if (*null) {
+    auto null = LUMIVALE_TRY(source.take_null());
+    if (null) {
       out.reset();
       return {};
     }

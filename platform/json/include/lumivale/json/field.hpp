@@ -49,6 +49,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/json/codec_base.hpp"
 #include "lumivale/json/standard_codecs.hpp"
 
@@ -419,38 +420,35 @@ Result<void> read_adapted(const adapter::Clamped<N>& range, Source& source, V& o
       inner = std::clamp(inner, static_cast<U>(range.low), static_cast<U>(range.high));
       return {};
     } else {
-      auto found = source.take_scalar();
-      if (!found) return std::unexpected(std::move(found).error());
+      auto found = LUMIVALE_TRY(source.take_scalar());
       const auto low = static_cast<std::int64_t>(range.low);
       const auto high = static_cast<std::int64_t>(range.high);
-      if (found->kind == Scalar::Kind::U64) {
-        inner = static_cast<U>(found->u64 > static_cast<std::uint64_t>(high)
-                                   ? high
-                                   : std::max(low, static_cast<std::int64_t>(found->u64)));
+      if (found.kind == Scalar::Kind::U64) {
+        inner = static_cast<U>(found.u64 > static_cast<std::uint64_t>(high)
+                                  ? high
+                                  : std::max(low, static_cast<std::int64_t>(found.u64)));
         return {};
       }
-      if (found->kind == Scalar::Kind::I64) {
-        inner = static_cast<U>(std::clamp(found->i64, low, high));
+      if (found.kind == Scalar::Kind::I64) {
+        inner = static_cast<U>(std::clamp(found.i64, low, high));
         return {};
       }
-      return std::unexpected(wrong_type(source, *found, "an integer"));
+      return std::unexpected(wrong_type(source, found, "an integer"));
     }
   });
 }
 
 template <class V>
 Result<void> read_adapted(const adapter::ViaValue&, Source& source, V& out) {
-  auto tree = source.value_tree();
-  if (!tree) return std::unexpected(std::move(tree).error());
-  ValueSource inner(*tree);
+  auto tree = LUMIVALE_TRY(source.value_tree());
+  ValueSource inner(tree);
   return read_value(inner, out);
 }
 
 template <class V>
 Result<void> read_adapted(const adapter::Lenient&, Source& source, V& out) {
-  auto tree = source.value_tree();
-  if (!tree) return std::unexpected(std::move(tree).error());
-  ValueSource inner(*tree);
+  auto tree = LUMIVALE_TRY(source.value_tree());
+  ValueSource inner(tree);
   V value{};
   if (read_value(inner, value)) {
     out = std::move(value);
@@ -463,9 +461,8 @@ Result<void> read_adapted(const adapter::Lenient&, Source& source, V& out) {
 template <class V>
 Result<void> read_adapted(const adapter::Raw&, Source& source, V& out) {
   return through_optional(source, out, [&](std::string& inner) -> Result<void> {
-    auto text = source.raw_text();
-    if (!text) return std::unexpected(std::move(text).error());
-    inner = std::move(*text);
+    auto text = LUMIVALE_TRY(source.raw_text());
+    inner = std::move(text);
     return {};
   });
 }

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/json/codec_base.hpp"
 #include "lumivale/json/content.hpp"
 #include "lumivale/json/field.hpp"
@@ -253,7 +254,7 @@ Result<void> read_record_object(Source& source, T& out, RecordLabel) {
       continue;
     }
     const std::size_t field = Table::field_of_key[static_cast<std::size_t>(index)];
-    if (seen[field]) return std::unexpected(source.fail_object(msg::duplicate_field(Table::keys[index])));
+    if (seen[field]) return std::unexpected(source.fail_object(msg::duplicate_field(Table::keys[static_cast<std::size_t>(index)])));
     seen[field] = true;
     if (auto r = field_readers<T>[field](source, out); !r) {
       return std::unexpected(source.fail_object(std::move(r).error()));
@@ -344,11 +345,10 @@ concept FinishingCodec = requires(T& value) {
 
 template <class T>
 Result<void> read_record_form(Source& source, T& out, RecordLabel label) {
-  auto kind = source.peek();
-  if (!kind) return std::unexpected(std::move(kind).error());
-  if (*kind == NodeKind::Object) return read_record_object<T>(source, out, label);
+  auto kind = LUMIVALE_TRY(source.peek());
+  if (kind == NodeKind::Object) return read_record_object<T>(source, out, label);
   if constexpr (!RecordTable<T>::has_flatten) {
-    if (*kind == NodeKind::Array) return read_record_array<T>(source, out, label);
+    if (kind == NodeKind::Array) return read_record_array<T>(source, out, label);
   }
   return std::unexpected(source.invalid_type(msg::expected_struct(label.name, label.variant)));
 }

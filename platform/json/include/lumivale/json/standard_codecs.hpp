@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/json/codec_base.hpp"
 #include "lumivale/json/raw.hpp"
 
@@ -46,6 +47,7 @@ constexpr std::string_view integer_name() {
 
 template <Integer I>
 Result<void> read_integer(Source& source, I& out, std::string_view name) {
+  // Used in place: LUMIVALE_TRY would copy the scalar out, on the hottest path of typed reading.
   auto found = source.take_scalar();
   if (!found) return std::unexpected(std::move(found).error());
   switch (found->kind) {
@@ -70,6 +72,7 @@ Result<void> read_integer(Source& source, I& out, std::string_view name) {
 template <std::floating_point F>
 Result<void> read_float(Source& source, F& out) {
   constexpr bool single = std::same_as<F, float>;
+  // Used in place, as in read_integer.
   auto found = source.take_scalar(single ? Precision::Single : Precision::Double);
   if (!found) return std::unexpected(std::move(found).error());
   switch (found->kind) {
@@ -100,16 +103,14 @@ std::size_t capped_reserve(std::size_t hint) {
 
 /// Enters the array the source holds next, or says what was found instead.
 inline Result<void> begin_array_of(Source& source, std::string_view expected) {
-  auto kind = source.peek();
-  if (!kind) return std::unexpected(std::move(kind).error());
-  if (*kind != NodeKind::Array) return std::unexpected(source.invalid_type(expected));
+  auto kind = LUMIVALE_TRY(source.peek());
+  if (kind != NodeKind::Array) return std::unexpected(source.invalid_type(expected));
   return source.begin_array();
 }
 
 inline Result<void> begin_object_of(Source& source, std::string_view expected) {
-  auto kind = source.peek();
-  if (!kind) return std::unexpected(std::move(kind).error());
-  if (*kind != NodeKind::Object) return std::unexpected(source.invalid_type(expected));
+  auto kind = LUMIVALE_TRY(source.peek());
+  if (kind != NodeKind::Object) return std::unexpected(source.invalid_type(expected));
   return source.begin_object();
 }
 
@@ -134,7 +135,7 @@ Result<void> read_fixed(Source& source, std::string_view expected, ReadAt&& read
 template <>
 struct Codec<bool> {
   static Result<void> read(Source& source, bool& out) {
-    auto found = source.take_scalar();
+    auto found = source.take_scalar();  // used in place, as in read_integer
     if (!found) return std::unexpected(std::move(found).error());
     if (found->kind != Scalar::Kind::Bool) return std::unexpected(wrong_type(source, *found, "a boolean"));
     out = found->boolean;
@@ -172,7 +173,7 @@ struct Codec<float> {
 template <>
 struct Codec<std::string> {
   static Result<void> read(Source& source, std::string& out) {
-    auto found = source.take_scalar();
+    auto found = source.take_scalar();  // used in place, as in read_integer
     if (!found) return std::unexpected(std::move(found).error());
     if (found->kind != Scalar::Kind::String) return std::unexpected(wrong_type(source, *found, "a string"));
     out.assign(found->string);
@@ -341,9 +342,8 @@ struct Codec<std::pair<A, B>> {
 template <>
 struct Codec<Value> {
   static Result<void> read(Source& source, Value& out) {
-    auto tree = source.value_tree();
-    if (!tree) return std::unexpected(std::move(tree).error());
-    out = std::move(*tree);
+    auto tree = LUMIVALE_TRY(source.value_tree());
+    out = std::move(tree);
     return {};
   }
   static void write_text(TextWriter& writer, const Value& value) { writer.value(value); }
@@ -353,9 +353,8 @@ struct Codec<Value> {
 template <>
 struct Codec<RawJson> {
   static Result<void> read(Source& source, RawJson& out) {
-    auto text = source.raw_text();
-    if (!text) return std::unexpected(std::move(text).error());
-    out = RawJson::from_checked_text(std::move(*text));
+    auto text = LUMIVALE_TRY(source.raw_text());
+    out = RawJson::from_checked_text(std::move(text));
     return {};
   }
   static void write_text(TextWriter& writer, const RawJson& value) { writer.raw(value.text()); }
@@ -370,16 +369,13 @@ struct Codec<OpaqueJson> {
   static Result<void> read(Source& source, OpaqueJson& out) {
     Result<OpaqueJson> opaque;
     if (source.origin() == Origin::Text) {
-      auto text = source.raw_text();
-      if (!text) return std::unexpected(std::move(text).error());
-      opaque = OpaqueJson::from_text(*text);
+      auto text = LUMIVALE_TRY(source.raw_text());
+      opaque = OpaqueJson::from_text(text);
     } else {
-      auto tree = source.value_tree();
-      if (!tree) return std::unexpected(std::move(tree).error());
-      opaque = OpaqueJson::from_value(*tree);
+      auto tree = LUMIVALE_TRY(source.value_tree());
+      opaque = OpaqueJson::from_value(tree);
     }
-    if (!opaque) return std::unexpected(std::move(opaque).error());
-    out = std::move(*opaque);
+    out = LUMIVALE_TRY(std::move(opaque));
     return {};
   }
   static void write_text(TextWriter& writer, const OpaqueJson& value) { writer.raw(value.text()); }

@@ -26,6 +26,7 @@
 #include <variant>
 #include <vector>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/json/codec_base.hpp"
 #include "lumivale/json/record.hpp"
 
@@ -178,27 +179,25 @@ struct SpellingNames {
 
 /// The value beside a unit variant's name: null (or `{}` from buffered content).
 inline Result<void> read_unit(Source& source) {
-  auto found = source.take_scalar();
-  if (!found) return std::unexpected(std::move(found).error());
-  if (found->kind == Scalar::Kind::Null) return {};
-  if (found->kind == Scalar::Kind::Object && source.origin() == Origin::Content && found->length == 0) return {};
-  return std::unexpected(wrong_type(source, *found, "unit"));
+  auto found = LUMIVALE_TRY(source.take_scalar());
+  if (found.kind == Scalar::Kind::Null) return {};
+  if (found.kind == Scalar::Kind::Object && source.origin() == Origin::Content && found.length == 0) return {};
+  return std::unexpected(wrong_type(source, found, "unit"));
 }
 
 /// Reads the name of a unit enum; `index` is -1 for an unknown string when
 /// `keep_unknown`, whose text goes to `unknown`.
 template <class E>
 Result<void> read_spelling(Source& source, int& index, bool keep_unknown, std::string* unknown) {
-  auto tag = source.begin_enum();
-  if (!tag) return std::unexpected(std::move(tag).error());
-  index = SpellingNames<E>::find(tag->name);
+  auto tag = LUMIVALE_TRY(source.begin_enum());
+  index = SpellingNames<E>::find(tag.name);
   if (index < 0) {
-    if (!keep_unknown || tag->has_value) {
-      return std::unexpected(source.fix(msg::unknown_variant(tag->name, SpellingNames<E>::names)));
+    if (!keep_unknown || tag.has_value) {
+      return std::unexpected(source.fix(msg::unknown_variant(tag.name, SpellingNames<E>::names)));
     }
-    unknown->assign(tag->name);
+    unknown->assign(tag.name);
   }
-  if (tag->has_value) {
+  if (tag.has_value) {
     if (auto r = read_unit(source); !r) return r;
     if (auto r = source.end_enum(); !r) return r;
   }
@@ -340,30 +339,28 @@ Result<void> read_alternative_content(Source& source, U& out) {
 template <class U>
 Result<std::size_t> read_variant_identifier(Source& source) {
   using Table = UnionTable<U>;
-  auto found = source.take_scalar();
-  if (!found) return std::unexpected(std::move(found).error());
-  if (found->kind == Scalar::Kind::String) {
-    int index = Table::find(found->string);
-    if (index < 0) return std::unexpected(source.fix(msg::unknown_variant(found->string, Table::spellings)));
+  auto found = LUMIVALE_TRY(source.take_scalar());
+  if (found.kind == Scalar::Kind::String) {
+    int index = Table::find(found.string);
+    if (index < 0) return std::unexpected(source.fix(msg::unknown_variant(found.string, Table::spellings)));
     return static_cast<std::size_t>(index);
   }
-  if (found->kind == Scalar::Kind::U64 && source.origin() == Origin::Content) {
-    if (found->u64 < Table::count) return static_cast<std::size_t>(found->u64);
+  if (found.kind == Scalar::Kind::U64 && source.origin() == Origin::Content) {
+    if (found.u64 < Table::count) return static_cast<std::size_t>(found.u64);
     return std::unexpected(source.fix(msg::invalid_value(
-        Unexpected::of_unsigned(found->u64), "variant index 0 <= i < " + std::to_string(Table::count))));
+        Unexpected::of_unsigned(found.u64), "variant index 0 <= i < " + std::to_string(Table::count))));
   }
-  return std::unexpected(wrong_type(source, *found, "variant identifier"));
+  return std::unexpected(wrong_type(source, found, "variant identifier"));
 }
 
 // ---- Externally tagged ----
 
 template <class U>
 Result<void> read_external(Source& source, U& out) {
-  auto tag = source.begin_enum();
-  if (!tag) return std::unexpected(std::move(tag).error());
-  const int index = UnionTable<U>::find(tag->name);
-  if (index < 0) return std::unexpected(source.fix(msg::unknown_variant(tag->name, UnionTable<U>::spellings)));
-  const bool has_value = tag->has_value;
+  auto tag = LUMIVALE_TRY(source.begin_enum());
+  const int index = UnionTable<U>::find(tag.name);
+  if (index < 0) return std::unexpected(source.fix(msg::unknown_variant(tag.name, UnionTable<U>::spellings)));
+  const bool has_value = tag.has_value;
   auto read = with_alternative<U>(static_cast<std::size_t>(index), [&]<std::size_t I>(
                                                                        std::integral_constant<std::size_t, I>)
                                                                        -> Result<void> {
@@ -391,11 +388,10 @@ Result<void> read_external(Source& source, U& out) {
 template <class U>
 Result<void> read_internal(Source& source, U& out) {
   constexpr std::string_view tag = Codec<U>::tagging.tag;
-  auto kind = source.peek();
-  if (!kind) return std::unexpected(std::move(kind).error());
+  auto kind = LUMIVALE_TRY(source.peek());
   std::optional<std::size_t> variant;
   Content rest;
-  if (*kind == NodeKind::Object) {
+  if (kind == NodeKind::Object) {
     if (auto r = source.begin_object(); !r) return r;
     Content::Map entries;
     entries.reserve(std::min<std::size_t>(source.size_hint(), 16384));
@@ -418,7 +414,7 @@ Result<void> read_internal(Source& source, U& out) {
     if (auto r = source.end_object(); !r) return r;
     if (!variant) return std::unexpected(source.fix(msg::missing_field(tag)));
     rest = Content(std::move(entries));
-  } else if (*kind == NodeKind::Array) {
+  } else if (kind == NodeKind::Array) {
     if (auto r = source.begin_array(); !r) return r;
     auto more = source.next_element(true);
     if (!more) return std::unexpected(source.fail_array(std::move(more).error()));
@@ -465,11 +461,10 @@ Result<void> read_adjacent_content(Source& source, U& out) {
   using A = alternative_t<U, I>;
   if constexpr (A::shape == VariantShape::Unit) {
     constexpr const auto& alt = std::get<I>(Codec<U>::variants);
-    auto found = source.take_scalar();
-    if (!found) return std::unexpected(std::move(found).error());
-    if (found->kind != Scalar::Kind::Null) {
+    auto found = LUMIVALE_TRY(source.take_scalar());
+    if (found.kind != Scalar::Kind::Null) {
       return std::unexpected(wrong_type(
-          source, *found, "unit variant " + std::string(Codec<U>::name) + "::" + std::string(alt.name)));
+          source, found, "unit variant " + std::string(Codec<U>::name) + "::" + std::string(alt.name)));
     }
     store_alternative<U, I>(out, typename A::type{});
     return {};
@@ -482,14 +477,13 @@ template <class U>
 Result<void> read_adjacent(Source& source, U& out) {
   constexpr AdjacentlyTagged tagging = Codec<U>::tagging;
   const std::string expected = "adjacently tagged enum " + std::string(Codec<U>::name);
-  auto kind = source.peek();
-  if (!kind) return std::unexpected(std::move(kind).error());
+  auto kind = LUMIVALE_TRY(source.peek());
   auto read_content_of = [&](Source& from, std::size_t variant) {
     return with_alternative<U>(variant, [&]<std::size_t I>(std::integral_constant<std::size_t, I>) {
       return read_adjacent_content<U, I>(from, out);
     });
   };
-  if (*kind == NodeKind::Array) {
+  if (kind == NodeKind::Array) {
     if (auto r = source.begin_array(); !r) return r;
     auto more = source.next_element(true);
     if (!more) return std::unexpected(source.fail_array(std::move(more).error()));
@@ -503,7 +497,7 @@ Result<void> read_adjacent(Source& source, U& out) {
     if (auto r = source.end_record_array(2); !r) return std::unexpected(source.fail_array(std::move(r).error()));
     return {};
   }
-  if (*kind != NodeKind::Object) return std::unexpected(source.invalid_type(expected));
+  if (kind != NodeKind::Object) return std::unexpected(source.invalid_type(expected));
 
   if (auto r = source.begin_object(); !r) return r;
   std::optional<std::size_t> variant;
@@ -574,9 +568,8 @@ Result<void> read_untagged(Source& source, U& out) {
   const Content* node = source.borrow_content();
   Content buffered;
   if (!node) {
-    auto value = source.buffer_value();
-    if (!value) return std::unexpected(std::move(value).error());
-    buffered = std::move(*value);
+    auto value = LUMIVALE_TRY(source.buffer_value());
+    buffered = std::move(value);
     node = &buffered;
   }
   bool matched = false;

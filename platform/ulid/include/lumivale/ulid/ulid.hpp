@@ -45,8 +45,8 @@ std::string to_decimal(const Ulid& id);
 Ulid from_bytes(const unsigned char (&bytes)[16]);
 
 // A fresh identifier: the top 48 bits hold the milliseconds since the Unix
-// epoch, the other 80 bits come from a per-thread random generator. Values made
-// in the same millisecond are not ordered among themselves.
+// epoch, the other 80 bits come from the cryptographic random source. Values
+// made in the same millisecond are not ordered among themselves.
 Ulid generate();
 Ulid from_time_and_random(std::uint64_t unix_millis, std::uint64_t random_high16,
                           std::uint64_t random_low64);

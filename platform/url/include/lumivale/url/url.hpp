@@ -33,6 +33,8 @@ enum class ParseError {
 
 // "relative URL without a base", "empty host", "invalid port number", ...
 std::string_view display(ParseError error);
+// The enumerator's name: "RelativeWithoutBase", "EmptyHost", ...
+std::string_view debug(ParseError error);
 
 struct Url {
   std::string scheme;  // lower case, without the ":"

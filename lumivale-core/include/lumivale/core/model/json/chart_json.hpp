@@ -1,6 +1,8 @@
 // JSON form of chart elements and their series, axes, legend and value labels.
 #pragma once
 
+#include <tuple>
+
 #include "lumivale/core/model/chart.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 
@@ -79,29 +81,39 @@ struct Codec<core::ValueLabels> {
       field<&core::ValueLabels::prefix>("prefix", dflt()), field<&core::ValueLabels::suffix>("suffix", dflt()));
 };
 
+// The fields of the chart style, shared by chart elements and template charts:
+// the kind and layout, which come first, and the rest, which follows each
+// record's data fields.
+template <class C>
+struct ChartStyleFields {
+  using Style = core::BasicChartStyle<C>;
+  static constexpr auto kind_and_layout =
+      std::make_tuple(field<&Style::kind>("kind"),
+                      field<&Style::orientation>("orientation", dflt(core::Orientation::Vertical)),
+                      field<&Style::stacking>("stacking", dflt(core::Stacking::None)));
+  static constexpr auto rest = std::make_tuple(
+      field<&Style::bar_width_ratio>("bar_width_ratio", dflt(0.7)),
+      field<&Style::corner_radius>("corner_radius", dflt(0.0)),
+      field<&Style::inner_ratio>("inner_ratio", dflt(0.0)), field<&Style::area>("area", dflt(false)),
+      field<&Style::area_opacity>("area_opacity", dflt(0.25f)),
+      field<&Style::value_labels>("value_labels", dflt()),
+      field<&Style::label_size>("label_size", dflt(18.0f)),
+      field<&Style::label_color>("label_color", optional_may_end, write::when_present),
+      field<&Style::font_family>("font_family", dflt(), write::unless_empty),
+      field<&Style::decimal_separator>("decimal_separator", dflt(), write::unless_empty),
+      field<&Style::legend>("legend", dflt()), field<&Style::axis_x>("axis_x", dflt()),
+      // Absent, the y axis has grid lines; an axis object without "grid" has none.
+      field<&Style::axis_y>("axis_y", dflt_from([] { return core::Axis{.grid = true}; })));
+};
+
 template <>
 struct Codec<core::ChartElement> {
   static constexpr std::string_view name = "ChartElement";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::ChartElement::kind>("kind"),
-      field<&core::ChartElement::orientation>("orientation", dflt(core::Orientation::Vertical)),
-      field<&core::ChartElement::stacking>("stacking", dflt(core::Stacking::None)),
-      field<&core::ChartElement::categories>("categories", dflt()),
-      field<&core::ChartElement::series>("series"),
-      field<&core::ChartElement::bar_width_ratio>("bar_width_ratio", dflt(0.7)),
-      field<&core::ChartElement::corner_radius>("corner_radius", dflt(0.0)),
-      field<&core::ChartElement::inner_ratio>("inner_ratio", dflt(0.0)),
-      field<&core::ChartElement::area>("area", dflt(false)),
-      field<&core::ChartElement::area_opacity>("area_opacity", dflt(0.25f)),
-      field<&core::ChartElement::value_labels>("value_labels", dflt()),
-      field<&core::ChartElement::label_size>("label_size", dflt(18.0f)),
-      field<&core::ChartElement::label_color>("label_color", optional_may_end, write::when_present),
-      field<&core::ChartElement::font_family>("font_family", dflt(), write::unless_empty),
-      field<&core::ChartElement::decimal_separator>("decimal_separator", dflt(), write::unless_empty),
-      field<&core::ChartElement::legend>("legend", dflt()),
-      field<&core::ChartElement::axis_x>("axis_x", dflt()),
-      // Absent, the y axis has grid lines; an axis object without "grid" has none.
-      field<&core::ChartElement::axis_y>("axis_y", dflt_from([] { return core::Axis{.grid = true}; })));
+  static constexpr auto fields =
+      std::tuple_cat(ChartStyleFields<core::Color>::kind_and_layout,
+                     std::make_tuple(field<&core::ChartElement::categories>("categories", dflt()),
+                                     field<&core::ChartElement::series>("series")),
+                     ChartStyleFields<core::Color>::rest);
 };
 
 }  // namespace lumivale::json

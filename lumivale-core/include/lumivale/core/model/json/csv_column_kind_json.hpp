@@ -7,6 +7,7 @@
 // there, and a malformed "required" is refused for either kind.
 #pragma once
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/model/csv_column_kind.hpp"
 #include "lumivale/json/codec.hpp"
 
@@ -23,9 +24,8 @@ namespace lumivale::json {
 template <>
 struct Codec<core::CsvColumnKind> {
   static Result<void> read(Source& source, core::CsvColumnKind& out) {
-    auto kind = core::json_forms::read_csv_column_kind(source);
-    if (!kind) return std::unexpected(std::move(kind).error());
-    out = *kind;
+    auto kind = LUMIVALE_TRY(core::json_forms::read_csv_column_kind(source));
+    out = kind;
     return {};
   }
   static void write_text(TextWriter& writer, const core::CsvColumnKind& kind) {

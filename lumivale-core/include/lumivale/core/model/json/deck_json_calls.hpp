@@ -19,6 +19,8 @@ std::string deck_to_text(const Deck& deck, json::Layout layout = json::Layout::C
 // Keys sorted, as deck.json prints.
 json::Value deck_to_value(const Deck& deck);
 
+std::string slide_to_text(const Slide& slide, json::Layout layout = json::Layout::Compact);
+
 std::string theme_to_text(const Theme& theme, json::Layout layout = json::Layout::Compact);
 json::Value theme_to_value(const Theme& theme);
 json::Value background_to_value(const Background& background);

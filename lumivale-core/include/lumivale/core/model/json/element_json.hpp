@@ -5,6 +5,9 @@
 // (keys sorted, as deck.json prints).
 #pragma once
 
+#include <tuple>
+#include <type_traits>
+
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/json/chart_json.hpp"
 #include "lumivale/core/model/json/style_json.hpp"
@@ -14,28 +17,64 @@
 
 namespace lumivale::json {
 
-// Absent: inherit the element's highlight; null: no highlight; a colour.
-template <>
-struct Codec<core::RunHighlight> {
-  static Result<void> read(Source& source, core::RunHighlight& out);
-  static void write_text(TextWriter& writer, const core::RunHighlight& highlight);
-  static Value to_value(const core::RunHighlight& highlight);
+// Absent: inherit the text's highlight; null: no highlight; a colour.
+template <class C>
+struct Codec<core::BasicRunHighlight<C>> {
+  using Highlight = core::BasicRunHighlight<C>;
+
+  static Result<void> read(Source& source, Highlight& out) {
+    auto is_null = source.take_null();
+    if (!is_null) return std::unexpected(std::move(is_null).error());
+    if (*is_null) {
+      out = Highlight::none();
+      return {};
+    }
+    C color;
+    if (auto r = detail::read_value(source, color); !r) return r;
+    out = Highlight::of(std::move(color));
+    return {};
+  }
+
+  static void write_text(TextWriter& writer, const Highlight& highlight) {
+    if (highlight.state == core::RunHighlightState::Color) {
+      detail::write_value(writer, highlight.color);
+    } else {
+      writer.null();
+    }
+  }
+
+  static Value to_value(const Highlight& highlight) {
+    if (highlight.state == core::RunHighlightState::Color) return detail::make_value(highlight.color);
+    return Value();
+  }
 };
 
-template <>
-struct Codec<core::TextRun> {
-  static constexpr std::string_view name = "TextRun";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::TextRun::text>("text"),
-      field<&core::TextRun::italic>("italic", optional_may_end, write::when_present),
-      field<&core::TextRun::weight>("weight", optional_may_end, write::when_present),
-      field<&core::TextRun::color>("color", optional_may_end, write::when_present),
-      field<&core::TextRun::size>("size", optional_may_end, write::when_present),
-      field<&core::TextRun::tracking>("tracking", optional_may_end, write::when_present),
-      field<&core::TextRun::link>("link", optional_may_end, write::when_present),
-      field<&core::TextRun::underline>("underline", optional_may_end, write::when_present),
-      field<&core::TextRun::highlight>("highlight", dflt(core::RunHighlight::inherit()),
-                                       write::unless_eq(core::RunHighlight::inherit())));
+// Only runs that hold links read and write "link".
+template <class C>
+constexpr auto text_run_link_fields() {
+  if constexpr (std::is_same_v<core::RunLink<C>, core::NoLink>) {
+    return std::tuple<>();
+  } else {
+    return std::make_tuple(
+        field<&core::BasicTextRun<C>::link>("link", optional_may_end, write::when_present));
+  }
+}
+
+template <class C>
+struct Codec<core::BasicTextRun<C>> {
+  using Run = core::BasicTextRun<C>;
+  static constexpr std::string_view name = colored_name<C>("TextRun", "TemplateRun");
+  static constexpr auto fields = std::tuple_cat(
+      std::make_tuple(field<&Run::text>("text"),
+                      field<&Run::italic>("italic", optional_may_end, write::when_present),
+                      field<&Run::weight>("weight", optional_may_end, write::when_present),
+                      field<&Run::color>("color", optional_may_end, write::when_present),
+                      field<&Run::size>("size", optional_may_end, write::when_present),
+                      field<&Run::tracking>("tracking", optional_may_end, write::when_present)),
+      text_run_link_fields<C>(),
+      std::make_tuple(field<&Run::underline>("underline", optional_may_end, write::when_present),
+                      field<&Run::highlight>("highlight", dflt(core::BasicRunHighlight<C>::inherit()),
+                                             write::unless_eq(core::BasicRunHighlight<C>::inherit()))));
 };
 
 template <>

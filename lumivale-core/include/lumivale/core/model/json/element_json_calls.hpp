@@ -18,6 +18,7 @@ json::Result<std::vector<Element>> elements_from_text(std::string_view text);
 std::string element_to_text(const Element& element, json::Layout layout = json::Layout::Compact);
 std::string elements_to_text(const std::vector<Element>& elements, json::Layout layout = json::Layout::Compact);
 json::Value elements_to_value(const std::vector<Element>& elements);
+std::string element_kind_to_text(const ElementKind& kind, json::Layout layout = json::Layout::Compact);
 json::Value element_kind_to_value(const ElementKind& kind);
 
 }  // namespace lumivale::core

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lumivale/core/model/chart.hpp"
+#include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/style.hpp"
 #include "lumivale/core/model/table.hpp"
 #include "lumivale/core/model/values.hpp"
@@ -21,7 +22,6 @@
 
 namespace lumivale::core {
 
-struct TextRun;
 struct TextParagraph;
 struct TemplateItem;
 struct RepeatZone;

@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/core/model/recipe.hpp"
 
@@ -47,9 +48,8 @@ struct Codec<core::RecipeVariable> {
 template <>
 struct Codec<core::ProtectedTarget> {
   static Result<void> read(Source& source, core::ProtectedTarget& out) {
-    auto target = core::json_read_protected_target(source);
-    if (!target) return std::unexpected(std::move(target).error());
-    out = std::move(*target);
+    auto target = LUMIVALE_TRY(core::json_read_protected_target(source));
+    out = std::move(target);
     return {};
   }
   static void write_text(TextWriter& writer, const core::ProtectedTarget& target) {

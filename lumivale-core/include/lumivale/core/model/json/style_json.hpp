@@ -1,7 +1,11 @@
 // JSON forms of the style records and the named enumerations: strokes,
 // shadows, gradients, paths, image filters, markers, font weights, alignments
 // and the rest. Shape and marker kinds accept any name and keep custom ones.
+// A record generic on its colour type has one codec for slides and templates;
+// only its name in messages differs.
 #pragma once
+
+#include <type_traits>
 
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/core/model/style.hpp"
@@ -16,19 +20,27 @@ json::Result<void> read_marker_kind(json::Source& source, MarkerKind& out);
 
 namespace lumivale::json {
 
-template <>
-struct Codec<core::Stroke> {
-  static constexpr std::string_view name = "Stroke";
+// The name in messages of a record generic on its colour type: its own for
+// concrete colours, its template twin's for colour references.
+template <class C>
+constexpr std::string_view colored_name(std::string_view element_name, std::string_view template_name) {
+  return std::is_same_v<C, core::Color> ? element_name : template_name;
+}
+
+template <class C>
+struct Codec<core::BasicStroke<C>> {
+  using Stroke = core::BasicStroke<C>;
+  static constexpr std::string_view name = colored_name<C>("Stroke", "TemplateStroke");
   static constexpr auto fields =
-      std::make_tuple(field<&core::Stroke::color>("color"), field<&core::Stroke::width>("width"));
+      std::make_tuple(field<&Stroke::color>("color"), field<&Stroke::width>("width"));
 };
 
-template <>
-struct Codec<core::Shadow> {
-  static constexpr std::string_view name = "Shadow";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::Shadow::color>("color"), field<&core::Shadow::blur>("blur"),
-                      field<&core::Shadow::dx>("dx"), field<&core::Shadow::dy>("dy"));
+template <class C>
+struct Codec<core::BasicShadow<C>> {
+  using Shadow = core::BasicShadow<C>;
+  static constexpr std::string_view name = colored_name<C>("Shadow", "TemplateShadow");
+  static constexpr auto fields = std::make_tuple(field<&Shadow::color>("color"), field<&Shadow::blur>("blur"),
+                                                 field<&Shadow::dx>("dx"), field<&Shadow::dy>("dy"));
 };
 
 template <>
@@ -53,18 +65,20 @@ struct Codec<core::GradientKind> {
                                                    struct_variant<core::RadialGradient>("radial", "Radial"));
 };
 
-template <>
-struct Codec<core::GradientStop> {
-  static constexpr std::string_view name = "GradientStop";
+template <class C>
+struct Codec<core::BasicGradientStop<C>> {
+  using Stop = core::BasicGradientStop<C>;
+  static constexpr std::string_view name = colored_name<C>("GradientStop", "TemplateGradientStop");
   static constexpr auto fields =
-      std::make_tuple(field<&core::GradientStop::offset>("offset"), field<&core::GradientStop::color>("color"));
+      std::make_tuple(field<&Stop::offset>("offset"), field<&Stop::color>("color"));
 };
 
-template <>
-struct Codec<core::Gradient> {
-  static constexpr std::string_view name = "Gradient";
+template <class C>
+struct Codec<core::BasicGradient<C>> {
+  using Gradient = core::BasicGradient<C>;
+  static constexpr std::string_view name = colored_name<C>("Gradient", "TemplateGradient");
   static constexpr auto fields =
-      std::make_tuple(field<&core::Gradient::kind>("kind"), field<&core::Gradient::stops>("stops"));
+      std::make_tuple(field<&Gradient::kind>("kind"), field<&Gradient::stops>("stops"));
 };
 
 template <>
@@ -102,19 +116,21 @@ struct Codec<core::PathData> {
   static constexpr auto fields = std::make_tuple(field<&core::PathData::commands>("commands"));
 };
 
-template <>
-struct Codec<core::Duotone> {
-  static constexpr std::string_view name = "Duotone";
+template <class C>
+struct Codec<core::BasicDuotone<C>> {
+  using Duotone = core::BasicDuotone<C>;
+  static constexpr std::string_view name = colored_name<C>("Duotone", "TemplateDuotone");
   static constexpr auto fields =
-      std::make_tuple(field<&core::Duotone::shadow>("shadow"), field<&core::Duotone::highlight>("highlight"));
+      std::make_tuple(field<&Duotone::shadow>("shadow"), field<&Duotone::highlight>("highlight"));
 };
 
-template <>
-struct Codec<core::ImageFilter> {
-  static constexpr std::string_view name = "ImageFilter";
+template <class C>
+struct Codec<core::BasicImageFilter<C>> {
+  static constexpr std::string_view name = colored_name<C>("ImageFilter", "TemplateImageFilter");
   static constexpr auto tagging = internally_tagged("type");
-  static constexpr auto variants = std::make_tuple(unit_variant<core::Grayscale>("grayscale", "Grayscale"),
-                                                   struct_variant<core::Duotone>("duotone", "Duotone"));
+  static constexpr auto variants =
+      std::make_tuple(unit_variant<core::Grayscale>("grayscale", "Grayscale"),
+                      struct_variant<core::BasicDuotone<C>>("duotone", "Duotone"));
 };
 
 template <>

@@ -27,25 +27,41 @@ struct Codec<core::Cell> {
       field<&core::Cell::text_color>("text_color", optional_may_end, write::when_present));
 };
 
+// The fields of the table style, shared by table elements and template tables;
+// each table places them in its own key order.
+template <class C>
+struct TableStyleFields {
+  using Style = core::BasicTableStyle<C>;
+  static constexpr auto row_weights = field<&Style::row_weights>("row_weights", dflt(), write::unless_empty);
+  static constexpr auto header_rows =
+      field<&Style::header_rows>("header_rows", dflt(std::uint64_t{1}), as_usize);
+  static constexpr auto header_cols =
+      field<&Style::header_cols>("header_cols", dflt(std::uint64_t{0}), as_usize);
+  static constexpr auto border = field<&Style::border>("border", optional_may_end, write::when_present);
+  static constexpr auto header_fill =
+      field<&Style::header_fill>("header_fill", optional_may_end, write::when_present);
+  static constexpr auto body_fill =
+      field<&Style::body_fill>("body_fill", optional_may_end, write::when_present);
+  static constexpr auto header_text_color =
+      field<&Style::header_text_color>("header_text_color", optional_may_end, write::when_present);
+  static constexpr auto cell_padding = field<&Style::cell_padding>("cell_padding", dflt(8.0));
+  static constexpr auto font_size = field<&Style::font_size>("font_size", dflt(18.0f));
+};
+
 // Read as the stored wire record, then normalised: a table read from JSON
 // always keeps the table invariants.
 template <>
 struct Codec<core::TableElement> {
+  using Style = TableStyleFields<core::Color>;
   static constexpr std::string_view name = "TableWire";
   static Result<void> finish(core::TableElement& table);
   static constexpr auto fields = std::make_tuple(
       field<&core::TableElement::columns>("columns", dflt()),
       field<&core::TableElement::rows>("rows"),
-      field<&core::TableElement::row_weights>("row_weights", dflt(), write::unless_empty),
-      field<&core::TableElement::header_rows>("header_rows", dflt(std::uint64_t{1}), as_usize),
-      field<&core::TableElement::header_cols>("header_cols", dflt(std::uint64_t{0}), as_usize),
-      field<&core::TableElement::border>("border", optional_may_end, write::when_present),
-      field<&core::TableElement::header_fill>("header_fill", optional_may_end, write::when_present),
-      field<&core::TableElement::body_fill>("body_fill", optional_may_end, write::when_present),
-      field<&core::TableElement::header_text_color>("header_text_color", optional_may_end, write::when_present),
-      field<&core::TableElement::cell_padding>("cell_padding", dflt(8.0)),
+      Style::row_weights, Style::header_rows, Style::header_cols, Style::border, Style::header_fill,
+      Style::body_fill, Style::header_text_color, Style::cell_padding,
       field<&core::TableElement::font_family>("font_family", dflt(), write::unless_empty),
-      field<&core::TableElement::font_size>("font_size", dflt(18.0f)),
+      Style::font_size,
       field<&core::TableElement::text_color>("text_color", dflt(core::Color{0, 0, 0, 255})));
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lumivale/core/model/json/chart_json.hpp"
+#include "lumivale/core/model/json/element_json.hpp"
 #include "lumivale/core/model/json/style_json.hpp"
 #include "lumivale/core/model/json/table_json.hpp"
 #include "lumivale/core/model/json/template_binding_json.hpp"
@@ -58,73 +59,6 @@ struct Codec<core::SlotDef> {
   static constexpr auto variants = std::make_tuple(
       struct_variant<core::TextSlot>("text", "Text"), struct_variant<core::TextListSlot>("text_list", "TextList"),
       struct_variant<core::ListSlot>("list", "List"), struct_variant<core::DataSlot>("data", "Data"));
-};
-
-// Absent: the text's highlight; null: none; else a colour.
-template <>
-struct Codec<core::TemplateRunHighlight> {
-  static Result<void> read(Source& source, core::TemplateRunHighlight& out);
-  static void write_text(TextWriter& writer, const core::TemplateRunHighlight& highlight);
-  static Value to_value(const core::TemplateRunHighlight& highlight);
-};
-
-template <>
-struct Codec<core::TemplateRun> {
-  static constexpr std::string_view name = "TemplateRun";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::TemplateRun::text>("text"),
-      field<&core::TemplateRun::italic>("italic", optional_may_end, write::when_present),
-      field<&core::TemplateRun::weight>("weight", optional_may_end, write::when_present),
-      field<&core::TemplateRun::color>("color", optional_may_end, write::when_present),
-      field<&core::TemplateRun::size>("size", optional_may_end, write::when_present),
-      field<&core::TemplateRun::tracking>("tracking", optional_may_end, write::when_present),
-      field<&core::TemplateRun::underline>("underline", optional_may_end, write::when_present),
-      field<&core::TemplateRun::highlight>("highlight", dflt(core::TemplateRunHighlight{}),
-                                           write::unless_eq(core::TemplateRunHighlight{})));
-};
-
-template <>
-struct Codec<core::TemplateStroke> {
-  static constexpr std::string_view name = "TemplateStroke";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::TemplateStroke::color>("color"), field<&core::TemplateStroke::width>("width"));
-};
-
-template <>
-struct Codec<core::TemplateShadow> {
-  static constexpr std::string_view name = "TemplateShadow";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::TemplateShadow::color>("color"), field<&core::TemplateShadow::blur>("blur"),
-                      field<&core::TemplateShadow::dx>("dx"), field<&core::TemplateShadow::dy>("dy"));
-};
-
-template <>
-struct Codec<core::TemplateGradientStop> {
-  static constexpr std::string_view name = "TemplateGradientStop";
-  static constexpr auto fields = std::make_tuple(field<&core::TemplateGradientStop::offset>("offset"),
-                                                 field<&core::TemplateGradientStop::color>("color"));
-};
-
-template <>
-struct Codec<core::TemplateGradient> {
-  static constexpr std::string_view name = "TemplateGradient";
-  static constexpr auto fields = std::make_tuple(field<&core::TemplateGradient::kind>("kind"),
-                                                 field<&core::TemplateGradient::stops>("stops"));
-};
-
-template <>
-struct Codec<core::TemplateDuotone> {
-  static constexpr std::string_view name = "TemplateDuotone";
-  static constexpr auto fields = std::make_tuple(field<&core::TemplateDuotone::shadow>("shadow"),
-                                                 field<&core::TemplateDuotone::highlight>("highlight"));
-};
-
-template <>
-struct Codec<core::TemplateImageFilter> {
-  static constexpr std::string_view name = "TemplateImageFilter";
-  static constexpr auto tagging = internally_tagged("type");
-  static constexpr auto variants = std::make_tuple(unit_variant<core::Grayscale>("grayscale", "Grayscale"),
-                                                   struct_variant<core::TemplateDuotone>("duotone", "Duotone"));
 };
 
 template <>
@@ -194,23 +128,9 @@ struct Codec<core::TemplateImage> {
 template <>
 struct Codec<core::TemplateChart> {
   static constexpr std::string_view name = "TemplateChart";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::TemplateChart::data>("data"), field<&core::TemplateChart::kind>("kind"),
-      field<&core::TemplateChart::orientation>("orientation", dflt(core::Orientation::Vertical)),
-      field<&core::TemplateChart::stacking>("stacking", dflt(core::Stacking::None)),
-      field<&core::TemplateChart::bar_width_ratio>("bar_width_ratio", dflt(0.7)),
-      field<&core::TemplateChart::corner_radius>("corner_radius", dflt(0.0)),
-      field<&core::TemplateChart::inner_ratio>("inner_ratio", dflt(0.0)),
-      field<&core::TemplateChart::area>("area", dflt(false)),
-      field<&core::TemplateChart::area_opacity>("area_opacity", dflt(0.25f)),
-      field<&core::TemplateChart::value_labels>("value_labels", dflt()),
-      field<&core::TemplateChart::label_size>("label_size", dflt(18.0f)),
-      field<&core::TemplateChart::label_color>("label_color", optional_may_end, write::when_present),
-      field<&core::TemplateChart::font_family>("font_family", dflt(), write::unless_empty),
-      field<&core::TemplateChart::decimal_separator>("decimal_separator", dflt(), write::unless_empty),
-      field<&core::TemplateChart::legend>("legend", dflt()), field<&core::TemplateChart::axis_x>("axis_x", dflt()),
-      // As for chart elements: absent, the y axis has grid lines.
-      field<&core::TemplateChart::axis_y>("axis_y", dflt_from([] { return core::Axis{.grid = true}; })));
+  using Style = ChartStyleFields<core::ColorRef>;
+  static constexpr auto fields = std::tuple_cat(std::make_tuple(field<&core::TemplateChart::data>("data")),
+                                                Style::kind_and_layout, Style::rest);
 };
 
 template <>
@@ -232,28 +152,23 @@ struct Codec<core::TemplateIcon> {
 
 template <>
 struct Codec<core::TemplateTable> {
+  using Style = TableStyleFields<core::ColorRef>;
   static constexpr std::string_view name = "TemplateTable";
   static constexpr auto fields = std::make_tuple(
-      field<&core::TemplateTable::merges>("merges", dflt(), write::unless_empty),
-      field<&core::TemplateTable::row_weights>("row_weights", dflt(), write::unless_empty),
+      field<&core::TemplateTable::merges>("merges", dflt(), write::unless_empty), Style::row_weights,
       field<&core::TemplateTable::data>("data", dflt(), write::unless_empty),
       field<&core::TemplateTable::columns>("columns", dflt(), write::unless_empty),
       // Only the empty list is left out; a text, even empty, is written.
       field<&core::TemplateTable::labels>("labels", dflt(), write::unless_empty),
       field<&core::TemplateTable::labels_default>("labels_default", dflt(), write::unless_empty),
       field<&core::TemplateTable::rows>("rows", dflt(), write::unless_empty),
-      field<&core::TemplateTable::layout>("layout", dflt(), write::unless_empty),
-      field<&core::TemplateTable::header_rows>("header_rows", dflt(std::uint64_t{1}), as_usize),
-      field<&core::TemplateTable::header_cols>("header_cols", dflt(std::uint64_t{0}), as_usize),
-      field<&core::TemplateTable::border>("border", optional_may_end, write::when_present),
-      field<&core::TemplateTable::header_fill>("header_fill", optional_may_end, write::when_present),
-      field<&core::TemplateTable::body_fill>("body_fill", optional_may_end, write::when_present),
+      field<&core::TemplateTable::layout>("layout", dflt(), write::unless_empty), Style::header_rows,
+      Style::header_cols, Style::border, Style::header_fill, Style::body_fill,
       field<&core::TemplateTable::text_color>("text_color", optional_may_end, write::when_present),
-      field<&core::TemplateTable::header_text_color>("header_text_color", optional_may_end, write::when_present),
+      Style::header_text_color,
       field<&core::TemplateTable::font_family>("font_family",
                                                dflt_from([] { return std::string(core::default_template_font()); })),
-      field<&core::TemplateTable::font_size>("font_size", dflt(18.0f)),
-      field<&core::TemplateTable::cell_padding>("cell_padding", dflt(8.0)));
+      Style::font_size, Style::cell_padding);
 };
 
 template <>

@@ -1,0 +1,11 @@
+#include "lumivale/base/ascii.hpp"
+
+namespace lumivale::base {
+
+std::string ascii_lowercase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+}  // namespace lumivale::base
