@@ -47,6 +47,7 @@
 
 #include "lumivale/core/bundle/deck_document.hpp"
 #include "lumivale/core/model/json/deck_json.hpp"
+#include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/core/model/table.hpp"
 
 #if LUMIVALE_HAVE_NLOHMANN
@@ -72,10 +73,10 @@ namespace json = lumivale::json;
 
 // The deck's JSON entry points, in one place; named apart from the core's own
 // so that a call found by argument lookup is never ambiguous.
-json::Result<core::Deck> read_deck(std::string_view text) { return json::from_text<core::Deck>(text); }
-json::Result<core::Deck> read_deck_tree(const json::Value& v) { return json::from_value<core::Deck>(v); }
-std::string write_deck(const core::Deck& deck) { return json::to_text(deck); }
-json::Value write_deck_tree(const core::Deck& deck) { return json::to_value(deck); }
+json::Result<core::Deck> read_deck(std::string_view text) { return core::deck_from_text(text); }
+json::Result<core::Deck> read_deck_tree(const json::Value& v) { return core::deck_from_value(v); }
+std::string write_deck(const core::Deck& deck) { return core::deck_to_text(deck); }
+json::Value write_deck_tree(const core::Deck& deck) { return core::deck_to_value(deck); }
 
 // ---- The deck -------------------------------------------------------------------
 

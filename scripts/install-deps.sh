@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config python3
+  # scripts/build-cost.sh measures each compilation with /usr/bin/time.
+  time
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libfmt-dev libpolyclipping-dev libzip-dev
   # libFuzzer targets: clang 16 implements what libstdc++'s <expected> needs.

@@ -6,13 +6,16 @@
 #include <fmt/format.h>
 
 #include "lumivale/base/try.hpp"
-#include "lumivale/core/model/json/template_json.hpp"
+#include "lumivale/core/model/json/template_json_calls.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/fs/write.hpp"
 
 namespace lumivale::core {
 
 namespace {
+
+// meta.json: pretty, members in record order.
+std::string meta_json_text(const BundleMeta& meta);
 
 BundleError malformed(std::string text) { return {BundleError::Kind::Malformed, std::move(text)}; }
 BundleError io_error(std::string text) { return {BundleError::Kind::Io, std::move(text)}; }
@@ -95,12 +98,12 @@ std::uint64_t now_seconds() {
   return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
 }
 
-}  // namespace
-
 std::string meta_json_text(const BundleMeta& meta) {
   return fmt::format("{{\n  \"format_version\": {},\n  \"generator\": {},\n  \"saved_at\": {}\n}}",
                      json_string(meta.format_version), json_string(meta.generator), meta.saved_at);
 }
+
+}  // namespace
 
 std::optional<std::pair<std::string, std::string>> parse_template_entry_name(std::string_view name) {
   constexpr std::string_view prefix = "templates/";

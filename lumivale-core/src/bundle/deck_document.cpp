@@ -7,7 +7,8 @@
 
 #include "lumivale/base/try.hpp"
 #include "lumivale/base/utf8.hpp"
-#include "lumivale/core/model/json/deck_json.hpp"
+#include "lumivale/core/model/json/deck_json_calls.hpp"
+#include "lumivale/core/model/json/values_json.hpp"
 
 namespace lumivale::core {
 namespace {
@@ -97,6 +98,8 @@ std::string BundleError::debug() const {
   return fmt::format("{}({:?})", names[static_cast<int>(kind)], detail);
 }
 
+namespace {
+
 std::optional<ParsedVersion> parse_format_version(std::string_view text) {
   std::uint64_t parts[3];
   std::size_t count = 0;
@@ -115,6 +118,7 @@ std::optional<ParsedVersion> parse_format_version(std::string_view text) {
   return ParsedVersion{parts[0], parts[1], parts[2]};
 }
 
+// Accepts any version up to the supported one; later ones are refused.
 std::expected<void, BundleError> check_format_version(std::string_view found) {
   auto version = parse_format_version(found);
   if (!version) {
@@ -126,6 +130,8 @@ std::expected<void, BundleError> check_format_version(std::string_view found) {
   }
   return {};
 }
+
+}  // namespace
 
 void prune_theme_revisions(Deck& deck) {
   auto kept = [&](const ThemeSnapshot& snapshot) {
@@ -258,7 +264,7 @@ std::string deck_json_text(const Deck& deck) {
   copy.format_version = std::string(document_format_version);
   reconcile_active_theme(copy);
   prune_theme_revisions(copy);
-  json::Value value = json::to_value(copy);
+  json::Value value = deck_to_value(copy);
   lines_to_points(value);
   return json::print(value, json::Layout::Pretty);
 }
@@ -274,7 +280,7 @@ std::expected<DeckDocument, BundleError> read_deck_json(std::string_view text) {
   document.warnings = deck_json_warnings(value);
   lines_from_points(value);
   const bool has_language = value.find("language") != nullptr;
-  auto deck = json::from_value<Deck>(value);
+  auto deck = deck_from_value(value);
   if (!deck) return std::unexpected(malformed("deck.json: " + deck.error().display()));
   if (deck->slides.empty()) return std::unexpected(malformed("deck.json: slides must not be empty"));
   deck->language_local_only = !has_language;

@@ -7,16 +7,23 @@
 #include <fmt/format.h>
 
 #include "lumivale/base/try.hpp"
-#include "lumivale/core/commands/json/patch_json.hpp"
+#include "lumivale/core/model/json/deck_json_calls.hpp"
+#include "lumivale/core/model/json/element_json_calls.hpp"
+#include "lumivale/core/model/json/template_binding_json_calls.hpp"
+#include "lumivale/core/model/json/values_json.hpp"
 
 namespace lumivale::core {
 namespace {
 
 // Compared as JSON values: what the document would hold, not the C++ bits
 // (so two NaN positions, both written null, are the same).
-template <typename T>
-bool same_json(const T& a, const T& b) {
-  return json::to_value(a) == json::to_value(b);
+template <typename T, typename ToValue>
+bool same_json(const T& a, const T& b, ToValue to_value) {
+  return to_value(a) == to_value(b);
+}
+
+json::Value slot_value_or_null(const std::optional<SlotValue>& value) {
+  return value ? slot_value_to_value(*value) : json::Value();
 }
 
 const TemplateBinding* binding_of(const Slide& slide) {
@@ -42,9 +49,13 @@ void diff_bound_slide(const SlideId& id, const TemplateBinding& from, const Temp
     std::optional<SlotValue> before, after;
     if (auto it = from.slots.find(key); it != from.slots.end()) before = it->second;
     if (auto it = to.slots.find(key); it != to.slots.end()) after = it->second;
-    if (!same_json(before, after)) out.push_back(cmd::SetSlotValue{id, key, std::move(after)});
+    if (!same_json(before, after, slot_value_or_null)) {
+      out.push_back(cmd::SetSlotValue{id, key, std::move(after)});
+    }
   }
-  if (!same_json(from.overrides, to.overrides)) out.push_back(cmd::SetOverrides{id, to.overrides});
+  if (!same_json(from.overrides, to.overrides, overrides_to_value)) {
+    out.push_back(cmd::SetOverrides{id, to.overrides});
+  }
 }
 
 // Elements made from a template are left to the template; an element of
@@ -62,10 +73,12 @@ void diff_unbound_slide(const Slide& from, const Slide& to, std::vector<Command>
       out.push_back(cmd::InsertElement{to.id, k, element});
       continue;
     }
-    if (!same_json(before->transform, element.transform)) {
+    if (!same_json(before->transform, element.transform, json::to_value<Transform>)) {
       out.push_back(cmd::SetTransform{to.id, element.id, element.transform});
     }
-    if (!same_json(before->kind, element.kind)) out.push_back(cmd::SetElementKind{to.id, element.id, element.kind});
+    if (!same_json(before->kind, element.kind, element_kind_to_value)) {
+      out.push_back(cmd::SetElementKind{to.id, element.id, element.kind});
+    }
   }
 }
 
@@ -134,7 +147,7 @@ std::expected<AppliedPatch, PatchError> apply_patch_to_deck_with(const Patch& pa
 Patch diff_decks(const Deck& from, const Deck& to) {
   std::vector<Command> out;
   if (from.title != to.title) out.push_back(cmd::SetTitle{to.title});
-  if (!same_json(from.theme, to.theme)) out.push_back(cmd::SetTheme{to.theme});
+  if (!same_json(from.theme, to.theme, theme_to_value)) out.push_back(cmd::SetTheme{to.theme});
 
   for (const Slide& slide : from.slides) {
     if (!find_slide(to, slide.id)) out.push_back(cmd::DeleteSlide{slide.id});
@@ -161,7 +174,9 @@ Patch diff_decks(const Deck& from, const Deck& to) {
       if (found != order.end()) order.erase(found);
       order.insert(order.begin() + static_cast<std::ptrdiff_t>(std::min(c, order.size())), after.id);
     }
-    if (!same_json(before->background, after.background)) out.push_back(cmd::SetBackground{after.id, after.background});
+    if (!same_json(before->background, after.background, background_to_value)) {
+      out.push_back(cmd::SetBackground{after.id, after.background});
+    }
     if (before->background_image != after.background_image) {
       out.push_back(cmd::SetBackgroundImage{after.id, after.background_image});
     }

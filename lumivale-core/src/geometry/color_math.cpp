@@ -103,11 +103,12 @@ std::optional<std::vector<Color>> background_candidates(const Slide& slide, cons
   return candidates;
 }
 
-}  // namespace
-
+// WCAG 2 relative luminance of the colour's r, g, b.
 double relative_luminance(Color color) {
   return 0.2126 * linear(color.r) + 0.7152 * linear(color.g) + 0.0722 * linear(color.b);
 }
+
+}  // namespace
 
 double contrast_ratio(Color a, Color b) {
   const double la = relative_luminance(a);

@@ -345,6 +345,10 @@ Transform line_transform(Point start, Point end, double stroke_width) {
   return {mx - length / 2.0, my - height / 2.0, length, height, angle};
 }
 
+namespace {
+
+// The slide's edges and centre lines, then the edges and centres of every
+// other element.
 SnapGuides snap_guides(const Slide& slide, const ElementId& moved) {
   SnapGuides guides;
   const double W = slide.size.w;
@@ -359,6 +363,8 @@ SnapGuides snap_guides(const Slide& slide, const ElementId& moved) {
   }
   return guides;
 }
+
+}  // namespace
 
 SnappedTransform snap_transform(const Slide& slide, const ElementId& moved, const Transform& proposed,
                                 double tolerance) {

@@ -1,12 +1,13 @@
 #include "lumivale/core/model/deck.hpp"
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 
 #include <fmt/format.h>
 
 #include "lumivale/base/hex.hpp"
-#include "lumivale/core/model/json/deck_json.hpp"
+#include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/core/text/text_util.hpp"
 #include "lumivale/crypto/sha256.hpp"
 
@@ -37,10 +38,14 @@ Slide new_slide(double width, double height) {
   return slide;
 }
 
+namespace {
+
 void apply_theme_background(Slide& slide, const Theme& theme) {
   slide.background = Background(theme.colors.background);
   slide.background_image = theme.background_image;
 }
+
+}  // namespace
 
 Deck new_deck(std::string title) {
   Theme theme = default_theme();
@@ -106,7 +111,7 @@ void reconcile_active_theme(Deck& deck) {
 }
 
 std::string legacy_theme_revision_id(const Theme& theme) {
-  return "legacy-" + base::to_hex(crypto::sha256(json::to_text(theme)));
+  return "legacy-" + base::to_hex(crypto::sha256(theme_to_text(theme)));
 }
 
 namespace {

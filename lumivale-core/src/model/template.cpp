@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "lumivale/base/utf8.hpp"
-#include "lumivale/core/model/json/template_json.hpp"
+#include "lumivale/core/model/json/template_json_calls.hpp"
+#include "lumivale/core/model/json/values_json.hpp"
 
 namespace lumivale::core {
 namespace {
@@ -113,7 +114,7 @@ std::expected<Template, TemplateParseError> parse_template_json(std::string_view
     return std::unexpected(TemplateParseError{TemplateParseError::Kind::UnsupportedTemplateVersion,
                                               version->as_string()});
   }
-  auto read = json::from_value<Template>(*tree);
+  auto read = template_from_value(*tree);
   if (!read) return std::unexpected(malformed(read.error().display()));
   return std::move(*read);
 }

@@ -21,6 +21,21 @@ namespace {
 
 using base::Overloaded;
 
+// A template run for the slide; none when its text does not resolve.
+std::optional<TextRun> template_run_to_text_run(const PlacementContext& context, const TemplateRun& run,
+                                                const SlotRecord* record);
+
+// The header labels of a template table, or none when they do not resolve.
+std::optional<std::vector<std::string>> resolve_table_labels(const SlotValues& slot_values, const SlotDefs& slot_defs,
+                                                             const TemplateTable& table);
+
+// Builds the element of one item with its placed box; `record` is the repeat
+// record (null outside zones). Appends nothing when a text position, chart
+// data or table data or labels do not resolve.
+void build_template_element(const PlacementContext& context, const TemplateItem& item, const Transform& transform,
+                            const SlotRecord* record, std::string key, std::vector<Element>& out);
+
+
 // 32-bit fields are scaled in 64-bit arithmetic and rounded back.
 float scaled(float value, double scale) { return static_cast<float>(static_cast<double>(value) * scale); }
 
@@ -345,6 +360,8 @@ void layout_repeat_zone(const PlacementContext& context, const RepeatZone& zone,
   }
 }
 
+namespace {
+
 void build_template_element(const PlacementContext& context, const TemplateItem& item, const Transform& transform,
                             const SlotRecord* record, std::string key, std::vector<Element>& out) {
   auto text_of = [&](const std::string& text) { return resolve_text_reference(text, context.slot_values, record); };
@@ -425,6 +442,8 @@ std::optional<std::vector<std::string>> resolve_table_labels(const SlotValues& s
   if (!table.data.empty() && count != table.columns.size()) return std::nullopt;
   return *texts;
 }
+
+}  // namespace
 
 std::optional<template_error::OrientationMismatch> template_orientation_mismatch(const Template& tmpl,
                                                                                  double slide_width,

@@ -138,6 +138,10 @@ std::string SlotProblem::debug() const {
       static_cast<const variant&>(*this));
 }
 
+namespace {
+
+// Appends the problems of one text-list value (none: no value). An empty list
+// of records counts as an empty text list.
 void check_text_list_value(std::string_view slot, bool required, std::uint64_t min, std::uint64_t max,
                            const SlotValue* value, std::vector<SlotProblem>& problems) {
   if (value == nullptr) {
@@ -160,6 +164,8 @@ void check_text_list_value(std::string_view slot, bool required, std::uint64_t m
   if (outside(count, min, max)) problems.push_back(ItemCount{count, min, max, std::string(slot)});
 }
 
+}  // namespace
+
 void collect_label_slots(std::span<const TemplateElement> elements, std::map<std::string, LabelSlotUse>& uses) {
   for (const auto& element : elements) {
     if (const auto* zone = element.zone()) {
@@ -175,6 +181,10 @@ void collect_label_slots(std::span<const TemplateElement> elements, std::map<std
   }
 }
 
+namespace {
+
+// The problems of the text lists that table labels read, including a label
+// count that differs from the columns of a table filled from a list slot.
 std::vector<SlotProblem> check_table_label_values(const Template& tmpl,
                                                   const std::map<std::string, SlotValue>& values) {
   std::map<std::string, LabelSlotUse> uses;
@@ -196,6 +206,8 @@ std::vector<SlotProblem> check_table_label_values(const Template& tmpl,
   }
   return problems;
 }
+
+}  // namespace
 
 std::vector<SlotProblem> check_slot_values(const Template& tmpl, const std::map<std::string, SlotValue>& values) {
   std::vector<SlotProblem> problems;

@@ -13,6 +13,16 @@
 namespace lumivale::core {
 namespace {
 
+// Checks one element; `zone_slot` is the slot of the enclosing repeat zone.
+// `seen_keys` holds the full keys met so far.
+void check_template_element(const Template& tmpl, const TemplateElement& element,
+                            std::optional<std::string_view> zone_slot, std::vector<std::string>& seen_keys,
+                            std::vector<TemplateProblem>& problems);
+
+// The per-kind checks of one item, under the item's own key.
+void check_element_kind(const SlotDefs& slots, const TemplateKind& kind, std::string_view key,
+                        std::optional<std::string_view> zone_slot, std::vector<TemplateProblem>& problems);
+
 namespace tp = template_problem;
 
 using base::Overloaded;
@@ -139,6 +149,8 @@ std::vector<TemplateProblem> validate_template(const Template& tmpl) {
   return problems;
 }
 
+namespace {
+
 void check_template_element(const Template& tmpl, const TemplateElement& element,
                             std::optional<std::string_view> zone_slot, std::vector<std::string>& seen_keys,
                             std::vector<TemplateProblem>& problems) {
@@ -215,6 +227,8 @@ void check_element_kind(const SlotDefs& slots, const TemplateKind& kind, std::st
              },
              kind);
 }
+
+}  // namespace
 
 void check_color_token(const ColorRef& color, std::string_view key, std::vector<TemplateProblem>& problems) {
   const std::string* token = color.reference();

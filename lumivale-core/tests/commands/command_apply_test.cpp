@@ -8,8 +8,7 @@
 #include <sstream>
 
 #include "lumivale/core/commands/command.hpp"
-#include "lumivale/core/commands/json/command_json.hpp"
-#include "lumivale/core/model/json/deck_json.hpp"
+#include "lumivale/core/model/json/deck_json_calls.hpp"
 
 #include "command_fixture.hpp"
 #include "command_printers.hpp"
@@ -25,7 +24,7 @@ const Ulid g2 = ulid_of("01J000000000000000000000G2");
 const SlideId unknown_slide{Ulid{0, 42}};
 const ElementId unknown_element{Ulid{0, 42}};
 
-std::string value_form(const Deck& deck) { return json::print(json::to_value(deck)); }
+std::string value_form(const Deck& deck) { return json::print(deck_to_value(deck)); }
 
 Element new_element(std::uint64_t id) {
   Element element;
@@ -263,7 +262,7 @@ TEST(Command_apply, duplicate_insertions_are_refused_and_keep_the_existing_item)
 
 TEST(Command_apply, refusals_leave_the_deck_byte_identical) {
   const Deck original = fixture_deck();
-  const std::string before = json::to_text(original);
+  const std::string before = deck_to_text(original);
   auto image = [](std::string asset, float opacity) {
     return BackgroundImage{std::move(asset), ImageFit::Cover, opacity, std::nullopt};
   };
@@ -316,7 +315,7 @@ TEST(Command_apply, refusals_leave_the_deck_byte_identical) {
     auto result = apply_command_plain(deck, c.command);
     ASSERT_FALSE(result) << c.message;
     EXPECT_EQ(result.error().display(), c.message);
-    EXPECT_EQ(json::to_text(deck), before) << c.message;
+    EXPECT_EQ(deck_to_text(deck), before) << c.message;
     EXPECT_EQ(deck, original) << c.message;
   }
 }

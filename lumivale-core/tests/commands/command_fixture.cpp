@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "lumivale/core/model/json/deck_json.hpp"
+#include "lumivale/core/model/json/deck_json_calls.hpp"
 
 namespace lumivale::core::command_fixture {
 
@@ -14,7 +14,7 @@ Deck fixture_deck() {
   std::ifstream file(std::string(LUMIVALE_FIXTURES) + "/commands_deck.json", std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
-  auto deck = json::from_text<Deck>(text.str());
+  auto deck = deck_from_text(text.str());
   EXPECT_TRUE(deck) << deck.error().display();
   return deck ? *deck : Deck{};
 }

@@ -4,7 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "lumivale/core/commands/json/command_json.hpp"
+#include "lumivale/core/commands/json/command_json_calls.hpp"
+#include "lumivale/json/source.hpp"
 
 #include "command_printers.hpp"
 
@@ -40,9 +41,9 @@ std::string expand(std::string_view text) {
 }
 
 std::string read_print(std::string_view input) {
-  auto command = json::from_text<Command>(expand(input));
+  auto command = command_from_text(expand(input));
   if (!command) return "error: " + command.error().display();
-  return json::to_text(*command);
+  return command_to_text(*command);
 }
 
 // The array form of a command written as an object: the tag, then the
@@ -104,31 +105,31 @@ TEST(Command_forms, every_variant_in_both_forms_and_both_printings) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.variant);
     const std::string text = expand(c.text);
-    auto command = json::from_text<Command>(text);
+    auto command = command_from_text(text);
     ASSERT_TRUE(command) << command.error().display();
     EXPECT_EQ(command->index(), i);
-    EXPECT_EQ(json::to_text(*command), text);
+    EXPECT_EQ(command_to_text(*command), text);
     EXPECT_TRUE(text.starts_with(R"({"op":")" + std::string(command_op(*command)) + "\""));
 
     // The value printing: the same members, sorted; it reads back the same.
-    json::Value value = json::to_value(*command);
+    json::Value value = command_to_value(*command);
     EXPECT_EQ(value, *json::parse(text));
-    EXPECT_EQ(json::from_value<Command>(value), *command);
-    EXPECT_EQ(json::from_text<Command>(json::print(value, json::Layout::Pretty)), *command);
+    EXPECT_EQ(command_from_value(value), *command);
+    EXPECT_EQ(command_from_text(json::print(value, json::Layout::Pretty)), *command);
 
     // The array form, complete, short by one and long by one.
-    EXPECT_EQ(json::from_text<Command>(array_form(text, 0)), *command);
-    const std::size_t fields = json::to_value(*command).as_object().size() - 1;
-    auto shorter = json::from_text<Command>(array_form(text, -1));
+    EXPECT_EQ(command_from_text(array_form(text, 0)), *command);
+    const std::size_t fields = command_to_value(*command).as_object().size() - 1;
+    auto shorter = command_from_text(array_form(text, -1));
     ASSERT_FALSE(shorter);
     EXPECT_EQ(shorter.error().message, fmt::format("invalid length {}, expected struct variant Command::{} with {} {}",
                                                    fields - 1, c.variant, fields, fields == 1 ? "element" : "elements"));
-    auto longer = json::from_text<Command>(array_form(text, 1));
+    auto longer = command_from_text(array_form(text, 1));
     ASSERT_FALSE(longer);
     EXPECT_EQ(longer.error().message, fmt::format("invalid length {}, expected {} {} in sequence", fields + 1,
                                                   fields, fields == 1 ? "element" : "elements"));
   }
-  EXPECT_EQ(json::print(json::to_value(*json::from_text<Command>(expand(cases[2].text)))),
+  EXPECT_EQ(json::print(command_to_value(*command_from_text(expand(cases[2].text)))),
             expand(R"({"dx":10.0,"dy":-5.5,"element":$E,"op":"move_element","slide":$S})"));
 }
 
@@ -163,7 +164,7 @@ TEST(Command_forms, optional_members_and_accepted_variations) {
   };
   for (const Case& c : cases) EXPECT_EQ(read_print(c.input), expand(c.expected)) << c.input;
 
-  auto group = json::from_text<Command>(expand(R"({"op":"set_group","slide":$S,"assignments":[[$E,null],[$E,$G]]})"));
+  auto group = command_from_text(expand(R"({"op":"set_group","slide":$S,"assignments":[[$E,null],[$E,$G]]})"));
   ASSERT_TRUE(group);
   const auto& assignments = std::get<cmd::SetGroup>(*group).assignments;
   ASSERT_EQ(assignments.size(), 2u);
@@ -171,15 +172,15 @@ TEST(Command_forms, optional_members_and_accepted_variations) {
   EXPECT_TRUE(assignments[1].second);
 
   // The language flag has no member: read, it is false; written, it is left out.
-  auto restore = json::from_text<Command>(R"({"op":"restore_language","language":"de","language_local_only":true})");
+  auto restore = command_from_text(R"({"op":"restore_language","language":"de","language_local_only":true})");
   ASSERT_TRUE(restore);
   EXPECT_EQ(*restore, Command(cmd::RestoreLanguage{"de", false}));
-  EXPECT_EQ(json::to_text(Command(cmd::RestoreLanguage{"de", true})), R"({"op":"restore_language","language":"de"})");
+  EXPECT_EQ(command_to_text(Command(cmd::RestoreLanguage{"de", true})), R"({"op":"restore_language","language":"de"})");
 
   // From a value tree a repeated key has already collapsed to its last value.
   auto tree = json::parse(R"({"op":"set_title","title":"a","title":"b"})");
   ASSERT_TRUE(tree);
-  EXPECT_EQ(json::from_value<Command>(*tree), Command(cmd::SetTitle{"b"}));
+  EXPECT_EQ(command_from_value(*tree), Command(cmd::SetTitle{"b"}));
 }
 
 TEST(Command_forms, reading_errors) {

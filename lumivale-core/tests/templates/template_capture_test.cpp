@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/core/model/json/template_json.hpp"
+#include "lumivale/core/model/json/template_binding_json_calls.hpp"
+#include "lumivale/core/model/template.hpp"
 #include "lumivale/core/templates/template_capture.hpp"
 #include "lumivale/core/templates/template_slot_check.hpp"
 
@@ -260,7 +261,7 @@ Template template_with_slots(std::string_view slots) {
 }
 
 std::string placeholders(std::string_view slots) {
-  return json::to_text(placeholder_slot_values(template_with_slots(slots)));
+  return slot_values_to_text(placeholder_slot_values(template_with_slots(slots)));
 }
 
 TEST(Placeholder_values, sample_value_per_slot) {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "lumivale/base/try.hpp"
-#include "lumivale/core/model/json/template_json.hpp"
+#include "lumivale/core/model/json/template_json_calls.hpp"
 #include "lumivale/core/templates/template_edit.hpp"
 
 namespace lumivale::core {
@@ -133,7 +133,7 @@ TEST(Template_references, renaming_rewrites_exact_references_only) {
           R"({"key":"icon","transform":[0,0,1,1],"kind":{"type":"icon","name":"$slots.points","color":"$slots.points"}})" +
           "," + R"({"key":"pic","transform":[0,0,1,1],"kind":{"type":"image","asset":"$slots.points"}})" + "," +
           zone("pointsx", "") + "]");
-  std::string expected = json::to_text(tmpl);
+  std::string expected = template_to_text(tmpl);
   for (auto& element : tmpl.elements) {
     rename_template_references(element, "points", "steps", "$slots.points", "$slots.steps");
   }
@@ -155,7 +155,7 @@ TEST(Template_references, renaming_rewrites_exact_references_only) {
       expected.replace(at, from.size(), to);
     }
   }
-  EXPECT_EQ(json::to_text(tmpl), expected);
+  EXPECT_EQ(template_to_text(tmpl), expected);
   for (std::string_view kept : {R"("content":"See $slots.points")", R"("content":"$slots.pointsx")",
                                 R"("slot":"pointsx")", R"("columns":["$slots.points"])",
                                 R"("color":"$slots.points")", R"("content":"$item.points")"}) {

@@ -9,7 +9,7 @@
 
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element_hook.hpp"
-#include "lumivale/core/model/json/template_binding_json.hpp"
+#include "lumivale/core/model/json/template_binding_json_calls.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "template_test_support.hpp"
 
@@ -27,7 +27,7 @@ Theme test_theme() {
 }
 
 SlotValues slots_of(std::string_view text) {
-  auto values = json::from_text<SlotValues>(text);
+  auto values = slot_values_from_text(text);
   EXPECT_TRUE(values) << (values ? "" : values.error().display()) << "\n" << text;
   return values ? *values : SlotValues{};
 }

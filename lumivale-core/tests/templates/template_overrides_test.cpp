@@ -6,8 +6,8 @@
 #include <functional>
 #include <limits>
 
-#include "lumivale/core/model/json/element_json.hpp"
-#include "lumivale/core/model/json/template_binding_json.hpp"
+#include "lumivale/core/model/json/element_json_calls.hpp"
+#include "lumivale/core/model/json/template_binding_json_calls.hpp"
 #include "lumivale/core/templates/template_overrides.hpp"
 
 namespace lumivale::core {
@@ -121,7 +121,7 @@ void run_cases(std::span<const PropertyCase> cases) {
     const json::Value value = parse(c.value);
     const json::Value copy = value;
     EXPECT_EQ(apply_property_override(element, c.prop, value), c.belongs);
-    EXPECT_EQ(json::to_text(element), json::to_text(expected));
+    EXPECT_EQ(element_to_text(element), element_to_text(expected));
     EXPECT_TRUE(element == expected);
     EXPECT_EQ(value, copy);
   }
@@ -563,7 +563,7 @@ TEST(Binding_overrides, replay_in_passes) {
     std::vector<Element> expected = c.elements;
     if (c.expected) c.expected(expected);
     apply_binding_overrides(elements, c.overrides);
-    EXPECT_EQ(json::to_text(elements), json::to_text(expected));
+    EXPECT_EQ(elements_to_text(elements), elements_to_text(expected));
     EXPECT_TRUE(elements == expected);
   }
 }

@@ -4,7 +4,8 @@
 
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/json/model_readers.hpp"
-#include "lumivale/core/model/json/template_json.hpp"
+#include "lumivale/core/model/json/template_binding_json_calls.hpp"
+#include "lumivale/core/model/json/template_json_calls.hpp"
 #include "lumivale/core/templates/template_queries.hpp"
 #include "lumivale/core/model/template_store.hpp"
 
@@ -14,7 +15,7 @@ namespace {
 Template template_of(std::string_view elements) {
   const std::string text =
       R"({"format_version":"0.1.0","id":"t","name":"T","elements":)" + std::string(elements) + "}";
-  auto read = json::from_text<Template>(text);
+  auto read = template_from_text(text);
   EXPECT_TRUE(read) << read.error().display() << "\n" << text;
   return read ? *read : Template{};
 }
@@ -175,7 +176,7 @@ TEST(Template_queries, override_equality) {
       {DeleteOverride{"k"}, prop("k", "deleted", "true"), false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(override_eq(c.a, c.b), c.equal) << json::to_text(c.a) << " vs " << json::to_text(c.b);
+    EXPECT_EQ(override_eq(c.a, c.b), c.equal) << override_to_text(c.a) << " vs " << override_to_text(c.b);
     EXPECT_EQ(override_eq(c.b, c.a), c.equal);
   }
 }

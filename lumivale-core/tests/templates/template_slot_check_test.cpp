@@ -2,8 +2,8 @@
 // compared through their display texts.
 #include <gtest/gtest.h>
 
-#include "lumivale/core/model/json/template_binding_json.hpp"
-#include "lumivale/core/model/json/template_json.hpp"
+#include "lumivale/core/model/json/template_binding_json_calls.hpp"
+#include "lumivale/core/model/template.hpp"
 #include "lumivale/core/templates/template_slot_check.hpp"
 
 namespace lumivale::core {
@@ -19,7 +19,7 @@ Template make_template(std::string_view slots, std::string_view elements = "[]")
 }
 
 Values make_values(std::string_view text) {
-  auto values = json::from_text<Values>(text);
+  auto values = slot_values_from_text(text);
   EXPECT_TRUE(values) << values.error().display() << "\n" << text;
   return values ? *values : Values{};
 }

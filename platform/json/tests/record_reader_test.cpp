@@ -197,7 +197,8 @@ TEST(RecordReader, BackgroundImage) {
       });
 }
 
-// The two positions of json.md's examples and the Size rows of the conventions.
+// Where a record's errors stand: a missing field at the closing brace, trailing
+// text at its first character; then a short array form and a null number.
 TEST(RecordReader, Size) {
   run(&outcome<Size>, {
                           {R"({"w":1920,"h":1080})", R"(= {"w":1920.0,"h":1080.0})"},

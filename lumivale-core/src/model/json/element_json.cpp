@@ -2,30 +2,13 @@
 
 #include "lumivale/base/try.hpp"
 
-namespace lumivale::json {
-
-Result<void> Codec<core::ElementKind>::read(Source& source, core::ElementKind& out) {
-  // A kind is settled from its whole object: repeated keys collapse, and an
-  // unknown kind keeps exactly what was read.
-  auto tree = LUMIVALE_TRY(source.value_tree());
-  auto kind = core::element_kind_from_json_value(tree);
-  if (!kind) return std::unexpected(source.fix(std::move(kind).error()));
-  out = std::move(*kind);
-  return {};
-}
-
-void Codec<core::ElementKind>::write_text(TextWriter& writer, const core::ElementKind& kind) {
-  core::json_write_element_kind(writer, kind);
-}
-
-Value Codec<core::ElementKind>::to_value(const core::ElementKind& kind) {
-  return core::element_kind_to_json_value(kind);
-}
-
-}  // namespace lumivale::json
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Element)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::TextRun)
 
 namespace lumivale::core {
 namespace {
+
+constexpr std::string_view missing_kind_tag_message = "element kind: missing \"type\" tag";
 
 bool is_known_tag(std::string_view tag) {
   for (std::string_view known : {"text", "shape", "image", "chart", "decor", "icon", "table"}) {
@@ -34,27 +17,8 @@ bool is_known_tag(std::string_view tag) {
   return false;
 }
 
-}  // namespace
-
-json::Value element_to_json_value(const Element& element) { return json::to_value(element); }
-
-void json_write_element(json::TextWriter& writer, const Element& element) { json::write_text(writer, element); }
-
-json::Result<Element> element_from_json_value(const json::Value& value) { return json::from_value<Element>(value); }
-
-json::Value element_kind_to_json_value(const ElementKind& kind) {
-  if (const auto* known = kind.known()) return json::to_value(*known);
-  return std::get<UnknownElementKind>(kind.value).object;
-}
-
-void json_write_element_kind(json::TextWriter& writer, const ElementKind& kind) {
-  if (const auto* known = kind.known()) {
-    json::write_text(writer, *known);
-  } else {
-    writer.value(std::get<UnknownElementKind>(kind.value).object);
-  }
-}
-
+// A kind is settled from its whole object: repeated keys collapse, and an
+// unknown kind keeps exactly what was read.
 json::Result<ElementKind> element_kind_from_json_value(const json::Value& value) {
   const json::Value* tag = value.find("type");
   if (tag == nullptr || !tag->is_string()) {
@@ -64,5 +28,53 @@ json::Result<ElementKind> element_kind_from_json_value(const json::Value& value)
   auto known = LUMIVALE_TRY(json::from_value<KnownElementKind>(value));
   return ElementKind(std::move(known));
 }
+
+}  // namespace
+}  // namespace lumivale::core
+
+namespace lumivale::json {
+
+Result<void> Codec<core::ElementKind>::read(Source& source, core::ElementKind& out) {
+  auto tree = LUMIVALE_TRY(source.value_tree());
+  auto kind = core::element_kind_from_json_value(tree);
+  if (!kind) return std::unexpected(source.fix(std::move(kind).error()));
+  out = std::move(*kind);
+  return {};
+}
+
+void Codec<core::ElementKind>::write_text(TextWriter& writer, const core::ElementKind& kind) {
+  if (const auto* known = kind.known()) {
+    detail::write_value(writer, *known);
+  } else {
+    writer.value(std::get<core::UnknownElementKind>(kind.value).object);
+  }
+}
+
+Value Codec<core::ElementKind>::to_value(const core::ElementKind& kind) {
+  if (const auto* known = kind.known()) return detail::make_value(*known);
+  return std::get<core::UnknownElementKind>(kind.value).object;
+}
+
+}  // namespace lumivale::json
+
+namespace lumivale::core {
+
+json::Result<Element> element_from_text(std::string_view text) { return json::from_text<Element>(text); }
+
+json::Result<std::vector<Element>> elements_from_text(std::string_view text) {
+  return json::from_text<std::vector<Element>>(text);
+}
+
+std::string element_to_text(const Element& element, json::Layout layout) {
+  return json::to_text(element, layout);
+}
+
+std::string elements_to_text(const std::vector<Element>& elements, json::Layout layout) {
+  return json::to_text(elements, layout);
+}
+
+json::Value elements_to_value(const std::vector<Element>& elements) { return json::to_value(elements); }
+
+json::Value element_kind_to_value(const ElementKind& kind) { return json::to_value(kind); }
 
 }  // namespace lumivale::core

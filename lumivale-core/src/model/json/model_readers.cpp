@@ -1,6 +1,5 @@
 #include "lumivale/core/model/json/model_readers.hpp"
 
-#include "lumivale/core/model/json/deck_json.hpp"
 #include "lumivale/core/model/json/element_json.hpp"
 #include "lumivale/core/model/json/template_json.hpp"
 
@@ -23,9 +22,6 @@ json::Result<T> read_in_form(const json::Value& value, json::Value::Kind form, s
 }
 
 }  // namespace
-
-json::Result<Deck> value_read_deck_core(json::Value value) { return read<Deck>(value); }
-json::Result<Transform> value_read_transform_core(const json::Value& value) { return read<Transform>(value); }
 
 json::Result<std::vector<double>> value_read_f64_list_core(const json::Value& value) {
   return read<std::vector<double>>(value);
@@ -84,11 +80,6 @@ json::Result<RepeatZone> value_read_repeat_zone_seq_core(const json::Value& valu
 }
 
 json::Result<Transform> transform_from_json_value(const json::Value& value) { return read<Transform>(value); }
-json::Result<Gradient> gradient_from_json_value(const json::Value& value) { return read<Gradient>(value); }
-json::Result<Stroke> stroke_from_json_value(const json::Value& value) { return read<Stroke>(value); }
-json::Result<Shadow> shadow_from_json_value(const json::Value& value) { return read<Shadow>(value); }
-json::Result<Marker> marker_from_json_value(const json::Value& value) { return read<Marker>(value); }
-json::Result<Rect> rect_from_json_value(const json::Value& value) { return read<Rect>(value); }
 json::Result<PathData> path_data_from_json_value(const json::Value& value) { return read<PathData>(value); }
 json::Result<ValueLabels> value_labels_from_json_value(const json::Value& value) { return read<ValueLabels>(value); }
 json::Result<Legend> legend_from_json_value(const json::Value& value) { return read<Legend>(value); }

@@ -2,6 +2,14 @@
 
 #include "lumivale/base/try.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Gradient)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Stroke)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Shadow)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::PathData)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Marker)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::ImageFilter)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::GradientKind)
+
 namespace lumivale::core::json_forms {
 namespace {
 

@@ -2,6 +2,38 @@
 
 #include "lumivale/base/try.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Template)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateItem)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::RepeatZone)
+LUMIVALE_JSON_INSTANTIATE_CODEC(core::TemplateKind)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateTransform)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Zone)
+
+namespace lumivale::core {
+namespace {
+
+json::Value template_element_to_json_value(const TemplateElement& element) {
+  if (const auto* zone = element.zone()) {
+    json::Object object;
+    object.insert("repeat", json::to_value(*zone));
+    return json::Value(std::move(object));
+  }
+  return json::to_value(*element.item());
+}
+
+json::Result<TemplateElement> read_template_element_from_value(const json::Value& value) {
+  // Whatever else the object holds, a "repeat" member makes it a zone.
+  if (const json::Value* zone = value.find("repeat")) {
+    auto read = LUMIVALE_TRY(json::from_value<RepeatZone>(*zone));
+    return TemplateElement(std::move(read));
+  }
+  auto read = LUMIVALE_TRY(json::from_value<TemplateItem>(value));
+  return TemplateElement(std::move(read));
+}
+
+}  // namespace
+}  // namespace lumivale::core
+
 namespace lumivale::json {
 
 Result<void> Codec<core::TemplateDimension>::read(Source& source, core::TemplateDimension& out) {
@@ -63,27 +95,24 @@ namespace lumivale::core {
 
 std::string template_file_text(const Template& tmpl) { return json::to_text(tmpl, json::Layout::Pretty); }
 
-json::Value template_element_to_json_value(const TemplateElement& element) {
-  if (const auto* zone = element.zone()) {
-    json::Object object;
-    object.insert("repeat", json::to_value(*zone));
-    return json::Value(std::move(object));
-  }
-  return json::to_value(*element.item());
+json::Result<Template> template_from_text(std::string_view text) { return json::from_text<Template>(text); }
+
+json::Result<Template> template_from_value(const json::Value& value) {
+  return json::from_value<Template>(value);
 }
 
-json::Result<TemplateElement> read_template_element_from_value(const json::Value& value) {
-  // Whatever else the object holds, a "repeat" member makes it a zone.
-  if (const json::Value* zone = value.find("repeat")) {
-    auto read = LUMIVALE_TRY(json::from_value<RepeatZone>(*zone));
-    return TemplateElement(std::move(read));
-  }
-  auto read = LUMIVALE_TRY(json::from_value<TemplateItem>(value));
-  return TemplateElement(std::move(read));
+std::string template_to_text(const Template& tmpl, json::Layout layout) {
+  return json::to_text(tmpl, layout);
 }
 
-json::Result<TemplateKind> read_template_kind(const json::Value& value) {
+json::Value template_to_value(const Template& tmpl) { return json::to_value(tmpl); }
+
+json::Result<TemplateKind> template_kind_from_value(const json::Value& value) {
   return json::from_value<TemplateKind>(value);
+}
+
+std::string template_kind_to_text(const TemplateKind& kind, json::Layout layout) {
+  return json::to_text(kind, layout);
 }
 
 }  // namespace lumivale::core

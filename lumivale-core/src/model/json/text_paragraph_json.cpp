@@ -5,6 +5,8 @@
 
 #include "lumivale/base/try.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::TextParagraph)
+
 namespace lumivale::core::json_forms {
 namespace {
 
@@ -20,8 +22,6 @@ json::Result<std::uint32_t> list_start(const json::Value& value) {
     default: return std::unexpected(not_readable("list start is not an integer"));
   }
 }
-
-}  // namespace
 
 json::Result<TextList> text_list_from_value(const json::Value& value) {
   const json::Object* object = value.if_object();
@@ -64,8 +64,6 @@ json::Result<TextList> text_list_from_value(const json::Value& value) {
   return list;
 }
 
-namespace {
-
 // The members of a list in writing order, for both printings.
 template <typename Emit>
 void list_members(const TextList& list, Emit&& emit) {
@@ -99,6 +97,10 @@ json::Value text_list_value(const TextList& list) {
   return json::Value(std::move(object));
 }
 
+namespace {
+
+// An object of exactly one key, "points" or "proportion", holding a number;
+// clamped, and none when not finite.
 json::Result<std::optional<LineSpacing>> line_spacing_from_value(const json::Value& value) {
   const json::Object* object = value.if_object();
   if (object == nullptr || object->size() != 1) return std::unexpected(not_readable("line spacing is no one-key object"));
@@ -115,6 +117,8 @@ json::Result<std::optional<LineSpacing>> line_spacing_from_value(const json::Val
   spacing.value = static_cast<float>(member.value.as_number());
   return clamp_line_spacing(spacing);
 }
+
+}  // namespace
 
 void write_line_spacing(json::TextWriter& writer, const LineSpacing& spacing) {
   writer.begin_object();

@@ -2,6 +2,11 @@
 
 #include "lumivale/base/try.hpp"
 
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Color)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Size)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Rect)
+LUMIVALE_JSON_INSTANTIATE_RECORD(core::Transform)
+
 namespace lumivale::core::json_forms {
 
 json::Result<void> read_ulid(json::Source& source, Ulid& out) {

@@ -14,6 +14,8 @@ namespace {
 using forms_testing::reprint;
 using forms_testing::reprint_value;
 
+constexpr auto reprint_element = reprint<Element, element_from_text, element_to_text>;
+
 std::string read_fixture(const std::string& name) {
   std::ifstream file(std::string(LUMIVALE_FIXTURES) + "/" + name, std::ios::binary);
   std::stringstream text;
@@ -22,7 +24,7 @@ std::string read_fixture(const std::string& name) {
 }
 
 std::vector<Element> fixture_elements() {
-  auto elements = json::from_text<std::vector<Element>>(read_fixture("elements.json"));
+  auto elements = elements_from_text(read_fixture("elements.json"));
   EXPECT_TRUE(elements) << elements.error().display();
   return elements ? *elements : std::vector<Element>{};
 }
@@ -30,12 +32,12 @@ std::vector<Element> fixture_elements() {
 // One compact text line per element, as written field by field.
 std::string text_lines(const std::vector<Element>& elements) {
   std::string out;
-  for (const auto& element : elements) out += json::to_text(element) + "\n";
+  for (const auto& element : elements) out += element_to_text(element) + "\n";
   return out;
 }
 
 std::string value_print(const std::vector<Element>& elements) {
-  return json::print(json::to_value(elements), json::Layout::Pretty) + "\n";
+  return json::print(elements_to_value(elements), json::Layout::Pretty) + "\n";
 }
 
 // The expected printings are committed; tests/fixtures/check_element_forms.py
@@ -46,13 +48,13 @@ TEST(Element_forms, fixture_prints_both_forms_and_reads_back) {
   EXPECT_EQ(text_lines(elements), read_fixture("elements.text.jsonl"));
   EXPECT_EQ(value_print(elements), read_fixture("elements.value.json"));
 
-  auto from_value = json::from_text<std::vector<Element>>(value_print(elements));
+  auto from_value = elements_from_text(value_print(elements));
   ASSERT_TRUE(from_value) << from_value.error().display();
   EXPECT_EQ(*from_value, elements);
   std::vector<Element> from_text;
   std::istringstream lines(text_lines(elements));
   for (std::string line; std::getline(lines, line);) {
-    auto element = json::from_text<Element>(line);
+    auto element = element_from_text(line);
     ASSERT_TRUE(element) << element.error().display();
     from_text.push_back(*element);
   }
@@ -134,13 +136,13 @@ TEST(Element_forms, edge_cases) {
        R"({"type":"table","columns":[{"weight":1.0,"align":"left"}],"rows":[[{"text":"a"}],[{"text":""}]],)"
        R"("header_rows":1,"header_cols":0,"cell_padding":8.0,"font_size":18.0,"text_color":{"r":0,"g":0,"b":0,"a":255}})"},
       {reprint<ElementKind>, R"({"type":"table","columns":[]})", "error: missing field `rows` at line 1 column 29"},
-      {reprint<Element>, element_with(icon),
+      {reprint_element, element_with(icon),
        std::string(written_head) + R"("opacity":1.0,"locked":false,"kind":{"type":"icon","name":"x","color":{"r":0,"g":0,"b":0,"a":255},"stroke_width":2.0}})"},
-      {reprint<Element>, element_with(R"("opacity":null,)" + icon), "error: invalid type: null, expected f32 at line 1 column 87"},
-      {reprint<Element>, element_with(R"("template_key":null,"group":null,"clip":null,"bleed":false,)" + icon),
+      {reprint_element, element_with(R"("opacity":null,)" + icon), "error: invalid type: null, expected f32 at line 1 column 87"},
+      {reprint_element, element_with(R"("template_key":null,"group":null,"clip":null,"bleed":false,)" + icon),
        std::string(written_head) + R"("opacity":1.0,"locked":false,"kind":{"type":"icon","name":"x","color":{"r":0,"g":0,"b":0,"a":255},"stroke_width":2.0}})"},
-      {reprint<Element>, R"({"transform":{"x":0,"y":0,"w":1,"h":1}})", "error: missing field `id` at line 1 column 39"},
-      {reprint<Element>, element_with(R"("group":"nope",)" + icon), "error: invalid length at line 1 column 87"},
+      {reprint_element, R"({"transform":{"x":0,"y":0,"w":1,"h":1}})", "error: missing field `id` at line 1 column 39"},
+      {reprint_element, element_with(R"("group":"nope",)" + icon), "error: invalid length at line 1 column 87"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.run(c.input), c.expected) << c.input;
 }

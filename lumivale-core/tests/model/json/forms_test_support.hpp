@@ -14,21 +14,24 @@
 namespace lumivale::core::forms_testing {
 
 // Read from JSON text, printed as text in declaration order; errors as displayed.
-template <typename T>
+// Large records name their own calls in place of the generic ones.
+template <typename T, json::Result<T> (*from_text)(std::string_view) = json::from_text<T>,
+          std::string (*to_text)(const T&, json::Layout) = json::to_text<T>>
 std::string reprint(std::string_view text) {
-  auto value = json::from_text<T>(text);
+  auto value = from_text(text);
   if (!value) return "error: " + value.error().display();
-  return json::to_text(*value);
+  return to_text(*value, json::Layout::Compact);
 }
 
 // Read through a value tree and printed from the value form, as deck.json is.
-template <typename T>
+template <typename T, json::Result<T> (*from_value)(const json::Value&) = json::from_value<T>,
+          json::Value (*to_value)(const T&) = json::to_value<T>>
 std::string reprint_value(std::string_view text) {
   auto tree = json::parse(text);
   if (!tree) return "parse error: " + tree.error().display();
-  auto value = json::from_value<T>(*tree);
+  auto value = from_value(*tree);
   if (!value) return "error: " + value.error().display();
-  return json::print(json::to_value(*value));
+  return json::print(to_value(*value));
 }
 
 // A read result as its text print, or its error as displayed.

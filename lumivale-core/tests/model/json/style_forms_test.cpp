@@ -17,6 +17,8 @@ namespace {
 using forms_testing::reprint;
 using forms_testing::reprint_value;
 
+constexpr auto reprint_chart = reprint<ChartElement, chart_element_from_text, chart_element_to_text>;
+
 struct Case {
   std::function<std::string(std::string_view)> run;
   std::string_view input;
@@ -111,7 +113,7 @@ TEST(Paragraph_forms, lenient_list_and_spacing) {
 }
 
 TEST(Table_forms, reads_normalised_and_prints_omissions) {
-  auto read_table = reprint<TableElement>;
+  auto read_table = reprint<TableElement, table_element_from_text, table_element_to_text>;
   run_cases({
       {read_table, R"({"rows":[[{"text":"a"},{"text":"b"}],[{"text":"c"}]]})",
        R"({"columns":[{"weight":1.0,"align":"left"},{"weight":1.0,"align":"left"}],)"
@@ -139,10 +141,10 @@ TEST(Table_forms, reads_normalised_and_prints_omissions) {
 TEST(Chart_forms, defaults_and_errors) {
   ChartElement defaults;
   defaults.kind = ChartKind::Bars;
-  auto read = json::from_text<ChartElement>(R"({"kind":"bars","series":[]})");
+  auto read = chart_element_from_text(R"({"kind":"bars","series":[]})");
   ASSERT_TRUE(read) << read.error().display();
   EXPECT_EQ(*read, defaults);
-  EXPECT_EQ(json::to_text(*read),
+  EXPECT_EQ(chart_element_to_text(*read),
             R"({"kind":"bars","orientation":"vertical","stacking":"none","categories":[],"series":[],)"
             R"("bar_width_ratio":0.7,"corner_radius":0.0,"inner_ratio":0.0,"area":false,"area_opacity":0.25,)"
             R"("value_labels":{"visible":false,"decimals":0,"prefix":"","suffix":""},"label_size":18.0,)"
@@ -160,17 +162,17 @@ TEST(Chart_forms, defaults_and_errors) {
       {reprint<Serie>, R"({"label":"A","value_colors":[]})",
        R"({"label":"A","values":[],"stroke_width":3.0,"dash":"solid","points_visible":false,"point_size":8.0,"opacity":1.0})"},
       {reprint<Serie>, R"({"values":[]})", "error: missing field `label` at line 1 column 13"},
-      {reprint<ChartElement>, R"({"kind":"bar","series":[]})",
+      {reprint_chart, R"({"kind":"bar","series":[]})",
        "error: unknown variant `bar`, expected one of `bars`, `lines`, `pie`, `scatter` at line 1 column 13"},
-      {reprint<ChartElement>, R"({"kind":"bars","orientation":"Vertical","series":[]})",
+      {reprint_chart, R"({"kind":"bars","orientation":"Vertical","series":[]})",
        "error: unknown variant `Vertical`, expected `vertical` or `horizontal` at line 1 column 39"},
-      {reprint<ChartElement>, R"({"kind":"pie"})", "error: missing field `series` at line 1 column 14"},
+      {reprint_chart, R"({"kind":"pie"})", "error: missing field `series` at line 1 column 14"},
       {reprint<ValueLabels>, R"({"decimals":256})", "error: invalid value: integer `256`, expected u8 at line 1 column 15"},
       {reprint<ValueLabels>, R"({"decimals":-1})", "error: invalid value: integer `-1`, expected u8 at line 1 column 14"},
       {reprint<ValueLabels>, R"({"decimals":3})", R"({"visible":false,"decimals":3,"prefix":"","suffix":""})"},
       {reprint<ValueLabels>, R"({"visible":null})", "error: invalid type: null, expected a boolean at line 1 column 15"},
   });
-  auto axis_y_without_grid = json::from_text<ChartElement>(R"({"kind":"pie","series":[],"axis_y":{}})");
+  auto axis_y_without_grid = chart_element_from_text(R"({"kind":"pie","series":[],"axis_y":{}})");
   ASSERT_TRUE(axis_y_without_grid);
   EXPECT_FALSE(axis_y_without_grid->axis_y.grid);
 }
@@ -179,12 +181,12 @@ TEST(Chart_forms, defaults_and_errors) {
 TEST(Chart_forms, single_precision_fields_in_both_printings) {
   ChartElement chart;
   chart.area_opacity = 0.85f;
-  auto text = json::to_text(chart);
-  auto value = json::print(json::to_value(chart));
+  auto text = chart_element_to_text(chart);
+  auto value = json::print(chart_element_to_value(chart));
   EXPECT_NE(text.find(R"("area_opacity":0.85)"), std::string::npos);
   EXPECT_NE(value.find(R"("area_opacity":0.8500000238418579)"), std::string::npos);
   for (const auto& printed : {text, value}) {
-    auto back = json::from_text<ChartElement>(printed);
+    auto back = chart_element_from_text(printed);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->area_opacity, 0.85f);
   }
@@ -196,21 +198,34 @@ TEST(Chart_forms, single_precision_fields_in_both_printings) {
 namespace lumivale::core {
 namespace {
 
+// The four ways through a record's codec: the generic calls for small records,
+// the named calls for charts and tables.
 template <typename T>
-void expect_round_trips(const T& record) {
+struct Calls {
+  json::Result<T> (*from_text)(std::string_view);
+  std::string (*to_text)(const T&, json::Layout);
+  json::Result<T> (*from_value)(const json::Value&);
+  json::Value (*to_value)(const T&);
+};
+
+template <typename T>
+constexpr Calls<T> generic_calls{json::from_text<T>, json::to_text<T>, json::from_value<T>, json::to_value<T>};
+
+template <typename T>
+void expect_round_trips(const T& record, const Calls<T>& calls = generic_calls<T>) {
   for (auto layout : {json::Layout::Compact, json::Layout::Pretty}) {
-    auto text = json::to_text(record, layout);
-    auto from_text = json::from_text<T>(text);
+    auto text = calls.to_text(record, layout);
+    auto from_text = calls.from_text(text);
     ASSERT_TRUE(from_text) << text << "\n" << from_text.error().display();
     EXPECT_EQ(*from_text, record) << text;
   }
-  auto value = json::to_value(record);
-  auto from_value = json::from_value<T>(value);
+  auto value = calls.to_value(record);
+  auto from_value = calls.from_value(value);
   ASSERT_TRUE(from_value) << from_value.error().display();
   EXPECT_EQ(*from_value, record);
   // The printed value reads back too, keys sorted at every level.
   auto printed = json::print(value, json::Layout::Pretty);
-  auto reread = json::from_text<T>(printed);
+  auto reread = calls.from_text(printed);
   ASSERT_TRUE(reread) << printed;
   EXPECT_EQ(*reread, record);
 }
@@ -242,7 +257,8 @@ TEST(Style_forms, every_record_round_trips_through_both_printings) {
   chart.axis_x = {false, "x", -1.0, 1.0, true};
   chart.axis_y = {};
   chart.legend = {false, LegendPosition::Bottom};
-  expect_round_trips(chart);
+  expect_round_trips(chart, {chart_element_from_text, chart_element_to_text, chart_element_from_value,
+                            chart_element_to_value});
 
   auto table = new_table({Column{2, TextAlign::Right}, Column{}}, {{"a", "b"}, {"c", "d"}});
   ASSERT_TRUE(table);
@@ -252,7 +268,8 @@ TEST(Style_forms, every_record_round_trips_through_both_printings) {
   table->border = Stroke{red, 1};
   table->font_family = "Sora";
   table->font_size = 0.3f;
-  expect_round_trips(*table);
+  expect_round_trips(*table, {table_element_from_text, table_element_to_text, table_element_from_value,
+                             table_element_to_value});
 }
 
 }  // namespace

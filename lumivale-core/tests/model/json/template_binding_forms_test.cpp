@@ -11,6 +11,9 @@ namespace {
 using forms_testing::reprint;
 using forms_testing::reprint_value;
 
+constexpr auto reprint_slide_template =
+    reprint_value<SlideTemplate, slide_template_from_value, slide_template_to_value>;
+
 TEST(Binding_forms, edge_cases) {
   struct Case {
     std::string (*run)(std::string_view);
@@ -54,20 +57,20 @@ TEST(Binding_forms, edge_cases) {
       {reprint<DeleteOverride>, R"({"key":"t","deleted":"yes"})",
        "error: invalid type: string \"yes\", expected the literal true at line 1 column 26"},
       // A slide's template field keeps whatever is no binding.
-      {reprint_value<SlideTemplate>, R"("cover")", R"("cover")"},
-      {reprint_value<SlideTemplate>, R"({"id":"cover","z":[1,2.5]})", R"({"id":"cover","z":[1,2.5]})"},
-      {reprint_value<SlideTemplate>, R"({"pack":"p","id":"i","slots":{"a":[1]}})", R"({"id":"i","pack":"p","slots":{"a":[1]}})"},
-      {reprint_value<SlideTemplate>, R"(["p","i"])", R"({"id":"i","pack":"p"})"},
+      {reprint_slide_template, R"("cover")", R"("cover")"},
+      {reprint_slide_template, R"({"id":"cover","z":[1,2.5]})", R"({"id":"cover","z":[1,2.5]})"},
+      {reprint_slide_template, R"({"pack":"p","id":"i","slots":{"a":[1]}})", R"({"id":"i","pack":"p","slots":{"a":[1]}})"},
+      {reprint_slide_template, R"(["p","i"])", R"({"id":"i","pack":"p"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.run(c.input), c.expected) << c.input;
 }
 
 TEST(Binding_forms, raw_template_is_kept_apart_from_a_binding) {
-  auto raw = json::from_text<SlideTemplate>(R"({"id":"cover"})");
+  auto raw = slide_template_from_text(R"({"id":"cover"})");
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->binding(), nullptr);
   ASSERT_NE(raw->raw(), nullptr);
-  auto bound = json::from_text<SlideTemplate>(R"({"pack":"standard","id":"cover"})");
+  auto bound = slide_template_from_text(R"({"pack":"standard","id":"cover"})");
   ASSERT_TRUE(bound);
   ASSERT_NE(bound->binding(), nullptr);
   EXPECT_EQ(bound->binding()->pack, "standard");

@@ -24,28 +24,33 @@ std::string read_fixture(const std::string& name) {
 }
 
 // Read from a parsed value, written back field by field (compact).
-template <typename T>
+template <typename T, json::Result<T> (*from_value)(const json::Value&) = json::from_value<T>,
+          std::string (*to_text)(const T&, json::Layout) = json::to_text<T>>
 std::string reprint(std::string_view input) {
   auto tree = json::parse(input);
   if (!tree) return "parse error: " + tree.error().display();
-  auto value = json::from_value<T>(*tree);
+  auto value = from_value(*tree);
   if (!value) return "error: " + value.error().display();
-  return json::to_text(*value);
+  return to_text(*value, json::Layout::Compact);
 }
+
+// Template kinds and whole templates go through their named calls.
+constexpr auto reprint_kind = reprint<TemplateKind, template_kind_from_value, template_kind_to_text>;
+constexpr auto reprint_template = reprint<Template, template_from_value, template_to_text>;
 
 std::string parse_file(std::string_view input) {
   auto tmpl = parse_template_json(input);
   if (!tmpl) return tmpl.error().debug();
-  return json::to_text(*tmpl);
+  return template_to_text(*tmpl);
 }
 
 // Which alternative a slide's template value reads as.
 std::string slide_template(std::string_view input) {
   auto tree = json::parse(input);
   if (!tree) return "parse error";
-  auto value = json::from_value<SlideTemplate>(*tree);
+  auto value = slide_template_from_value(*tree);
   if (!value) return "error: " + value.error().display();
-  if (const auto* binding = value->binding()) return "binding " + json::to_text(*binding);
+  if (const auto* binding = value->binding()) return "binding " + template_binding_to_text(*binding);
   return "raw";
 }
 
@@ -78,11 +83,11 @@ TEST(Template_forms, template_record) {
       {parse_file, R"({"format_version":"0.16.0","id":"t","name":"T","size":null,"elements":[]})",
        R"(MalformedTemplate("invalid type: null, expected struct Size"))"},
       // The positional form, from a version that is a string.
-      {reprint<Template>, R"(["0.2.0","t","T",null,[10,20],{},[]])",
+      {reprint_template, R"(["0.2.0","t","T",null,[10,20],{},[]])",
        R"({"format_version":"0.2.0","id":"t","name":"T","size":{"w":10.0,"h":20.0},"slots":{},"elements":[]})"},
-      {reprint<Template>, R"(["0.2.0","t","T"])", "error: invalid length 6, expected struct Template with 7 elements"},
-      {reprint<Template>, R"(["0.2.0","t","T",null,[1,1],{},[],0])", "error: invalid length 8, expected fewer elements in array"},
-      {reprint<Template>, R"("template")", "error: invalid type: string \"template\", expected struct Template"},
+      {reprint_template, R"(["0.2.0","t","T"])", "error: invalid length 6, expected struct Template with 7 elements"},
+      {reprint_template, R"(["0.2.0","t","T",null,[1,1],{},[],0])", "error: invalid length 8, expected fewer elements in array"},
+      {reprint_template, R"("template")", "error: invalid type: string \"template\", expected struct Template"},
   };
   run_cases(cases);
 }
@@ -222,74 +227,74 @@ TEST(Template_forms, elements_and_transforms) {
 
 TEST(Template_forms, kinds) {
   const Case cases[] = {
-      {reprint<TemplateKind>, R"({"type":"decor","motif":"dots","color":"$colors.accent"})",
+      {reprint_kind, R"({"type":"decor","motif":"dots","color":"$colors.accent"})",
        R"({"type":"decor","motif":"dots","color":"$colors.accent","stroke_width":1.5,"density":12})"},
-      {reprint<TemplateKind>, R"({"type":"icon","name":"star","color":{"r":0,"g":0,"b":0,"a":255}})",
+      {reprint_kind, R"({"type":"icon","name":"star","color":{"r":0,"g":0,"b":0,"a":255}})",
        R"({"type":"icon","name":"star","color":{"r":0,"g":0,"b":0,"a":255},"stroke_width":2.0})"},
-      {reprint<TemplateKind>, R"({"type":"shape","shape":"rectangle"})",
+      {reprint_kind, R"({"type":"shape","shape":"rectangle"})",
        R"({"type":"shape","shape":"rectangle","fill":null,"stroke":null,"corner_radius":0.0})"},
-      {reprint<TemplateKind>, R"({"type":"shape","shape":"blob","fill":null,"stroke":null})",
+      {reprint_kind, R"({"type":"shape","shape":"blob","fill":null,"stroke":null})",
        R"({"type":"shape","shape":"blob","fill":null,"stroke":null,"corner_radius":0.0})"},
-      {reprint<TemplateKind>, R"({"type":"shape","shape":"line","stroke":{"color":"$colors.text","width":2},"marker_start":{"kind":"dot","scale":10}})",
+      {reprint_kind, R"({"type":"shape","shape":"line","stroke":{"color":"$colors.text","width":2},"marker_start":{"kind":"dot","scale":10}})",
        R"({"type":"shape","shape":"line","fill":null,"stroke":{"color":"$colors.text","width":2.0},"corner_radius":0.0,"marker_start":{"kind":"dot","scale":4.0}})"},
-      {reprint<TemplateKind>, R"({"type":"shape","shape":"rectangle","shadow":{"color":"$colors.text","blur":1,"dx":0}})",
+      {reprint_kind, R"({"type":"shape","shape":"rectangle","shadow":{"color":"$colors.text","blur":1,"dx":0}})",
        "error: missing field `dy`"},
-      {reprint<TemplateKind>, R"({"type":"shape","shape":"rectangle","stroke":{"color":"$colors.text"}})", "error: missing field `width`"},
-      {reprint<TemplateKind>, R"({"type":"shape","shape":"rectangle","fill_gradient":{"stops":[]}})", "error: missing field `kind`"},
-      {reprint<TemplateKind>, R"({"type":"shape","shape":"rectangle","fill_gradient":{"kind":{"type":"linear","angle":0}}})",
+      {reprint_kind, R"({"type":"shape","shape":"rectangle","stroke":{"color":"$colors.text"}})", "error: missing field `width`"},
+      {reprint_kind, R"({"type":"shape","shape":"rectangle","fill_gradient":{"stops":[]}})", "error: missing field `kind`"},
+      {reprint_kind, R"({"type":"shape","shape":"rectangle","fill_gradient":{"kind":{"type":"linear","angle":0}}})",
        "error: missing field `stops`"},
-      {reprint<TemplateKind>, R"({"type":"shape","shape":"rectangle","fill_gradient":{"kind":{"type":"radial","cx":0.5,"cy":0.5,"radius":1},"stops":[{"color":"$colors.accent","offset":0.3}]}})",
+      {reprint_kind, R"({"type":"shape","shape":"rectangle","fill_gradient":{"kind":{"type":"radial","cx":0.5,"cy":0.5,"radius":1},"stops":[{"color":"$colors.accent","offset":0.3}]}})",
        R"({"type":"shape","shape":"rectangle","fill":null,"fill_gradient":{"kind":{"type":"radial","cx":0.5,"cy":0.5,"radius":1.0},"stops":[{"offset":0.3,"color":"$colors.accent"}]},"stroke":null,"corner_radius":0.0})"},
-      {reprint<TemplateKind>, R"({"type":"shape","shape":"rectangle","fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[{"offset":0.3}]}})",
+      {reprint_kind, R"({"type":"shape","shape":"rectangle","fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[{"offset":0.3}]}})",
        "error: missing field `color`"},
-      {reprint<TemplateKind>, R"({"type":"image","asset":"a.png","fit":"fill","mask":"none","blend":"normal"})", R"({"type":"image","asset":"a.png"})"},
-      {reprint<TemplateKind>, R"({"type":"image","asset":"a.png","filter":{"type":"sepia"}})",
+      {reprint_kind, R"({"type":"image","asset":"a.png","fit":"fill","mask":"none","blend":"normal"})", R"({"type":"image","asset":"a.png"})"},
+      {reprint_kind, R"({"type":"image","asset":"a.png","filter":{"type":"sepia"}})",
        "error: unknown variant `sepia`, expected `grayscale` or `duotone`"},
-      {reprint<TemplateKind>, R"({"type":"image","asset":"a.png","filter":{"type":"duotone","shadow":"$colors.text"}})",
+      {reprint_kind, R"({"type":"image","asset":"a.png","filter":{"type":"duotone","shadow":"$colors.text"}})",
        "error: missing field `highlight`"},
-      {reprint<TemplateKind>, R"({"type":"image","asset":"a.png","filter":{"type":"grayscale","shadow":1}})",
+      {reprint_kind, R"({"type":"image","asset":"a.png","filter":{"type":"grayscale","shadow":1}})",
        R"({"type":"image","asset":"a.png","filter":{"type":"grayscale"}})"},
-      {reprint<TemplateKind>, R"({"type":"table"})",
+      {reprint_kind, R"({"type":"table"})",
        R"({"type":"table","header_rows":1,"header_cols":0,"font_family":"$fonts.body","font_size":18.0,"cell_padding":8.0})"},
-      {reprint<TemplateKind>, R"({"type":"table","labels":""})",
+      {reprint_kind, R"({"type":"table","labels":""})",
        R"({"type":"table","labels":"","header_rows":1,"header_cols":0,"font_family":"$fonts.body","font_size":18.0,"cell_padding":8.0})"},
-      {reprint<TemplateKind>, R"({"type":"table","labels":[],"merges":[],"rows":[],"data":"","font_family":""})",
+      {reprint_kind, R"({"type":"table","labels":[],"merges":[],"rows":[],"data":"","font_family":""})",
        R"({"type":"table","header_rows":1,"header_cols":0,"font_family":"","font_size":18.0,"cell_padding":8.0})"},
-      {reprint<TemplateKind>, R"({"type":"table","labels":["A",1]})", "error: data did not match any variant of untagged enum TableLabels"},
-      {reprint<TemplateKind>, R"({"type":"table","labels":null})", "error: data did not match any variant of untagged enum TableLabels"},
-      {reprint<TemplateKind>, R"({"type":"table","merges":[[0,0,2]]})", "error: invalid length 3, expected struct TableMerge with 4 elements"},
-      {reprint<TemplateKind>, R"({"type":"table","merges":[{"row":0,"col":0,"col_span":-2,"row_span":1}]})",
+      {reprint_kind, R"({"type":"table","labels":["A",1]})", "error: data did not match any variant of untagged enum TableLabels"},
+      {reprint_kind, R"({"type":"table","labels":null})", "error: data did not match any variant of untagged enum TableLabels"},
+      {reprint_kind, R"({"type":"table","merges":[[0,0,2]]})", "error: invalid length 3, expected struct TableMerge with 4 elements"},
+      {reprint_kind, R"({"type":"table","merges":[{"row":0,"col":0,"col_span":-2,"row_span":1}]})",
        "error: invalid value: integer `-2`, expected usize"},
-      {reprint<TemplateKind>, R"({"type":"table","header_rows":null})", "error: invalid type: null, expected usize"},
-      {reprint<TemplateKind>, R"({"type":"chart","data":"$slots.sales","kind":"lines"})",
+      {reprint_kind, R"({"type":"table","header_rows":null})", "error: invalid type: null, expected usize"},
+      {reprint_kind, R"({"type":"chart","data":"$slots.sales","kind":"lines"})",
        R"({"type":"chart","data":"$slots.sales","kind":"lines","orientation":"vertical","stacking":"none","bar_width_ratio":0.7,"corner_radius":0.0,"inner_ratio":0.0,"area":false,"area_opacity":0.25,"value_labels":{"visible":false,"decimals":0,"prefix":"","suffix":""},"label_size":18.0,"legend":{"visible":true,"position":"right"},"axis_x":{"visible":true,"grid":false},"axis_y":{"visible":true,"grid":true}})"},
-      {reprint<TemplateKind>, R"({"type":"chart","data":"$slots.s","kind":"pie","font_family":"","decimal_separator":"","axis_y":{}})",
+      {reprint_kind, R"({"type":"chart","data":"$slots.s","kind":"pie","font_family":"","decimal_separator":"","axis_y":{}})",
        R"({"type":"chart","data":"$slots.s","kind":"pie","orientation":"vertical","stacking":"none","bar_width_ratio":0.7,"corner_radius":0.0,"inner_ratio":0.0,"area":false,"area_opacity":0.25,"value_labels":{"visible":false,"decimals":0,"prefix":"","suffix":""},"label_size":18.0,"legend":{"visible":true,"position":"right"},"axis_x":{"visible":true,"grid":false},"axis_y":{"visible":true,"grid":false}})"},
-      {reprint<TemplateKind>, R"({"type":"chart","kind":"bars"})", "error: missing field `data`"},
-      {reprint<TemplateKind>, R"({"type":"chart","data":"$slots.s","kind":"bars","label_color":"$colors.muted","categories":["x"]})",
+      {reprint_kind, R"({"type":"chart","kind":"bars"})", "error: missing field `data`"},
+      {reprint_kind, R"({"type":"chart","data":"$slots.s","kind":"bars","label_color":"$colors.muted","categories":["x"]})",
        R"({"type":"chart","data":"$slots.s","kind":"bars","orientation":"vertical","stacking":"none","bar_width_ratio":0.7,"corner_radius":0.0,"inner_ratio":0.0,"area":false,"area_opacity":0.25,"value_labels":{"visible":false,"decimals":0,"prefix":"","suffix":""},"label_size":18.0,"label_color":"$colors.muted","legend":{"visible":true,"position":"right"},"axis_x":{"visible":true,"grid":false},"axis_y":{"visible":true,"grid":true}})"},
-      {reprint<TemplateKind>, R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20,"weight":"bold","color":"$colors.text"})",
+      {reprint_kind, R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20,"weight":"bold","color":"$colors.text"})",
        "error: missing field `align`"},
-      {reprint<TemplateKind>, R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20,"weight":"bold","color":"$colors.text","align":"left","valign":"top","justify":false,"italic":false,"underline":false,"runs":[],"paragraphs":[],"tracking":null,"highlight":null})",
+      {reprint_kind, R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20,"weight":"bold","color":"$colors.text","align":"left","valign":"top","justify":false,"italic":false,"underline":false,"runs":[],"paragraphs":[],"tracking":null,"highlight":null})",
        std::string(written_text_kind)},
-      {reprint<TemplateKind>, R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20,"weight":"bold","color":"$colors.text","align":"left","valign":"center"})",
+      {reprint_kind, R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20,"weight":"bold","color":"$colors.text","align":"left","valign":"center"})",
        std::string(written_text_kind.substr(0, written_text_kind.size() - 1)) + R"(,"valign":"center"})"},
-      {reprint<TemplateKind>, R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20,"weight":"bold","color":null,"align":"left"})",
+      {reprint_kind, R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20,"weight":"bold","color":null,"align":"left"})",
        "error: data did not match any variant of untagged enum ColorRef"},
-      {reprint<TemplateKind>, R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20,"weight":"bold","color":{"r":255.0,"g":0,"b":0,"a":255},"align":"left"})",
+      {reprint_kind, R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20,"weight":"bold","color":{"r":255.0,"g":0,"b":0,"a":255},"align":"left"})",
        "error: data did not match any variant of untagged enum ColorRef"},
-      {reprint<TemplateKind>, R"({"type":"graphique","data":"x"})",
+      {reprint_kind, R"({"type":"graphique","data":"x"})",
        "error: unknown variant `graphique`, expected one of `text`, `shape`, `image`, `chart`, `decor`, `icon`, `table`"},
-      {reprint<TemplateKind>, R"({"type":"Text"})",
+      {reprint_kind, R"({"type":"Text"})",
        "error: unknown variant `Text`, expected one of `text`, `shape`, `image`, `chart`, `decor`, `icon`, `table`"},
-      {reprint<TemplateKind>, R"({"shape":"rectangle"})", "error: missing field `type`"},
-      {reprint<TemplateKind>, R"({"type":7})", "error: invalid type: integer `7`, expected variant identifier"},
-      {reprint<TemplateKind>, R"("text")", "error: invalid type: string \"text\", expected internally tagged enum TemplateKind"},
-      {reprint<TemplateKind>, R"(null)", "error: invalid type: null, expected internally tagged enum TemplateKind"},
-      {reprint<TemplateKind>, R"(true)", "error: invalid type: boolean `true`, expected internally tagged enum TemplateKind"},
-      {reprint<TemplateKind>, R"({"type":"icon","color":"$colors.text"})", "error: missing field `name`"},
-      {reprint<TemplateKind>, R"(["icon","star","$colors.text"])", R"({"type":"icon","name":"star","color":"$colors.text","stroke_width":2.0})"},
-      {reprint<TemplateKind>, R"({"type":"decor","motif":"dots","color":"$colors.text","density":1.5})",
+      {reprint_kind, R"({"shape":"rectangle"})", "error: missing field `type`"},
+      {reprint_kind, R"({"type":7})", "error: invalid type: integer `7`, expected variant identifier"},
+      {reprint_kind, R"("text")", "error: invalid type: string \"text\", expected internally tagged enum TemplateKind"},
+      {reprint_kind, R"(null)", "error: invalid type: null, expected internally tagged enum TemplateKind"},
+      {reprint_kind, R"(true)", "error: invalid type: boolean `true`, expected internally tagged enum TemplateKind"},
+      {reprint_kind, R"({"type":"icon","color":"$colors.text"})", "error: missing field `name`"},
+      {reprint_kind, R"(["icon","star","$colors.text"])", R"({"type":"icon","name":"star","color":"$colors.text","stroke_width":2.0})"},
+      {reprint_kind, R"({"type":"decor","motif":"dots","color":"$colors.text","density":1.5})",
        "error: invalid type: floating point `1.5`, expected u32"},
   };
   run_cases(cases);
@@ -352,11 +357,11 @@ TEST(Template_forms, bindings_read_as_a_slide_template) {
 // Read straight from text, a template reports a key given twice; inside an
 // element, which is read from its whole value, the last one counts.
 TEST(Template_forms, repeated_keys_from_text) {
-  auto twice = json::from_text<Template>(R"({"format_version":"0.1.0","name":"a","name":"b","id":"t","elements":[]})");
+  auto twice = template_from_text(R"({"format_version":"0.1.0","name":"a","name":"b","id":"t","elements":[]})");
   ASSERT_FALSE(twice);
   EXPECT_EQ(twice.error().display(), "duplicate field `name` at line 1 column 43");
 
-  auto collapsed = json::from_text<Template>(
+  auto collapsed = template_from_text(
       R"({"format_version":"0.1.0","id":"t","name":"T","elements":[{"key":"a","key":"b","transform":[0,0,1,1],"kind":{"type":"icon","name":"x","name":"y","color":"$colors.text"}}]})");
   ASSERT_TRUE(collapsed) << collapsed.error().display();
   const TemplateItem* item = collapsed->elements.at(0).item();
@@ -365,7 +370,7 @@ TEST(Template_forms, repeated_keys_from_text) {
   EXPECT_EQ(std::get<TemplateIcon>(item->kind).name, "y");
 
   // An error inside an element is placed at the element read from the text.
-  auto misplaced = json::from_text<Template>(
+  auto misplaced = template_from_text(
       "{\"format_version\":\"0.1.0\",\"id\":\"t\",\"name\":\"T\",\n\"elements\":[{\"key\":\"k\"}]}");
   ASSERT_FALSE(misplaced);
   EXPECT_EQ(misplaced.error().display(), "missing field `transform` at line 2 column 23");
@@ -394,10 +399,10 @@ TEST(Template_file, written_text_is_the_committed_file_and_reads_back_equal) {
   EXPECT_EQ(template_file_text(*again), expected);
 
   // The compact text and the value form carry the same template.
-  auto compact = parse_template_json(json::to_text(*tmpl));
+  auto compact = parse_template_json(template_to_text(*tmpl));
   ASSERT_TRUE(compact) << compact.error().debug();
   EXPECT_EQ(*compact, *tmpl);
-  auto from_value = parse_template_json(json::print(json::to_value(*tmpl), json::Layout::Pretty));
+  auto from_value = parse_template_json(json::print(template_to_value(*tmpl), json::Layout::Pretty));
   ASSERT_TRUE(from_value) << from_value.error().debug();
   EXPECT_EQ(*from_value, *tmpl);
 }

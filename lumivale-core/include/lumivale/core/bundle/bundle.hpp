@@ -39,9 +39,6 @@ struct BundleMeta {
   friend bool operator==(const BundleMeta&, const BundleMeta&) = default;
 };
 
-// meta.json: pretty, members in record order.
-std::string meta_json_text(const BundleMeta& meta);
-
 // The bundle's bytes. Entries whose deflate would exceed the reader's ratio
 // limit are stored; entry names the reader would refuse are refused here.
 std::expected<std::string, BundleError> write_bundle(const DeckBundle& bundle, std::uint64_t saved_at);

@@ -59,10 +59,6 @@ struct ParsedVersion {
   friend auto operator<=>(const ParsedVersion&, const ParsedVersion&) = default;
 };
 
-std::optional<ParsedVersion> parse_format_version(std::string_view text);
-// Accepts any version up to the supported one; later ones are refused.
-std::expected<void, BundleError> check_format_version(std::string_view found);
-
 // Removes revisions neither the active ids nor any slide binding refers to.
 void prune_theme_revisions(Deck& deck);
 

@@ -36,9 +36,6 @@ class ImageProbe {
   virtual std::optional<Color> region_color(std::string_view asset, const Region& region) = 0;
 };
 
-// WCAG 2 relative luminance of the colour's r, g, b.
-double relative_luminance(Color color);
-
 // 1 (same luminance) to 21 (black against white); alpha is ignored.
 double contrast_ratio(Color a, Color b);
 

@@ -110,10 +110,6 @@ struct SnapGuides {
   std::vector<SnapGuide> horizontal;
 };
 
-// The slide's edges and centre lines, then the edges and centres of every
-// other element.
-SnapGuides snap_guides(const Slide& slide, const ElementId& moved);
-
 struct GuideLine {
   enum class Orientation : std::uint8_t { Vertical = 0, Horizontal = 1 };
   double position = 0.0;

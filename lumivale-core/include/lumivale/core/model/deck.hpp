@@ -113,7 +113,6 @@ Theme default_theme();
 std::string default_language();
 Slide new_slide(double width, double height);
 Deck new_deck(std::string title);
-void apply_theme_background(Slide& slide, const Theme& theme);
 
 const ThemeSnapshot* find_theme_revision(const Deck& deck, std::string_view theme_id, std::string_view revision_id);
 const ThemeSnapshot* active_theme_revision(const Deck& deck);

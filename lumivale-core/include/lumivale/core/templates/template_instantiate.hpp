@@ -51,20 +51,6 @@ void place_template_item(const PlacementContext& context, const TemplateItem& it
 // zones and slots without records make nothing.
 void layout_repeat_zone(const PlacementContext& context, const RepeatZone& zone, std::vector<Element>& out);
 
-// Builds the element of one item with its placed box; `record` is the repeat
-// record (null outside zones). Appends nothing when a text position, chart
-// data or table data or labels do not resolve.
-void build_template_element(const PlacementContext& context, const TemplateItem& item, const Transform& transform,
-                            const SlotRecord* record, std::string key, std::vector<Element>& out);
-
-// A template run for the slide; none when its text does not resolve.
-std::optional<TextRun> template_run_to_text_run(const PlacementContext& context, const TemplateRun& run,
-                                                const SlotRecord* record);
-
-// The header labels of a template table, or none when they do not resolve.
-std::optional<std::vector<std::string>> resolve_table_labels(const SlotValues& slot_values, const SlotDefs& slot_defs,
-                                                             const TemplateTable& table);
-
 // ---- Laying out a whole template -------------------------------------------------------
 
 // None when template and slide are both landscape (width >= height) or both portrait.

@@ -92,16 +92,6 @@ struct SlotProblem
 // lists that table labels read.
 std::vector<SlotProblem> check_slot_values(const Template& tmpl, const std::map<std::string, SlotValue>& values);
 
-// Appends the problems of one text-list value (none: no value). An empty list
-// of records counts as an empty text list.
-void check_text_list_value(std::string_view slot, bool required, std::uint64_t min, std::uint64_t max,
-                           const SlotValue* value, std::vector<SlotProblem>& problems);
-
-// The problems of the text lists that table labels read, including a label
-// count that differs from the columns of a table filled from a list slot.
-std::vector<SlotProblem> check_table_label_values(const Template& tmpl,
-                                                  const std::map<std::string, SlotValue>& values);
-
 // What a table whose labels name a slot needs of that slot's texts.
 struct LabelSlotUse {
   bool reads_data = false;         // the table's rows come from a list slot

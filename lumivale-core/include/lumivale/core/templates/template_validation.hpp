@@ -164,15 +164,6 @@ struct TemplateError : std::variant<template_error::Invalid, template_error::Ori
 // Every problem of the template, in a fixed order; empty when it is valid.
 std::vector<TemplateProblem> validate_template(const Template& tmpl);
 
-// Checks one element; `zone_slot` is the slot of the enclosing repeat zone.
-// `seen_keys` holds the full keys met so far.
-void check_template_element(const Template& tmpl, const TemplateElement& element,
-                            std::optional<std::string_view> zone_slot, std::vector<std::string>& seen_keys,
-                            std::vector<TemplateProblem>& problems);
-// The per-kind checks of one item, under the item's own key.
-void check_element_kind(const SlotDefs& slots, const TemplateKind& kind, std::string_view key,
-                        std::optional<std::string_view> zone_slot, std::vector<TemplateProblem>& problems);
-
 // The three position checks: a colour field, a font family, a text position.
 void check_color_token(const ColorRef& color, std::string_view key, std::vector<TemplateProblem>& problems);
 void check_font_token(std::string_view family, std::string_view key, std::vector<TemplateProblem>& problems);

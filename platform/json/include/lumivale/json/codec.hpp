@@ -249,3 +249,32 @@ Value to_value(const T& value) {
 }
 
 }  // namespace lumivale::json
+
+// ---- Codecs compiled once --------------------------------------------------------------
+//
+// A large codec can be compiled in one source file only. Its header names it
+// after its Codec<T>, and that one file instantiates it; every other file that
+// reads or writes a T, or a record holding one, then calls that copy instead of
+// compiling its own. A record also gives its reader and members as the
+// variant of a union uses them. T is named as from namespace lumivale::json.
+//
+//   LUMIVALE_JSON_EXTERN_RECORD(core::Deck)        // deck_json.hpp
+//   LUMIVALE_JSON_INSTANTIATE_RECORD(core::Deck)   // deck_json.cpp
+//   LUMIVALE_JSON_EXTERN_CODEC(core::Background)   // any other codec
+#define LUMIVALE_JSON_CODEC_INSTANCES_(prefix, T)              \
+  namespace lumivale::json::detail {                           \
+  prefix template Result<void> read_value<T>(Source&, T&);     \
+  prefix template void write_value<T>(TextWriter&, const T&);  \
+  prefix template Value make_value<T>(const T&);               \
+  }
+#define LUMIVALE_JSON_RECORD_INSTANCES_(prefix, T)                                \
+  LUMIVALE_JSON_CODEC_INSTANCES_(prefix, T)                                       \
+  namespace lumivale::json::detail {                                              \
+  prefix template Result<void> read_record<T>(Source&, T&, RecordLabel);          \
+  prefix template void write_record_members<T>(TextWriter&, const T&);            \
+  prefix template void make_record_members<T>(std::vector<Member>&, const T&);    \
+  }
+#define LUMIVALE_JSON_EXTERN_CODEC(T) LUMIVALE_JSON_CODEC_INSTANCES_(extern, T)
+#define LUMIVALE_JSON_INSTANTIATE_CODEC(T) LUMIVALE_JSON_CODEC_INSTANCES_(, T)
+#define LUMIVALE_JSON_EXTERN_RECORD(T) LUMIVALE_JSON_RECORD_INSTANCES_(extern, T)
+#define LUMIVALE_JSON_INSTANTIATE_RECORD(T) LUMIVALE_JSON_RECORD_INSTANCES_(, T)

@@ -3,8 +3,8 @@
 // or an array ["op", members in declaration order...] where every member is
 // given. A group assignment is a two-element array [element, group or null].
 //
-//   auto command = json::from_text<Command>(R"({"op":"set_title","title":"Q3"})");
-//   std::string text = json::to_text(*command);   // {"op":"set_title","title":"Q3"}
+//   auto command = command_from_text(R"({"op":"set_title","title":"Q3"})");
+//   std::string text = command_to_text(*command);   // {"op":"set_title","title":"Q3"}
 #pragma once
 
 #include "lumivale/core/commands/command.hpp"
@@ -260,3 +260,41 @@ struct Codec<core::Command> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing commands whole, compiled once in command_json.cpp.
+#include "lumivale/core/commands/json/command_json_calls.hpp"
+
+// Compiled once, in command_json.cpp.
+LUMIVALE_JSON_EXTERN_CODEC(core::Command)
+
+// Compiled once: the variants in element_commands_json.cpp, template_commands_json.cpp,
+// slide_commands_json.cpp and deck_commands_json.cpp, by what they act on.
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::InsertElement)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::DeleteElement)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::MoveElement)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetTransform)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetElementKind)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetZIndex)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetGroup)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetClip)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetSlotValue)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetOverride)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetOverrides)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::ClearOverrides)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::DetachTemplate)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::ApplyTemplate)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::RestoreTemplateState)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetBackground)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetBackgroundImage)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::InsertSlide)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::DeleteSlide)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::MoveSlide)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetNotes)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetTitle)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetLanguage)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::RestoreLanguage)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetTheme)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::UpsertThemeRevision)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::RemoveThemeRevision)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::SetActiveTheme)
+LUMIVALE_JSON_EXTERN_RECORD(core::cmd::Batch)

@@ -24,3 +24,6 @@ struct Codec<core::Patch> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing patches whole, compiled once in patch_json.cpp.
+#include "lumivale/core/commands/json/patch_json_calls.hpp"

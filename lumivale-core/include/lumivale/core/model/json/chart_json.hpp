@@ -117,3 +117,13 @@ struct Codec<core::ChartElement> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing charts whole, compiled once in chart_json.cpp.
+#include "lumivale/core/model/json/chart_json_calls.hpp"
+
+// Compiled once, in chart_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::ChartElement)
+LUMIVALE_JSON_EXTERN_RECORD(core::Serie)
+LUMIVALE_JSON_EXTERN_RECORD(core::Axis)
+LUMIVALE_JSON_EXTERN_RECORD(core::Legend)
+LUMIVALE_JSON_EXTERN_RECORD(core::ValueLabels)

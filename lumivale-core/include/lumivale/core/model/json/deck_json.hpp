@@ -1,5 +1,5 @@
 // JSON forms of decks, slides, backgrounds, themes and theme revisions.
-// deck.json is printed from the value form (`json::to_value(deck)`), so its
+// deck.json is printed from the value form (`deck_to_value(deck)`), so its
 // members stand in byte order; the text form keeps declaration order.
 #pragma once
 
@@ -99,3 +99,14 @@ struct Codec<core::Deck> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing decks whole, compiled once in deck_json.cpp.
+#include "lumivale/core/model/json/deck_json_calls.hpp"
+
+// Compiled once, in deck_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::Deck)
+LUMIVALE_JSON_EXTERN_RECORD(core::Slide)
+LUMIVALE_JSON_EXTERN_RECORD(core::Theme)
+LUMIVALE_JSON_EXTERN_RECORD(core::ThemeSnapshot)
+LUMIVALE_JSON_EXTERN_RECORD(core::BackgroundImage)
+LUMIVALE_JSON_EXTERN_CODEC(core::Background)

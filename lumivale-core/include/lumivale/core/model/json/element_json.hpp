@@ -1,8 +1,8 @@
 // JSON form of elements and element kinds. A kind object is tagged by "type";
 // one of the seven known tags reads the kind's record, any other tag keeps the
 // whole object and writes it back unchanged. Both printings come from here:
-// `json::to_text(element)` (declaration order, tag first) and
-// `json::to_value(element)` (keys sorted, as deck.json prints).
+// `element_to_text(element)` (declaration order, tag first) and the value form
+// (keys sorted, as deck.json prints).
 #pragma once
 
 #include <tuple>
@@ -14,20 +14,6 @@
 #include "lumivale/core/model/json/table_json.hpp"
 #include "lumivale/core/model/json/text_paragraph_json.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
-
-namespace lumivale::core {
-
-inline constexpr std::string_view missing_kind_tag_message = "element kind: missing \"type\" tag";
-
-// The named entry points of the element form; each is the codec underneath.
-json::Value element_to_json_value(const Element& element);
-void json_write_element(json::TextWriter& writer, const Element& element);
-json::Result<Element> element_from_json_value(const json::Value& value);
-json::Value element_kind_to_json_value(const ElementKind& kind);
-void json_write_element_kind(json::TextWriter& writer, const ElementKind& kind);
-json::Result<ElementKind> element_kind_from_json_value(const json::Value& value);
-
-}  // namespace lumivale::core
 
 namespace lumivale::json {
 
@@ -192,3 +178,15 @@ struct Codec<core::Element> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing elements whole, compiled once in element_json.cpp.
+#include "lumivale/core/model/json/element_json_calls.hpp"
+
+// Compiled once, in element_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::Element)
+LUMIVALE_JSON_EXTERN_RECORD(core::TextRun)
+
+// Compiled once, in element_kinds_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::TextElement)
+LUMIVALE_JSON_EXTERN_RECORD(core::ShapeElement)
+LUMIVALE_JSON_EXTERN_RECORD(core::ImageElement)

@@ -29,10 +29,6 @@ struct RepeatZone;
 
 // ---- Whole records and lists ----------------------------------------------------
 
-// A deck in the members of its value form; a missing "language" takes the
-// default language. The template store is left empty.
-json::Result<Deck> value_read_deck_core(json::Value value);
-json::Result<Transform> value_read_transform_core(const json::Value& value);
 // Numbers of any form, integers converted.
 json::Result<std::vector<double>> value_read_f64_list_core(const json::Value& value);
 json::Result<std::vector<Column>> value_read_column_list_core(const json::Value& value);
@@ -58,11 +54,6 @@ json::Result<RepeatZone> value_read_repeat_zone_seq_core(const json::Value& valu
 // ---- Small records ------------------------------------------------------------
 
 json::Result<Transform> transform_from_json_value(const json::Value& value);
-json::Result<Gradient> gradient_from_json_value(const json::Value& value);
-json::Result<Stroke> stroke_from_json_value(const json::Value& value);
-json::Result<Shadow> shadow_from_json_value(const json::Value& value);
-json::Result<Marker> marker_from_json_value(const json::Value& value);
-json::Result<Rect> rect_from_json_value(const json::Value& value);
 json::Result<PathData> path_data_from_json_value(const json::Value& value);
 json::Result<ValueLabels> value_labels_from_json_value(const json::Value& value);
 json::Result<Legend> legend_from_json_value(const json::Value& value);

@@ -209,3 +209,12 @@ struct Codec<core::DecorMotif> {
 };
 
 }  // namespace lumivale::json
+
+// Compiled once, in style_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::Gradient)
+LUMIVALE_JSON_EXTERN_RECORD(core::Stroke)
+LUMIVALE_JSON_EXTERN_RECORD(core::Shadow)
+LUMIVALE_JSON_EXTERN_RECORD(core::PathData)
+LUMIVALE_JSON_EXTERN_RECORD(core::Marker)
+LUMIVALE_JSON_EXTERN_CODEC(core::ImageFilter)
+LUMIVALE_JSON_EXTERN_CODEC(core::GradientKind)

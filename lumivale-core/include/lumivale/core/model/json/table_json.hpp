@@ -66,3 +66,11 @@ struct Codec<core::TableElement> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing tables whole, compiled once in table_json.cpp.
+#include "lumivale/core/model/json/table_json_calls.hpp"
+
+// Compiled once, in table_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::TableElement)
+LUMIVALE_JSON_EXTERN_RECORD(core::Cell)
+LUMIVALE_JSON_EXTERN_RECORD(core::Column)

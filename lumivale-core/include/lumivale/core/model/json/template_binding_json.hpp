@@ -100,3 +100,14 @@ struct Codec<core::SlideTemplate> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing bindings and slot values whole, compiled once in template_binding_json.cpp.
+#include "lumivale/core/model/json/template_binding_json_calls.hpp"
+
+// Compiled once, in template_binding_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateBinding)
+LUMIVALE_JSON_EXTERN_RECORD(core::ChartLabels)
+LUMIVALE_JSON_EXTERN_CODEC(core::SlideTemplate)
+LUMIVALE_JSON_EXTERN_CODEC(core::SlotValue)
+LUMIVALE_JSON_EXTERN_CODEC(core::Override)
+LUMIVALE_JSON_EXTERN_CODEC(core::ColorRef)

@@ -19,17 +19,6 @@
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/core/model/template.hpp"
 
-namespace lumivale::core {
-
-// The text of a template file: pretty, members in declaration order, no final newline.
-std::string template_file_text(const Template& tmpl);
-
-json::Value template_element_to_json_value(const TemplateElement& element);
-json::Result<TemplateElement> read_template_element_from_value(const json::Value& value);
-json::Result<TemplateKind> read_template_kind(const json::Value& value);
-
-}  // namespace lumivale::core
-
 namespace lumivale::json {
 
 template <>
@@ -262,3 +251,34 @@ struct Codec<core::Template> {
 };
 
 }  // namespace lumivale::json
+
+// Reading and writing templates whole, compiled once in template_json.cpp.
+#include "lumivale/core/model/json/template_json_calls.hpp"
+
+// Compiled once: the template, its items and zones in template_json.cpp, the rest in
+// template_slots_json.cpp, template_kinds_json.cpp, template_data_kinds_json.cpp and
+// template_styles_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::Template)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateItem)
+LUMIVALE_JSON_EXTERN_RECORD(core::RepeatZone)
+LUMIVALE_JSON_EXTERN_CODEC(core::TemplateKind)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateTransform)
+LUMIVALE_JSON_EXTERN_RECORD(core::Zone)
+LUMIVALE_JSON_EXTERN_CODEC(core::SlotDef)
+LUMIVALE_JSON_EXTERN_RECORD(core::TextSlot)
+LUMIVALE_JSON_EXTERN_RECORD(core::TextListSlot)
+LUMIVALE_JSON_EXTERN_RECORD(core::ListSlot)
+LUMIVALE_JSON_EXTERN_RECORD(core::DataSlot)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateRun)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateText)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateShape)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateImage)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateChart)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateTable)
+LUMIVALE_JSON_EXTERN_RECORD(core::TableMerge)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateStroke)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateShadow)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateGradient)
+LUMIVALE_JSON_EXTERN_CODEC(core::TemplateImageFilter)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateDecor)
+LUMIVALE_JSON_EXTERN_RECORD(core::TemplateIcon)

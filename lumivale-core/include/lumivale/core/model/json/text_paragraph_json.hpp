@@ -8,13 +8,9 @@
 
 namespace lumivale::core::json_forms {
 
-json::Result<TextList> text_list_from_value(const json::Value& value);
 void write_text_list(json::TextWriter& writer, const TextList& list);
 json::Value text_list_value(const TextList& list);
 
-// An object of exactly one key, "points" or "proportion", holding a number;
-// clamped, and none when not finite.
-json::Result<std::optional<LineSpacing>> line_spacing_from_value(const json::Value& value);
 void write_line_spacing(json::TextWriter& writer, const LineSpacing& spacing);
 json::Value line_spacing_value(const LineSpacing& spacing);
 
@@ -64,3 +60,6 @@ struct Codec<core::TextParagraph> {
 };
 
 }  // namespace lumivale::json
+
+// Compiled once, in text_paragraph_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::TextParagraph)

@@ -76,3 +76,9 @@ struct Codec<core::ElementId> {
 };
 
 }  // namespace lumivale::json
+
+// Compiled once, in values_json.cpp.
+LUMIVALE_JSON_EXTERN_RECORD(core::Color)
+LUMIVALE_JSON_EXTERN_RECORD(core::Size)
+LUMIVALE_JSON_EXTERN_RECORD(core::Rect)
+LUMIVALE_JSON_EXTERN_RECORD(core::Transform)
