@@ -33,7 +33,7 @@ Result<void> Codec<core::ElementKind>::read(Source& source, core::ElementKind& o
   // unknown kind keeps exactly what was read.
   auto tree = source.value_tree();
   if (!tree) return std::unexpected(std::move(tree).error());
-  auto kind = core::element_kind_from_json_value(*tree);
+  auto kind = core::element_kind_from_json_value(std::move(*tree));
   if (!kind) return std::unexpected(source.fix(std::move(kind).error()));
   out = std::move(*kind);
   return {};
@@ -80,13 +80,13 @@ void json_write_element_kind(json::TextWriter& writer, const ElementKind& kind) 
   }
 }
 
-json::Result<ElementKind> element_kind_from_json_value(const json::Value& value) {
+json::Result<ElementKind> element_kind_from_json_value(json::Value value) {
   const json::Value* tag = value.find("type");
   if (tag == nullptr || !tag->is_string()) {
     return std::unexpected(json::msg::custom(std::string(missing_kind_tag_message)));
   }
-  if (!is_known_tag(tag->as_string())) return ElementKind(UnknownElementKind{value});
-  auto known = json::from_value<KnownElementKind>(value);
+  if (!is_known_tag(tag->as_string())) return ElementKind(UnknownElementKind{std::move(value)});
+  auto known = json::from_value<KnownElementKind>(std::move(value));
   if (!known) return std::unexpected(std::move(known).error());
   return ElementKind(std::move(*known));
 }

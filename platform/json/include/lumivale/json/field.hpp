@@ -442,7 +442,7 @@ template <class V>
 Result<void> read_adapted(const adapter::ViaValue&, Source& source, V& out) {
   auto tree = source.value_tree();
   if (!tree) return std::unexpected(std::move(tree).error());
-  ValueSource inner(*tree);
+  ValueSource inner(std::move(*tree));
   return read_value(inner, out);
 }
 
@@ -450,7 +450,7 @@ template <class V>
 Result<void> read_adapted(const adapter::Lenient&, Source& source, V& out) {
   auto tree = source.value_tree();
   if (!tree) return std::unexpected(std::move(tree).error());
-  ValueSource inner(*tree);
+  ValueSource inner(std::move(*tree));
   V value{};
   if (read_value(inner, value)) {
     out = std::move(value);

@@ -341,7 +341,7 @@ struct Codec<std::pair<A, B>> {
 template <>
 struct Codec<Value> {
   static Result<void> read(Source& source, Value& out) {
-    auto tree = source.value_tree();
+    auto tree = source.take_tree();
     if (!tree) return std::unexpected(std::move(tree).error());
     out = std::move(*tree);
     return {};

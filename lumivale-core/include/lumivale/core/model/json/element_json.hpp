@@ -22,7 +22,7 @@ void json_write_element(json::TextWriter& writer, const Element& element);
 json::Result<Element> element_from_json_value(const json::Value& value);
 json::Value element_kind_to_json_value(const ElementKind& kind);
 void json_write_element_kind(json::TextWriter& writer, const ElementKind& kind);
-json::Result<ElementKind> element_kind_from_json_value(const json::Value& value);
+json::Result<ElementKind> element_kind_from_json_value(json::Value value);
 
 }  // namespace lumivale::core
 
