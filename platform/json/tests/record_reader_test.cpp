@@ -39,6 +39,7 @@ void run(Reader read, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     EXPECT_EQ(read(From::Text, c.input), c.text) << "text: " << c.input;
     EXPECT_EQ(read(From::Value, c.input), expected_for(c.value, c)) << "value: " << c.input;
+    EXPECT_EQ(read(From::GivenUp, c.input), expected_for(c.value, c)) << "tree given up: " << c.input;
     EXPECT_EQ(read(From::Content, c.input), expected_for(c.content, c)) << "content: " << c.input;
   }
 }

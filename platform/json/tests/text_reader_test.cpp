@@ -185,5 +185,49 @@ TEST(TextReader, Content_KeepsOrderAndRepeats) {
   EXPECT_EQ(to_content(to_value(*content)).as_map().size(), 2u);
 }
 
+// Long arrays and objects leave the shared stacks for storage of their own: the
+// same trees, repeats and errors as short ones.
+TEST(TextReader, LongValues_ReadLikeShortOnes) {
+  auto repeat = [](std::size_t n, auto&& item) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + item(i);
+    return out;
+  };
+  auto key = [](std::size_t i) { return "\"k" + std::to_string(i % 100) + "\":" + std::to_string(i); };
+  Object later_wins;
+  for (std::size_t i = 0; i < 150; ++i) later_wins.insert("k" + std::to_string(i % 100), Value(i));
+  later_wins.insert("a", Value(true));
+  const std::string zeros = repeat(3000, [](std::size_t) { return std::string("0"); });
+  const std::string nested =
+      "[" + repeat(2000, [](std::size_t i) { return "[" + std::to_string(i) + ",{}]"; }) + "]";
+  const struct {
+    std::string input;
+    std::string outcome;  // the tree printed, or the error
+  } cases[] = {
+      {"{" + repeat(150, key) + R"(,"a":true})", print(Value(later_wins))},
+      {"{" + repeat(1000, [](std::size_t i) { return "\"k\":" + std::to_string(i); }) + "}", R"({"k":999})"},
+      {nested, nested},
+      {"[" + zeros + "]", "[" + zeros + "]"},
+      {"[" + zeros + ",]", "trailing comma at line 1 column 6002"},
+      {"[" + zeros + " 1]", "expected `,` or `]` at line 1 column 6002"},
+      {"[" + zeros, "EOF while parsing a list at line 1 column 6000"},
+      {"[" + zeros + "," + std::string(127, '['), "recursion limit exceeded at line 1 column 6128"},
+      {"{" + repeat(100, key) + R"(,"b" 1})", "expected `:` at line 1 column 886"},
+      {"{" + repeat(100, key) + R"(,"b":1,})", "trailing comma at line 1 column 888"},
+  };
+  for (const auto& c : cases) {
+    auto value = parse(c.input);
+    EXPECT_EQ(value ? print(*value) : value.error().display(), c.outcome) << c.input.substr(0, 40);
+  }
+  // Content keeps every entry of a long object, in order.
+  const std::string repeats =
+      "{" + repeat(1000, [](std::size_t i) { return "\"k\":" + std::to_string(i); }) + "}";
+  TextReader reader(repeats);
+  auto content = reader.content();
+  ASSERT_TRUE(content);
+  ASSERT_EQ(content->as_map().size(), 1000u);
+  EXPECT_EQ(content->as_map()[999].value.as_u64(), 999u);
+}
+
 }  // namespace
 }  // namespace lumivale::json

@@ -37,6 +37,7 @@ void run(Reader read, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     EXPECT_EQ(read(From::Text, c.input), c.text) << "text: " << c.input;
     EXPECT_EQ(read(From::Value, c.input), expected_for(c.value, c)) << "value: " << c.input;
+    EXPECT_EQ(read(From::GivenUp, c.input), expected_for(c.value, c)) << "tree given up: " << c.input;
     EXPECT_EQ(read(From::Content, c.input), expected_for(c.content, c)) << "content: " << c.input;
   }
 }
@@ -193,6 +194,26 @@ TEST(UnionReader, Untagged) {
                                {R"(["a",1])", "data did not match any variant of untagged enum SlotValue"},
                                {R"(["a",)", "EOF while parsing a value at line 1 column 5", kSameAsText, kSameAsText},
                            });
+}
+
+// An alternative that keeps a tree is first only tried, without the tree, and
+// read again once it reads; a nested one leaves that to the outer union.
+TEST(UnionReader, UntaggedKeepingTrees) {
+  run(&outcome<Change>,
+      {
+          {R"({"key":"a","value":[1,{"b":2.0}]})", R"(= {"key":"a","value":[1,{"b":2.0}]})"},
+          {R"({"key":"a"})", R"(= {"key":"a"})"},
+          {R"({"value":null,"key":"a"})", R"(= {"key":"a","value":null})"},
+          {R"({"key":"a","value":1,"x":0})", "data did not match any variant of untagged enum Change"},
+      });
+  run(&outcome<Bound>,
+      {
+          {R"({"id":"t","changes":[{"key":"a","value":{"c":[3]}},{"key":"b"},{"key":"c","value":"v"}]})",
+           R"(= {"id":"t","changes":[{"key":"a","value":{"c":[3]}},{"key":"b"},{"key":"c","value":"v"}]})"},
+          {R"({"id":"t","changes":[{"key":"a","value":{"c":[3]}},{"key":"b","x":1}]})",
+           R"(= {"changes":[{"key":"a","value":{"c":[3]}},{"key":"b","x":1}],"id":"t"})"},
+          {R"([1,{"id":"t"}])", R"(= [1,{"id":"t"}])"},
+      });
 }
 
 TEST(UnionReader, UnitEnumsAndOpenEnums) {
