@@ -95,7 +95,7 @@ Opened open_in_child(const std::string& bundle) {
   return opened;
 }
 
-TEST(Bundle_open_memory, long_values_anywhere_in_deck_json) {
+TEST(BundleOpenMemory, long_values_anywhere_in_deck_json) {
 #ifdef LUMIVALE_SANITIZED
   GTEST_SKIP() << "sanitizers change the memory measured";
 #endif

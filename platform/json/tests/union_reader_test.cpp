@@ -42,7 +42,7 @@ void run(Reader read, const std::vector<Case>& cases) {
   }
 }
 
-TEST(UnionReader, InternallyTagged) {
+TEST(UnionReader, internally_tagged) {
   const std::string radial = R"(= {"type":"radial","cx":0.5,"cy":0.5,"radius":1.0})";
   run(&outcome<GradientKind>,
       {
@@ -81,7 +81,7 @@ TEST(UnionReader, InternallyTagged) {
 
 // Inside buffered content a nested tag may be an index; read straight from text
 // it may not. Errors of a variant get the position of the enclosing text read.
-TEST(UnionReader, NestedTags) {
+TEST(UnionReader, nested_tags) {
   run(&outcome<ElementKind>,
       {
           {R"({"type":"shape","fill":{"kind":{"type":1,"cx":0.5,"cy":0.5,"radius":1}}})",
@@ -99,7 +99,7 @@ TEST(UnionReader, NestedTags) {
                       });
 }
 
-TEST(UnionReader, ExternallyTagged) {
+TEST(UnionReader, externally_tagged) {
   run(&outcome<LineSpacing>,
       {
           {R"("auto")", R"(= "auto")"},
@@ -120,7 +120,7 @@ TEST(UnionReader, ExternallyTagged) {
       });
 }
 
-TEST(UnionReader, AdjacentlyTagged) {
+TEST(UnionReader, adjacently_tagged) {
   run(&outcome<ConflictValue>,
       {
           {R"({"type":"metric","value":3})", R"(= {"type":"metric","value":3.0})"},
@@ -177,7 +177,7 @@ TEST(UnionReader, AdjacentlyTagged) {
       });
 }
 
-TEST(UnionReader, Untagged) {
+TEST(UnionReader, untagged) {
   run(&outcome<ColorRef>, {
                               {R"({"r":1,"g":2,"b":3,"a":4})", R"(= {"r":1,"g":2,"b":3,"a":4})"},
                               {R"([1,2,3,4])", R"(= {"r":1,"g":2,"b":3,"a":4})"},
@@ -198,7 +198,7 @@ TEST(UnionReader, Untagged) {
 
 // An alternative that keeps a tree is first only tried, without the tree, and
 // read again once it reads; a nested one leaves that to the outer union.
-TEST(UnionReader, UntaggedKeepingTrees) {
+TEST(UnionReader, untagged_keeping_trees) {
   run(&outcome<Change>,
       {
           {R"({"key":"a","value":[1,{"b":2.0}]})", R"(= {"key":"a","value":[1,{"b":2.0}]})"},
@@ -216,7 +216,7 @@ TEST(UnionReader, UntaggedKeepingTrees) {
       });
 }
 
-TEST(UnionReader, UnitEnumsAndOpenEnums) {
+TEST(UnionReader, unit_enums_and_open_enums) {
   run(&outcome<Job>,
       {
           {R"({"kind":"website"})", R"(= {"kind":"website","shape":"fill"})"},
@@ -231,7 +231,7 @@ TEST(UnionReader, UnitEnumsAndOpenEnums) {
 }
 
 // `level` beside the marker's tag and fields in one object.
-TEST(UnionReader, FlattenedTag) {
+TEST(UnionReader, flattened_tag) {
   run(&outcome<TextList>,
       {
           {R"({"level":2,"kind":"number","scheme":"roman","start":3})",
