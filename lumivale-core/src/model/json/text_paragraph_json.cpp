@@ -149,12 +149,10 @@ Result<void> Codec<core::TextList>::read(Source& source, core::TextList& out) {
 
 Result<void> LenientTextList::read(Source& source, std::optional<core::TextList>& out) {
   out.reset();
-  auto kind = source.peek();
-  if (!kind) return std::unexpected(std::move(kind).error());
-  if (*kind != NodeKind::Object) {
+  auto kind = LUMIVALE_TRY(source.peek());
+  if (kind != NodeKind::Object) {
     // No list, but the value is read (and checked) all the same.
-    auto tree = source.value_tree();
-    if (!tree) return std::unexpected(std::move(tree).error());
+    LUMIVALE_TRY(source.value_tree());
     return {};
   }
   // Entry by entry, counting the keys a list reads: a tree of the whole object
