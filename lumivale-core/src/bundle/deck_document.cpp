@@ -280,7 +280,8 @@ std::expected<DeckDocument, BundleError> read_deck_json(std::string_view text) {
   document.warnings = deck_json_warnings(value);
   lines_from_points(value);
   const bool has_language = value.find("language") != nullptr;
-  auto deck = deck_from_value(value);
+  // The tree is not needed again: what the deck keeps whole moves out of it.
+  auto deck = deck_from_value(std::move(value));
   if (!deck) return std::unexpected(malformed("deck.json: " + deck.error().display()));
   if (deck->slides.empty()) return std::unexpected(malformed("deck.json: slides must not be empty"));
   deck->language_local_only = !has_language;

@@ -19,6 +19,8 @@
 namespace lumivale::core {
 namespace {
 
+using base::Overloaded;
+
 // A template run for the slide; none when its text does not resolve.
 std::optional<TextRun> template_run_to_text_run(const PlacementContext& context, const TemplateRun& run,
                                                 const SlotRecord* record);
@@ -32,8 +34,6 @@ std::optional<std::vector<std::string>> resolve_table_labels(const SlotValues& s
 // data or table data or labels do not resolve.
 void build_template_element(const PlacementContext& context, const TemplateItem& item, const Transform& transform,
                             const SlotRecord* record, std::string key, std::vector<Element>& out);
-
-using base::Overloaded;
 
 // 32-bit fields are scaled in 64-bit arithmetic and rounded back.
 float scaled(float value, double scale) { return static_cast<float>(static_cast<double>(value) * scale); }

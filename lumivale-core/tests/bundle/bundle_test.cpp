@@ -89,7 +89,7 @@ std::string malformed_text(const std::expected<Archive, BundleError>& opened) {
 
 ArchiveLimits bundle_limits() { return bundle_archive_limits(); }
 
-TEST(ArchiveLimitsTest, BundleValues) {
+TEST(ArchiveLimits, bundle_values) {
   const ArchiveLimits l = bundle_archive_limits();
   EXPECT_EQ(l.sized_entry_name, "deck.json");
   EXPECT_EQ(l.sized_entry_limit, 8388608u);
@@ -167,7 +167,7 @@ std::vector<OpenCase> open_cases() {
   };
 }
 
-TEST(ArchiveOpenTest, CraftedArchivesFromBytes) {
+TEST(ArchiveOpen, crafted_archives_from_bytes) {
   for (const auto& c : open_cases()) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(malformed_text(open_archive_bytes(c.bytes, c.limits)), c.expected);
@@ -190,7 +190,7 @@ std::string read_file(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(ArchiveOpenTest, CraftedArchivesFromFiles) {
+TEST(ArchiveOpen, crafted_archives_from_files) {
   const auto folder = scratch_folder();
   for (const auto& c : open_cases()) {
     if (c.bytes.size() > 1000000) continue;  // the size check is the same code path
@@ -203,7 +203,7 @@ TEST(ArchiveOpenTest, CraftedArchivesFromFiles) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(ArchiveOpenTest, EntryCountBoundary) {
+TEST(ArchiveOpen, entry_count_boundary) {
   std::vector<RawEntry> entries;
   for (int i = 0; i < 4096; ++i) entries.push_back({.name = "assets/" + std::to_string(i), .data = ""});
   EXPECT_EQ(malformed_text(open_archive_buffer(raw_zip(entries), bundle_limits())), "opened");
@@ -216,7 +216,7 @@ TEST(ArchiveOpenTest, EntryCountBoundary) {
             "entry count exceeds 4096");
 }
 
-TEST(ArchiveReadTest, Entries) {
+TEST(ArchiveRead, entries) {
   const std::string bytes = raw_zip({
       {.name = "good", .data = "hello"},
       {.name = "long", .data = "abcdef", .size = 3},
@@ -241,7 +241,7 @@ TEST(ArchiveReadTest, Entries) {
   }
 }
 
-TEST(ArchiveReadTest, EntrySelection) {
+TEST(ArchiveRead, entry_selection) {
   const std::string bytes = raw_zip({
       {.name = "templates/b/t.json", .data = ""},
       {.name = "templates/.json", .data = ""},
@@ -258,7 +258,7 @@ TEST(ArchiveReadTest, EntrySelection) {
   EXPECT_EQ(*asset_entry_names(*archive), (std::vector<std::string>{"assets/a.png"}));
 }
 
-TEST(ArchiveWriterTest, ReproducibleAndReadable) {
+TEST(ArchiveWriter, reproducible_and_readable) {
   auto write = [] {
     auto writer = ArchiveWriter::create();
     EXPECT_TRUE(writer);
@@ -300,7 +300,7 @@ std::vector<std::string> entry_names(std::string_view bytes) {
   return archive ? *archive_entry_names(*archive) : std::vector<std::string>{};
 }
 
-TEST(BundleWriteTest, ReproducibleOrderedAndReadable) {
+TEST(BundleWrite, reproducible_ordered_and_readable) {
   const DeckBundle bundle = sample_bundle();
   const Deck before = bundle.deck;
   auto first = write_bundle(bundle, 1700000000);
@@ -325,7 +325,7 @@ TEST(BundleWriteTest, ReproducibleOrderedAndReadable) {
   EXPECT_EQ(read->deck.title, "Café");
 }
 
-TEST(BundleWriteTest, DenseAssetIsStoredSoItReopens) {
+TEST(BundleWrite, dense_asset_is_stored_so_it_reopens) {
   DeckBundle bundle = sample_bundle();
   bundle.assets["assets/zeros.bin"] = std::string(4 << 20, '\0');
   auto bytes = write_bundle(bundle, 0);
@@ -342,7 +342,7 @@ TEST(BundleWriteTest, DenseAssetIsStoredSoItReopens) {
   EXPECT_EQ(read->assets.at("assets/zeros.bin").size(), 4u << 20);
 }
 
-TEST(BundleWriteTest, RefusesNamesTheReaderWouldRefuse) {
+TEST(BundleWrite, refuses_names_the_reader_would_refuse) {
   for (const std::string name : {"assets/../x", "assets/a//b", "assets/", "other/x", "assets/dir/"}) {
     SCOPED_TRACE(name);
     DeckBundle bundle = sample_bundle();
@@ -356,7 +356,7 @@ TEST(BundleWriteTest, RefusesNamesTheReaderWouldRefuse) {
   EXPECT_FALSE(write_bundle(bundle, 0));
 }
 
-TEST(BundleReadTest, UnusableTemplatesAreKeptAndWrittenBack) {
+TEST(BundleRead, unusable_templates_are_kept_and_written_back) {
   const std::string deck = deck_json_text(new_deck("x"));
   const std::string bytes = raw_zip({
       {.name = "deck.json", .data = deck},
@@ -378,7 +378,7 @@ TEST(BundleReadTest, UnusableTemplatesAreKeptAndWrittenBack) {
   EXPECT_EQ(*read_archive_entry(*reopened, "templates/base/newer.json"), R"({"format_version":"9.0.0","id":"newer"})");
 }
 
-TEST(BundleReadTest, DocumentFailures) {
+TEST(BundleRead, document_failures) {
   auto with_deck = [](std::string deck_json) { return raw_zip({{.name = "deck.json", .data = std::move(deck_json)}}); };
   std::string version_100(100, '9');
   struct Case {
@@ -409,13 +409,13 @@ TEST(BundleReadTest, DocumentFailures) {
   EXPECT_TRUE(not_json.error().display().starts_with("malformed bundle: deck.json: ")) << not_json.error().display();
 }
 
-TEST(BundleReadTest, MetaIsNeverRead) {
+TEST(BundleRead, meta_is_never_read) {
   const std::string deck = deck_json_text(new_deck("x"));
   EXPECT_TRUE(read_bundle(raw_zip({{.name = "deck.json", .data = deck}})));
   EXPECT_TRUE(read_bundle(raw_zip({{.name = "deck.json", .data = deck}, {.name = "meta.json", .data = "{"}})));
 }
 
-TEST(BundleSaveTest, ReplacesAndLeavesNoTemporary) {
+TEST(BundleSave, replaces_and_leaves_no_temporary) {
   const auto folder = scratch_folder();
   const auto target = folder / "talk.deck";
   write_file(target, "old");
@@ -432,7 +432,7 @@ TEST(BundleSaveTest, ReplacesAndLeavesNoTemporary) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(BundleSaveTest, FailuresLeaveTheOldFile) {
+TEST(BundleSave, failures_leave_the_old_file) {
   const auto folder = scratch_folder();
   // A parent that is a regular file fails even for root.
   write_file(folder / "plain", "x");
@@ -455,7 +455,7 @@ TEST(BundleSaveTest, FailuresLeaveTheOldFile) {
   std::filesystem::remove_all(folder);
 }
 
-TEST(BundleNamesTest, TemplateEntryNames) {
+TEST(BundleNames, template_entry_names) {
   using Split = std::optional<std::pair<std::string, std::string>>;
   EXPECT_EQ(parse_template_entry_name("templates/base/cover.json"), (Split{{"base", "cover"}}));
   for (const char* name : {"templates/cover.json", "templates//cover.json", "templates/base/.json",

@@ -14,7 +14,7 @@ namespace {
 
 using fixture_files::read_fixture;
 
-TEST(Deck_document, round_trips_fixture_byte_for_byte) {
+TEST(DeckDocument, round_trips_fixture_byte_for_byte) {
   std::string text = read_fixture("deck.json");
   while (!text.empty() && text.back() == '\n') text.pop_back();
   auto document = read_deck_json(text);
@@ -23,7 +23,7 @@ TEST(Deck_document, round_trips_fixture_byte_for_byte) {
   EXPECT_FALSE(document->deck.language_local_only);
 }
 
-TEST(Deck_document, read_failures_and_versions) {
+TEST(DeckDocument, read_failures_and_versions) {
   const std::string good = deck_json_text(new_deck("t"));
   auto with_version = [&](std::string_view version) {
     std::string text = good;
@@ -67,7 +67,7 @@ json::Value line_deck(const Transform& transform) {
                       json::print(json::to_value(transform)) + R"(,"kind":{"type":"shape","shape":"line"}}]}]})");
 }
 
-TEST(Deck_document, line_points) {
+TEST(DeckDocument, line_points) {
   struct Case {
     Transform stored;
     LinePoints points;
@@ -114,7 +114,7 @@ TEST(Deck_document, line_points) {
   }
 }
 
-TEST(Deck_document, warnings) {
+TEST(DeckDocument, warnings) {
   auto deck = *json::parse(R"({"slides":[
     {"elements":[{"id":"01HZX3M5K8Q2W7R9T4V6B1N0CD","transform":{"w":-5,"h":-0.0}}]},
     {"elements":[]},
@@ -129,7 +129,7 @@ TEST(Deck_document, warnings) {
   EXPECT_EQ(std::get<DuplicateElementId>(warnings[3]), (DuplicateElementId{"/slides/2/elements/4/id", "/slides/2/elements/0/id", id}));
 }
 
-TEST(Deck_document, prune_keeps_referenced_revisions) {
+TEST(DeckDocument, prune_keeps_referenced_revisions) {
   Deck deck = new_deck("t");
   Theme other = default_theme();
   other.id = "other";

@@ -26,7 +26,7 @@ std::vector<std::string> top_level_keys(std::string_view deck_json) {
   return keys;
 }
 
-TEST(Deck_new, defaults) {
+TEST(DeckNew, defaults) {
   Deck deck = new_deck("Demo");
   ASSERT_EQ(deck.slides.size(), 1u);
   EXPECT_EQ(deck.slides[0].size, (Size{1920, 1080}));
@@ -54,7 +54,7 @@ TEST(Deck_new, defaults) {
   EXPECT_NE(text.back(), '\n');
 }
 
-TEST(Deck_theme, reconcile_cases) {
+TEST(DeckTheme, reconcile_cases) {
   Deck deck = new_deck("x");
   // Active ids name a revision whose style differs: the revision wins.
   deck.theme.name = "Stale";
@@ -91,7 +91,7 @@ TEST(Deck_theme, reconcile_cases) {
 
 // The legacy id is the SHA-256 of the theme's compact text; the digest below
 // was computed with sha256sum over tests/fixtures/default_theme.compact.json.
-TEST(Deck_theme, legacy_id_matches_independent_digest) {
+TEST(DeckTheme, legacy_id_matches_independent_digest) {
   std::string compact = read_fixture("default_theme.compact.json");
   while (!compact.empty() && compact.back() == '\n') compact.pop_back();
   EXPECT_EQ(theme_to_text(default_theme()), compact);
@@ -99,7 +99,7 @@ TEST(Deck_theme, legacy_id_matches_independent_digest) {
   EXPECT_EQ(legacy_theme_revision_id(default_theme()), "legacy-" + expected.substr(0, 64));
 }
 
-TEST(Deck_theme, binding_theme_resolution) {
+TEST(DeckTheme, binding_theme_resolution) {
   Deck deck = new_deck("x");
   TemplateBinding binding{.pack = "p", .id = "i"};
   EXPECT_EQ(*resolve_binding_theme(deck, binding), &deck.theme);
@@ -111,7 +111,7 @@ TEST(Deck_theme, binding_theme_resolution) {
   EXPECT_EQ(*resolve_binding_theme(deck, binding), &deck.theme_revisions[0].style);
 }
 
-TEST(Deck_theme, checks) {
+TEST(DeckTheme, checks) {
   auto named = [](std::initializer_list<std::string_view> names) {
     std::vector<NamedColor> colors;
     for (auto name : names) colors.push_back({std::string(name), Color{}});
@@ -157,7 +157,7 @@ TEST(Deck_theme, checks) {
   EXPECT_EQ(validate_theme(theme), ThemeError(theme_error::EmptyFont{"body"}));
 }
 
-TEST(Deck_theme, check_errors_name_their_case) {
+TEST(DeckTheme, check_errors_name_their_case) {
   const BackgroundImage image{"assets/a.png", ImageFit::Cover, 1.5f};
   EXPECT_EQ(check_background_image(image),
             (BackgroundImageError{BackgroundImageError::Kind::OpacityOutOfRange, image}));
@@ -179,7 +179,7 @@ TEST(Deck_theme, check_errors_name_their_case) {
   for (const auto& [error, debug] : cases) EXPECT_EQ(error.debug(), debug);
 }
 
-TEST(Deck_theme, palette_skips_repeats) {
+TEST(DeckTheme, palette_skips_repeats) {
   Theme theme = default_theme();
   theme.colors.positive = theme.colors.accent;
   auto palette = theme_chart_palette(theme);
@@ -190,7 +190,7 @@ TEST(Deck_theme, palette_skips_repeats) {
   EXPECT_EQ(theme_chart_palette(theme), (std::vector<Color>{theme.colors.accent, theme.colors.text}));
 }
 
-TEST(Deck_forms, record_edge_cases) {
+TEST(DeckForms, record_edge_cases) {
   struct Case {
     std::string (*run)(std::string_view);
     std::string_view input;
@@ -229,7 +229,7 @@ TEST(Deck_forms, record_edge_cases) {
   EXPECT_EQ(deck_from_value(value).error().display(), "missing field `title`");
 }
 
-TEST(Text_util, display_and_trim) {
+TEST(TextUtil, display_and_trim) {
   const std::pair<float, std::string_view> numbers[] = {{1.5f, "1.5"}, {2.0f, "2"},     {0.3f, "0.3"},
                                                         {-0.0f, "-0"}, {1e20f, "100000000000000000000"},
                                                         {1e-7f, "0.0000001"}, {-2.5f, "-2.5"}};

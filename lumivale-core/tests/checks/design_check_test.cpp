@@ -72,7 +72,7 @@ std::vector<Kind> slide_kinds(std::vector<Element> elements) {
   return kinds(check(deck));
 }
 
-TEST(Design_checks, active_theme_revision) {
+TEST(DesignChecks, active_theme_revision) {
   Deck deck = themed_deck();
   EXPECT_TRUE(check(deck).empty());
   deck.slides = {wide_slide({text("a\xE2\x80\x93" "b")})};
@@ -91,7 +91,7 @@ TEST(Design_checks, active_theme_revision) {
   EXPECT_EQ(kinds(check(wrong_id)).front(), Kind::ActiveThemeRevision);
 }
 
-TEST(Design_checks, template_theme_revision) {
+TEST(DesignChecks, template_theme_revision) {
   struct Case {
     std::optional<std::string> theme_id;
     std::optional<std::string> revision_id;
@@ -115,7 +115,7 @@ TEST(Design_checks, template_theme_revision) {
   }
 }
 
-TEST(Design_checks, dashes_once_per_element) {
+TEST(DesignChecks, dashes_once_per_element) {
   EXPECT_EQ(slide_kinds({text("well\xE2\x80\x93known")}), std::vector<Kind>{Kind::Dash});
   EXPECT_TRUE(slide_kinds({text("well-known")}).empty());
   Element table;
@@ -133,7 +133,7 @@ TEST(Design_checks, dashes_once_per_element) {
   EXPECT_EQ(slide_kinds({table, chart}), (std::vector<Kind>{Kind::Dash, Kind::Dash}));
 }
 
-TEST(Design_checks, off_canvas) {
+TEST(DesignChecks, off_canvas) {
   EXPECT_EQ(slide_kinds({rect({-100, 100, 200, 100})}), std::vector<Kind>{Kind::OffCanvas});
   EXPECT_TRUE(slide_kinds({rect({-100, 100, 200, 100}, true)}).empty());
   EXPECT_TRUE(slide_kinds({rect({-28, 100, 200, 100})}).empty());  // 14 % outside
@@ -146,7 +146,7 @@ TEST(Design_checks, off_canvas) {
   EXPECT_EQ(slide_kinds({rect({-10, 100, 0, 100})}), std::vector<Kind>{Kind::OffCanvas});
 }
 
-TEST(Design_checks, blank_small_and_near_edges) {
+TEST(DesignChecks, blank_small_and_near_edges) {
   // Blank text near the left edge: empty and margin, never small or low contrast.
   Element blank = text(" \n\t ", {10, 100, 400, 100, 0}, 4.0f);
   blank.kind.as<TextElement>()->color = Color{255, 255, 255, 255};
@@ -174,7 +174,7 @@ TEST(Design_checks, blank_small_and_near_edges) {
   EXPECT_TRUE(slide_kinds({text("x", {60, 60, 1800, 960, 0})}).empty());
 }
 
-TEST(Text_breathing_margin, worse_axis) {
+TEST(TextBreathingMargin, worse_axis) {
   const Slide slide = wide_slide({text("x", {50, 500, 400, 100, 0}), text("x", {-30, 0, 300, 100, 0}),
                                   rect({0, 0, 10, 10}), text("x", {-1000, 0, 300, 100, 0})});
   const auto left = text_breathing_margin(slide, 0);
@@ -193,7 +193,7 @@ TEST(Text_breathing_margin, worse_axis) {
   EXPECT_EQ(text_breathing_margin(tie, 0), (std::pair{40.0, 60.0}));
 }
 
-TEST(Design_checks, contrast_thresholds) {
+TEST(DesignChecks, contrast_thresholds) {
   auto coloured = [](Color c, float size) {
     Element e = text("x", {100, 100, 400, 100, 0}, size);
     e.kind.as<TextElement>()->color = c;
@@ -211,7 +211,7 @@ TEST(Design_checks, contrast_thresholds) {
   EXPECT_EQ(slide_kinds({coloured({164, 164, 164, 255}, 20)}), std::vector<Kind>{Kind::LowContrast});
 }
 
-TEST(Design_checks, order_across_checks_and_slides) {
+TEST(DesignChecks, order_across_checks_and_slides) {
   Deck deck = themed_deck();
   deck.slides = {wide_slide({rect({-500, 0, 600, 100}), text("a\xE2\x80\x93" "b")}),
                  wide_slide({text("x", {100, 100, 400, 100, 0}, 8.0f)})};

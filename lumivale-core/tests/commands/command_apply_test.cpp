@@ -70,7 +70,7 @@ const Element& element_of(const Deck& deck, const SlideId& slide, const ElementI
   return none;
 }
 
-TEST(Command_apply, every_command_then_its_inverse_gives_back_the_deck) {
+TEST(CommandApply, every_command_then_its_inverse_gives_back_the_deck) {
   const Deck original = fixture_deck();
   ASSERT_EQ(original.slides.size(), 3u);
   const std::string before = value_form(original);
@@ -130,7 +130,7 @@ TEST(Command_apply, every_command_then_its_inverse_gives_back_the_deck) {
   }
 }
 
-TEST(Command_apply, element_positions) {
+TEST(CommandApply, element_positions) {
   const Deck original = fixture_deck();
   const ElementId added{Ulid{0, 100}};
   struct Case {
@@ -168,7 +168,7 @@ TEST(Command_apply, element_positions) {
   EXPECT_EQ(element_ids(deck, s1), (std::vector<ElementId>{e1, e3, e2}));
 }
 
-TEST(Command_apply, slide_positions) {
+TEST(CommandApply, slide_positions) {
   const Deck original = fixture_deck();
   const SlideId added{Ulid{0, 200}};
   Deck deck = original;
@@ -194,7 +194,7 @@ TEST(Command_apply, slide_positions) {
   EXPECT_TRUE(deck.slides.empty());
 }
 
-TEST(Command_apply, inverses_carry_the_old_values) {
+TEST(CommandApply, inverses_carry_the_old_values) {
   Deck deck = fixture_deck();
   auto undo_move = apply_command_plain(deck, cmd::MoveElement{s1, e1, 10, -5});
   ASSERT_TRUE(undo_move);
@@ -214,7 +214,7 @@ TEST(Command_apply, inverses_carry_the_old_values) {
 
 // An element named twice ends with its last group; undoing must give it back
 // the group it had before the command, not the one between the two assignments.
-TEST(Command_apply, set_group_undo_of_an_element_named_twice) {
+TEST(CommandApply, set_group_undo_of_an_element_named_twice) {
   Deck deck = fixture_deck();
   const Deck original = deck;
   auto inverse = apply_command_plain(deck, cmd::SetGroup{s1, {{e1, g2}, {e2, std::nullopt}, {e1, std::nullopt}}});
@@ -236,7 +236,7 @@ TEST(Command_apply, set_group_undo_of_an_element_named_twice) {
 // The inverse of an insertion deletes the first item with the id: inserting a
 // second item with an id already there would have that undo remove the user's
 // own item, so such an insertion is refused.
-TEST(Command_apply, duplicate_insertions_are_refused_and_keep_the_existing_item) {
+TEST(CommandApply, duplicate_insertions_are_refused_and_keep_the_existing_item) {
   const Deck original = fixture_deck();
   Deck deck = original;
   Element copy = original.slides[0].elements[1];
@@ -260,7 +260,7 @@ TEST(Command_apply, duplicate_insertions_are_refused_and_keep_the_existing_item)
   EXPECT_EQ(deck, original);
 }
 
-TEST(Command_apply, refusals_leave_the_deck_byte_identical) {
+TEST(CommandApply, refusals_leave_the_deck_byte_identical) {
   const Deck original = fixture_deck();
   const std::string before = deck_to_text(original);
   auto image = [](std::string asset, float opacity) {
@@ -320,7 +320,7 @@ TEST(Command_apply, refusals_leave_the_deck_byte_identical) {
   }
 }
 
-TEST(Command_apply, batch_inverse_undoes_last_first_and_redoes) {
+TEST(CommandApply, batch_inverse_undoes_last_first_and_redoes) {
   const Deck original = fixture_deck();
   Deck deck = original;
   const Command batch = cmd::Batch{{cmd::MoveSlide{s3, 0}, cmd::DeleteSlide{s3}, cmd::SetTitle{"T"}}};
@@ -344,7 +344,7 @@ TEST(Command_apply, batch_inverse_undoes_last_first_and_redoes) {
   EXPECT_EQ(deck, original);
 }
 
-TEST(Command_error, display_texts) {
+TEST(CommandError, display_texts) {
   struct Case {
     CommandError error;
     std::string_view display;

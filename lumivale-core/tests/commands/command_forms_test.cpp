@@ -59,7 +59,7 @@ std::string array_form(std::string_view object_text, std::ptrdiff_t extra_elemen
   return json::print(json::Value(std::move(items)));
 }
 
-TEST(Command_forms, every_variant_in_both_forms_and_both_printings) {
+TEST(CommandForms, every_variant_in_both_forms_and_both_printings) {
   struct Case {
     std::string_view variant;  // its name in messages
     std::string_view text;     // object form, as written back
@@ -133,7 +133,7 @@ TEST(Command_forms, every_variant_in_both_forms_and_both_printings) {
             expand(R"({"dx":10.0,"dy":-5.5,"element":$E,"op":"move_element","slide":$S})"));
 }
 
-TEST(Command_forms, optional_members_and_accepted_variations) {
+TEST(CommandForms, optional_members_and_accepted_variations) {
   struct Case {
     std::string_view input;
     std::string_view expected;
@@ -183,7 +183,7 @@ TEST(Command_forms, optional_members_and_accepted_variations) {
   EXPECT_EQ(command_from_value(*tree), Command(cmd::SetTitle{"b"}));
 }
 
-TEST(Command_forms, reading_errors) {
+TEST(CommandForms, reading_errors) {
   const std::string all_ops =
       "`insert_element`, `delete_element`, `move_element`, `set_transform`, `set_element_kind`, `set_z_index`, "
       "`set_group`, `set_clip`, `set_background`, `set_background_image`, `insert_slide`, `delete_slide`, "

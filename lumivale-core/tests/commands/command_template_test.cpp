@@ -99,7 +99,7 @@ class CountingHook final : public ElementHook {
   std::string last_pack;
 };
 
-TEST(Template_commands, applied_then_inverted_give_the_deck_back) {
+TEST(TemplateCommands, applied_then_inverted_give_the_deck_back) {
   Theme renamed = base_deck().theme;
   renamed.name = "Renamed";
   ThemeSnapshot fresh{"fresh", "r1", renamed};
@@ -136,7 +136,7 @@ TEST(Template_commands, applied_then_inverted_give_the_deck_back) {
   }
 }
 
-TEST(Template_commands, refused_or_failed_commands_leave_the_deck_untouched) {
+TEST(TemplateCommands, refused_or_failed_commands_leave_the_deck_untouched) {
   Deck unbound_missing = base_deck();
   unbound_missing.slides[2].template_binding = SlideTemplate(TemplateBinding{"standard", "gone"});
   Deck portrait_bound = base_deck();
@@ -222,7 +222,7 @@ TEST(Template_commands, refused_or_failed_commands_leave_the_deck_untouched) {
   }
 }
 
-TEST(Template_commands, slot_values_and_overrides_rebuild_the_slide) {
+TEST(TemplateCommands, slot_values_and_overrides_rebuild_the_slide) {
   Deck deck = base_deck();
   CountingHook hook;
   auto inverse = apply_command(deck, cmd::SetSlotValue{s2, "title", SlotValue("Bonjour")}, hook);
@@ -267,7 +267,7 @@ TEST(Template_commands, slot_values_and_overrides_rebuild_the_slide) {
   EXPECT_EQ(*nothing, Command(cmd::SetOverrides{s2, {}}));
 }
 
-TEST(Template_commands, detach_and_apply_keep_what_undo_needs) {
+TEST(TemplateCommands, detach_and_apply_keep_what_undo_needs) {
   Deck deck = base_deck();
   const Slide bound = deck.slides[1];
   auto detached = apply_command_plain(deck, cmd::DetachTemplate{s2});
@@ -286,7 +286,7 @@ TEST(Template_commands, detach_and_apply_keep_what_undo_needs) {
   EXPECT_NE(element_with_key(deck.slides[2], "band"), nullptr);
 }
 
-TEST(Template_commands, language_changes_follow_the_decimal_separator) {
+TEST(TemplateCommands, language_changes_follow_the_decimal_separator) {
   struct Case {
     const char* name;
     std::string from;
@@ -338,7 +338,7 @@ TEST(Template_commands, language_changes_follow_the_decimal_separator) {
   EXPECT_EQ(std::get<cmd::RestoreTemplateState>(batch.commands[2]).slide, s2);
 }
 
-TEST(Template_commands, theme_commands_keep_theme_and_revisions_consistent) {
+TEST(TemplateCommands, theme_commands_keep_theme_and_revisions_consistent) {
   Deck deck = base_deck();
   // One bound slide names a template the store lacks: it is skipped, the
   // others are rebuilt with the new theme.

@@ -11,7 +11,7 @@ namespace {
 
 using Pair = std::pair<std::string, std::string>;
 
-TEST(DecimalSeparatorChange, FollowsTheFrenchPrimarySubtag) {
+TEST(DecimalSeparatorChange, follows_the_french_primary_subtag) {
   struct Case {
     std::string_view from, to;
     std::optional<Pair> expected;
@@ -59,7 +59,7 @@ const std::string& separator_of(const Slide& slide, std::size_t index) {
 
 const ChartLabels& labels_of(const Slide& slide) { return slide.template_binding->binding()->chart_labels; }
 
-TEST(ReplaceChartDecimalSeparator, FreeChartsOnly) {
+TEST(ReplaceChartDecimalSeparator, free_charts_only) {
   Slide slide;
   slide.elements = {chart_element(","), chart_element(";"), chart_element(",", "tpl.chart"), chart_element("")};
   TextElement text;
@@ -77,7 +77,7 @@ TEST(ReplaceChartDecimalSeparator, FreeChartsOnly) {
   EXPECT_FALSE(replace_chart_decimal_separator(slide, ",", "", true));
 }
 
-TEST(ReplaceChartDecimalSeparator, BindingLabels) {
+TEST(ReplaceChartDecimalSeparator, binding_labels) {
   struct Case {
     std::string_view name;
     ChartLabels labels;
@@ -113,7 +113,7 @@ TEST(ReplaceChartDecimalSeparator, BindingLabels) {
   }
 }
 
-TEST(ReplaceChartDecimalSeparator, SlidesWithoutAReadableBinding) {
+TEST(ReplaceChartDecimalSeparator, slides_without_a_readable_binding) {
   Slide raw;
   raw.template_binding = SlideTemplate(json::Value());
   raw.elements = {chart_element(",")};
@@ -123,7 +123,7 @@ TEST(ReplaceChartDecimalSeparator, SlidesWithoutAReadableBinding) {
   EXPECT_FALSE(slide_uses_decimal_separator(raw, ";", ".", true));
 }
 
-TEST(SlideUsesDecimalSeparator, OldOrNewSeparator) {
+TEST(SlideUsesDecimalSeparator, old_or_new_separator) {
   struct Case {
     std::string_view name;
     Slide slide;

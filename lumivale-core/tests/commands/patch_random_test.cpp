@@ -147,7 +147,7 @@ json::Value expressed(const Deck& deck) {
   return json::Value(std::move(out));
 }
 
-TEST(Patch_diff, applying_the_diff_brings_a_deck_to_the_other_over_random_edits) {
+TEST(PatchDiff, applying_the_diff_brings_a_deck_to_the_other_over_random_edits) {
   const Deck fixture = fixture_deck();
   for (std::uint32_t seed = 1; seed <= 400; ++seed) {
     SCOPED_TRACE(seed);

@@ -44,7 +44,7 @@ SlideId id_of(std::uint64_t id) { return SlideId{Ulid{0, id}}; }
 
 // ---- Reading ------------------------------------------------------------------
 
-TEST(Patch_forms, reading) {
+TEST(PatchForms, reading) {
   struct Case {
     std::string_view input;
     std::string_view expected;  // the patch written back, or the error
@@ -84,7 +84,7 @@ TEST(Patch_forms, reading) {
 
 // ---- Applying -------------------------------------------------------------------
 
-TEST(Patch_apply, refusals_name_the_version_the_entry_or_the_command) {
+TEST(PatchApply, refusals_name_the_version_the_entry_or_the_command) {
   const Deck deck = fixture_deck();
   const Deck original = deck;
   struct Case {
@@ -121,7 +121,7 @@ TEST(Patch_apply, refusals_name_the_version_the_entry_or_the_command) {
   EXPECT_EQ(unknown.error().debug(), "UnknownOperation(0)");
 }
 
-TEST(Patch_apply, applies_to_a_copy_and_reports_the_commands) {
+TEST(PatchApply, applies_to_a_copy_and_reports_the_commands) {
   const Deck deck = fixture_deck();
   const Deck original = deck;
   std::vector<Command> commands = {cmd::SetTitle{"New"}, cmd::MoveSlide{s3, 0}, cmd::DeleteElement{s1, e1}};
@@ -155,7 +155,7 @@ struct RecordingCheck final : ProtectedBlockCheck<std::vector<std::string>, std:
   std::string patch_failed(std::string message) override { return "patch failed: " + message; }
 };
 
-TEST(Patch_apply, protected_check_sees_the_source_and_the_result) {
+TEST(PatchApply, protected_check_sees_the_source_and_the_result) {
   const Deck deck = fixture_deck();
   NoElementHook hook;
   RecordingCheck check;
@@ -179,7 +179,7 @@ TEST(Patch_apply, protected_check_sees_the_source_and_the_result) {
 
 // ---- Computing ----------------------------------------------------------------------
 
-TEST(Patch_diff, slide_order_insertions_and_deletions) {
+TEST(PatchDiff, slide_order_insertions_and_deletions) {
   Deck base = fixture_deck();
   auto deck_of = [&](std::initializer_list<std::uint64_t> ids) {
     Deck deck = base;
@@ -208,7 +208,7 @@ TEST(Patch_diff, slide_order_insertions_and_deletions) {
   }
 }
 
-TEST(Patch_diff, what_is_and_is_not_expressed) {
+TEST(PatchDiff, what_is_and_is_not_expressed) {
   const Deck from = fixture_deck();
   auto diff_after = [&](auto edit) {
     Deck to = from;

@@ -14,7 +14,7 @@ constexpr Color black{0, 0, 0, 255};
 constexpr Color white{255, 255, 255, 255};
 constexpr Color red{255, 0, 0, 255};
 
-TEST(Contrast_ratio, table) {
+TEST(ContrastRatio, table) {
   struct Case {
     Color a;
     Color b;
@@ -31,7 +31,7 @@ TEST(Contrast_ratio, table) {
   EXPECT_NEAR(contrast_ratio(red, white), 3.998476, 1e-6);
 }
 
-TEST(Mix_colors, table) {
+TEST(MixColors, table) {
   struct Case {
     Color a;
     double t;
@@ -95,7 +95,7 @@ Slide slide_with(Color background, std::vector<Element> elements) {
   return slide;
 }
 
-TEST(Text_background_contrast, plain_background_and_opacity) {
+TEST(TextBackgroundContrast, plain_background_and_opacity) {
   FakeProbe probe;
   EXPECT_EQ(text_background_contrast(slide_with(white, {text_at({10, 10, 50, 20})}), 0, black, probe), 21.0);
   const auto half = text_background_contrast(slide_with(white, {text_at({10, 10, 50, 20}, 0.5f)}), 0, black, probe);
@@ -104,7 +104,7 @@ TEST(Text_background_contrast, plain_background_and_opacity) {
   EXPECT_FALSE(text_background_contrast(slide_with(white, {shape_at({0, 0, 10, 10}, red)}), 0, black, probe));
 }
 
-TEST(Text_background_contrast, only_shapes_under_the_centre_count) {
+TEST(TextBackgroundContrast, only_shapes_under_the_centre_count) {
   FakeProbe probe;
   // Covers most of the text but stops just short of its centre (35, 20).
   Element near = shape_at({0, 0, 34.9, 100}, black);
@@ -119,7 +119,7 @@ TEST(Text_background_contrast, only_shapes_under_the_centre_count) {
   EXPECT_EQ(text_background_contrast(slide_with(white, {touching, text_at({10, 10, 50, 20})}), 1, black, probe), 1.0);
 }
 
-TEST(Text_background_contrast, opaque_shape_hides_the_image) {
+TEST(TextBackgroundContrast, opaque_shape_hides_the_image) {
   FakeProbe probe;  // answers nothing: asking it would give no result
   Slide slide = slide_with(white, {shape_at({0, 0, 100, 100}, red), text_at({10, 10, 50, 20})});
   slide.background_image = BackgroundImage{.asset = "assets/a.png"};
@@ -130,7 +130,7 @@ TEST(Text_background_contrast, opaque_shape_hides_the_image) {
   EXPECT_EQ(probe.size_calls, 1);
 }
 
-TEST(Text_background_contrast, gradient_over_partial_image_gives_six_candidates) {
+TEST(TextBackgroundContrast, gradient_over_partial_image_gives_six_candidates) {
   FakeProbe probe;
   probe.size = ImageProbe::ImageSize{100, 50};
   probe.color = black;
@@ -153,7 +153,7 @@ TEST(Text_background_contrast, gradient_over_partial_image_gives_six_candidates)
   EXPECT_EQ(text_background_contrast(slide, 1, white, probe), contrast_ratio(white, Color{0, 128, 0, 255}));
 }
 
-TEST(Text_background_contrast, many_layers_fall_back_to_a_range) {
+TEST(TextBackgroundContrast, many_layers_fall_back_to_a_range) {
   auto ratio_with_stops = [](int count) {
     Gradient gradient{GradientKind{}, {}};
     for (int i = 0; i < count; ++i) {
@@ -172,7 +172,7 @@ TEST(Text_background_contrast, many_layers_fall_back_to_a_range) {
   EXPECT_EQ(ratio_with_stops(65), 1.0);  // the text lies inside the range
 }
 
-TEST(Text_background_contrast, text_outside_slide_uses_background_and_overlay) {
+TEST(TextBackgroundContrast, text_outside_slide_uses_background_and_overlay) {
   FakeProbe probe;
   probe.size = ImageProbe::ImageSize{10, 10};
   probe.color = red;

@@ -53,7 +53,7 @@ Slide slide_of(std::vector<Element> elements) {
   return slide;
 }
 
-TEST(Rotated_bounds, table) {
+TEST(RotatedBounds, table) {
   struct Case {
     const char* name;
     Transform t;
@@ -75,7 +75,7 @@ TEST(Rotated_bounds, table) {
   expect_near(union_rotated_bounds(two), {0, -5, 60, 15}, "union");
 }
 
-TEST(Selection_bounds, needs_two_elements_found) {
+TEST(SelectionBounds, needs_two_elements_found) {
   const Slide slide = slide_of({box(1, {0, 0, 10, 10, 0}), box(2, {20, 20, 10, 10, 0})});
   const std::vector<ElementId> one = {id(1)};
   const std::vector<ElementId> one_missing = {id(1), id(9)};
@@ -85,7 +85,7 @@ TEST(Selection_bounds, needs_two_elements_found) {
   EXPECT_EQ(selection_bounds(slide, both), (Rect{0, 0, 30, 30}));
 }
 
-TEST(Selection_handles, positions) {
+TEST(SelectionHandles, positions) {
   const auto handles = selection_handles({0, 0, 100, 50, 0});
   const std::vector<Point> expected = {{0, 0}, {50, 0}, {100, 0}, {100, 25}, {100, 50},
                                        {50, 50}, {0, 50}, {0, 25}, {50, -24}};
@@ -101,7 +101,7 @@ TEST(Selection_handles, positions) {
   expect_near(line[1].point, {50, 54}, "line end at 90");
 }
 
-TEST(Hit_test_element, table) {
+TEST(HitTestElement, table) {
   const Slide slide = slide_of({box(1, {0, 0, 100, 100, 0}), box(2, {50, 50, 100, 100, 0}),
                                 box(3, {300, 0, 100, 100, 0}, true), box(4, {500, 0, 100, 20, 90})});
   struct Case {
@@ -128,7 +128,7 @@ TEST(Hit_test_element, table) {
   }
 }
 
-TEST(Elements_in_marquee, separating_axes) {
+TEST(ElementsInMarquee, separating_axes) {
   const Slide slide = slide_of({box(1, {0, 0, 100, 100, 0}), box(2, {200, 0, 100, 100, 45}),
                                 box(3, {0, 200, 10, 10, 0}, true), box(4, {nan, 0, 10, 10, 0})});
   EXPECT_EQ(elements_in_marquee(slide, {100, 100, 10, 10}), std::vector<ElementId>{id(1)});  // touching
@@ -138,7 +138,7 @@ TEST(Elements_in_marquee, separating_axes) {
   EXPECT_EQ(elements_in_marquee(slide, {-1000, -1000, 3000, 3000}), (std::vector<ElementId>{id(1), id(2)}));
 }
 
-TEST(Resize_by_handle, table) {
+TEST(ResizeByHandle, table) {
   struct Case {
     const char* name;
     Transform t;
@@ -162,7 +162,7 @@ TEST(Resize_by_handle, table) {
   for (const auto& c : cases) expect_near(resize_by_handle(c.t, c.handle, c.pointer, c.keep), c.expected, c.name);
 }
 
-TEST(Rotate_by_handle, table) {
+TEST(RotateByHandle, table) {
   const Transform t{0, 0, 100, 100, 30};
   struct Case {
     Point pointer;
@@ -188,7 +188,7 @@ TEST(Rotate_by_handle, table) {
   EXPECT_EQ(rotate_by_handle(t, {50, 50}, 15), t);
 }
 
-TEST(Resize_group, scales_members) {
+TEST(ResizeGroup, scales_members) {
   const std::vector<Transform> members = {{0, 0, 50, 50, 10}, {50, 50, 50, 50, 0}};
   const auto wider = resize_group(members, {0, 0, 100, 100}, HandleKind::Right, {200, 0});
   expect_near(wider[0], {0, 0, 100, 50, 10}, "first member");
@@ -198,7 +198,7 @@ TEST(Resize_group, scales_members) {
   EXPECT_EQ(resize_group(members, {0, 0, 100, 100}, HandleKind::LineStart, {200, 0}), members);
 }
 
-TEST(Line_transform_and_angle_snap, table) {
+TEST(LineTransformAndAngleSnap, table) {
   expect_near(line_transform({0, 0}, {100, 0}, 2), {0, -4, 100, 8, 0}, "horizontal");
   expect_near(line_transform({0, 0}, {0, 100}, 2), {-50, 46, 100, 8, 90}, "vertical");
   expect_near(line_transform({10, 10}, {10, 10}, 20), {10, 0, 0, 20, 0}, "point, wide stroke");
@@ -208,7 +208,7 @@ TEST(Line_transform_and_angle_snap, table) {
   EXPECT_EQ(snap_angle_45({3, 4}, {3, 4}), (Point{3, 4}));
 }
 
-TEST(Snap_transform, ties_and_tolerance) {
+TEST(SnapTransform, ties_and_tolerance) {
   // Slide guides at x 0, 500, 1000; the element's at 600, 650, 700.
   const Slide slide = slide_of({box(1, {0, 0, 10, 10, 0}), box(2, {600, 100, 100, 100, 0})});
   // Left edge 5 from the slide's left edge.
@@ -233,7 +233,7 @@ TEST(Snap_transform, ties_and_tolerance) {
   EXPECT_TRUE(snap_transform(slide, id(1), {5, 300, 10, 10, 0}, nan).guides.empty());
 }
 
-TEST(Snap_point, moves_only_the_tested_coordinates) {
+TEST(SnapPoint, moves_only_the_tested_coordinates) {
   const Slide slide = slide_of({box(1, {600, 100, 100, 100, 0})});
   const auto snapped = snap_point(slide, id(9), {602, 260}, 5);
   EXPECT_EQ(snapped.point, (Point{600, 260}));
@@ -248,7 +248,7 @@ ShapeElement path_shape(std::vector<PathCommand> commands) {
   return shape;
 }
 
-TEST(Marker_anchors, table) {
+TEST(MarkerAnchors, table) {
   ShapeElement line;
   line.shape = ShapeKind::of(ShapeKind::Known::Line);
   auto anchors = marker_anchors(line, {0, 0, 100, 8, 0});
@@ -287,7 +287,7 @@ TEST(Marker_anchors, table) {
   EXPECT_FALSE(marker_anchors(ShapeElement{}, t).start);
 }
 
-TEST(Marker_outline, sizes_and_kinds) {
+TEST(MarkerOutline, sizes_and_kinds) {
   const MarkerAnchor anchor{{100, 0}, {1, 0}};
   const auto arrow = marker_outline({MarkerKind::of(MarkerKind::Known::Arrow), 10}, 2, anchor);
   ASSERT_TRUE(arrow);
@@ -308,7 +308,7 @@ TEST(Marker_outline, sizes_and_kinds) {
   EXPECT_FALSE(marker_outline({MarkerKind{MarkerKind::Known::Custom, "diamond"}, 1}, 2, anchor));
 }
 
-TEST(Reframe_path, table) {
+TEST(ReframePath, table) {
   const std::vector<PathCommand> commands = {MoveTo{0, 0}, LineTo{1, 1}, CubicTo{0, 1, 1, 0, 0.5, 0.5}, Close{}};
   EXPECT_EQ(reframe_path(commands, {0, 0, 100, 100, 0}, {0, 0, 100, 0, 0}), commands);
   const auto moved = reframe_path(commands, {0, 0, 100, 100, 0}, {0, 0, 200, 200, 0});

@@ -17,7 +17,7 @@ namespace {
 
 // First in the file so that, run alone (as ctest runs each test), the threads
 // race to build the catalogue.
-TEST(Icons_builtin, first_use_from_many_threads_sees_one_catalogue) {
+TEST(IconsBuiltin, first_use_from_many_threads_sees_one_catalogue) {
   std::vector<const Icon*> seen(8);
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -28,7 +28,7 @@ TEST(Icons_builtin, first_use_from_many_threads_sees_one_catalogue) {
   for (const Icon* icon : seen) EXPECT_EQ(icon, seen[0]);
 }
 
-TEST(Icons_builtin, header_counts_and_order) {
+TEST(IconsBuiltin, header_counts_and_order) {
   const IconTable& table = icon_catalogue();
   EXPECT_EQ(table.source, "lucide");
   EXPECT_EQ(table.version, "1.40.0");
@@ -57,7 +57,7 @@ TEST(Icons_builtin, header_counts_and_order) {
 
 // The text itself, not just the maps: icon lines first in byte order of their
 // names, each once, then the aliases in the same order.
-TEST(Icons_builtin, table_lines_stand_in_order) {
+TEST(IconsBuiltin, table_lines_stand_in_order) {
   std::string_view text = builtin_icon_table_text();
   std::string previous_icon, previous_alias;
   bool in_aliases = false;
@@ -86,7 +86,7 @@ TEST(Icons_builtin, table_lines_stand_in_order) {
   EXPECT_EQ(aliases, 258u);
 }
 
-TEST(Icons_builtin, lookups_by_name_and_alias) {
+TEST(IconsBuiltin, lookups_by_name_and_alias) {
   const Icon* current = icon_by_name("circle-alert");
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(icon_by_name("alert-circle"), current);
@@ -167,7 +167,7 @@ double distance_to(const std::vector<Polyline>& lines, double x, double y) {
 
 // What the SVG elements of a few icons cover, worked out from their geometry:
 // a conversion that mishandled arcs (flags, radii) or circles would miss.
-TEST(Icons_builtin, circles_arcs_and_rounded_corners_keep_their_geometry) {
+TEST(IconsBuiltin, circles_arcs_and_rounded_corners_keep_their_geometry) {
   const double r45 = std::sqrt(0.5);
   struct Case {
     std::string_view name;
@@ -203,7 +203,7 @@ TEST(Icons_builtin, circles_arcs_and_rounded_corners_keep_their_geometry) {
 
 constexpr std::string_view header = "# source=test version=9 license=MIT icons=1 aliases=0\n";
 
-TEST(Icons_parse, drawings_tags_aliases_and_line_ends) {
+TEST(IconsParse, drawings_tags_aliases_and_line_ends) {
   const std::string text = std::string("# made by hand\r\n") + std::string(header) +
                            "\n"
                            "tri\tshape,,pointy\tM 2 16 L 6 6 Z\textra ignored\r\n"
@@ -232,7 +232,7 @@ TEST(Icons_parse, drawings_tags_aliases_and_line_ends) {
   EXPECT_TRUE(table->tags("dangling").empty());
 }
 
-TEST(Icons_parse, drawing_in_the_unit_box) {
+TEST(IconsParse, drawing_in_the_unit_box) {
   const std::string text = std::string(header) + "i\tt\tM 2 16 L 6 6 Z\n";
   auto table = parse_icon_table(text);
   ASSERT_TRUE(table);
@@ -241,7 +241,7 @@ TEST(Icons_parse, drawing_in_the_unit_box) {
   EXPECT_EQ(table->icons.at("i").tags, (std::vector<std::string_view>{"t"}));
 }
 
-TEST(Icons_parse, refusals) {
+TEST(IconsParse, refusals) {
   const std::string h(header);
   struct Case {
     std::string text;

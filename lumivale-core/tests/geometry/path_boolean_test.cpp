@@ -122,7 +122,7 @@ std::vector<Point> regular_star(Point centre, double radius) {
   return points;
 }
 
-TEST(Path_boolean, regions) {
+TEST(PathBoolean, regions) {
   const auto a = rect(0, 0, 100, 100);
   const auto overlapping = rect(50, 50, 100, 100);
   const auto apart = rect(300, 0, 100, 100);
@@ -196,7 +196,7 @@ TEST(Path_boolean, regions) {
   }
 }
 
-TEST(Path_boolean, undrawable_input_gives_nothing) {
+TEST(PathBoolean, undrawable_input_gives_nothing) {
   const std::vector<PlacedPath> bad = {
       PlacedPath{{MoveTo{0, 0}, Close{}, MoveTo{1, 1}}, slide_frame},
       PlacedPath{{LineTo{1, 0}, LineTo{1, 1}, CubicTo{0, 0, 1, 1, 0, 1}}, slide_frame},
@@ -229,7 +229,7 @@ void expect_commands_near(const std::vector<PathCommand>& actual, const std::vec
   }
 }
 
-TEST(Path_boolean, single_input_is_closed_and_reframed) {
+TEST(PathBoolean, single_input_is_closed_and_reframed) {
   // An open triangle gets a straight cubic back to its start.
   const PlacedPath open{{MoveTo{0, 0}, LineTo{1, 0}, LineTo{1, 1}}, Transform{10, 20, 30, 40, 0}};
   for (auto op : {PathBooleanOp::Union, PathBooleanOp::Intersection, PathBooleanOp::Difference}) {
@@ -269,7 +269,7 @@ TEST(Path_boolean, single_input_is_closed_and_reframed) {
   EXPECT_EQ(disc->transform, (Transform{0, 0, 100, 100, 0}));
 }
 
-TEST(Path_boolean, flat_results_give_nothing) {
+TEST(PathBoolean, flat_results_give_nothing) {
   const PlacedPath line{{MoveTo{0, 0}, LineTo{1, 0}}, Transform{0, 0, 100, 10, 0}};
   EXPECT_FALSE(combine_paths(std::vector{line}, PathBooleanOp::Union));
   const PlacedPath upright{{MoveTo{0.5, 0}, LineTo{0.5, 1}}, Transform{0, 0, 100, 10, 0}};
@@ -278,7 +278,7 @@ TEST(Path_boolean, flat_results_give_nothing) {
 
 // Clipper counts on integers within a range; coordinates it cannot hold are
 // left out of an operation instead of overflowing it.
-TEST(Path_boolean, unusable_coordinates_are_left_out) {
+TEST(PathBoolean, unusable_coordinates_are_left_out) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const auto square = rect(0, 0, 100, 100);
   for (const auto& wild : {rect(1e300, 0, 1e300, 1e300), rect(nan, 0, 10, 10), rect(0, 0, 10, 10, nan),

@@ -23,7 +23,7 @@ std::string reprint_value(std::string_view text) {
   return json::print(json::to_value(*kind));
 }
 
-TEST(Csv_column_kind, reads_and_writes) {
+TEST(CsvColumnKind, reads_and_writes) {
   struct Case {
     std::string_view input;
     std::string_view text;   // through JSON text
@@ -75,7 +75,7 @@ TEST(Csv_column_kind, reads_and_writes) {
   }
 }
 
-TEST(Csv_column_kind, in_memory_values) {
+TEST(CsvColumnKind, in_memory_values) {
   EXPECT_EQ(json::to_text(CsvColumnKind{CsvColumnKind::Text{true}}), R"({"type":"text","required":true})");
   EXPECT_EQ(json::to_text(CsvColumnKind{CsvColumnKind::Number{}}, json::Layout::Pretty), "{\n  \"type\": \"number\"\n}");
   EXPECT_NE(CsvColumnKind{CsvColumnKind::Text{true}}, CsvColumnKind{CsvColumnKind::Text{false}});
@@ -102,7 +102,7 @@ struct Codec<core::MappedColumn> {
 namespace lumivale::core {
 namespace {
 
-TEST(Csv_column_kind, inside_an_enclosing_record) {
+TEST(CsvColumnKind, inside_an_enclosing_record) {
   auto column = json::from_text<MappedColumn>(R"({"kind":{"type":"text","required":true},"source":"Price"})");
   ASSERT_TRUE(column) << column.error().display();
   EXPECT_EQ(column->kind, (CsvColumnKind{CsvColumnKind::Text{true}}));

@@ -9,7 +9,7 @@
 namespace lumivale::core {
 namespace {
 
-TEST(Style_kinds, names_are_exact) {
+TEST(StyleKinds, names_are_exact) {
   EXPECT_EQ(shape_kind_from_name("ellipse"), ShapeKind::of(ShapeKind::Known::Ellipse));
   auto custom = shape_kind_from_name("Ellipse");
   EXPECT_TRUE(custom.is(ShapeKind::Known::Custom));
@@ -20,7 +20,7 @@ TEST(Style_kinds, names_are_exact) {
   EXPECT_EQ(font_weight_value(FontWeight::Semibold), 600);
 }
 
-TEST(Style_gradient, first_color_and_opacity) {
+TEST(StyleGradient, first_color_and_opacity) {
   EXPECT_EQ(gradient_first_color(Gradient{}), (Color{0, 0, 0, 255}));
   Gradient gradient{LinearGradient{90}, {{0.0f, {1, 2, 3, 255}}, {1.0f, {4, 5, 6, 1}}}};
   EXPECT_EQ(gradient_first_color(gradient), (Color{1, 2, 3, 255}));
@@ -38,7 +38,7 @@ TEST(Style_gradient, first_color_and_opacity) {
   }
 }
 
-TEST(Paragraph_spacing, clamps_within_range) {
+TEST(ParagraphSpacing, clamps_within_range) {
   const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     LineSpacing in;
@@ -59,14 +59,14 @@ TEST(Paragraph_spacing, clamps_within_range) {
   EXPECT_EQ(clamp_list_start_unsigned(~0ull), 32767u);
 }
 
-TEST(Chart_helpers, decimal_comma_and_builtin_fonts) {
+TEST(ChartHelpers, decimal_comma_and_builtin_fonts) {
   for (std::string_view tag : {"fr", "FR", "fr-CA", "Fr_be"}) EXPECT_EQ(language_decimal_comma(tag), ",") << tag;
   for (std::string_view tag : {"fra", "f", "en-FR", "-fr", ""}) EXPECT_EQ(language_decimal_comma(tag), std::nullopt) << tag;
   for (std::string_view yes : {"Sora", "INTER", "JetBrains Mono"}) EXPECT_TRUE(is_builtin_font_family(yes)) << yes;
   for (std::string_view no : {"Inter Tight", " Sora", "JetBrains  Mono"}) EXPECT_FALSE(is_builtin_font_family(no)) << no;
 }
 
-TEST(Chart_defaults, axes_differ) {
+TEST(ChartDefaults, axes_differ) {
   ChartElement chart;
   EXPECT_FALSE(chart.axis_x.grid);
   EXPECT_TRUE(chart.axis_y.grid);

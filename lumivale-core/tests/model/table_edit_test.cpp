@@ -66,7 +66,7 @@ std::string shape(const TableElement& table) {
   return out;
 }
 
-TEST(Table_edit, structure_cases) {
+TEST(TableEdit, structure_cases) {
   using Op = std::function<bool(TableElement&)>;
   auto insert_row = [](std::size_t i) -> Op { return [i](TableElement& t) { return bool(table_insert_row(t, i)); }; };
   auto insert_column = [](std::size_t i) -> Op {
@@ -128,7 +128,7 @@ TEST(Table_edit, structure_cases) {
   }
 }
 
-TEST(Table_edit, moved_anchor_keeps_text_and_style) {
+TEST(TableEdit, moved_anchor_keeps_text_and_style) {
   TableElement table = grid("A:3x2 # X | # # Y | # # Z");
   Cell& anchor = table.rows[0][0];
   anchor.fill = Color{1, 2, 3, 255};
@@ -146,7 +146,7 @@ TEST(Table_edit, moved_anchor_keeps_text_and_style) {
   EXPECT_EQ(table.rows[0][0], expected);
 }
 
-TEST(Table_edit, row_weights_follow_rows) {
+TEST(TableEdit, row_weights_follow_rows) {
   TableElement table = grid("A | B");
   table.row_weights = {3, 1};
   ASSERT_TRUE(table_insert_row(table, 0));
@@ -161,7 +161,7 @@ TEST(Table_edit, row_weights_follow_rows) {
   EXPECT_TRUE(even.row_weights.empty());
 }
 
-TEST(Table_edit, deleting_the_last_row_keeps_the_columns) {
+TEST(TableEdit, deleting_the_last_row_keeps_the_columns) {
   TableElement table = grid("A B C");
   table_delete_row(table, 0);
   EXPECT_TRUE(table.rows.empty());
@@ -174,7 +174,7 @@ TEST(Table_edit, deleting_the_last_row_keeps_the_columns) {
   EXPECT_EQ(shape(table), ". .");
 }
 
-TEST(Table_edit, merged_range_widens_until_no_area_is_cut) {
+TEST(TableEdit, merged_range_widens_until_no_area_is_cut) {
   // (0,0) spans two columns; C is a 2x2 area below its right half.
   const TableElement table = grid("A:1x2 # D | B C:2x2 # | E # #");
   struct Case {
@@ -198,7 +198,7 @@ TEST(Table_edit, merged_range_widens_until_no_area_is_cut) {
   EXPECT_EQ(count_uncovered_cells(table, 7, 0, 2), 0u);
 }
 
-TEST(Table_edit, inserting_past_the_cell_limit_is_refused_unchanged) {
+TEST(TableEdit, inserting_past_the_cell_limit_is_refused_unchanged) {
   TableElement table;
   table.columns.assign(2, Column{});
   table.rows.assign(max_table_cells / 2, std::vector<Cell>(2));
@@ -219,7 +219,7 @@ TEST(Table_edit, inserting_past_the_cell_limit_is_refused_unchanged) {
 
 // Random edits of random tables: every result is a table that normalising
 // leaves alone (so it keeps the invariants), with the expected size.
-TEST(Table_edit, random_edits_keep_the_invariants) {
+TEST(TableEdit, random_edits_keep_the_invariants) {
   std::mt19937 random(20240611);
   auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(random); };
   for (int round = 0; round < 200; ++round) {

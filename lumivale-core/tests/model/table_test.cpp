@@ -28,7 +28,7 @@ std::vector<Column> weights(std::initializer_list<double> list) {
   return columns;
 }
 
-TEST(Table_normalize, columns_and_row_lengths) {
+TEST(TableNormalize, columns_and_row_lengths) {
   auto table = table_of({std::vector<Cell>(2), std::vector<Cell>(4), std::vector<Cell>(3)});
   ASSERT_EQ(table.columns.size(), 4u);
   for (const auto& column : table.columns) EXPECT_EQ(column, Column{});
@@ -43,7 +43,7 @@ TEST(Table_normalize, columns_and_row_lengths) {
   EXPECT_EQ(table_of({{}}).columns.size(), 1u);
 }
 
-TEST(Table_normalize, spans_and_covered_flags) {
+TEST(TableNormalize, spans_and_covered_flags) {
   {
     auto table = table_of({{Cell{}, span(1, 5), Cell{}}});
     EXPECT_EQ(table.rows[0][1].col_span, 2u);
@@ -77,7 +77,7 @@ TEST(Table_normalize, spans_and_covered_flags) {
   }
 }
 
-TEST(Table_normalize, row_weights) {
+TEST(TableNormalize, row_weights) {
   TableElement table;
   table.rows.assign(4, std::vector<Cell>(1));
   table.row_weights = {2, -1, nan};
@@ -93,7 +93,7 @@ TEST(Table_normalize, row_weights) {
   EXPECT_TRUE(table.row_weights.empty());
 }
 
-TEST(Table_normalize, refuses_huge_padding_and_keeps_the_table) {
+TEST(TableNormalize, refuses_huge_padding_and_keeps_the_table) {
   TableElement table;
   table.rows.assign(1000, std::vector<Cell>(1));
   table.rows[0].resize(1000);  // the widest row would pad the rest to a million cells
@@ -142,7 +142,7 @@ void expect_invariants(const TableElement& table) {
   }
 }
 
-TEST(Table_normalize, invariants_hold_on_random_tables) {
+TEST(TableNormalize, invariants_hold_on_random_tables) {
   std::mt19937 random(7);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   auto pick_count = [&](int low, int high) { return static_cast<std::size_t>(pick(low, high)); };
@@ -170,7 +170,7 @@ TEST(Table_normalize, invariants_hold_on_random_tables) {
   }
 }
 
-TEST(Table_geometry, column_edges) {
+TEST(TableGeometry, column_edges) {
   struct Case {
     std::vector<Column> columns;
     double width;
@@ -192,7 +192,7 @@ TEST(Table_geometry, column_edges) {
   }
 }
 
-TEST(Table_geometry, row_edges) {
+TEST(TableGeometry, row_edges) {
   TableElement table;
   table.columns = weights({1});
   table.rows.assign(3, std::vector<Cell>(1));
@@ -211,7 +211,7 @@ TEST(Table_geometry, row_edges) {
   EXPECT_EQ(table_row_edges(TableElement{}, 100), (std::vector<double>{0}));
 }
 
-TEST(Table_geometry, hit_cell) {
+TEST(TableGeometry, hit_cell) {
   std::vector<std::vector<Cell>> rows(2, std::vector<Cell>(2));
   rows[0][0] = span(1, 2);  // merged top row
   auto table = table_of(rows);
@@ -234,7 +234,7 @@ TEST(Table_geometry, hit_cell) {
   EXPECT_EQ(table_hit_cell(TableElement{}, 0, 0, 10, 10), std::nullopt);
 }
 
-TEST(Table_geometry, span_grid_and_alignment) {
+TEST(TableGeometry, span_grid_and_alignment) {
   std::vector<std::vector<Cell>> rows(2, std::vector<Cell>(3));
   rows[0][1] = span(2, 2);
   rows[1][0].align = TextAlign::Center;
@@ -250,7 +250,7 @@ TEST(Table_geometry, span_grid_and_alignment) {
   EXPECT_EQ(table_cell_align(table, 9, 1), TextAlign::Right);
 }
 
-TEST(Table_geometry, drag_column_boundary) {
+TEST(TableGeometry, drag_column_boundary) {
   auto table = table_of({{Cell{}, Cell{}}});
   struct Case {
     std::size_t boundary;
@@ -277,7 +277,7 @@ TEST(Table_geometry, drag_column_boundary) {
   }
 }
 
-TEST(Table_new, builds_blank_styled_cells) {
+TEST(TableNew, builds_blank_styled_cells) {
   auto table = new_table({Column{}, Column{}}, {{"a", "b"}, {"c"}});
   ASSERT_TRUE(table);
   EXPECT_EQ(table->rows[1][1], Cell{});

@@ -20,7 +20,7 @@ std::string text_item(std::string_view key, std::string_view rest) {
          std::string(rest) + "}}";
 }
 
-TEST(Template_reference, replaces_whole_contents_and_run_texts_at_any_depth) {
+TEST(TemplateReference, replaces_whole_contents_and_run_texts_at_any_depth) {
   auto elements = elements_from(
       "[" + text_item("a", R"("content":"$slots.title","font_family":"F","color":"$colors.text","runs":[{"text":"$slots.title","italic":true},{"text":"Hello $slots.title"}])") +
       "," + text_item("b", R"("content":"Hello $slots.title","font_family":"F","color":"$colors.text")") +
@@ -49,7 +49,7 @@ TEST(Template_reference, replaces_whole_contents_and_run_texts_at_any_depth) {
   EXPECT_EQ(text.runs[0].text, "");
 }
 
-TEST(Template_literal_styles, literal_colours_and_families_by_item) {
+TEST(TemplateLiteralStyles, literal_colours_and_families_by_item) {
   const std::string red = R"({"r":255,"g":0,"b":0,"a":255})";
   const std::string blue = R"({"r":0,"g":0,"b":255,"a":255})";
   struct Case {
@@ -101,7 +101,7 @@ TEST(Template_literal_styles, literal_colours_and_families_by_item) {
   }
 }
 
-TEST(Template_font_families, literal_families_of_texts_and_tables) {
+TEST(TemplateFontFamilies, literal_families_of_texts_and_tables) {
   auto elements = elements_from(
       "[" + text_item("a", R"("content":"x","font_family":"Georgia","color":"$colors.text")") +
       R"(,{"key":"t","transform":[0,0,1,1],"kind":{"type":"table","font_family":"$fonts.body"}})" +
@@ -129,7 +129,7 @@ std::vector<TemplateRun> runs_from(std::string_view text) {
   return runs ? *runs : std::vector<TemplateRun>{};
 }
 
-TEST(Template_runs, replace_range) {
+TEST(TemplateRuns, replace_range) {
   struct Case {
     std::string_view runs;
     std::string_view old_text;
@@ -175,7 +175,7 @@ TEST(Template_runs, replace_range) {
   }
 }
 
-TEST(Template_runs, same_style_compares_every_field_but_the_text) {
+TEST(TemplateRuns, same_style_compares_every_field_but_the_text) {
   const TemplateRun base{.text = "a", .italic = true, .color = ColorRef(std::string("$colors.text")), .size = 12.0f};
   auto with = [&](auto change) {
     TemplateRun run = base;

@@ -27,14 +27,14 @@ TextParagraph record(std::uint8_t level) {
   return TextParagraph{.list = TextList{.marker = Bullet{}, .level = level}, .line_spacing = std::nullopt};
 }
 
-TEST(Text_plain_text, runs_win_over_content) {
+TEST(TextPlainText, runs_win_over_content) {
   TextElement bare;
   bare.content = "caf\xC3\xA9";
   EXPECT_EQ(text_plain_text(bare), "caf\xC3\xA9");
   EXPECT_EQ(text_plain_text(with_runs({plain_run("ab"), bold_run("cd")}, "ignored")), "abcd");
 }
 
-TEST(Utf8_floor_boundary, moves_back_and_limits) {
+TEST(Utf8FloorBoundary, moves_back_and_limits) {
   const std::string text = "a\xC3\xA9\xE2\x82\xAC";  // a, é, €: 1 + 2 + 3 bytes
   struct Case {
     std::size_t offset;
@@ -55,7 +55,7 @@ struct ReplaceCase {
   std::vector<TextRun> runs;
 };
 
-TEST(Text_replace_range, table) {
+TEST(TextReplaceRange, table) {
   TextElement bare;
   bare.content = "h\xC3\xA9\xC3\xA8o";  // h, é, è (2 bytes each), o
   const std::vector<ReplaceCase> cases = {
@@ -94,7 +94,7 @@ struct ParagraphCase {
   std::vector<TextParagraph> after;
 };
 
-TEST(Adjust_paragraphs_for_edit, table) {
+TEST(AdjustParagraphsForEdit, table) {
   const auto r0 = record(0), r1 = record(1), r2 = record(2);
   const std::vector<ParagraphCase> cases = {
       {"joining three lines keeps the first record", "a\nb\nc", {r0, r1, r2}, 1, 4, "x", {r0}},
@@ -112,7 +112,7 @@ TEST(Adjust_paragraphs_for_edit, table) {
   }
 }
 
-TEST(Text_replace_range, paragraphs_follow_the_edit) {
+TEST(TextReplaceRange, paragraphs_follow_the_edit) {
   TextElement text;
   text.content = "a\nb\nc";
   text.paragraphs = {record(0), record(1), record(2)};
@@ -129,7 +129,7 @@ struct EditCase {
   std::string inserted;
 };
 
-TEST(Text_edit_between, table) {
+TEST(TextEditBetween, table) {
   const std::vector<EditCase> cases = {
       {"", "abc", 0, 0, "abc"},
       {"abc", "abc", 3, 3, ""},
@@ -151,7 +151,7 @@ TEST(Text_edit_between, table) {
   }
 }
 
-TEST(Split_and_normalize_runs, boundaries_and_merging) {
+TEST(SplitAndNormalizeRuns, boundaries_and_merging) {
   std::vector<TextRun> runs{bold_run("abcd")};
   for (std::size_t offset : {0u, 4u, 9u}) split_run_at(runs, offset);
   EXPECT_EQ(runs, std::vector<TextRun>{bold_run("abcd")});
@@ -179,7 +179,7 @@ TEST(Split_and_normalize_runs, boundaries_and_merging) {
   EXPECT_EQ(runs.size(), 1u);
 }
 
-TEST(Apply_run_style_change, bold_over_whole_text_moves_into_element) {
+TEST(ApplyRunStyleChange, bold_over_whole_text_moves_into_element) {
   TextElement text;
   text.content = "abc";
   EXPECT_TRUE(apply_run_style_change(text, 0, 3, RunStyleChange::bold(true)));
@@ -188,7 +188,7 @@ TEST(Apply_run_style_change, bold_over_whole_text_moves_into_element) {
   EXPECT_EQ(text.content, "abc");
 }
 
-TEST(Apply_run_style_change, whole_text_clears_overrides) {
+TEST(ApplyRunStyleChange, whole_text_clears_overrides) {
   auto text = with_runs({italic_run("ab"), plain_run("cd")});
   EXPECT_TRUE(apply_run_style_change(text, 4, 0, RunStyleChange::italic(true)));
   EXPECT_TRUE(text.italic);
@@ -196,7 +196,7 @@ TEST(Apply_run_style_change, whole_text_clears_overrides) {
   EXPECT_EQ(text.content, "abcd");
 }
 
-TEST(Apply_run_style_change, italic_over_middle_creates_three_runs) {
+TEST(ApplyRunStyleChange, italic_over_middle_creates_three_runs) {
   TextElement text;
   text.content = "abcdef";
   EXPECT_TRUE(apply_run_style_change(text, 2, 4, RunStyleChange::italic(true)));
@@ -205,7 +205,7 @@ TEST(Apply_run_style_change, italic_over_middle_creates_three_runs) {
   EXPECT_FALSE(text.italic);
 }
 
-TEST(Apply_run_style_change, ends_inside_characters_move_back) {
+TEST(ApplyRunStyleChange, ends_inside_characters_move_back) {
   TextElement text;
   text.content = "\xC3\xA9\xC3\xA9\xC3\xA9";  // three é
   EXPECT_TRUE(apply_run_style_change(text, 3, 5, RunStyleChange::underline(true)));
@@ -220,7 +220,7 @@ TEST(Apply_run_style_change, ends_inside_characters_move_back) {
   EXPECT_FALSE(apply_run_style_change(untouched, 1, 0, RunStyleChange::underline(true)));
 }
 
-TEST(Apply_run_style_change, bold_off) {
+TEST(ApplyRunStyleChange, bold_off) {
   TextElement nothing_bold;
   nothing_bold.content = "abc";
   const TextElement before = nothing_bold;
@@ -243,7 +243,7 @@ TEST(Apply_run_style_change, bold_off) {
   EXPECT_EQ(light.content, "abcd");
 }
 
-TEST(Apply_run_style_change, colour_equal_to_element_is_no_change) {
+TEST(ApplyRunStyleChange, colour_equal_to_element_is_no_change) {
   TextElement text;
   text.content = "abc";
   text.color = red;
@@ -254,7 +254,7 @@ TEST(Apply_run_style_change, colour_equal_to_element_is_no_change) {
   EXPECT_FALSE(text.runs[1].color);
 }
 
-TEST(Apply_run_style_change, highlight_table) {
+TEST(ApplyRunStyleChange, highlight_table) {
   TextElement highlighted;
   highlighted.content = "abcd";
   highlighted.highlight = yellow;
@@ -277,7 +277,7 @@ TEST(Apply_run_style_change, highlight_table) {
   EXPECT_EQ(mixed.content, "abcdef");
 }
 
-TEST(Run_style, empty_and_changes_in_order) {
+TEST(RunStyle, empty_and_changes_in_order) {
   EXPECT_TRUE(run_style_is_empty(RunStyle{}));
   const std::vector<RunStyle> single = {
       {.bold = false}, {.italic = true}, {.underline = false}, {.color = red}, {.highlight = std::optional<Color>{}}};

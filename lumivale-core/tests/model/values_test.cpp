@@ -10,7 +10,7 @@
 namespace lumivale::core {
 namespace {
 
-TEST(Values_hex_color, parses_and_refuses) {
+TEST(ValuesHexColor, parses_and_refuses) {
   struct Case {
     std::string_view text;
     std::optional<Color> expected;
@@ -36,14 +36,14 @@ TEST(Values_hex_color, parses_and_refuses) {
   for (const auto& c : cases) EXPECT_EQ(parse_hex_color(c.text), c.expected) << c.text;
 }
 
-TEST(Values_hex_color, prints_alpha_only_when_not_opaque) {
+TEST(ValuesHexColor, prints_alpha_only_when_not_opaque) {
   EXPECT_EQ(color_to_hex({245, 242, 234, 255}), "#F5F2EA");
   EXPECT_EQ(color_to_hex({245, 242, 234, 128}), "#F5F2EA80");
   EXPECT_EQ(color_to_hex({10, 11, 12, 255}), "#0A0B0C");
   EXPECT_EQ(color_to_hex({10, 11, 12, 0}), "#0A0B0C00");
 }
 
-TEST(Values_color_with_opacity, fades_alpha) {
+TEST(ValuesColorWithOpacity, fades_alpha) {
   struct Case {
     std::uint8_t alpha;
     float opacity;
@@ -60,7 +60,7 @@ TEST(Values_color_with_opacity, fades_alpha) {
   }
 }
 
-TEST(Values_presets, size_preset_and_orientation) {
+TEST(ValuesPresets, size_preset_and_orientation) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     double w, h;
@@ -86,7 +86,7 @@ TEST(Values_presets, size_preset_and_orientation) {
   EXPECT_EQ(display(PageOrientation::Landscape), "landscape");
 }
 
-TEST(Values_slug, accepts_and_refuses) {
+TEST(ValuesSlug, accepts_and_refuses) {
   for (std::string_view yes : {"brand-2", "a", "0", "a-b-c", "abcdefghijklmnopqrstuvwxyz012345"}) {
     EXPECT_TRUE(is_slug(yes)) << yes;
   }
@@ -104,7 +104,7 @@ Ulid ulid_from_hex(std::string_view hex) {
 
 // The expected identifiers come from tests/fixtures/make_template_ids.sh,
 // which computes them with sha256sum.
-TEST(Values_template_element_id, matches_independent_digests) {
+TEST(ValuesTemplateElementId, matches_independent_digests) {
   std::ifstream file(std::string(LUMIVALE_FIXTURES) + "/template_ids.tsv");
   ASSERT_TRUE(file) << "missing fixture";
   std::string line;
@@ -122,7 +122,7 @@ TEST(Values_template_element_id, matches_independent_digests) {
   EXPECT_GE(rows, 7);
 }
 
-TEST(Values_template_element_id, stable_per_slide_and_key) {
+TEST(ValuesTemplateElementId, stable_per_slide_and_key) {
   SlideId a{Ulid{1, 2}};
   SlideId b{Ulid{1, 3}};
   EXPECT_EQ(template_element_id(a, "title"), template_element_id(a, "title"));
@@ -130,7 +130,7 @@ TEST(Values_template_element_id, stable_per_slide_and_key) {
   EXPECT_NE(template_element_id(a, ""), template_element_id(a, "title"));
 }
 
-TEST(Values_ids, diagnostic_form) {
+TEST(ValuesIds, diagnostic_form) {
   EXPECT_EQ(debug(SlideId{Ulid{0, 42}}), "SlideId(Ulid(42))");
   EXPECT_EQ(debug(ElementId{Ulid{0, 42}}), "ElementId(Ulid(42))");
   EXPECT_NE(new_slide_id(), new_slide_id());

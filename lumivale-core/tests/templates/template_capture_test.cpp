@@ -44,7 +44,7 @@ TextElement text(std::string content, Color color = black, std::string family = 
 
 const TemplateItem& item_at(const Template& tmpl, std::size_t index) { return *tmpl.elements.at(index).item(); }
 
-TEST(Color_role, nearest_theme_colour_with_earlier_roles_winning_ties) {
+TEST(ColorRole, nearest_theme_colour_with_earlier_roles_winning_ties) {
   ThemeColors colors = test_theme().colors;
   const std::pair<Color, std::string_view> cases[] = {
       {red, "$colors.accent"},
@@ -72,7 +72,7 @@ TEST(Color_role, nearest_theme_colour_with_earlier_roles_winning_ties) {
   EXPECT_EQ(nearest_color_reference(red, ThemeColors{}), "$colors.background");
 }
 
-TEST(Font_role, ascii_case_insensitive_match_else_body) {
+TEST(FontRole, ascii_case_insensitive_match_else_body) {
   const ThemeFonts fonts = test_theme().fonts;
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"Inter", "$fonts.body"},          {"INTER", "$fonts.body"},
@@ -87,7 +87,7 @@ TEST(Font_role, ascii_case_insensitive_match_else_body) {
   EXPECT_EQ(font_role_reference("", ThemeFonts{"A", "", "C"}), "$fonts.body");
 }
 
-TEST(Template_capture, chart_text_and_shape_give_texte1_and_forme2) {
+TEST(TemplateCapture, chart_text_and_shape_give_texte1_and_forme2) {
   Slide slide;
   slide.size = {1280, 720};
   ShapeElement shape{.shape = ShapeKind::of(ShapeKind::Known::Ellipse), .fill = blue};
@@ -128,7 +128,7 @@ TEST(Template_capture, chart_text_and_shape_give_texte1_and_forme2) {
   EXPECT_EQ(template_shape.stroke, (TemplateStroke{std::string("$colors.surface"), 3.0}));
 }
 
-TEST(Template_capture, every_colour_and_font_becomes_a_reference) {
+TEST(TemplateCapture, every_colour_and_font_becomes_a_reference) {
   TextElement styled = text("Hi there", Color{50, 50, 50, 255}, "PLAYFAIR");
   styled.highlight = blue;
   styled.link = "https://example.com";
@@ -203,7 +203,7 @@ TEST(Template_capture, every_colour_and_font_becomes_a_reference) {
             (TemplateIcon{"star", std::string("$colors.background"), 3}));
 }
 
-TEST(Template_capture, tables_keep_texts_layout_and_merges) {
+TEST(TemplateCapture, tables_keep_texts_layout_and_merges) {
   auto table = new_table({Column{2.0, TextAlign::Center}, Column{}, Column{1.0, TextAlign::Right}},
                          {{"A", "B", "C"}, {"d", "e", "f"}, {"g", "h", "i"}});
   ASSERT_TRUE(table);
@@ -244,7 +244,7 @@ TEST(Template_capture, tables_keep_texts_layout_and_merges) {
   EXPECT_EQ(std::get<TemplateTable>(item_at(tmpl, 0).kind), expected);
 }
 
-TEST(Template_capture, nothing_to_capture_gives_no_items) {
+TEST(TemplateCapture, nothing_to_capture_gives_no_items) {
   Slide slide;
   slide.size = {100, 200};
   slide.elements = {element(ChartElement{})};
@@ -264,7 +264,7 @@ std::string placeholders(std::string_view slots) {
   return slot_values_to_text(placeholder_slot_values(template_with_slots(slots)));
 }
 
-TEST(Placeholder_values, sample_value_per_slot) {
+TEST(PlaceholderValues, sample_value_per_slot) {
   const std::pair<std::string, std::string> cases[] = {
       {R"({"titre":{"type":"text","required":true},"points":{"type":"list","min":3,"max":5,"item":{"texte":{"type":"text"}}}})",
        R"({"points":[{"texte":"Texte"},{"texte":"Texte"},{"texte":"Texte"}],"titre":"Titre"})"},
@@ -284,7 +284,7 @@ TEST(Placeholder_values, sample_value_per_slot) {
   for (const auto& [slots, expected] : cases) EXPECT_EQ(placeholders(slots), expected) << slots;
 }
 
-TEST(Placeholder_values, huge_minimums_are_capped) {
+TEST(PlaceholderValues, huge_minimums_are_capped) {
   const std::string huge = std::to_string(std::numeric_limits<std::uint64_t>::max());
   std::string series;
   for (int i = 0; i < 1000; ++i) series += (i ? ",\"s" : "\"s") + std::to_string(i) + "\"";
@@ -302,7 +302,7 @@ TEST(Placeholder_values, huge_minimums_are_capped) {
   EXPECT_EQ(rows.front().at("s999"), "10000");
 }
 
-TEST(Placeholder_values, satisfy_the_slot_checks_of_a_sound_template) {
+TEST(PlaceholderValues, satisfy_the_slot_checks_of_a_sound_template) {
   const Template tmpl = template_with_slots(
       R"({"titre":{"type":"text","required":true},"note":{"type":"text"},)"
       R"("tags":{"type":"text_list","required":true,"min":2,"max":4},)"

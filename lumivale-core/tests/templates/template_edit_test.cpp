@@ -45,7 +45,7 @@ const TemplateText& text_at(const Template& tmpl, std::size_t index) {
   return std::get<TemplateText>(tmpl.elements.at(index).item()->kind);
 }
 
-TEST(Template_text_plain, content_unless_runs_without_references) {
+TEST(TemplateTextPlain, content_unless_runs_without_references) {
   EXPECT_EQ(template_text_plain(text_of("content")), "content");
   EXPECT_EQ(template_text_plain(text_of("stale", {run("Hello ", true), run("world")})), "Hello world");
   EXPECT_EQ(template_text_plain(text_of("Dear $slots.name", {run("Dear "), run("$slots.name", true)})),
@@ -58,7 +58,7 @@ TEST(Template_text_plain, content_unless_runs_without_references) {
   }
 }
 
-TEST(Template_text_edit, ranges_clamp_and_keep_run_styles) {
+TEST(TemplateTextEdit, ranges_clamp_and_keep_run_styles) {
   struct Case {
     TemplateText text;
     std::size_t start;
@@ -95,7 +95,7 @@ TEST(Template_text_edit, ranges_clamp_and_keep_run_styles) {
   }
 }
 
-TEST(Template_text_edit, paragraph_records_follow_their_lines) {
+TEST(TemplateTextEdit, paragraph_records_follow_their_lines) {
   TextParagraph bullet{.list = TextList{}};
   TextParagraph plain;
   TemplateText text = text_of("one\ntwo");
@@ -108,7 +108,7 @@ TEST(Template_text_edit, paragraph_records_follow_their_lines) {
   EXPECT_EQ(text.paragraphs, (std::vector<TextParagraph>{plain}));
 }
 
-TEST(Template_text_edit, whole_text_edits_touch_only_what_changed) {
+TEST(TemplateTextEdit, whole_text_edits_touch_only_what_changed) {
   TemplateText text = text_of("Hello world", {run("Hello", true), run(" world")});
   edit_template_text_plain(text, "Hello brave world");
   EXPECT_EQ(text, text_of("Hello brave world", {run("Hello", true), run(" brave world")}));
@@ -122,7 +122,7 @@ TEST(Template_text_edit, whole_text_edits_touch_only_what_changed) {
   EXPECT_EQ(bound, text_of("Title", {run("$slots.title", true)}));
 }
 
-TEST(Template_references, renaming_rewrites_exact_references_only) {
+TEST(TemplateReferences, renaming_rewrites_exact_references_only) {
   Template tmpl = make_template(
       R"({"points":{"type":"list","min":1,"max":3,"item":{}},"pointsx":{"type":"text"}})",
       "[" + zone("points", text_item("in", "$slots.points") + "," + zone("points", text_item("deep", "$item.points"))) +
@@ -163,7 +163,7 @@ TEST(Template_references, renaming_rewrites_exact_references_only) {
   }
 }
 
-TEST(Slot_keys, letters_digits_dash_and_underscore) {
+TEST(SlotKeys, letters_digits_dash_and_underscore) {
   for (std::string_view key : {"a", "Titre_2", "point-1", "_", "-", "0", "ABCxyz0189"}) {
     EXPECT_TRUE(is_valid_slot_key(key)) << key;
   }
@@ -172,7 +172,7 @@ TEST(Slot_keys, letters_digits_dash_and_underscore) {
   }
 }
 
-TEST(Slot_edit, errors_display_and_leave_the_template_unchanged) {
+TEST(SlotEdit, errors_display_and_leave_the_template_unchanged) {
   const Template original = make_template(
       R"({"title":{"type":"text","required":true},"points":{"type":"list","min":1,"max":3,"item":{}}})",
       "[" + text_item("texte1", "Hello") + "," + text_item("bound", "$slots.title") + "," +
@@ -221,7 +221,7 @@ TEST(Slot_edit, errors_display_and_leave_the_template_unchanged) {
   EXPECT_EQ((SlotEditError{Kind::NotTextSlot, "a\"b"}).debug(), R"(NotTextSlot("a\"b"))");
 }
 
-TEST(Slot_edit, binding_a_text_makes_a_text_slot) {
+TEST(SlotEdit, binding_a_text_makes_a_text_slot) {
   Template tmpl = make_template(
       "{}", "[" + text_item("texte1", "Hello world", R"([{"text":"Hello","italic":true},{"text":" world"}])") + "," +
                 text_item("texte2", "Cost: $slots.price") + "]");
@@ -246,7 +246,7 @@ TEST(Slot_edit, binding_a_text_makes_a_text_slot) {
   }
 }
 
-TEST(Slot_edit, unbinding_writes_the_text_back_at_any_depth) {
+TEST(SlotEdit, unbinding_writes_the_text_back_at_any_depth) {
   Template tmpl = make_template(
       R"({"title":{"type":"text"},"points":{"type":"list","min":1,"max":3,"item":{}}})",
       "[" + text_item("a", "$slots.title", R"([{"text":"$slots.title","italic":true},{"text":"$slots.titles"}])") +
@@ -268,7 +268,7 @@ TEST(Slot_edit, unbinding_writes_the_text_back_at_any_depth) {
   EXPECT_EQ(text_at(emptied, 0).content, "");
 }
 
-TEST(Slot_edit, renaming_moves_the_definition_and_its_references) {
+TEST(SlotEdit, renaming_moves_the_definition_and_its_references) {
   const Template original = make_template(
       R"({"points":{"type":"list","min":2,"max":4,"item":{"texte":{"type":"text"}}},"pointsx":{"type":"text"},"bad key":{"type":"text"}})",
       "[" + zone("points", text_item("in", "$item.texte")) + "," + text_item("exact", "$slots.points") + "," +

@@ -96,7 +96,7 @@ Template steps_template() {
                               R"("zone":[150,450,1500,300],"direction":"row","gap":60)"));
 }
 
-TEST(Template_instantiation, scales_boxes_and_derives_keys_and_ids) {
+TEST(TemplateInstantiation, scales_boxes_and_derives_keys_and_ids) {
   NoElementHook hook;
   auto slide = instantiate_template(bound_slide(three_steps), steps_template(), test_theme(), hook);
   ASSERT_TRUE(slide) << slide.error().display();
@@ -121,7 +121,7 @@ TEST(Template_instantiation, scales_boxes_and_derives_keys_and_ids) {
   }
 }
 
-TEST(Template_instantiation, each_axis_scales_on_its_own) {
+TEST(TemplateInstantiation, each_axis_scales_on_its_own) {
   const Template tmpl = template_of("", text_item("a", "x", "", "[100,200,300,400]"));
   expect_box(lay_out(tmpl, "{}", 1920, 1440)[0].transform, 100, 200 * 4.0 / 3, 300, 400 * 4.0 / 3, "1920x1440");
   expect_box(lay_out(tmpl, "{}", 960, 540)[0].transform, 50, 100, 150, 200, "960x540");
@@ -130,7 +130,7 @@ TEST(Template_instantiation, each_axis_scales_on_its_own) {
 }
 
 // A second element with an emitted key is dropped too.
-TEST(Template_instantiation, keeps_ids_free_elements_and_drops_lost_keys) {
+TEST(TemplateInstantiation, keeps_ids_free_elements_and_drops_lost_keys) {
   Slide slide = bound_slide(three_steps);
   Element old_title = free_element(100);
   old_title.template_key = "title";
@@ -157,7 +157,7 @@ TEST(Template_instantiation, keeps_ids_free_elements_and_drops_lost_keys) {
   EXPECT_EQ(*rebuilt, expected);
 }
 
-TEST(Template_instantiation, new_template_elements_go_after_their_predecessor_or_to_the_back) {
+TEST(TemplateInstantiation, new_template_elements_go_after_their_predecessor_or_to_the_back) {
   Slide slide = bound_slide(three_steps);
   slide.elements = {free_element(1)};
   auto rebuilt = instantiate_template_without_hook(slide, steps_template(), test_theme());
@@ -170,7 +170,7 @@ TEST(Template_instantiation, new_template_elements_go_after_their_predecessor_or
   EXPECT_EQ(*again, *rebuilt);
 }
 
-TEST(Template_instantiation, failures_and_their_texts) {
+TEST(TemplateInstantiation, failures_and_their_texts) {
   struct Case {
     std::string name;
     Slide slide;
@@ -204,7 +204,7 @@ TEST(Template_instantiation, failures_and_their_texts) {
             (template_error::OrientationMismatch{"sq", true, false}));
 }
 
-TEST(Template_instantiation, a_template_without_extent_makes_no_element) {
+TEST(TemplateInstantiation, a_template_without_extent_makes_no_element) {
   // Scale factors would be infinite: refused whatever the entry point.
   Template tmpl = template_of("", text_item("a", "x"));
   for (Size size : {Size{0, 1080}, Size{1920, 0}, Size{std::numeric_limits<double>::quiet_NaN(), 1080},
@@ -240,7 +240,7 @@ std::string chart_item(std::string_view key, std::string_view more = "") {
   return item(key, std::string(R"({"type":"chart","data":"$slots.sales","kind":"bars")") + std::string(more) + "}");
 }
 
-TEST(Template_instantiation, the_hook_sees_elements_before_labels_and_id_carry_over) {
+TEST(TemplateInstantiation, the_hook_sees_elements_before_labels_and_id_carry_over) {
   Slide slide = bound_slide(two_months);
   Element old_chart = free_element(7);
   old_chart.template_key = "c";
@@ -277,7 +277,7 @@ TEST(Template_instantiation, the_hook_sees_elements_before_labels_and_id_carry_o
   EXPECT_EQ(plain->elements.at(0).opacity, 1.0f);
 }
 
-TEST(Template_instantiation, whole_template_entry_points) {
+TEST(TemplateInstantiation, whole_template_entry_points) {
   const Template tmpl = template_of(sales_slot, chart_item("c") + "," + text_item("t", "x"));
   RecordingHook hook;
   auto elements = instantiate_template_elements(tmpl, slots_of(two_months), test_theme(), 960, 540, slide_id, hook, "p");
@@ -298,7 +298,7 @@ TEST(Template_instantiation, whole_template_entry_points) {
   EXPECT_EQ(mismatch.error().display(), R"(template "t" is landscape but slide is portrait)");
 }
 
-TEST(Template_chart_labels, fill_only_what_the_chart_lacks) {
+TEST(TemplateChartLabels, fill_only_what_the_chart_lacks) {
   Element chart_element;
   ChartElement chart;
   chart.label_color = Color{9, 9, 9, 255};
@@ -327,7 +327,7 @@ TEST(Template_chart_labels, fill_only_what_the_chart_lacks) {
   }
 }
 
-TEST(Template_detach, removes_binding_and_keys_only) {
+TEST(TemplateDetach, removes_binding_and_keys_only) {
   Slide slide = bound_slide(three_steps);
   auto rebuilt = instantiate_template_without_hook(slide, steps_template(), test_theme());
   ASSERT_TRUE(rebuilt);
@@ -349,7 +349,7 @@ TEST(Template_detach, removes_binding_and_keys_only) {
 
 // ---- Repeat zones -----------------------------------------------------------------------
 
-TEST(Template_repeat_zone, cells_by_direction_and_gap) {
+TEST(TemplateRepeatZone, cells_by_direction_and_gap) {
   struct Case {
     std::string name;
     std::string geometry;
@@ -383,7 +383,7 @@ TEST(Template_repeat_zone, cells_by_direction_and_gap) {
   }
 }
 
-TEST(Template_repeat_zone, slots_without_records_make_nothing) {
+TEST(TemplateRepeatZone, slots_without_records_make_nothing) {
   const Template tmpl = template_of(steps_slot, zone("steps", text_item("label", "x")));
   for (const char* slots : {R"({})", R"({"steps":"text"})", R"({"steps":["a","b"]})", R"({"steps":[]})"}) {
     EXPECT_TRUE(lay_out(tmpl, slots).empty()) << slots;
@@ -404,7 +404,7 @@ TEST(Template_repeat_zone, slots_without_records_make_nothing) {
 
 // ---- Building each kind -----------------------------------------------------------------
 
-TEST(Template_build, texts_resolve_or_drop_their_element) {
+TEST(TemplateBuild, texts_resolve_or_drop_their_element) {
   const std::string slots = R"("subtitle":{"type":"text"},"items":{"type":"list","min":1,"max":3,"item":{"x":{"type":"text"}}})";
   struct Case {
     std::string content;
@@ -435,7 +435,7 @@ TEST(Template_build, texts_resolve_or_drop_their_element) {
   }
 }
 
-TEST(Template_build, text_styles_runs_and_paragraphs_follow_the_horizontal_scale) {
+TEST(TemplateBuild, text_styles_runs_and_paragraphs_follow_the_horizontal_scale) {
   const Template tmpl = template_of(
       R"("name":{"type":"text"},"gone":{"type":"text"})",
       text_item("t", "Hi $slots.name",
@@ -471,7 +471,7 @@ TEST(Template_build, text_styles_runs_and_paragraphs_follow_the_horizontal_scale
   EXPECT_FALSE(text.paragraphs[2].line_spacing);
 }
 
-TEST(Template_build, shapes_images_icons_and_decor) {
+TEST(TemplateBuild, shapes_images_icons_and_decor) {
   const Template tmpl = template_of(
       R"("photo":{"type":"text"},"nothing":{"type":"text"})",
       item("g", R"({"type":"shape","shape":"star","fill":"$colors.text","fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[{"offset":0,"color":[255,0,0,255]},{"offset":1,"color":"$colors.accent"}]},"stroke":{"color":"$colors.surface","width":4},"stroke_dash":[8,2],"shadow":{"color":"$colors.text","blur":10,"dx":2,"dy":-4},"corner_radius":6})") +
@@ -502,7 +502,7 @@ TEST(Template_build, shapes_images_icons_and_decor) {
   EXPECT_EQ(*elements[5].kind.as<DecorElement>(), (DecorElement{DecorMotif::Dots, {4, 4, 4, 255}, 1, 5}));
 }
 
-TEST(Template_build, charts_read_their_data_slot) {
+TEST(TemplateBuild, charts_read_their_data_slot) {
   const std::string slots = sales_slot + R"(,"title":{"type":"text"})";
   const auto elements = lay_out(template_of(slots, chart_item("c", R"(,"label_color":"$colors.text","font_family":"$fonts.body","label_size":20)")), two_months, 960, 540);
   ASSERT_EQ(elements.size(), 1u);
@@ -527,7 +527,7 @@ TEST(Template_build, charts_read_their_data_slot) {
   EXPECT_TRUE(lay_out(template_of(slots, chart_item("c")), R"({"sales":[]})")[0].kind.as<ChartElement>()->categories.empty());
 }
 
-TEST(Template_build, chart_values_read_the_standard_number_form) {
+TEST(TemplateBuild, chart_values_read_the_standard_number_form) {
   const std::pair<const char*, double> cases[] = {
       {"12", 12},     {" 3.5 ", 3.5},     {"-1e3", -1000}, {"+2", 2},    {".5", 0.5},     {"7.", 7},
       {"1,5", 0},     {"", 0},            {"abc", 0},      {"1e", 0},    {"++1", 0},      {"+-1", 0},
@@ -561,7 +561,7 @@ std::vector<std::vector<std::string>> texts_of(const TableElement& table) {
   return texts;
 }
 
-TEST(Template_build, tables_take_labels_and_rows) {
+TEST(TemplateBuild, tables_take_labels_and_rows) {
   using Rows = std::vector<std::vector<std::string>>;
   const std::string two_rows = R"("rows":[{"item":"a","value":"1"},{"item":"b"}])";
   struct Case {
@@ -605,7 +605,7 @@ TEST(Template_build, tables_take_labels_and_rows) {
   }
 }
 
-TEST(Template_build, table_columns_styles_and_merges) {
+TEST(TemplateBuild, table_columns_styles_and_merges) {
   const auto elements = lay_out(
       template_of("", table_item(R"("labels":["A"],"rows":[["a","b","c"],["d"]],"layout":[{"weight":3,"align":"right"}],)"
                                  R"("merges":[{"row":1,"col":0,"col_span":2,"row_span":1},{"row":5,"col":0,"col_span":2,"row_span":1}],)"
@@ -630,7 +630,7 @@ TEST(Template_build, table_columns_styles_and_merges) {
   EXPECT_EQ(table.row_weights, (std::vector<double>{1, 2, 3}));
 }
 
-TEST(Template_build, a_table_beyond_the_cell_limit_is_left_out) {
+TEST(TemplateBuild, a_table_beyond_the_cell_limit_is_left_out) {
   std::string records;
   for (int i = 0; i < 60'000; ++i) records += std::string(i ? "," : "") + R"({"item":"x"})";
   const auto elements = lay_out(

@@ -122,7 +122,7 @@ std::string file_slot_order(std::string_view text) {
   return out;
 }
 
-TEST(Builtin_templates, packs_hold_exactly_the_listed_templates_in_order) {
+TEST(BuiltinTemplates, packs_hold_exactly_the_listed_templates_in_order) {
   auto packs = embedded_packs();
   ASSERT_EQ(packs.size(), 3u);
   std::size_t row = 0;
@@ -155,7 +155,7 @@ TEST(Builtin_templates, packs_hold_exactly_the_listed_templates_in_order) {
   EXPECT_EQ(row, std::size(built_ins));
 }
 
-TEST(Builtin_templates, pack_templates_parse_in_pack_order) {
+TEST(BuiltinTemplates, pack_templates_parse_in_pack_order) {
   auto standard = standard_pack_templates();
   ASSERT_EQ(standard.size(), 10u);
   EXPECT_EQ(standard.front().id, "titre");
@@ -167,7 +167,7 @@ TEST(Builtin_templates, pack_templates_parse_in_pack_order) {
 }
 
 // The program carries the committed files byte for byte.
-TEST(Builtin_templates, embedded_texts_are_the_template_files) {
+TEST(BuiltinTemplates, embedded_texts_are_the_template_files) {
   const fs::path folder = fs::path(LUMIVALE_FIXTURES).parent_path().parent_path() / "builtin-templates";
   for (const EmbeddedPack& pack : embedded_packs()) {
     for (std::string_view text : pack.texts) {
@@ -180,14 +180,14 @@ TEST(Builtin_templates, embedded_texts_are_the_template_files) {
   }
 }
 
-TEST(Builtin_templatesDeathTest, a_text_that_does_not_parse_stops_the_program) {
+TEST(BuiltinTemplatesDeath, a_text_that_does_not_parse_stops_the_program) {
   const std::string_view texts[] = {R"({"format_version":"0.2.0","id":"x"})"};
   const EmbeddedPack broken{"broken", texts};
   EXPECT_DEATH(pack_templates(broken), "embedded template must parse: MalformedTemplate");
 }
 
 // The built-in templates follow any theme: every colour and family is a reference.
-TEST(Builtin_templates, state_no_literal_colour_or_font) {
+TEST(BuiltinTemplates, state_no_literal_colour_or_font) {
   for (const LibraryTemplate& entry : list_library_templates(std::nullopt)) {
     std::vector<LiteralStyle> literals;
     for (const TemplateElement& element : entry.tmpl.elements) collect_literal_styles(element, literals);
@@ -198,7 +198,7 @@ TEST(Builtin_templates, state_no_literal_colour_or_font) {
 
 // Top-level text boxes stay on the slide, keep the breathing margin of 3 % of
 // each side and are no smaller than 12 points at 1920 units wide.
-TEST(Builtin_templates, top_level_texts_keep_margins_and_readable_sizes) {
+TEST(BuiltinTemplates, top_level_texts_keep_margins_and_readable_sizes) {
   for (const LibraryTemplate& entry : list_library_templates(std::nullopt)) {
     const Size size = entry.tmpl.size;
     const double minimum_size = std::max(size.w, size.h) / 1920.0 * 12.0;
@@ -264,7 +264,7 @@ std::vector<std::string> listing_names(const std::vector<LibraryTemplate>& listi
 
 // Every built-in template is valid and fills a landscape slide and, when it
 // is portrait, an A4 page, with sample values in every slot.
-TEST(Builtin_templates, validate_and_instantiate_where_their_orientation_allows) {
+TEST(BuiltinTemplates, validate_and_instantiate_where_their_orientation_allows) {
   const Theme theme = default_theme();
   struct Page {
     const char* name;

@@ -127,7 +127,7 @@ void run_cases(std::span<const PropertyCase> cases) {
   }
 }
 
-TEST(Property_override, common_properties_on_every_kind) {
+TEST(PropertyOverride, common_properties_on_every_kind) {
   const PropertyCase cases[] = {
       {"shape", "opacity", "2.5", true, [](Element& e) { e.opacity = 2.5f; }},
       {"shape", "opacity", "-1", true, [](Element& e) { e.opacity = -1.0f; }},
@@ -157,7 +157,7 @@ TEST(Property_override, common_properties_on_every_kind) {
   run_cases(cases);
 }
 
-TEST(Property_override, text_properties) {
+TEST(PropertyOverride, text_properties) {
   const PropertyCase cases[] = {
       {"text", "fill", R"({"r":1,"g":2,"b":3,"a":4})", false, nullptr},
       {"text", "content", R"("New")", true, [](Element& e) { text(e).content = "New"; }},
@@ -212,7 +212,7 @@ TEST(Property_override, text_properties) {
   run_cases(cases);
 }
 
-TEST(Property_override, shape_properties) {
+TEST(PropertyOverride, shape_properties) {
   const PropertyCase cases[] = {
       {"shape", "shape", R"("ellipse")", false, nullptr},
       {"shape", "fill", "null", true, [](Element& e) { shape(e).fill.reset(); }},
@@ -244,7 +244,7 @@ TEST(Property_override, shape_properties) {
   run_cases(cases);
 }
 
-TEST(Property_override, image_properties) {
+TEST(PropertyOverride, image_properties) {
   const PropertyCase cases[] = {
       {"image", "filter", R"({"type":"grayscale"})", false, nullptr},
       {"image", "blend", R"("multiply")", false, nullptr},
@@ -269,7 +269,7 @@ TEST(Property_override, image_properties) {
   run_cases(cases);
 }
 
-TEST(Property_override, chart_properties) {
+TEST(PropertyOverride, chart_properties) {
   const Change second_is_red = [](Element& e) { chart(e).series[1].color = red; };
   const PropertyCase cases[] = {
       {"chart", "kind", R"("pie")", false, nullptr},
@@ -312,7 +312,7 @@ TEST(Property_override, chart_properties) {
   run_cases(cases);
 }
 
-TEST(Property_override, icon_and_decor_properties) {
+TEST(PropertyOverride, icon_and_decor_properties) {
   const PropertyCase cases[] = {
       {"icon", "name", R"("heart")", true, [](Element& e) { kind_of<IconElement>(e).name = "heart"; }},
       {"icon", "color", "[0,0,255,255]", true, [](Element& e) { kind_of<IconElement>(e).color = blue; }},
@@ -325,7 +325,7 @@ TEST(Property_override, icon_and_decor_properties) {
   run_cases(cases);
 }
 
-TEST(Property_override, table_properties) {
+TEST(PropertyOverride, table_properties) {
   const PropertyCase cases[] = {
       {"table", "header_rows", "2", true, [](Element& e) { table(e).header_rows = 2; }},
       {"table", "header_rows", "2.0", true, nullptr},
@@ -365,7 +365,7 @@ TEST(Property_override, table_properties) {
 
 // A table too large to be made consistent keeps everything it had, rather
 // than rows without matching columns.
-TEST(Property_override, table_too_large_to_normalise_stays_as_it_was) {
+TEST(PropertyOverride, table_too_large_to_normalise_stays_as_it_was) {
   Element element = element_of(table_kind(2, 3));
   const Element before = element;
   json::Value::Array columns(max_table_cells / 2 + 1, json::Value(json::Object()));
@@ -377,7 +377,7 @@ TEST(Property_override, table_too_large_to_normalise_stays_as_it_was) {
   EXPECT_TRUE(element == before);
 }
 
-TEST(Property_override, vocabulary_of_each_kind) {
+TEST(PropertyOverride, vocabulary_of_each_kind) {
   struct Case {
     std::string_view prop;
     std::string_view kind;
@@ -424,7 +424,7 @@ struct ReplayCase {
   std::function<void(std::vector<Element>&)> expected;  // applied to the elements as given
 };
 
-TEST(Binding_overrides, replay_in_passes) {
+TEST(BindingOverrides, replay_in_passes) {
   const std::string ab_cd = R"([{"text":"ab","italic":true},{"text":"cd","italic":true}])";
   const std::string five_cells = R"([[{"text":"1"},{"text":"2"},{"text":"3"},{"text":"4"},{"text":"5"}]])";
   const std::string three_rows = R"([[{"text":"a"}],[{"text":"b"}],[{"text":"c"}]])";
@@ -568,7 +568,7 @@ TEST(Binding_overrides, replay_in_passes) {
   }
 }
 
-TEST(Binding_overrides, table_too_large_after_its_data_stays_as_it_was) {
+TEST(BindingOverrides, table_too_large_after_its_data_stays_as_it_was) {
   std::vector<Element> elements = {element_of(table_kind(2, 3))};
   const auto before = elements;
   json::Value::Array columns(max_table_cells / 2 + 1, json::Value(json::Object()));

@@ -38,7 +38,7 @@ std::string decor(std::string_view color) {
   return item("d", R"({"type":"decor","motif":"dots","color":")" + std::string(color) + R"("})");
 }
 
-TEST(Template_queries, image_assets_leave_out_references_and_repeats) {
+TEST(TemplateQueries, image_assets_leave_out_references_and_repeats) {
   struct Case {
     std::string elements;
     std::set<std::string> expected;
@@ -60,7 +60,7 @@ TEST(Template_queries, image_assets_leave_out_references_and_repeats) {
   EXPECT_EQ(held, (std::set<std::string>{"kept.png", "z.png"}));
 }
 
-TEST(Template_queries, missing_extra_colours_once_in_order_of_use) {
+TEST(TemplateQueries, missing_extra_colours_once_in_order_of_use) {
   ThemeColors colors;
   colors.extra = {NamedColor{"brand", {}}, NamedColor{"ink", {}}};
   struct Case {
@@ -98,7 +98,7 @@ TEST(Template_queries, missing_extra_colours_once_in_order_of_use) {
   }
 }
 
-TEST(Template_queries, literal_styles_of_every_element) {
+TEST(TemplateQueries, literal_styles_of_every_element) {
   const std::string red = R"({"r":255,"g":0,"b":0,"a":255})";
   auto tmpl = template_of("[" + item("d", R"({"type":"decor","motif":"dots","color":)" + red + "}") + "," +
                           zone("[" + item("g", R"({"type":"table","font_family":"Georgia"})") + "]") + "," +
@@ -106,7 +106,7 @@ TEST(Template_queries, literal_styles_of_every_element) {
   EXPECT_EQ(template_literal_styles(tmpl), (std::vector<LiteralStyle>{{"d", red}, {"g", "Georgia"}}));
 }
 
-TEST(Template_queries, default_chart_labels_by_language) {
+TEST(TemplateQueries, default_chart_labels_by_language) {
   const ChartLabels full{ColorRef(std::string("$colors.text")), "$fonts.body", "", true};
   auto with_comma = full;
   with_comma.decimal_separator = ",";
@@ -136,7 +136,7 @@ TEST(Template_queries, default_chart_labels_by_language) {
   EXPECT_TRUE(default_chart_labels(template_of("[]"), "fr").empty());
 }
 
-TEST(Template_queries, chart_found_at_any_depth) {
+TEST(TemplateQueries, chart_found_at_any_depth) {
   auto tmpl = template_of("[" + zone("[" + decor("$colors.text") + "," + zone("[" + chart() + "]") + "]") + "," +
                           zone("[" + decor("$colors.text") + "]") + "," + chart() + "]");
   ASSERT_EQ(tmpl.elements.size(), 3u);
@@ -145,13 +145,13 @@ TEST(Template_queries, chart_found_at_any_depth) {
   EXPECT_TRUE(template_element_has_chart(tmpl.elements[2]));
 }
 
-TEST(Template_queries, colour_reference_json_text) {
+TEST(TemplateQueries, colour_reference_json_text) {
   EXPECT_EQ(color_ref_to_json_text(ColorRef(Color{1, 2, 3, 255})), R"({"r":1,"g":2,"b":3,"a":255})");
   EXPECT_EQ(color_ref_to_json_text(ColorRef(std::string("$colors.accent"))), R"("$colors.accent")");
   EXPECT_EQ(color_ref_to_json_text(ColorRef(std::string("a\"b\\c\n"))), R"("a\"b\\c\n")");
 }
 
-TEST(Template_queries, override_equality) {
+TEST(TemplateQueries, override_equality) {
   auto prop = [](std::string key, std::string name, std::string_view value) {
     return Override(new_prop_override(std::move(key), std::move(name), *json::parse(value)));
   };
@@ -181,7 +181,7 @@ TEST(Template_queries, override_equality) {
   }
 }
 
-TEST(Template_queries, run_style_equality_ignores_only_the_text) {
+TEST(TemplateQueries, run_style_equality_ignores_only_the_text) {
   const TemplateRun base{.text = "a", .italic = false, .size = 12.0f};
   TemplateRun other_text = base;
   other_text.text = "b";
@@ -194,7 +194,7 @@ TEST(Template_queries, run_style_equality_ignores_only_the_text) {
   EXPECT_FALSE(run_style_eq(nan_size, nan_size));
 }
 
-TEST(Template_store, insertion_under_pack_and_own_id) {
+TEST(TemplateStore, insertion_under_pack_and_own_id) {
   auto named = [](std::string id, std::string name) {
     Template tmpl;
     tmpl.id = std::move(id);
@@ -218,7 +218,7 @@ TEST(Template_store, insertion_under_pack_and_own_id) {
 }
 
 // The named readers are the model codecs over a value tree.
-TEST(Model_readers, lists_records_and_forms) {
+TEST(ModelReaders, lists_records_and_forms) {
   auto value = [](std::string_view text) { return *json::parse(text); };
   EXPECT_EQ(*value_read_f64_list_core(value("[1,-2,2.5]")), (std::vector<double>{1, -2, 2.5}));
   EXPECT_FALSE(value_read_f64_list_core(value(R"([1,"2"])")));

@@ -20,7 +20,7 @@ ThemeColors full_colors() {
   return ThemeColors{background, surface, text, accent, positive, negative, muted, {{"brand", brand}, {"brand", brand_again}}};
 }
 
-TEST(Template_resolve, colour_references) {
+TEST(TemplateResolve, colour_references) {
   ThemeColors bare = full_colors();
   bare.positive.reset();
   bare.negative.reset();
@@ -59,7 +59,7 @@ TEST(Template_resolve, colour_references) {
   EXPECT_EQ(resolve_color_reference(with_empty_name, ColorRef(std::string("$colors.extra."))), empty_named);
 }
 
-TEST(Template_resolve, font_references) {
+TEST(TemplateResolve, font_references) {
   const ThemeFonts fonts{"Display", "Body", "Mono"};
   const std::pair<const char*, const char*> cases[] = {
       {"$fonts.display", "Display"}, {"$fonts.body", "Body"},     {"$fonts.mono", "Mono"},
@@ -68,7 +68,7 @@ TEST(Template_resolve, font_references) {
   for (auto [family, expected] : cases) EXPECT_EQ(resolve_font_reference(fonts, family), expected) << family;
 }
 
-TEST(Template_resolve, text_references) {
+TEST(TemplateResolve, text_references) {
   const SlotValues slots{{"title", SlotValue(std::string("Hello"))},
                          {"list", SlotValue(std::vector<std::string>{"a"})},
                          {"rows", SlotValue(std::vector<SlotRecord>{{{"x", "1"}}})},
@@ -104,7 +104,7 @@ TEST(Template_resolve, text_references) {
   }
 }
 
-TEST(Template_resolve, paragraphs_scale_points_only) {
+TEST(TemplateResolve, paragraphs_scale_points_only) {
   const TextList bullet{Bullet{}, 2};
   struct Case {
     std::optional<LineSpacing> spacing;

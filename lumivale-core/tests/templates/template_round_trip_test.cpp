@@ -177,7 +177,7 @@ Element without_what_templates_drop(Element element) {
   return element;
 }
 
-TEST(Template_round_trip, capture_then_instantiate_gives_every_kind_back) {
+TEST(TemplateRoundTrip, capture_then_instantiate_gives_every_kind_back) {
   const Theme theme = round_trip_theme();
   Slide slide;
   slide.id = SlideId{Ulid{1, 2}};

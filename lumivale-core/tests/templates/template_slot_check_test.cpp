@@ -54,7 +54,7 @@ std::string zone(std::string_view slot, std::string_view elements) {
          R"(","zone":[0,0,100,100],"direction":"row","elements":[)" + std::string(elements) + "]}}";
 }
 
-TEST(Slot_check, text_and_text_list_slots) {
+TEST(SlotCheck, text_and_text_list_slots) {
   const Case cases[] = {
       {R"({"t":{"type":"text"}})", "{}", {}},
       {R"({"t":{"type":"text","required":true}})", "{}", {R"(required slot "t" has no value)"}},
@@ -78,7 +78,7 @@ TEST(Slot_check, text_and_text_list_slots) {
   run_cases(cases);
 }
 
-TEST(Slot_check, list_slots) {
+TEST(SlotCheck, list_slots) {
   const std::string points = R"({"points":{"type":"list","min":1,"max":3,"item":{"a":{"type":"text","required":true},"b":{"type":"text"},"c":{"type":"text","required":true}}}})";
   const Case cases[] = {
       // A list slot has no required flag: a missing value is always reported.
@@ -100,7 +100,7 @@ TEST(Slot_check, list_slots) {
   run_cases(cases);
 }
 
-TEST(Slot_check, data_slots) {
+TEST(SlotCheck, data_slots) {
   const std::string sales =
       R"({"sales":{"type":"data","required":true,"category":"month","series":["north","south"],"min":1,"max":2}})";
   const std::string optional_sales =
@@ -134,7 +134,7 @@ TEST(Slot_check, data_slots) {
   run_cases(cases);
 }
 
-TEST(Slot_check, undeclared_values_come_after_every_slot_problem) {
+TEST(SlotCheck, undeclared_values_come_after_every_slot_problem) {
   const Case cases[] = {
       {R"({"b":{"type":"text","required":true},"d":{"type":"text"}})", R"({"a":"x","c":["y"],"d":[]})",
        {R"(required slot "b" has no value)", R"(slot "d" expects a text value, got a list)",
@@ -144,7 +144,7 @@ TEST(Slot_check, undeclared_values_come_after_every_slot_problem) {
   run_cases(cases);
 }
 
-TEST(Slot_check, table_labels) {
+TEST(SlotCheck, table_labels) {
   const std::string heads = R"({"heads":{"type":"text_list","min":1,"max":5},"rows":{"type":"list","min":1,"max":9,"item":{}}})";
   const std::string required_heads =
       R"({"heads":{"type":"text_list","required":true,"min":1,"max":5},"rows":{"type":"list","min":1,"max":9,"item":{}}})";
@@ -176,7 +176,7 @@ TEST(Slot_check, table_labels) {
   run_cases(cases);
 }
 
-TEST(Slot_check, label_slot_collection) {
+TEST(SlotCheck, label_slot_collection) {
   const auto tmpl = make_template(
       "{}", "[" + table_item("a", "", R"(["x"])", R"("$slots.")") + "," +
                 zone("s", table_item("b", "$slots.rows", R"(["x","y"])", R"("$slots.heads")")) + "," +
@@ -188,7 +188,7 @@ TEST(Slot_check, label_slot_collection) {
   EXPECT_EQ(uses, expected);
 }
 
-TEST(Slot_check, every_case_displays_and_debugs) {
+TEST(SlotCheck, every_case_displays_and_debugs) {
   using namespace slot_problem;
   const std::pair<SlotProblem, std::string> cases[] = {
       {MissingRequired{"s"}, R"(MissingRequired("s"))"},

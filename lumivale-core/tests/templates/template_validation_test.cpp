@@ -43,7 +43,7 @@ struct Case {
   std::vector<std::string> expected;
 };
 
-TEST(Template_validation, one_row_per_problem) {
+TEST(TemplateValidation, one_row_per_problem) {
   const Case cases[] = {
       {"valid: nothing at all", "", "", {}},
       {"valid: every reference kind in its place", all_slots,
@@ -148,7 +148,7 @@ TEST(Template_validation, one_row_per_problem) {
   }
 }
 
-TEST(Template_validation, fields_of_each_kind_are_checked_in_order) {
+TEST(TemplateValidation, fields_of_each_kind_are_checked_in_order) {
   const std::string bad = R"("bad")";
   const Case cases[] = {
       {"text: content, font, colour, highlight, then each run's text, colour, highlight", "",
@@ -186,7 +186,7 @@ TEST(Template_validation, fields_of_each_kind_are_checked_in_order) {
   }
 }
 
-TEST(Template_validation, position_checks_accept_literals_and_short_texts) {
+TEST(TemplateValidation, position_checks_accept_literals_and_short_texts) {
   std::vector<TemplateProblem> problems;
   for (const char* family : {"", "Inter", "$font", "$fonts.body", "$fonts.mono", "$fonts.display", "Sora Variable"}) {
     check_font_token(family, "k", problems);
@@ -201,7 +201,7 @@ TEST(Template_validation, position_checks_accept_literals_and_short_texts) {
   EXPECT_TRUE(problems.empty()) << problems.front().display();
 }
 
-TEST(Template_validation, size_must_be_finite_and_positive) {
+TEST(TemplateValidation, size_must_be_finite_and_positive) {
   // A zero extent would make every scale factor to a slide infinite.
   for (const char* size : {R"({"w":0,"h":1080})", R"({"w":1920,"h":0})", R"({"w":-1920,"h":1080})"}) {
     const auto problems = validate_template(template_of("", text_item("a", "x"), size));
@@ -220,7 +220,7 @@ TEST(Template_validation, size_must_be_finite_and_positive) {
                                       "template size must be finite and greater than 0 (got width 0, height 0)"}));
 }
 
-TEST(Template_error, display_texts) {
+TEST(TemplateError, display_texts) {
   namespace te = template_error;
   const std::vector<TemplateProblem> two{template_problem::DuplicateKey{"a"}, template_problem::TableNoColumns{"t"}};
   const std::pair<TemplateError, std::string> cases[] = {

@@ -5,7 +5,7 @@
 namespace lumivale::core {
 namespace {
 
-TEST(LanguageTag, WellFormedTags) {
+TEST(LanguageTag, well_formed_tags) {
   for (std::string_view tag : {
            "en", "fr", "fr-FR", "zh-Hant-TW", "sl-rozaj-biske", "de-CH-1996", "en-a-bbb-x-a-ccc", "x-whatever",
            "X-Whatever", "I-KLINGON", "i-klingon", "zh-min-nan", "sgn-BE-FR", "en-GB-oed", "art-lojban",
@@ -17,7 +17,7 @@ TEST(LanguageTag, WellFormedTags) {
   }
 }
 
-TEST(LanguageTag, MalformedTags) {
+TEST(LanguageTag, malformed_tags) {
   for (std::string_view tag : {
            "", "e", "en-", "-en", "en--US", "abcdefghi", "en-a", "de-DE-1901-1901", "de-de-1901-1901",
            "en-a-bbb-a-ccc", "en-A-bbb-a-ccc", "x", "x-", "a-bbb", "i-foo", "en-US-a", "en-a-b",
@@ -30,7 +30,7 @@ TEST(LanguageTag, MalformedTags) {
 }
 
 // Variants repeat under any case; "en-US-x" has private use without content.
-TEST(LanguageTag, RepeatsIgnoreCase) {
+TEST(LanguageTag, repeats_ignore_case) {
   EXPECT_FALSE(is_valid_language_tag("de-1901-1901"));
   EXPECT_FALSE(is_valid_language_tag("sl-rozaj-ROZAJ"));
   EXPECT_FALSE(is_valid_language_tag("en-a-aaa-A-bbb"));

@@ -23,7 +23,7 @@ struct Case {
   std::string_view expected;
 };
 
-TEST(LinkCheck, WebAddresses) {
+TEST(LinkCheck, web_addresses) {
   const Case cases[] = {
       {"https://example.com", "ok"},
       {"https://example.com/a/b?q=1#top", "ok"},
@@ -55,7 +55,7 @@ TEST(LinkCheck, WebAddresses) {
   for (const auto& c : cases) EXPECT_EQ(verdict(c.text), c.expected) << c.text;
 }
 
-TEST(LinkCheck, OtherSchemesAreRefusedByName) {
+TEST(LinkCheck, other_schemes_are_refused_by_name) {
   const Case cases[] = {
       {"ftp://example.com/file", "link scheme `ftp` is not allowed (use http, https or mailto)"},
       {"file:///etc/passwd", "link scheme `file` is not allowed (use http, https or mailto)"},
@@ -66,7 +66,7 @@ TEST(LinkCheck, OtherSchemesAreRefusedByName) {
   for (const auto& c : cases) EXPECT_EQ(verdict(c.text), c.expected) << c.text;
 }
 
-TEST(LinkCheck, MailAddresses) {
+TEST(LinkCheck, mail_addresses) {
   const Case cases[] = {
       {"mailto:someone@example.com", "ok"},
       {"MAILTO:someone@example.com", "ok"},
@@ -91,7 +91,7 @@ TEST(LinkCheck, MailAddresses) {
   for (const auto& c : cases) EXPECT_EQ(verdict(c.text), c.expected) << c.text;
 }
 
-TEST(LinkCheck, ScreensCharactersBeforeParsing) {
+TEST(LinkCheck, screens_characters_before_parsing) {
   const Case cases[] = {
       {"", "link is empty"},
       {"https://example.com/a b", screened},
@@ -122,7 +122,7 @@ TEST(LinkCheck, ScreensCharactersBeforeParsing) {
 
 // check_link applies the same screening as the stored-link check rather than
 // trusting the parser, which strips blanks and line breaks silently.
-TEST(LinkCheck, CheckLinkScreensAndGivesTheParsedAddress) {
+TEST(LinkCheck, check_link_screens_and_gives_the_parsed_address) {
   auto refused = check_link("https://example.com/\npath");
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), LinkError::invalid("whitespace, control or non-XML character"));
@@ -140,7 +140,7 @@ TEST(LinkCheck, CheckLinkScreensAndGivesTheParsedAddress) {
   EXPECT_EQ(scheme.error(), (LinkError{LinkError::Kind::SchemeNotAllowed, "ftp"}));
 }
 
-TEST(LinkCheck, DisplayAndDebugTexts) {
+TEST(LinkCheck, display_and_debug_texts) {
   struct TextCase {
     LinkError error;
     std::string_view display;

@@ -10,7 +10,7 @@
 namespace lumivale::core {
 namespace {
 
-TEST(Number_text, standard_floating_point_syntax_after_trimming) {
+TEST(NumberText, standard_floating_point_syntax_after_trimming) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<std::string_view, std::optional<double>> cases[] = {
       {"12", 12.0},
@@ -60,7 +60,7 @@ TEST(Number_text, standard_floating_point_syntax_after_trimming) {
   }
 }
 
-TEST(Capitalize_first, full_upper_case_of_the_first_character_only) {
+TEST(CapitalizeFirst, full_upper_case_of_the_first_character_only) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"titre", "Titre"},
       {"texte du point", "Texte du point"},

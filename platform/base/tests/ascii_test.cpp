@@ -7,7 +7,7 @@
 namespace lumivale::base {
 namespace {
 
-TEST(Ascii_case, only_ascii_letters_fold) {
+TEST(AsciiCase, only_ascii_letters_fold) {
   const std::tuple<std::string_view, std::string_view, bool> cases[] = {
       {"Inter", "iNTER", true}, {"fr", "FR", true},   {"", "", true},       {"a-1_", "A-1_", true},
       {"fr", "fra", false},     {"é", "É", false},    {"[", "{", false},    {"@", "`", false},
@@ -19,7 +19,7 @@ TEST(Ascii_case, only_ascii_letters_fold) {
   EXPECT_EQ(ascii_lower('@'), '@');
 }
 
-TEST(Ascii_class, borders_of_each_class) {
+TEST(AsciiClass, borders_of_each_class) {
   struct Case {
     char c;
     bool digit, alpha, space;

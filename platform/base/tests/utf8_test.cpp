@@ -8,7 +8,7 @@
 namespace lumivale::base {
 namespace {
 
-TEST(Utf8_decode, each_length_and_each_way_to_be_ill_formed) {
+TEST(Utf8Decode, each_length_and_each_way_to_be_ill_formed) {
   struct Case {
     std::string_view text;
     char32_t code_point;
@@ -62,7 +62,7 @@ TEST(Utf8_decode, each_length_and_each_way_to_be_ill_formed) {
   }
 }
 
-TEST(Utf8_check, finds_the_first_ill_formed_sequence) {
+TEST(Utf8Check, finds_the_first_ill_formed_sequence) {
   constexpr auto none = std::string_view::npos;
   const std::pair<std::string_view, std::size_t> cases[] = {
       {"", none},
@@ -81,7 +81,7 @@ TEST(Utf8_check, finds_the_first_ill_formed_sequence) {
   }
 }
 
-TEST(Utf8_encode, reads_back_at_each_length_boundary) {
+TEST(Utf8Encode, reads_back_at_each_length_boundary) {
   const std::pair<char32_t, std::string_view> cases[] = {
       {0x00, {"\0", 1}},           {0x7F, "\x7F"},
       {0x80, "\xC2\x80"},          {0x7FF, "\xDF\xBF"},

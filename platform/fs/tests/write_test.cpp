@@ -51,7 +51,7 @@ std::string contents(const stdfs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST_F(WriteTest, NewAndReplacedFilesLeaveNoTemporary) {
+TEST_F(WriteTest, new_and_replaced_files_leave_no_temporary) {
   struct Case {
     std::string label;
     std::optional<std::string> old;
@@ -75,7 +75,7 @@ TEST_F(WriteTest, NewAndReplacedFilesLeaveNoTemporary) {
   }
 }
 
-TEST_F(WriteTest, RelativePathWritesInTheCurrentFolder) {
+TEST_F(WriteTest, relative_path_writes_in_the_current_folder) {
   const stdfs::path before = stdfs::current_path();
   stdfs::current_path(root());
   auto written = write_file_atomically("notes.txt", "here");
@@ -87,7 +87,7 @@ TEST_F(WriteTest, RelativePathWritesInTheCurrentFolder) {
 
 // A leftover temporary of someone else's is neither followed nor truncated:
 // the write goes through a fresh name instead.
-TEST_F(WriteTest, LeftoverTemporaryIsLeftAlone) {
+TEST_F(WriteTest, leftover_temporary_is_left_alone) {
   const stdfs::path target = root() / "talk.deck";
   put(target, "old");
   put(root() / "talk.deck.tmp", "someone else's");
@@ -107,7 +107,7 @@ TEST_F(WriteTest, LeftoverTemporaryIsLeftAlone) {
   EXPECT_EQ(names(), (std::set<std::string>{"elsewhere", "talk.deck", "talk.deck.tmp"}));
 }
 
-TEST_F(WriteTest, FailuresLeaveTheFolderAsItWas) {
+TEST_F(WriteTest, failures_leave_the_folder_as_it_was) {
   // A parent that is a regular file, and a target that is a folder, fail even for root.
   put(root() / "plain", "x");
   stdfs::create_directory(root() / "folder");
@@ -135,7 +135,7 @@ TEST_F(WriteTest, FailuresLeaveTheFolderAsItWas) {
   }
 }
 
-TEST(WriteError, Texts) {
+TEST(WriteError, texts) {
   const Error error{Error::Kind::Rename, "/a/talk.deck", std::error_code(ENOENT, std::generic_category())};
   EXPECT_EQ(error.reason(), "No such file or directory");
   EXPECT_EQ(error.display(), "cannot write /a/talk.deck: No such file or directory");

@@ -1,6 +1,13 @@
 #include "lumivale/json/content.hpp"
 
+#include <cstring>
+
 namespace lumivale::json {
+
+// Scalars and borrowed nodes: the bytes as they are (one copy for every kind).
+void Content::copy_bytes(const Content& other) noexcept {
+  std::memcpy(static_cast<void*>(&borrowed_), &other.borrowed_, sizeof borrowed_);
+}
 
 void Content::destroy() noexcept {
   switch (kind_) {
@@ -18,7 +25,7 @@ Content::Content(const Content& other) : kind_(other.kind_) {
     case Kind::String: new (&string_) std::string(other.string_); break;
     case Kind::Seq: new (&seq_) Seq(other.seq_); break;
     case Kind::Map: new (&map_) Map(other.map_); break;
-    default: u64_ = other.u64_; break;
+    default: copy_bytes(other); break;
   }
 }
 
@@ -27,7 +34,7 @@ Content::Content(Content&& other) noexcept : kind_(other.kind_) {
     case Kind::String: new (&string_) std::string(std::move(other.string_)); break;
     case Kind::Seq: new (&seq_) Seq(std::move(other.seq_)); break;
     case Kind::Map: new (&map_) Map(std::move(other.map_)); break;
-    default: u64_ = other.u64_; break;
+    default: copy_bytes(other); break;
   }
 }
 
@@ -54,6 +61,17 @@ Content& Content::operator=(Content&& other) noexcept {
 }
 
 bool operator==(const Content& a, const Content& b) {
+  if (a.kind_ == Content::Kind::Borrowed || b.kind_ == Content::Kind::Borrowed) {
+    // Compared as the content they stand for.
+    const Content& x = a.kind_ == Content::Kind::Borrowed && a.borrowed_.content ? *a.borrowed_.content : a;
+    const Content& y = b.kind_ == Content::Kind::Borrowed && b.borrowed_.content ? *b.borrowed_.content : b;
+    const Value* vx = x.kind_ == Content::Kind::Borrowed ? x.borrowed_.value : nullptr;
+    const Value* vy = y.kind_ == Content::Kind::Borrowed ? y.borrowed_.value : nullptr;
+    if (vx && vy) return *vx == *vy;
+    if (vx) return to_content(*vx) == y;
+    if (vy) return x == to_content(*vy);
+    return x == y;
+  }
   if (a.kind_ != b.kind_) return false;
   switch (a.kind_) {
     case Content::Kind::Unit: return true;
@@ -64,6 +82,7 @@ bool operator==(const Content& a, const Content& b) {
     case Content::Kind::String: return a.string_ == b.string_;
     case Content::Kind::Seq: return a.seq_ == b.seq_;
     case Content::Kind::Map: return a.map_ == b.map_;
+    case Content::Kind::Borrowed: break;
   }
   return false;
 }
@@ -111,7 +130,10 @@ Content to_content(Value&& value) {
   }
 }
 
-Value to_value(const Content& content) {
+namespace {
+
+// Borrowed nodes of a tree are copied, or moved out when the tree was given up.
+Value tree_of(const Content& content, bool take_borrowed) {
   switch (content.kind()) {
     case Content::Kind::Unit: return Value();
     case Content::Kind::Bool: return Value(content.as_bool());
@@ -122,17 +144,31 @@ Value to_value(const Content& content) {
     case Content::Kind::Seq: {
       Value::Array array;
       array.reserve(content.as_seq().size());
-      for (const Content& item : content.as_seq()) array.push_back(to_value(item));
+      for (const Content& item : content.as_seq()) array.push_back(tree_of(item, take_borrowed));
       return Value(std::move(array));
     }
     case Content::Kind::Map: {
       std::vector<Member> members;
       members.reserve(content.as_map().size());
-      for (const Content::Entry& e : content.as_map()) members.push_back({e.key, to_value(e.value)});
+      for (const Content::Entry& e : content.as_map()) {
+        members.push_back({e.key, tree_of(e.value, take_borrowed)});
+      }
       return Value(Object::from_members(std::move(members)));
     }
+    case Content::Kind::Borrowed:
+      if (Value* value = content.borrowed_value()) {
+        if (take_borrowed) return std::move(*value);
+        return *value;
+      }
+      return tree_of(*content.borrowed_content(), take_borrowed);
   }
   return Value();
 }
+
+}  // namespace
+
+Value to_value(const Content& content) { return tree_of(content, false); }
+
+Value take_value(const Content& content) { return tree_of(content, true); }
 
 }  // namespace lumivale::json

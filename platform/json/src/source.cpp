@@ -3,6 +3,9 @@
 #include "lumivale/base/try.hpp"
 #include "lumivale/json/writer.hpp"
 
+#include <memory>
+#include <utility>
+
 namespace lumivale::json {
 
 namespace {
@@ -374,6 +377,7 @@ Scalar scalar_of(const Content& c) {
     case Content::Kind::String: s.kind = Scalar::Kind::String; s.string = c.as_string(); break;
     case Content::Kind::Seq: s.kind = Scalar::Kind::Array; s.length = c.as_seq().size(); break;
     case Content::Kind::Map: s.kind = Scalar::Kind::Object; s.length = c.as_map().size(); break;
+    case Content::Kind::Borrowed: break;  // followed before it is read
   }
   return s;
 }
@@ -388,6 +392,7 @@ NodeKind node_kind(const Content& c) {
     case Content::Kind::String: return NodeKind::String;
     case Content::Kind::Seq: return NodeKind::Array;
     case Content::Kind::Map: return NodeKind::Object;
+    case Content::Kind::Borrowed: break;  // followed before it is read
   }
   return NodeKind::Null;
 }
@@ -456,8 +461,13 @@ Result<EnumTag> ValueSource::begin_enum() {
   return std::unexpected(msg::invalid_type(scalar_of(*current_).unexpected(), kStringOrMap));
 }
 
-Result<Content> ValueSource::buffer_value() { return to_content(*current_); }
-Result<Value> ValueSource::value_tree() { return *current_; }
+Result<Content> ValueSource::buffer_value() { return Content::borrow(*current_); }
+
+Result<Value> ValueSource::value_tree() {
+  if (taking_) return std::move(*const_cast<Value*>(current_));
+  return *current_;
+}
+
 Result<std::string> ValueSource::raw_text() { return print(*current_); }
 
 Error ValueSource::invalid_type(std::string_view expected) {
@@ -470,21 +480,48 @@ std::size_t ValueSource::size_hint() const noexcept {
 
 // ---- ContentSource ----------------------------------------------------------
 
-Result<NodeKind> ContentSource::peek() { return node_kind(*current_); }
-Result<Scalar> ContentSource::take_scalar(Precision) { return scalar_of(*current_); }
-Result<bool> ContentSource::take_null() { return current_->kind() == Content::Kind::Unit; }
+// value_ counts only while content_ is null.
+void ContentSource::point_at(const Content& node) noexcept {
+  if (node.kind() != Content::Kind::Borrowed) {
+    content_ = &node;
+  } else if (node.borrowed_value()) {
+    point_at(*node.borrowed_value());
+  } else {
+    content_ = node.borrowed_content();
+  }
+}
+
+Result<NodeKind> ContentSource::peek() { return content_ ? node_kind(*content_) : node_kind(*value_); }
+
+Result<Scalar> ContentSource::take_scalar(Precision) {
+  return content_ ? scalar_of(*content_) : scalar_of(*value_);
+}
+
+Result<bool> ContentSource::take_null() {
+  return content_ ? content_->kind() == Content::Kind::Unit : value_->is_null();
+}
 
 Result<void> ContentSource::begin_object() {
-  const Content::Map& map = current_->as_map();
-  frames_.push_back({nullptr, map.data(), map.size(), 0});
+  if (content_) {
+    const Content::Map& map = content_->as_map();
+    frames_.push_back({{.entries = map.data()}, map.size(), 0, false});
+  } else {
+    Object& object = value_->as_object();
+    frames_.push_back({{.members = std::to_address(object.begin())}, object.size(), 0, true});
+  }
   return {};
 }
 
 Result<std::optional<std::string_view>> ContentSource::next_key(bool) {
   Frame& f = frames_.back();
   if (f.next == f.size) return std::optional<std::string_view>();
+  if (f.tree) {
+    Member& m = f.members[f.next++];
+    point_at(m.value);
+    return std::optional<std::string_view>(m.key);
+  }
   const Content::Entry& e = f.entries[f.next++];
-  current_ = &e.value;
+  point_at(e.value);
   return std::optional<std::string_view>(e.key);
 }
 
@@ -494,15 +531,24 @@ Result<void> ContentSource::end_object() {
 }
 
 Result<void> ContentSource::begin_array() {
-  const Content::Seq& seq = current_->as_seq();
-  frames_.push_back({seq.data(), nullptr, seq.size(), 0});
+  if (content_) {
+    const Content::Seq& seq = content_->as_seq();
+    frames_.push_back({{.items = seq.data()}, seq.size(), 0, false});
+  } else {
+    Value::Array& array = value_->as_array();
+    frames_.push_back({{.tree_items = array.data()}, array.size(), 0, true});
+  }
   return {};
 }
 
 Result<bool> ContentSource::next_element(bool) {
   Frame& f = frames_.back();
   if (f.next == f.size) return false;
-  current_ = &f.items[f.next++];
+  if (f.tree) {
+    point_at(f.tree_items[f.next++]);
+  } else {
+    point_at(f.items[f.next++]);
+  }
   return true;
 }
 
@@ -521,24 +567,57 @@ Result<void> ContentSource::end_record_array(std::size_t) {
 }
 
 Result<EnumTag> ContentSource::begin_enum() {
-  if (current_->kind() == Content::Kind::String) return EnumTag{current_->as_string(), false};
-  if (current_->kind() == Content::Kind::Map) {
-    const Content::Map& map = current_->as_map();
+  if (!content_) {
+    if (value_->is_string()) return EnumTag{value_->as_string(), false};
+    if (value_->is_object()) {
+      Object& object = value_->as_object();
+      if (object.size() != 1) {
+        return std::unexpected(msg::invalid_value(Unexpected::of(Unexpected::Kind::Map), kSingleKey));
+      }
+      Member& m = *object.begin();
+      point_at(m.value);
+      return EnumTag{m.key, true};
+    }
+    return std::unexpected(msg::invalid_type(scalar_of(*value_).unexpected(), kStringOrMap));
+  }
+  if (content_->kind() == Content::Kind::String) return EnumTag{content_->as_string(), false};
+  if (content_->kind() == Content::Kind::Map) {
+    const Content::Map& map = content_->as_map();
     if (map.size() != 1) {
       return std::unexpected(msg::invalid_value(Unexpected::of(Unexpected::Kind::Map), kSingleKey));
     }
-    current_ = &map.front().value;
-    return EnumTag{map.front().key, true};
+    const Content::Entry& entry = map.front();
+    point_at(entry.value);
+    return EnumTag{entry.key, true};
   }
-  return std::unexpected(msg::invalid_type(scalar_of(*current_).unexpected(), kStringOrMap));
+  return std::unexpected(msg::invalid_type(scalar_of(*content_).unexpected(), kStringOrMap));
 }
 
-Result<Content> ContentSource::buffer_value() { return *current_; }
-Result<Value> ContentSource::value_tree() { return to_value(*current_); }
-Result<std::string> ContentSource::raw_text() { return print(to_value(*current_)); }
+Result<Content> ContentSource::buffer_value() {
+  return content_ ? Content::borrow(*content_) : Content::borrow(*value_);
+}
+
+Result<Value> ContentSource::value_tree() {
+  if (content_) return keeping_.mode == Keeping::Mode::Move ? take_value(*content_) : to_value(*content_);
+  if (keeping_.mode == Keeping::Mode::Move) return std::move(*value_);
+  return *value_;
+}
+
+Result<Value> ContentSource::take_tree() {
+  if (keeping_.mode == Keeping::Mode::Trial) {
+    *keeping_.left_out = true;
+    return Value();
+  }
+  return value_tree();
+}
+
+Result<std::string> ContentSource::raw_text() {
+  if (content_) return print(to_value(*content_));
+  return print(*value_);
+}
 
 Error ContentSource::invalid_type(std::string_view expected) {
-  return msg::invalid_type(scalar_of(*current_).unexpected(), expected);
+  return msg::invalid_type((content_ ? scalar_of(*content_) : scalar_of(*value_)).unexpected(), expected);
 }
 
 std::size_t ContentSource::size_hint() const noexcept {

@@ -627,6 +627,7 @@ bool TextReader::parse_value(Value& out) {
       if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
       ++cur_;
       const std::size_t base = value_stack_.size();
+      std::size_t staged = 0;
       bool first = true;
       for (;;) {
         int n = peek_nonspace();
@@ -642,6 +643,7 @@ bool TextReader::parse_value(Value& out) {
         first = false;
         if (n == ']') return fail(peek_error(Syntax::TrailingComma));
         if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+        if (++staged > kStagedElements) return parse_long_array(out, base);
         Value item;
         if (!parse_value(item)) return false;
         value_stack_.push_back(std::move(item));
@@ -658,6 +660,7 @@ bool TextReader::parse_value(Value& out) {
       if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
       ++cur_;
       const std::size_t base = member_stack_.size();
+      std::size_t staged = 0;
       bool first = true;
       for (;;) {
         int n = peek_nonspace();
@@ -679,6 +682,7 @@ bool TextReader::parse_value(Value& out) {
         ++cur_;
         std::string_view key;
         if (!parse_string(key)) return false;
+        if (++staged > kStagedMembers) return parse_long_object(out, base, key);
         std::string owned_key(key);
         int colon = peek_nonspace();
         if (colon != ':') {
@@ -777,6 +781,7 @@ bool TextReader::parse_content(Content& out) {
         first = false;
         if (n == ']') return fail(peek_error(Syntax::TrailingComma));
         if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+        if (seq.size() == kStagedElements) seq.reserve(seq.size() + count_rest(']'));
         seq.emplace_back();
         if (!parse_content(seq.back())) return false;
       }
@@ -807,6 +812,8 @@ bool TextReader::parse_content(Content& out) {
           if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
           return fail(peek_error(Syntax::KeyMustBeAString));
         }
+        // Content keeps every entry, repeats included: the count is exact.
+        if (map.size() == kStagedMembers) map.reserve(map.size() + count_rest('}'));
         ++cur_;
         std::string_view key;
         if (!parse_string(key)) return false;

@@ -20,7 +20,7 @@ struct F64Case {
   const char* text;
 };
 
-TEST(NumberFormat, F64_TextRule) {
+TEST(NumberFormat, f64_text_rule) {
   const double inf = std::numeric_limits<double>::infinity();
   const F64Case cases[] = {
       {1920.0, "1920.0"},
@@ -52,7 +52,7 @@ struct F32Case {
   const char* text;
 };
 
-TEST(NumberFormat, F32_TextRule) {
+TEST(NumberFormat, f32_text_rule) {
   const F32Case cases[] = {
       {0.1f, "0.1"},
       {0.3f, "0.3"},
@@ -70,7 +70,7 @@ TEST(NumberFormat, F32_TextRule) {
   for (const F32Case& c : cases) EXPECT_EQ(format_f32(c.value), c.text) << c.text;
 }
 
-TEST(NumberFormat, F32_WidenedInValueTree) {
+TEST(NumberFormat, f32_widened_in_value_tree) {
   EXPECT_EQ(print(Value(0.3f)), "0.30000001192092896");
   EXPECT_EQ(print(Value(0.1f)), "0.10000000149011612");
   EXPECT_EQ(print(Value(0.85f)), "0.8500000238418579");
@@ -80,7 +80,7 @@ TEST(NumberFormat, F32_WidenedInValueTree) {
   EXPECT_EQ(print(Value(std::numeric_limits<float>::infinity())), "null");
 }
 
-TEST(NumberFormat, FloatInMessages_HasNoPlusInExponent) {
+TEST(NumberFormat, float_in_messages_has_no_plus_in_exponent) {
   const F64Case cases[] = {
       {2.0, "2.0"}, {0.5, "0.5"}, {1e16, "1e16"}, {1e21, "1e21"}, {1.5e-7, "1.5e-7"}, {-3.0, "-3.0"},
   };
@@ -88,7 +88,7 @@ TEST(NumberFormat, FloatInMessages_HasNoPlusInExponent) {
   EXPECT_EQ(describe(Unexpected::of_float(1e16)), "floating point `1e16`");
 }
 
-TEST(NumberFormat, Integers) {
+TEST(NumberFormat, integers) {
   std::string out;
   append_u64(out, 18446744073709551615ull);
   out.push_back(' ');
@@ -175,7 +175,7 @@ void check_round_trip(Bits bits, int plain_low, int plain_high) {
   }
 }
 
-TEST(NumberFormat, F64_RandomBitPatternsReadBackShortest) {
+TEST(NumberFormat, f64_random_bit_patterns_read_back_shortest) {
   std::mt19937_64 random(20240611);
   for (int i = 0; i < 300000; ++i) {
     check_round_trip<double, std::uint64_t>(random(), -5, 15);
@@ -183,7 +183,7 @@ TEST(NumberFormat, F64_RandomBitPatternsReadBackShortest) {
   }
 }
 
-TEST(NumberFormat, F32_RandomBitPatternsReadBackShortest) {
+TEST(NumberFormat, f32_random_bit_patterns_read_back_shortest) {
   std::mt19937 random(20240611);
   for (int i = 0; i < 300000; ++i) {
     check_round_trip<float, std::uint32_t>(static_cast<std::uint32_t>(random()), -6, 12);
@@ -192,7 +192,7 @@ TEST(NumberFormat, F32_RandomBitPatternsReadBackShortest) {
 }
 
 // Values that humans write: short decimals of every magnitude.
-TEST(NumberFormat, F64_ShortDecimalsPrintAsWritten) {
+TEST(NumberFormat, f64_short_decimals_print_as_written) {
   std::mt19937 random(7);
   for (int i = 0; i < 100000; ++i) {
     int digits = 1 + static_cast<int>(random() % 9);

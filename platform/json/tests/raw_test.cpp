@@ -10,7 +10,7 @@ namespace {
 
 using namespace test_records;
 
-TEST(Raw, RawJson_KeepsTheBytes) {
+TEST(Raw, raw_json_keeps_the_bytes) {
   auto raw = RawJson::from_text("  [1.50, {\"b\" : 2}]\n");
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->text(), "[1.50, {\"b\" : 2}]");
@@ -21,7 +21,7 @@ TEST(Raw, RawJson_KeepsTheBytes) {
 }
 
 // An object whose member values stay raw: the later repeat wins, written sorted.
-TEST(Raw, RawJsonMap_SortedLaterWins) {
+TEST(Raw, raw_json_map_sorted_later_wins) {
   const char* input = R"({"b": [1,  2], "a": {"x" : 1.0}, "b": 3})";
   auto map = from_text<RawJsonMap>(input);
   ASSERT_TRUE(map);
@@ -32,7 +32,7 @@ TEST(Raw, RawJsonMap_SortedLaterWins) {
   EXPECT_EQ(from_text<RawJsonMap>(R"({"a": [1,]})").error().display(), "expected value at line 1 column 10");
 }
 
-TEST(Raw, OpaqueJson_EqualityOnTheParsedForm) {
+TEST(Raw, opaque_json_equality_on_the_parsed_form) {
   auto opaque = [](const char* text) { return *OpaqueJson::from_text(text); };
   EXPECT_EQ(opaque(R"({"a": [1, "x"], "b": null})"), opaque(R"({"b":null,"a":[1,"x"]})"));
   EXPECT_EQ(opaque(R"({"a":1,"a":2})"), opaque(R"({"a":2})"));
@@ -44,7 +44,7 @@ TEST(Raw, OpaqueJson_EqualityOnTheParsedForm) {
   EXPECT_EQ(print(opaque(R"({"b":1.50,"a":1})").value()), R"({"a":1,"b":1.5})");
 }
 
-TEST(Raw, OpaqueJson_DepthLimit) {
+TEST(Raw, opaque_json_depth_limit) {
   auto nested = [](std::size_t n, const char* inner) { return std::string(n, '[') + inner + std::string(n, ']'); };
   EXPECT_TRUE(OpaqueJson::from_text(nested(128, "")));
   EXPECT_EQ(OpaqueJson::from_text(nested(129, "")).error().display(), "opaque JSON exceeds the depth limit");
@@ -55,7 +55,7 @@ TEST(Raw, OpaqueJson_DepthLimit) {
 }
 
 // Members a record does not declare, kept with their text in a flattened map.
-TEST(Raw, UndeclaredMembersKeptInAFlattenedMap) {
+TEST(Raw, undeclared_members_kept_in_a_flattened_map) {
   const char* input = R"({"b":{"x": 1.50},"status":"provided","a":[1, 2],"description":"d"})";
   auto evidence = from_text<Evidence>(input);
   ASSERT_TRUE(evidence) << evidence.error().display();

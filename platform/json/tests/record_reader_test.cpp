@@ -39,11 +39,12 @@ void run(Reader read, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     EXPECT_EQ(read(From::Text, c.input), c.text) << "text: " << c.input;
     EXPECT_EQ(read(From::Value, c.input), expected_for(c.value, c)) << "value: " << c.input;
+    EXPECT_EQ(read(From::GivenUp, c.input), expected_for(c.value, c)) << "tree given up: " << c.input;
     EXPECT_EQ(read(From::Content, c.input), expected_for(c.content, c)) << "content: " << c.input;
   }
 }
 
-TEST(RecordReader, ObjectAndArrayForms) {
+TEST(RecordReader, object_and_array_forms) {
   run(&outcome<Pair>,
       {
           {R"({"b":1,"a":2})", R"(= {"a":2,"b":1})"},
@@ -83,7 +84,7 @@ TEST(RecordReader, ObjectAndArrayForms) {
       });
 }
 
-TEST(RecordReader, UndeclaredKeys_SkippedOrRefused) {
+TEST(RecordReader, undeclared_keys_skipped_or_refused) {
   run(&outcome<Pair>, {
                           {R"({"a":1,"x":[[1]],"b":2,"x":{"y":null}})", R"(= {"a":1,"b":2})"},
                           {R"({"a":1,"b":2,"x":[1,}})", "expected value at line 1 column 21", kSameAsText, kSameAsText},
@@ -104,7 +105,7 @@ TEST(RecordReader, UndeclaredKeys_SkippedOrRefused) {
                        });
 }
 
-TEST(RecordReader, ArrayForm_DefaultsFillTheEnd) {
+TEST(RecordReader, array_form_defaults_fill_the_end) {
   run(&outcome<Defaulted>,
       {
           {R"({"a":1,"b":2})", R"(= {"a":1,"c":7,"b":2})"},
@@ -128,7 +129,7 @@ TEST(RecordReader, ArrayForm_DefaultsFillTheEnd) {
       });
 }
 
-TEST(RecordReader, Presences) {
+TEST(RecordReader, presences) {
   run(&outcome<Presences>,
       {
           {R"({"required":"r","array_default":1})",
@@ -153,7 +154,7 @@ TEST(RecordReader, Presences) {
   EXPECT_EQ(skipped->skipped, 42u);  // keeps its constructed value
 }
 
-TEST(RecordReader, BackgroundImage) {
+TEST(RecordReader, background_image) {
   run(&outcome<BackgroundImage>,
       {
           {R"({"asset":"a.png"})", R"(= {"asset":"a.png","fit":"cover"})"},
@@ -199,7 +200,7 @@ TEST(RecordReader, BackgroundImage) {
 
 // Where a record's errors stand: a missing field at the closing brace, trailing
 // text at its first character; then a short array form and a null number.
-TEST(RecordReader, Size) {
+TEST(RecordReader, size) {
   run(&outcome<Size>, {
                           {R"({"w":1920,"h":1080})", R"(= {"w":1920.0,"h":1080.0})"},
                           {R"({"w":1})", "missing field `h` at line 1 column 7"},
@@ -209,7 +210,7 @@ TEST(RecordReader, Size) {
                       });
 }
 
-TEST(RecordReader, ScalarRules) {
+TEST(RecordReader, scalar_rules) {
   struct Row {
     Reader read;
     Case c;
@@ -276,7 +277,7 @@ TEST(RecordReader, ScalarRules) {
   for (const Row& row : rows) run(row.read, {row.c});
 }
 
-TEST(RecordReader, Adapters) {
+TEST(RecordReader, adapters) {
   run(&outcome<Scalars>,
       {
           {R"({"index":5,"clamped":10,"level":12})", R"(= {"flag":false,"i8":0,"u16":0,"i64":0,"index":5,"f32":0.0,"f64":0.0,"clamped":4.0,"level":8,"text":""})"},
@@ -311,7 +312,7 @@ TEST(RecordReader, Adapters) {
 }
 
 // A codec of its own places its errors right after the value it took.
-TEST(RecordReader, CustomCodecs) {
+TEST(RecordReader, custom_codecs) {
   run(&outcome<Styled>, {
                             {R"({"color":"#ff8000","alpha":50})", R"(= {"color":"#ff8000","alpha":50.0})"},
                             {R"({"color":"red","alpha":50})", "invalid colour `red` at line 1 column 14"},
@@ -324,7 +325,7 @@ TEST(RecordReader, CustomCodecs) {
   EXPECT_EQ(lumivale::json::print(lumivale::json::to_value(*styled)), R"({"alpha":25.0,"color":"#000001"})");
 }
 
-TEST(RecordReader, NestingBudget) {
+TEST(RecordReader, nesting_budget) {
   // The record's own braces count: 127 levels read, the 128th fails.
   auto nested = [](int levels, const std::string& inner) {
     std::string text = R"({"a":1,"b":2,"tree":)";

@@ -182,6 +182,26 @@ struct RecipeInput : std::variant<SlotValue, Omit> {
 struct ColorRef : std::variant<Color, std::string, Value> {
   using variant::variant;
 };
+/// Untagged, the first alternative keeping a tree whole (like a template
+/// override), the second without it; both refuse other keys.
+struct Keep {
+  std::string key;
+  Value value;
+};
+struct Drop {
+  std::string key;
+};
+struct Change : std::variant<Keep, Drop> {
+  using variant::variant;
+};
+/// Untagged: a record holding such unions, or else the tree itself.
+struct Binding {
+  std::string id;
+  std::vector<Change> changes;
+};
+struct Bound : std::variant<Binding, Value> {
+  using variant::variant;
+};
 struct Bullet {
   std::string glyph;
 };
@@ -453,6 +473,36 @@ struct Codec<ColorRef> {
       std::make_tuple(alternative<Color>(), alternative<std::string>(), alternative<Value>());
 };
 template <>
+struct Codec<Keep> {
+  static constexpr std::string_view name = "Keep";
+  static constexpr Unknown unknown = Unknown::Refuse;
+  static constexpr auto fields = std::make_tuple(field<&Keep::key>("key"), field<&Keep::value>("value"));
+};
+template <>
+struct Codec<Drop> {
+  static constexpr std::string_view name = "Drop";
+  static constexpr Unknown unknown = Unknown::Refuse;
+  static constexpr auto fields = std::make_tuple(field<&Drop::key>("key"));
+};
+template <>
+struct Codec<Change> {
+  static constexpr std::string_view name = "Change";
+  static constexpr auto tagging = untagged;
+  static constexpr auto variants = std::make_tuple(alternative<Keep>(), alternative<Drop>());
+};
+template <>
+struct Codec<Binding> {
+  static constexpr std::string_view name = "Binding";
+  static constexpr auto fields =
+      std::make_tuple(field<&Binding::id>("id"), field<&Binding::changes>("changes", dflt()));
+};
+template <>
+struct Codec<Bound> {
+  static constexpr std::string_view name = "Bound";
+  static constexpr auto tagging = untagged;
+  static constexpr auto variants = std::make_tuple(alternative<Binding>(), alternative<Value>());
+};
+template <>
 struct Codec<Bullet> {
   static constexpr std::string_view name = "Bullet";
   static constexpr auto fields = std::make_tuple(field<&Bullet::glyph>("glyph"));
@@ -531,21 +581,22 @@ struct Codec<Styled> {
 namespace test_records {
 
 /// Where a test reads its input from.
-enum class From { Text, Value, Content };
+enum class From { Text, Value, GivenUp, Content };
 
 inline const char* from_name(From from) {
   switch (from) {
     case From::Text: return "text";
     case From::Value: return "value";
+    case From::GivenUp: return "tree given up";
     case From::Content: return "content";
   }
   return "?";
 }
 
 /// Reads `text` as T through one source: the text itself, the value tree parsed
-/// from it (repeated keys collapse), or the content buffered from it (repeated
-/// keys kept, document order). Gives "= " and the compact text of the result, or
-/// the error's display text.
+/// from it (repeated keys collapse; given up, what is kept moves out of it), or
+/// the content buffered from it (repeated keys kept, document order). Gives "= "
+/// and the compact text of the result, or the error's display text.
 template <class T>
 std::string outcome(From from, std::string_view text) {
   using namespace lumivale::json;
@@ -556,6 +607,12 @@ std::string outcome(From from, std::string_view text) {
       auto tree = parse(text);
       if (!tree) return tree.error().display();
       result = from_value<T>(*tree);
+      break;
+    }
+    case From::GivenUp: {
+      auto tree = parse(text);
+      if (!tree) return tree.error().display();
+      result = from_value<T>(std::move(*tree));
       break;
     }
     case From::Content: {

@@ -18,7 +18,7 @@ struct SyntaxCase {
 
 // Every syntax error JSON text can produce, with where it stands: an error found
 // at a peeked byte names that byte's column, any other the bytes consumed.
-TEST(TextReader, SyntaxErrors_MessagesAndPositions) {
+TEST(TextReader, syntax_errors_messages_and_positions) {
   const SyntaxCase cases[] = {
       {"", "EOF while parsing a value at line 1 column 0"},
       {"  \n ", "EOF while parsing a value at line 2 column 1"},
@@ -78,7 +78,7 @@ TEST(TextReader, SyntaxErrors_MessagesAndPositions) {
   }
 }
 
-TEST(TextReader, NestingBudget_127LevelsReadAndTheNextFails) {
+TEST(TextReader, nesting_budget_127_levels_read_and_the_next_fails) {
   std::string deep = std::string(127, '[') + std::string(127, ']');
   EXPECT_TRUE(parse(deep));
   std::string objects;
@@ -88,7 +88,7 @@ TEST(TextReader, NestingBudget_127LevelsReadAndTheNextFails) {
   EXPECT_EQ(parse("{\"a\":" + objects + "}").error().display(), "recursion limit exceeded at line 1 column 636");
 }
 
-TEST(TextReader, ValueTree_NumberClasses) {
+TEST(TextReader, value_tree_number_classes) {
   auto v = parse(R"([0, 18446744073709551615, -1, -9223372036854775808, 2.0, 1e2, -0,
                      18446744073709551616, -9223372036854775809, 1e-400])");
   ASSERT_TRUE(v);
@@ -109,7 +109,7 @@ TEST(TextReader, ValueTree_NumberClasses) {
                        "-9.223372036854776e+18,0.0]");
 }
 
-TEST(TextReader, ValueTree_KeysInByteOrderLastDuplicateWins) {
+TEST(TextReader, value_tree_keys_in_byte_order_last_duplicate_wins) {
   auto v = parse(R"({"x1":1,"b":2,"x":3,"\u00e9":4,"B":5,"b":6})");
   ASSERT_TRUE(v);
   EXPECT_EQ(print(*v), R"({"B":5,"b":6,"x":3,"x1":1,"é":4})");
@@ -117,7 +117,7 @@ TEST(TextReader, ValueTree_KeysInByteOrderLastDuplicateWins) {
   EXPECT_EQ(v->find("b")->as_u64(), 6u);
 }
 
-TEST(TextReader, ValueTree_EqualityIsKindSensitive) {
+TEST(TextReader, value_tree_equality_is_kind_sensitive) {
   EXPECT_NE(*parse("1"), *parse("1.0"));
   EXPECT_EQ(*parse("1.0"), *parse("1e0"));
   EXPECT_EQ(*parse(R"({"a":[1,{"b":null}]})"), *parse(R"( { "a" : [ 1 , { "b" : null } ] } )"));
@@ -125,7 +125,7 @@ TEST(TextReader, ValueTree_EqualityIsKindSensitive) {
   EXPECT_EQ(Value(std::nan("")), Value());  // a tree never holds a non-finite float
 }
 
-TEST(TextReader, Strings_EscapesDecoded) {
+TEST(TextReader, strings_escapes_decoded) {
   auto v = parse(R"(["\"\\\/\b\f\n\r\t", "\u00e9\u20AC\ud83d\ude00", "plain é"])");
   ASSERT_TRUE(v);
   EXPECT_EQ(v->as_array()[0].as_string(), "\"\\/\b\f\n\r\t");
@@ -135,7 +135,7 @@ TEST(TextReader, Strings_EscapesDecoded) {
 
 // Values passed over unread are still checked as JSON, in one forward pass, and
 // take nothing from the nesting budget.
-TEST(TextReader, Skip_ChecksButDoesNotCountDepth) {
+TEST(TextReader, skip_checks_but_does_not_count_depth) {
   struct Case {
     std::string input;
     const char* outcome;
@@ -161,7 +161,7 @@ TEST(TextReader, Skip_ChecksButDoesNotCountDepth) {
   }
 }
 
-TEST(TextReader, Raw_SpanAsWritten) {
+TEST(TextReader, raw_span_as_written) {
   TextReader reader(R"(  {"b" : [1.50, 2e0] , "a":"\u0041"} , 1)");
   auto span = reader.raw();
   ASSERT_TRUE(span);
@@ -169,7 +169,7 @@ TEST(TextReader, Raw_SpanAsWritten) {
   EXPECT_EQ(reader.finish().error().display(), "trailing characters at line 1 column 38");
 }
 
-TEST(TextReader, Content_KeepsOrderAndRepeats) {
+TEST(TextReader, content_keeps_order_and_repeats) {
   TextReader reader(R"({"b":1,"a":[2.5,-3,null],"b":"x"})");
   auto content = reader.content();
   ASSERT_TRUE(content);
@@ -183,6 +183,50 @@ TEST(TextReader, Content_KeepsOrderAndRepeats) {
   // As a tree the later repeat wins.
   EXPECT_EQ(print(to_value(*content)), R"({"a":[2.5,-3,null],"b":"x"})");
   EXPECT_EQ(to_content(to_value(*content)).as_map().size(), 2u);
+}
+
+// Long arrays and objects leave the shared stacks for storage of their own: the
+// same trees, repeats and errors as short ones.
+TEST(TextReader, long_values_read_like_short_ones) {
+  auto repeat = [](std::size_t n, auto&& item) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + item(i);
+    return out;
+  };
+  auto key = [](std::size_t i) { return "\"k" + std::to_string(i % 100) + "\":" + std::to_string(i); };
+  Object later_wins;
+  for (std::size_t i = 0; i < 150; ++i) later_wins.insert("k" + std::to_string(i % 100), Value(i));
+  later_wins.insert("a", Value(true));
+  const std::string zeros = repeat(3000, [](std::size_t) { return std::string("0"); });
+  const std::string nested =
+      "[" + repeat(2000, [](std::size_t i) { return "[" + std::to_string(i) + ",{}]"; }) + "]";
+  const struct {
+    std::string input;
+    std::string outcome;  // the tree printed, or the error
+  } cases[] = {
+      {"{" + repeat(150, key) + R"(,"a":true})", print(Value(later_wins))},
+      {"{" + repeat(1000, [](std::size_t i) { return "\"k\":" + std::to_string(i); }) + "}", R"({"k":999})"},
+      {nested, nested},
+      {"[" + zeros + "]", "[" + zeros + "]"},
+      {"[" + zeros + ",]", "trailing comma at line 1 column 6002"},
+      {"[" + zeros + " 1]", "expected `,` or `]` at line 1 column 6002"},
+      {"[" + zeros, "EOF while parsing a list at line 1 column 6000"},
+      {"[" + zeros + "," + std::string(127, '['), "recursion limit exceeded at line 1 column 6128"},
+      {"{" + repeat(100, key) + R"(,"b" 1})", "expected `:` at line 1 column 886"},
+      {"{" + repeat(100, key) + R"(,"b":1,})", "trailing comma at line 1 column 888"},
+  };
+  for (const auto& c : cases) {
+    auto value = parse(c.input);
+    EXPECT_EQ(value ? print(*value) : value.error().display(), c.outcome) << c.input.substr(0, 40);
+  }
+  // Content keeps every entry of a long object, in order.
+  const std::string repeats =
+      "{" + repeat(1000, [](std::size_t i) { return "\"k\":" + std::to_string(i); }) + "}";
+  TextReader reader(repeats);
+  auto content = reader.content();
+  ASSERT_TRUE(content);
+  ASSERT_EQ(content->as_map().size(), 1000u);
+  EXPECT_EQ(content->as_map()[999].value.as_u64(), 999u);
 }
 
 }  // namespace

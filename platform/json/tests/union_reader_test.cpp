@@ -37,11 +37,12 @@ void run(Reader read, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     EXPECT_EQ(read(From::Text, c.input), c.text) << "text: " << c.input;
     EXPECT_EQ(read(From::Value, c.input), expected_for(c.value, c)) << "value: " << c.input;
+    EXPECT_EQ(read(From::GivenUp, c.input), expected_for(c.value, c)) << "tree given up: " << c.input;
     EXPECT_EQ(read(From::Content, c.input), expected_for(c.content, c)) << "content: " << c.input;
   }
 }
 
-TEST(UnionReader, InternallyTagged) {
+TEST(UnionReader, internally_tagged) {
   const std::string radial = R"(= {"type":"radial","cx":0.5,"cy":0.5,"radius":1.0})";
   run(&outcome<GradientKind>,
       {
@@ -80,7 +81,7 @@ TEST(UnionReader, InternallyTagged) {
 
 // Inside buffered content a nested tag may be an index; read straight from text
 // it may not. Errors of a variant get the position of the enclosing text read.
-TEST(UnionReader, NestedTags) {
+TEST(UnionReader, nested_tags) {
   run(&outcome<ElementKind>,
       {
           {R"({"type":"shape","fill":{"kind":{"type":1,"cx":0.5,"cy":0.5,"radius":1}}})",
@@ -98,7 +99,7 @@ TEST(UnionReader, NestedTags) {
                       });
 }
 
-TEST(UnionReader, ExternallyTagged) {
+TEST(UnionReader, externally_tagged) {
   run(&outcome<LineSpacing>,
       {
           {R"("auto")", R"(= "auto")"},
@@ -119,7 +120,7 @@ TEST(UnionReader, ExternallyTagged) {
       });
 }
 
-TEST(UnionReader, AdjacentlyTagged) {
+TEST(UnionReader, adjacently_tagged) {
   run(&outcome<ConflictValue>,
       {
           {R"({"type":"metric","value":3})", R"(= {"type":"metric","value":3.0})"},
@@ -176,7 +177,7 @@ TEST(UnionReader, AdjacentlyTagged) {
       });
 }
 
-TEST(UnionReader, Untagged) {
+TEST(UnionReader, untagged) {
   run(&outcome<ColorRef>, {
                               {R"({"r":1,"g":2,"b":3,"a":4})", R"(= {"r":1,"g":2,"b":3,"a":4})"},
                               {R"([1,2,3,4])", R"(= {"r":1,"g":2,"b":3,"a":4})"},
@@ -195,7 +196,27 @@ TEST(UnionReader, Untagged) {
                            });
 }
 
-TEST(UnionReader, UnitEnumsAndOpenEnums) {
+// An alternative that keeps a tree is first only tried, without the tree, and
+// read again once it reads; a nested one leaves that to the outer union.
+TEST(UnionReader, untagged_keeping_trees) {
+  run(&outcome<Change>,
+      {
+          {R"({"key":"a","value":[1,{"b":2.0}]})", R"(= {"key":"a","value":[1,{"b":2.0}]})"},
+          {R"({"key":"a"})", R"(= {"key":"a"})"},
+          {R"({"value":null,"key":"a"})", R"(= {"key":"a","value":null})"},
+          {R"({"key":"a","value":1,"x":0})", "data did not match any variant of untagged enum Change"},
+      });
+  run(&outcome<Bound>,
+      {
+          {R"({"id":"t","changes":[{"key":"a","value":{"c":[3]}},{"key":"b"},{"key":"c","value":"v"}]})",
+           R"(= {"id":"t","changes":[{"key":"a","value":{"c":[3]}},{"key":"b"},{"key":"c","value":"v"}]})"},
+          {R"({"id":"t","changes":[{"key":"a","value":{"c":[3]}},{"key":"b","x":1}]})",
+           R"(= {"changes":[{"key":"a","value":{"c":[3]}},{"key":"b","x":1}],"id":"t"})"},
+          {R"([1,{"id":"t"}])", R"(= [1,{"id":"t"}])"},
+      });
+}
+
+TEST(UnionReader, unit_enums_and_open_enums) {
   run(&outcome<Job>,
       {
           {R"({"kind":"website"})", R"(= {"kind":"website","shape":"fill"})"},
@@ -210,7 +231,7 @@ TEST(UnionReader, UnitEnumsAndOpenEnums) {
 }
 
 // `level` beside the marker's tag and fields in one object.
-TEST(UnionReader, FlattenedTag) {
+TEST(UnionReader, flattened_tag) {
   run(&outcome<TextList>,
       {
           {R"({"level":2,"kind":"number","scheme":"roman","start":3})",

@@ -11,7 +11,7 @@ namespace {
 
 using namespace test_records;
 
-TEST(Writer, StringEscaping) {
+TEST(Writer, string_escaping) {
   struct Case {
     std::string text;
     const char* json;
@@ -37,7 +37,7 @@ TEST(Writer, StringEscaping) {
   }
 }
 
-TEST(Writer, PrettyLayout) {
+TEST(Writer, pretty_layout) {
   auto v = parse(R"({"b":[],"a":1,"c":{},"d":[{"x":null},[true,"s"]]})");
   ASSERT_TRUE(v);
   EXPECT_EQ(print(*v, Layout::Pretty),
@@ -60,7 +60,7 @@ TEST(Writer, PrettyLayout) {
   EXPECT_EQ(print(Value(Value::Array{}), Layout::Pretty), "[]");
 }
 
-TEST(Writer, RecordPrintings_DeclarationOrderTextSortedValue) {
+TEST(Writer, record_printings_declaration_order_text_sorted_value) {
   Written w;
   w.present = 1;
   w.list = {1};
@@ -83,7 +83,7 @@ TEST(Writer, RecordPrintings_DeclarationOrderTextSortedValue) {
   EXPECT_EQ(to_text(pair, Layout::Pretty), "{\n  \"a\": 1,\n  \"b\": 0\n}");
 }
 
-TEST(Writer, UnionPrintings_TagFirstInTextSortedInValue) {
+TEST(Writer, union_printings_tag_first_in_text_sorted_in_value) {
   GradientKind radial = Radial{0.5, 0.25, 1};
   EXPECT_EQ(to_text(radial), R"({"type":"radial","cx":0.5,"cy":0.25,"radius":1.0})");
   EXPECT_EQ(print(to_value(radial)), R"({"cx":0.5,"cy":0.25,"radius":1.0,"type":"radial"})");
@@ -97,14 +97,14 @@ TEST(Writer, UnionPrintings_TagFirstInTextSortedInValue) {
   EXPECT_EQ(print(to_value(PathCommand(Close{}))), R"({"op":"close"})");
 }
 
-TEST(Writer, NonFiniteFloatsAreNull) {
+TEST(Writer, non_finite_floats_are_null) {
   Size size{std::nan(""), INFINITY};
   EXPECT_EQ(to_text(size), R"({"w":null,"h":null})");
   EXPECT_EQ(print(to_value(size)), R"({"h":null,"w":null})");
 }
 
 // What a reader reads, the writer writes back, and the two printings read the same.
-TEST(Writer, RoundTripThroughBothPrintings) {
+TEST(Writer, round_trip_through_both_printings) {
   const char* inputs[] = {
       R"({"asset":"a\"b\\c\u0001","fit":"fill","opacity":0.1,"overlay":[0,128,255,7]})",
       R"({"asset":"é€😀","opacity":1e-7})",
@@ -125,7 +125,7 @@ TEST(Writer, RoundTripThroughBothPrintings) {
   }
 }
 
-TEST(Writer, QuotedTextsInMessages) {
+TEST(Writer, quoted_texts_in_messages) {
   EXPECT_EQ(quote_for_message("a\"b\\c"), R"("a\"b\\c")");
   EXPECT_EQ(quote_for_message(std::string("\t\r\n\0\x01\x7f", 6)), R"("\t\r\n\0\u{1}\u{7f}")");
   EXPECT_EQ(quote_for_message("é'x"), "\"é'x\"");
@@ -143,7 +143,7 @@ TEST(Writer, QuotedTextsInMessages) {
 namespace lumivale::json {
 namespace {
 
-TEST(Messages, NameListsAndVariantNames) {
+TEST(Messages, name_lists_and_variant_names) {
   constexpr std::string_view one[] = {"a"};
   constexpr std::string_view two[] = {"a", "b"};
   constexpr std::string_view three[] = {"a", "b", "c"};

@@ -7,7 +7,7 @@
 namespace lumivale::ulid {
 namespace {
 
-TEST(Ulid_text, decodes_and_refuses) {
+TEST(UlidText, decodes_and_refuses) {
   struct Case {
     std::string_view text;
     std::optional<DecodeError> error;
@@ -42,7 +42,7 @@ TEST(Ulid_text, decodes_and_refuses) {
   EXPECT_EQ(debug(DecodeError::InvalidCharacter), "InvalidCharacter");
 }
 
-TEST(Ulid_text, round_trips_and_orders_by_value) {
+TEST(UlidText, round_trips_and_orders_by_value) {
   const Ulid max{~0ull, ~0ull};
   EXPECT_EQ(to_text(max), "7ZZZZZZZZZZZZZZZZZZZZZZZZZ");
   EXPECT_EQ(to_text(Ulid{0, 42}), "0000000000000000000000001A");
@@ -55,14 +55,14 @@ TEST(Ulid_text, round_trips_and_orders_by_value) {
   EXPECT_LT(to_text(Ulid{0, ~0ull}), to_text(Ulid{1, 0}));
 }
 
-TEST(Ulid_text, decimal_form) {
+TEST(UlidText, decimal_form) {
   EXPECT_EQ(to_decimal(Ulid{0, 42}), "42");
   EXPECT_EQ(to_decimal(Ulid{}), "0");
   EXPECT_EQ(to_decimal(Ulid{1, 0}), "18446744073709551616");
   EXPECT_EQ(to_decimal(Ulid{~0ull, ~0ull}), "340282366920938463463374607431768211455");
 }
 
-TEST(Ulid_generate, puts_the_time_on_top_and_differs) {
+TEST(UlidGenerate, puts_the_time_on_top_and_differs) {
   auto id = from_time_and_random(0x0123'4567'89ABull, 0xFFFF'BEEF, 0x1122334455667788ull);
   EXPECT_EQ(id.high, 0x0123'4567'89AB'BEEFull);
   EXPECT_EQ(id.low, 0x1122334455667788ull);

@@ -30,7 +30,7 @@ std::string member(const json::Object& row, std::string_view key) {
 
 // Every input of the table parses as Node's URL parses it, getter by getter,
 // or fails where Node throws.
-TEST(UrlParse, AgreesWithNodeOnTheRecordedTable) {
+TEST(UrlParse, agrees_with_node_on_the_recorded_table) {
   json::Value table = load_cases();
   ASSERT_TRUE(table.is_object());
   const auto* cases = table.as_object().find("cases");
@@ -65,7 +65,7 @@ TEST(UrlParse, AgreesWithNodeOnTheRecordedTable) {
 
 // Hosts needing Unicode IDNA are refused with their own error, never taken
 // for something else.
-TEST(UrlParse, RefusesHostsThatNeedUnicodeIdna) {
+TEST(UrlParse, refuses_hosts_that_need_unicode_idna) {
   json::Value table = load_cases();
   ASSERT_TRUE(table.is_object());
   const auto* cases = table.as_object().find("idna");
@@ -79,7 +79,7 @@ TEST(UrlParse, RefusesHostsThatNeedUnicodeIdna) {
   }
 }
 
-TEST(UrlParse, NamesTheFault) {
+TEST(UrlParse, names_the_fault) {
   struct Case {
     std::string_view input;
     ParseError error;
@@ -108,7 +108,7 @@ TEST(UrlParse, NamesTheFault) {
   }
 }
 
-TEST(UrlParse, KeepsOpaqueAndHierarchicalPathsApart) {
+TEST(UrlParse, keeps_opaque_and_hierarchical_paths_apart) {
   auto mail = parse("mailto:a@b.example,c@d.example?subject=x");
   ASSERT_TRUE(mail.has_value());
   EXPECT_TRUE(mail->opaque_path);

@@ -1,5 +1,7 @@
 #include "lumivale/core/model/json/text_paragraph_json.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -141,6 +143,42 @@ Result<void> Codec<core::TextList>::read(Source& source, core::TextList& out) {
   auto tree = LUMIVALE_TRY(source.value_tree());
   auto list = core::json_forms::text_list_from_value(tree);
   if (!list) return std::unexpected(source.fix(std::move(list).error()));
+  out = std::move(*list);
+  return {};
+}
+
+Result<void> LenientTextList::read(Source& source, std::optional<core::TextList>& out) {
+  out.reset();
+  auto kind = LUMIVALE_TRY(source.peek());
+  if (kind != NodeKind::Object) {
+    // No list, but the value is read (and checked) all the same.
+    LUMIVALE_TRY(source.value_tree());
+    return {};
+  }
+  // Entry by entry, counting the keys a list reads: a tree of the whole object
+  // would keep only the later of two. Other keys are read and dropped.
+  constexpr std::array<std::string_view, 6> read_keys = {"kind", "level", "glyph", "family", "scheme", "start"};
+  std::array<int, read_keys.size()> given{};
+  Object entries;
+  if (auto r = source.begin_object(); !r) return r;
+  for (bool first = true;; first = false) {
+    auto key = source.next_key(first);
+    if (!key) return std::unexpected(source.fail_object(std::move(key).error()));
+    if (!*key) break;
+    const auto at = std::find(read_keys.begin(), read_keys.end(), **key);
+    std::string name(**key);
+    auto value = source.value_tree();
+    if (!value) return std::unexpected(source.fail_object(std::move(value).error()));
+    if (at == read_keys.end()) continue;
+    ++given[static_cast<std::size_t>(at - read_keys.begin())];
+    entries.insert(std::move(name), std::move(*value));
+  }
+  if (auto r = source.end_object(); !r) return r;
+  auto list = core::json_forms::text_list_from_value(Value(std::move(entries)));
+  if (!list) return {};
+  // "kind", "level", then the marker's own two keys.
+  const std::size_t marker = std::holds_alternative<core::Bullet>(list->marker) ? 2 : 4;
+  if (given[0] > 1 || given[1] > 1 || given[marker] > 1 || given[marker + 1] > 1) return {};
   out = std::move(*list);
   return {};
 }

@@ -36,7 +36,7 @@ const std::string kSnapshotPrinted =
     R"({"source":"K","target":"k","kind":{"type":"text","required":true}}]},)"
     R"("rows":[{"key":"1","values":{"k":"1"}}]})";
 
-TEST(DataSource_forms, options_and_enumerations) {
+TEST(DataSourceForms, options_and_enumerations) {
   auto options = reprint<CsvOptions>;
   run_cases({
       {options, R"({"delimiter": "tab", "trim": false, "note": [1, {"a": null}]})", R"({"delimiter":"tab","trim":false})"},
@@ -67,7 +67,7 @@ TEST(DataSource_forms, options_and_enumerations) {
   });
 }
 
-TEST(DataSource_forms, aggregates_and_decimals) {
+TEST(DataSourceForms, aggregates_and_decimals) {
   auto format = reprint<AggregateFormat>;
   run_cases({
       {aggregate, R"({"column": "Sales", "operation": "mean", "format": {"decimals": 2, "decimal": {"comma": null}}})",
@@ -89,7 +89,7 @@ TEST(DataSource_forms, aggregates_and_decimals) {
   });
 }
 
-TEST(DataSource_forms, series_columns) {
+TEST(DataSourceForms, series_columns) {
   auto one = reprint<DataSeriesColumns>;
   run_cases({
       {series, R"([{"y": "Total"}, {"x": null, "y": "Total"}, {"x": "Month", "y": "Total", "z": 1}])",
@@ -103,7 +103,7 @@ TEST(DataSource_forms, series_columns) {
   });
 }
 
-TEST(DataSource_forms, rows_columns_and_kinds) {
+TEST(DataSourceForms, rows_columns_and_kinds) {
   auto row = reprint<CsvRow>;
   auto column = reprint<CsvColumn>;
   run_cases({
@@ -123,7 +123,7 @@ TEST(DataSource_forms, rows_columns_and_kinds) {
   });
 }
 
-TEST(DataSource_forms, whole_snapshot_texts) {
+TEST(DataSourceForms, whole_snapshot_texts) {
   const std::string deep_note = R"({"note": )" + nested(500) + ", " + kSnapshot.substr(1);
   run_cases({
       {snapshot, kSnapshot, kSnapshotPrinted},
@@ -149,7 +149,7 @@ TEST(DataSource_forms, whole_snapshot_texts) {
 
 // Every object or array being read counts towards the limit of 127, the
 // enclosing ones and an enumeration's one-member object included.
-TEST(DataSource_forms, nesting_limit_counts_enclosing_levels) {
+TEST(DataSourceForms, nesting_limit_counts_enclosing_levels) {
   auto read_inside = [](std::size_t enclosing, std::string_view record) -> std::string {
     std::string text = std::string(enclosing, '[') + std::string(record) + std::string(enclosing, ']');
     json::TextSource source(text);
@@ -167,7 +167,7 @@ TEST(DataSource_forms, nesting_limit_counts_enclosing_levels) {
   EXPECT_EQ(read_inside(126, as_object), "error: recursion limit exceeded at line 1 column 141");
 }
 
-TEST(DataSource_writers, compact_record_texts) {
+TEST(DataSourceWriters, compact_record_texts) {
   const CsvColumn number_column{"Amount", "amount", CsvColumnKind::Number{}};
   const CsvColumn text_column{"Name", "na\"me", CsvColumnKind::Text{true}};
   const CsvMapping mapping{"na\"me", DecimalSeparator::Comma, {text_column, number_column}};
@@ -188,7 +188,7 @@ TEST(DataSource_writers, compact_record_texts) {
   EXPECT_EQ(parse_csv_snapshot_text(csv_snapshot_json(*back)), back);
 }
 
-TEST(DataSource_writers, target_members_in_their_order) {
+TEST(DataSourceWriters, target_members_in_their_order) {
   const SlideId slide{Ulid{0, 1}};
   const ElementId element{Ulid{0, 2}};
   const DataAggregate sum{"amount", AggregateOperation::Sum, {2, DecimalSeparator::Comma}};

@@ -42,7 +42,7 @@ std::string value_print(const std::vector<Element>& elements) {
 
 // The expected printings are committed; tests/fixtures/check_element_forms.py
 // checks them independently (sorted keys, tag first, equal values).
-TEST(Element_forms, fixture_prints_both_forms_and_reads_back) {
+TEST(ElementForms, fixture_prints_both_forms_and_reads_back) {
   auto elements = fixture_elements();
   ASSERT_EQ(elements.size(), 9u);
   EXPECT_EQ(text_lines(elements), read_fixture("elements.text.jsonl"));
@@ -61,7 +61,7 @@ TEST(Element_forms, fixture_prints_both_forms_and_reads_back) {
   EXPECT_EQ(from_text, elements);
 }
 
-TEST(Element_forms, kinds_and_records) {
+TEST(ElementForms, kinds_and_records) {
   auto unknown = fixture_elements().back();
   EXPECT_EQ(element_kind_tag(unknown.kind), "hexagon");
   EXPECT_EQ(unknown.kind.known(), nullptr);
@@ -84,7 +84,7 @@ std::string element_with(std::string_view rest) { return std::string(element_hea
 constexpr std::string_view written_head =
     R"({"id":"01HZX3M5K8Q2W7R9T4V6B1N0CD","transform":{"x":0.0,"y":0.0,"w":1.0,"h":1.0,"rotation":0.0},)";
 
-TEST(Element_forms, edge_cases) {
+TEST(ElementForms, edge_cases) {
   struct Case {
     std::string (*run)(std::string_view);
     std::string input;
@@ -147,7 +147,7 @@ TEST(Element_forms, edge_cases) {
   for (const auto& c : cases) EXPECT_EQ(c.run(c.input), c.expected) << c.input;
 }
 
-TEST(Element_outline, commands_per_shape) {
+TEST(ElementOutline, commands_per_shape) {
   struct Case {
     std::string_view shape;
     std::optional<std::size_t> commands;
@@ -184,7 +184,7 @@ TEST(Element_outline, commands_per_shape) {
   }
 }
 
-TEST(Element_runs, same_style) {
+TEST(ElementRuns, same_style) {
   TextRun a{.text = "a", .size = 12.0f};
   TextRun b = a;
   b.text = "b";

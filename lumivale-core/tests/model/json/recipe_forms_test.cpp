@@ -27,7 +27,7 @@ const std::string kId = "01ARZ3NDEKTSV4RRFFQ69G5FAV";
 const std::string kOther = "01BX5ZZKBKACTAV9WEVGEMMVRZ";
 const std::string q = "\"";
 
-TEST(Protection_forms, root_record) {
+TEST(ProtectionForms, root_record) {
   const std::string doc = R"("document": ")" + kId + q;
   run_cases({
       {protections, R"({"schema_version": 1, )" + doc + R"(, "blocks": [], "note": {"x": [1]}})",
@@ -54,7 +54,7 @@ TEST(Protection_forms, root_record) {
   });
 }
 
-TEST(Protection_forms, targets_read_whole_then_by_kind) {
+TEST(ProtectionForms, targets_read_whole_then_by_kind) {
   auto target = reprint<ProtectedTarget>;
   const std::string slide = R"("slide": ")" + kId + q;
   const std::string as_template = R"({"kind":"template","slide":")" + kId + R"(","key":"title"})";
@@ -91,7 +91,7 @@ TEST(Protection_forms, targets_read_whole_then_by_kind) {
   });
 }
 
-TEST(Recipe_forms, variables_and_slot_targets) {
+TEST(RecipeForms, variables_and_slot_targets) {
   auto variable = reprint<RecipeVariable>;
   auto slot_target = reprint<RecipeSlotTarget>;
   const std::string title_target = R"({"slide":")" + kId + R"(","slot":"title"})";
@@ -116,7 +116,7 @@ TEST(Recipe_forms, variables_and_slot_targets) {
   });
 }
 
-TEST(Outline_forms, header_before_the_outline) {
+TEST(OutlineForms, header_before_the_outline) {
   run_cases({
       {header, R"({"slides": [{"id": 1, "deep": )" + std::string(300, '[') + std::string(300, ']') +
                    R"(}], "schema_version": 1, "objective": {"text": null}})",
@@ -139,7 +139,7 @@ TEST(Outline_forms, header_before_the_outline) {
   });
 }
 
-TEST(Recipe_writers, protected_blocks_member_of_a_pretty_manifest) {
+TEST(RecipeWriters, protected_blocks_member_of_a_pretty_manifest) {
   const SlideId slide{*ulid::from_text(kId)};
   const ElementId element{*ulid::from_text(kOther)};
   const std::vector<ProtectedBlock> blocks{

@@ -15,7 +15,7 @@ namespace {
 
 json::RawJson raw(std::string_view text) { return *json::RawJson::from_text(text); }
 
-TEST(SideFile_writers, identifiers_and_scalars) {
+TEST(SideFileWriters, identifiers_and_scalars) {
   constexpr std::uint64_t all = std::numeric_limits<std::uint64_t>::max();
   EXPECT_EQ(ulid_json(Ulid{0, 0}), "\"" + std::string(26, '0') + "\"");
   EXPECT_EQ(ulid_json(Ulid{all, all}), "\"7" + std::string(25, 'Z') + "\"");
@@ -28,7 +28,7 @@ TEST(SideFile_writers, identifiers_and_scalars) {
   EXPECT_EQ(json_empty_array(), "[]");
 }
 
-TEST(SideFile_writers, arrays_of_raw_texts_and_maps) {
+TEST(SideFileWriters, arrays_of_raw_texts_and_maps) {
   const std::vector<json::RawJson> items{raw("1"), raw("{ \"a\" :\n  [1.50] }"), raw("null")};
   EXPECT_EQ(json_array_of_raw({}), "[]");
   EXPECT_EQ(json_array_of_raw(items), "[1,{ \"a\" :\n  [1.50] },null]");
@@ -45,7 +45,7 @@ TEST(SideFile_writers, arrays_of_raw_texts_and_maps) {
 }
 
 // Keys in byte order whatever the stored order; values copied byte for byte.
-TEST(SideFile_writers, maps_sorted_by_key_with_values_verbatim) {
+TEST(SideFileWriters, maps_sorted_by_key_with_values_verbatim) {
   EXPECT_EQ(json_map_bytes({}), "{}");
   EXPECT_EQ(json_map_bytes({{"schema_version", raw("1")},
                             {"document", raw("\"01ARZ3NDEKTSV4RRFFQ69G5FAV\"")},

@@ -29,7 +29,7 @@ void run_cases(const std::vector<Case>& cases) {
   for (const auto& c : cases) EXPECT_EQ(c.run(c.input), c.expected) << c.input;
 }
 
-TEST(Style_forms, records_and_errors) {
+TEST(StyleForms, records_and_errors) {
   run_cases({
       {reprint<Marker>, R"({"kind":"arrow","scale":1.0})", R"({"kind":"arrow"})"},
       {reprint<Marker>, R"({"kind":"diamond","scale":2})", R"({"kind":"diamond","scale":2.0})"},
@@ -74,7 +74,7 @@ TEST(Style_forms, records_and_errors) {
   });
 }
 
-TEST(Paragraph_forms, lenient_list_and_spacing) {
+TEST(ParagraphForms, lenient_list_and_spacing) {
   run_cases({
       {reprint<TextParagraph>, "{}", "{}"},
       {reprint<TextParagraph>, R"({"list":{"kind":"bullet","glyph":""}})", R"({"list":{"kind":"bullet"}})"},
@@ -103,8 +103,27 @@ TEST(Paragraph_forms, lenient_list_and_spacing) {
       {reprint<TextParagraph>, R"({"line_spacing":"points"})", "{}"},
       {reprint<TextParagraph>, R"({"line_spacing":{"points":"12"}})", "{}"},
       {reprint<TextParagraph>, R"({"line_spacing":1.5,"list":{"kind":"bullet"}})", R"({"list":{"kind":"bullet"}})"},
+      // Read from text, a key the list reads given twice drops the list; other keys may repeat.
+      {reprint<TextParagraph>, R"({"list":{"kind":"bullet","kind":"bullet"}})", "{}"},
+      {reprint<TextParagraph>, R"({"list":{"kind":"number","level":1,"level":2},"line_spacing":{"points":12}})",
+       R"({"line_spacing":{"points":12.0}})"},
+      {reprint<TextParagraph>, R"({"list":{"kind":"bullet","glyph":"-","glyph":"*"}})", "{}"},
+      {reprint<TextParagraph>, R"({"list":{"kind":"bullet","family":null,"family":"Inter"}})", "{}"},
+      {reprint<TextParagraph>, R"({"list":{"kind":"number","scheme":"arabic_paren","scheme":"arabic_paren"}})",
+       "{}"},
+      {reprint<TextParagraph>, R"({"list":{"start":2,"kind":"number","start":3}})", "{}"},
+      {reprint<TextParagraph>, R"({"list":{"kind":"bullet","other":1,"other":2}})", R"({"list":{"kind":"bullet"}})"},
+      {reprint<TextParagraph>, R"({"list":{"kind":"bullet","glyph":"-","glyph":)",
+       "error: EOF while parsing a value at line 1 column 45"},
+      // A value tree keeps the later of two keys.
+      {reprint_value<TextParagraph>, R"({"list":{"kind":"bullet","glyph":"-","glyph":"*"}})",
+       R"({"list":{"glyph":"*","kind":"bullet"}})"},
       // Only a non-object paragraph, a repeated key or broken JSON fail.
       {reprint<TextParagraph>, R"({"list":null,"list":null})", "error: duplicate field `list` at line 1 column 19"},
+      {reprint<TextParagraph>, R"({"list":{"kind":"bullet"},"list":{"kind":"bullet"}})",
+       "error: duplicate field `list` at line 1 column 32"},
+      {reprint<TextParagraph>, R"({"line_spacing":{"points":12},"line_spacing":null})",
+       "error: duplicate field `line_spacing` at line 1 column 44"},
       {reprint<TextParagraph>, R"("x")", R"(error: invalid type: string "x", expected struct TextParagraph at line 1 column 3)"},
       {reprint<TextParagraph>, R"({"list":{"kind":"bullet",}})", "error: trailing comma at line 1 column 26"},
       {reprint_value<TextParagraph>, R"({"list":{"kind":"bullet","glyph":"-"},"list":{"kind":"number"}})",
@@ -112,7 +131,7 @@ TEST(Paragraph_forms, lenient_list_and_spacing) {
   });
 }
 
-TEST(Table_forms, reads_normalised_and_prints_omissions) {
+TEST(TableForms, reads_normalised_and_prints_omissions) {
   auto read_table = reprint<TableElement, table_element_from_text, table_element_to_text>;
   run_cases({
       {read_table, R"({"rows":[[{"text":"a"},{"text":"b"}],[{"text":"c"}]]})",
@@ -138,7 +157,7 @@ TEST(Table_forms, reads_normalised_and_prints_omissions) {
   EXPECT_NE(read_table(wide).find("error: table has too many cells: 1000 rows of 1000 columns"), std::string::npos);
 }
 
-TEST(Chart_forms, defaults_and_errors) {
+TEST(ChartForms, defaults_and_errors) {
   ChartElement defaults;
   defaults.kind = ChartKind::Bars;
   auto read = chart_element_from_text(R"({"kind":"bars","series":[]})");
@@ -178,7 +197,7 @@ TEST(Chart_forms, defaults_and_errors) {
 }
 
 // f32 fields print at their own width in text and widened in value trees.
-TEST(Chart_forms, single_precision_fields_in_both_printings) {
+TEST(ChartForms, single_precision_fields_in_both_printings) {
   ChartElement chart;
   chart.area_opacity = 0.85f;
   auto text = chart_element_to_text(chart);
@@ -230,7 +249,7 @@ void expect_round_trips(const T& record, const Calls<T>& calls = generic_calls<T
   EXPECT_EQ(*reread, record);
 }
 
-TEST(Style_forms, every_record_round_trips_through_both_printings) {
+TEST(StyleForms, every_record_round_trips_through_both_printings) {
   const Color red{255, 0, 0, 128};
   expect_round_trips(Stroke{red, 2.5});
   expect_round_trips(Shadow{red, 4, -1, 1e-7});

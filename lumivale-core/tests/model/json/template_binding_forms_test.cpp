@@ -14,7 +14,7 @@ using forms_testing::reprint_value;
 constexpr auto reprint_slide_template =
     reprint_value<SlideTemplate, slide_template_from_value, slide_template_to_value>;
 
-TEST(Binding_forms, edge_cases) {
+TEST(BindingForms, edge_cases) {
   struct Case {
     std::string (*run)(std::string_view);
     std::string_view input;
@@ -65,7 +65,7 @@ TEST(Binding_forms, edge_cases) {
   for (const auto& c : cases) EXPECT_EQ(c.run(c.input), c.expected) << c.input;
 }
 
-TEST(Binding_forms, raw_template_is_kept_apart_from_a_binding) {
+TEST(BindingForms, raw_template_is_kept_apart_from_a_binding) {
   auto raw = slide_template_from_text(R"({"id":"cover"})");
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->binding(), nullptr);
@@ -76,7 +76,7 @@ TEST(Binding_forms, raw_template_is_kept_apart_from_a_binding) {
   EXPECT_EQ(bound->binding()->pack, "standard");
 }
 
-TEST(Binding_theme_error, display_texts) {
+TEST(BindingThemeError, display_texts) {
   EXPECT_EQ((BindingThemeError{BindingThemeError::Kind::RevisionNotFound, "t", "r"}).display(),
             "theme revision not found: t/r");
   EXPECT_EQ((BindingThemeError{BindingThemeError::Kind::IncompleteReference, "t", std::nullopt}).display(),

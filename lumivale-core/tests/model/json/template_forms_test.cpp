@@ -67,7 +67,7 @@ void run_cases(std::span<const Case> cases) {
 constexpr std::string_view written_text_kind =
     R"({"type":"text","content":"x","font_family":"$fonts.body","font_size":20.0,"weight":"bold","color":"$colors.text","align":"left"})";
 
-TEST(Template_forms, template_record) {
+TEST(TemplateForms, template_record) {
   const Case cases[] = {
       // Size and slots take their defaults and are always written; no description, no key.
       {parse_file, R"({"format_version":"0.16.0","id":"t","name":"T","elements":[]})",
@@ -92,7 +92,7 @@ TEST(Template_forms, template_record) {
   run_cases(cases);
 }
 
-TEST(Template_forms, format_version) {
+TEST(TemplateForms, format_version) {
   const Case cases[] = {
       {parse_file, R"({"format_version":"0.x","id":"t","name":"T","elements":[]})",
        R"({"format_version":"0.x","id":"t","name":"T","size":{"w":1920.0,"h":1080.0},"slots":{},"elements":[]})"},
@@ -119,7 +119,7 @@ TEST(Template_forms, format_version) {
   run_cases(cases);
 }
 
-TEST(Template_forms, parse_errors_display) {
+TEST(TemplateForms, parse_errors_display) {
   auto unsupported = parse_template_json(R"({"format_version":"1.2.0"})");
   ASSERT_FALSE(unsupported);
   EXPECT_EQ(unsupported.error().kind, TemplateParseError::Kind::UnsupportedTemplateVersion);
@@ -132,7 +132,7 @@ TEST(Template_forms, parse_errors_display) {
   EXPECT_EQ(malformed.error().display(), "malformed template: missing format_version");
 }
 
-TEST(Template_forms, slot_definitions) {
+TEST(TemplateForms, slot_definitions) {
   using Slots = std::map<std::string, SlotDef>;
   const Case cases[] = {
       // Written in key order, every field always.
@@ -168,7 +168,7 @@ TEST(Template_forms, slot_definitions) {
   run_cases(cases);
 }
 
-TEST(Template_forms, elements_and_transforms) {
+TEST(TemplateForms, elements_and_transforms) {
   constexpr std::string_view kind = R"("kind":{"type":"decor","motif":"dots","color":"$colors.accent"})";
   const std::string decor_written =
       R"("kind":{"type":"decor","motif":"dots","color":"$colors.accent","stroke_width":1.5,"density":12})";
@@ -225,7 +225,7 @@ TEST(Template_forms, elements_and_transforms) {
   run_cases(cases);
 }
 
-TEST(Template_forms, kinds) {
+TEST(TemplateForms, kinds) {
   const Case cases[] = {
       {reprint_kind, R"({"type":"decor","motif":"dots","color":"$colors.accent"})",
        R"({"type":"decor","motif":"dots","color":"$colors.accent","stroke_width":1.5,"density":12})"},
@@ -300,7 +300,7 @@ TEST(Template_forms, kinds) {
   run_cases(cases);
 }
 
-TEST(Template_forms, runs) {
+TEST(TemplateForms, runs) {
   const Case cases[] = {
       {reprint<TemplateRun>, R"({"text":"a","highlight":null})", R"({"text":"a","highlight":null})"},
       {reprint<TemplateRun>, R"({"text":"a"})", R"({"text":"a"})"},
@@ -318,7 +318,7 @@ TEST(Template_forms, runs) {
 }
 
 // What a template needs of slide bindings, read as a slide's template value.
-TEST(Template_forms, bindings_read_as_a_slide_template) {
+TEST(TemplateForms, bindings_read_as_a_slide_template) {
   const Case cases[] = {
       {slide_template, R"({"pack":"p","id":"i","note":"x"})", R"(binding {"pack":"p","id":"i"})"},
       {slide_template, R"(["p"])", "raw"},
@@ -356,7 +356,7 @@ TEST(Template_forms, bindings_read_as_a_slide_template) {
 
 // Read straight from text, a template reports a key given twice; inside an
 // element, which is read from its whole value, the last one counts.
-TEST(Template_forms, repeated_keys_from_text) {
+TEST(TemplateForms, repeated_keys_from_text) {
   auto twice = template_from_text(R"({"format_version":"0.1.0","name":"a","name":"b","id":"t","elements":[]})");
   ASSERT_FALSE(twice);
   EXPECT_EQ(twice.error().display(), "duplicate field `name` at line 1 column 43");
@@ -376,7 +376,7 @@ TEST(Template_forms, repeated_keys_from_text) {
   EXPECT_EQ(misplaced.error().display(), "missing field `transform` at line 2 column 23");
 }
 
-TEST(Template_forms, dimensions_write_null_when_not_finite) {
+TEST(TemplateForms, dimensions_write_null_when_not_finite) {
   TemplateTransform transform{.x = 0, .y = 0, .w = std::numeric_limits<double>::infinity(), .h = TemplateDimension::fill()};
   EXPECT_EQ(json::to_text(transform), R"({"x":0.0,"y":0.0,"w":null,"h":"fill","rotation":0.0})");
   EXPECT_EQ(json::print(json::to_value(transform)), R"({"h":"fill","rotation":0.0,"w":null,"x":0.0,"y":0.0})");
@@ -387,7 +387,7 @@ TEST(Template_forms, dimensions_write_null_when_not_finite) {
 // The committed file is what a template file looks like when written; a
 // Python check (fixtures/check_template_file.py) confirms its layout and key
 // order independently.
-TEST(Template_file, written_text_is_the_committed_file_and_reads_back_equal) {
+TEST(TemplateFile, written_text_is_the_committed_file_and_reads_back_equal) {
   auto tmpl = parse_template_json(read_fixture("template_showcase.json"));
   ASSERT_TRUE(tmpl) << tmpl.error().debug();
   const std::string expected = read_fixture("template_showcase.expected.json");
@@ -407,7 +407,7 @@ TEST(Template_file, written_text_is_the_committed_file_and_reads_back_equal) {
   EXPECT_EQ(*from_value, *tmpl);
 }
 
-TEST(Template_file, fixture_reads_as_written) {
+TEST(TemplateFile, fixture_reads_as_written) {
   auto tmpl = parse_template_json(read_fixture("template_showcase.json"));
   ASSERT_TRUE(tmpl) << tmpl.error().debug();
   ASSERT_EQ(tmpl->elements.size(), 10u);

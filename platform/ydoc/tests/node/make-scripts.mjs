@@ -1,5 +1,5 @@
 // Runs the golden operation scripts in the real yjs and writes each as a line
-// script with yjs' results, for tests/script_tests.cpp to replay:
+// script with yjs' results, for tests/script_test.cpp to replay:
 //
 //   npm ci && node make-scripts.mjs [output folder]
 //

@@ -1,4 +1,4 @@
-// A long-lived yjs process for tests/differential_tests.cpp: it runs the same
+// A long-lived yjs process for tests/differential_test.cpp: it runs the same
 // operations as our documents and answers with yjs' bytes.
 //
 //   node oracle.mjs      (commands on stdin, one answer line per command on stdout)

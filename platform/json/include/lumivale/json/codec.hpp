@@ -109,6 +109,7 @@
 //
 //   Result<Deck> deck = from_text<Deck>(text);        // whole text; errors " at line L column C"
 //   Result<Deck> deck = from_value<Deck>(value);      // a value tree; errors without position
+//   Result<Deck> deck = from_value<Deck>(std::move(value));  // a tree given up: kept parts moved out
 //   Result<Deck> deck = from_content<Deck>(content);  // buffered content
 //   Result<Deck> deck = read<Deck>(source);           // one value from any Source
 //   std::string text  = to_text(deck);                // compact, declaration order
@@ -218,6 +219,13 @@ Result<T> from_text(std::string_view text) {
 template <class T>
 Result<T> from_value(const Value& value) {
   ValueSource source(value);
+  return read<T>(source);
+}
+
+/// Reads a tree given up: values kept whole are moved out of it, not copied.
+template <class T>
+Result<T> from_value(Value&& value) {
+  ValueSource source(std::move(value));
   return read<T>(source);
 }
 

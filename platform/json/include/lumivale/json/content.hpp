@@ -7,6 +7,10 @@
 // holds the tree's entries in key order. Null is the unit. Codecs read content
 // through a `ContentSource` (source.hpp), whose rules differ from the other
 // sources where the reading conventions say so.
+//
+// Buffering a node of a value tree, or of other content, does not copy it: the
+// content is `Borrowed` and reads the node in place, as the content it would
+// convert to. It lasts only as long as the node does.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +27,7 @@ namespace lumivale::json {
 
 class Content {
  public:
-  enum class Kind : std::uint8_t { Unit, Bool, U64, I64, F64, String, Seq, Map };
+  enum class Kind : std::uint8_t { Unit, Bool, U64, I64, F64, String, Seq, Map, Borrowed };
   struct Entry;
   using Seq = std::vector<Content>;
   using Map = std::vector<Entry>;
@@ -53,6 +57,21 @@ class Content {
   }
   explicit Content(Seq s) noexcept : kind_(Kind::Seq) { new (&seq_) Seq(std::move(s)); }
   explicit Content(Map m) noexcept;
+  /// A node read in place (a borrowed content is followed to what it borrows).
+  static Content borrow(const Value& value) noexcept {
+    Content c;
+    c.kind_ = Kind::Borrowed;
+    // Only a reader of a tree its owner gave up moves out of it (source.hpp).
+    c.borrowed_ = {const_cast<Value*>(&value), nullptr};
+    return c;
+  }
+  static Content borrow(const Content& content) noexcept {
+    if (content.kind_ == Kind::Borrowed) return content;
+    Content c;
+    c.kind_ = Kind::Borrowed;
+    c.borrowed_ = {nullptr, &content};
+    return c;
+  }
 
   Content(const Content& other);
   Content(Content&& other) noexcept;
@@ -70,11 +89,20 @@ class Content {
   Seq& as_seq() noexcept { return seq_; }
   const Map& as_map() const noexcept { return map_; }
   Map& as_map() noexcept { return map_; }
+  /// What a `Borrowed` content reads: a node of a value tree, or else other content.
+  Value* borrowed_value() const noexcept { return borrowed_.value; }
+  const Content* borrowed_content() const noexcept { return borrowed_.content; }
 
   friend bool operator==(const Content& a, const Content& b);
 
  private:
   void destroy() noexcept;
+  void copy_bytes(const Content& other) noexcept;
+
+  struct Borrowed {
+    Value* value;
+    const Content* content;
+  };
 
   Kind kind_;
   union {
@@ -85,6 +113,7 @@ class Content {
     std::string string_;
     Seq seq_;
     Map map_;
+    Borrowed borrowed_;
   };
 };
 
@@ -101,5 +130,7 @@ Content to_content(const Value& value);
 Content to_content(Value&& value);
 /// The value tree of a content: maps become objects, a later repeated key wins.
 Value to_value(const Content& content);
+/// The same, moving borrowed nodes out of their tree: only for a tree given up.
+Value take_value(const Content& content);
 
 }  // namespace lumivale::json

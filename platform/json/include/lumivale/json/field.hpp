@@ -441,14 +441,14 @@ Result<void> read_adapted(const adapter::Clamped<N>& range, Source& source, V& o
 template <class V>
 Result<void> read_adapted(const adapter::ViaValue&, Source& source, V& out) {
   auto tree = LUMIVALE_TRY(source.value_tree());
-  ValueSource inner(tree);
+  ValueSource inner(std::move(tree));
   return read_value(inner, out);
 }
 
 template <class V>
 Result<void> read_adapted(const adapter::Lenient&, Source& source, V& out) {
   auto tree = LUMIVALE_TRY(source.value_tree());
-  ValueSource inner(tree);
+  ValueSource inner(std::move(tree));
   V value{};
   if (read_value(inner, value)) {
     out = std::move(value);

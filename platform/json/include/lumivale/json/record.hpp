@@ -270,7 +270,7 @@ Result<void> read_record_object(Source& source, T& out, RecordLabel) {
       if constexpr (is_flatten_v<F>) {
         if constexpr (!Table::flattens_map) {
           Content rest(std::move(flat));
-          ContentSource inner(rest);
+          ContentSource inner(rest, source.keeping());
           result = field_update<T, J>(out, [&](auto& value) { return read_value(inner, value); });
         }
       } else if constexpr (is_skipped_v<F>) {

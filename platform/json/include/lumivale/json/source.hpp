@@ -58,6 +58,16 @@ struct Scalar {
   Unexpected unexpected() const noexcept;
 };
 
+/// How a reader may take whole trees out of a source: copied; moved out of a
+/// tree that its owner gave up; or, while an untagged union only tries an
+/// alternative, left out where they would only be kept (an alternative that
+/// reads is then read again, for real).
+struct Keeping {
+  enum class Mode : std::uint8_t { Copy, Move, Trial };
+  Mode mode = Mode::Copy;
+  bool* left_out = nullptr;  ///< Trial: set when a tree was left out
+};
+
 /// The variant name of an externally tagged value: a string, or the one key of
 /// an object whose value follows (`has_value`).
 struct EnumTag {
@@ -106,13 +116,19 @@ class Source {
 
   /// Passes over the next value (text: still checked as JSON).
   virtual Result<void> skip_value() = 0;
-  /// The next value as buffered content.
+  /// The next value as buffered content. From a value tree or content it
+  /// borrows the node, and lasts only as long as that does.
   virtual Result<Content> buffer_value() = 0;
   /// The current content node itself, when this source reads content: untagged
   /// unions then try their alternatives on it without a copy.
   virtual const Content* borrow_content() noexcept { return nullptr; }
   /// The next value as a tree (text: repeated keys keep the last).
   virtual Result<Value> value_tree() = 0;
+  /// The next value as a tree that the reader keeps as it is and never looks
+  /// into: may be moved out of the source's tree, or be null in a trial read.
+  virtual Result<Value> take_tree() { return value_tree(); }
+  /// How trees are taken from this source and from content buffered from it.
+  virtual Keeping keeping() const noexcept { return {}; }
   /// The next value as JSON text: the exact bytes from text, else its compact print.
   virtual Result<std::string> raw_text() = 0;
   /// "invalid type: FOUND, expected WHAT" about the next value (taken when a scalar).
@@ -161,10 +177,13 @@ class TextSource final : public Source {
   bool pending_colon_ = false;  // a key was read; its ':' comes before the value
 };
 
-/// Reads a value tree, borrowed for the source's lifetime.
+/// Reads a value tree, borrowed for the source's lifetime. Given a tree that
+/// its owner gives up (an rvalue), it moves out the values that readers keep
+/// whole instead of copying them, and leaves the tree unspecified.
 class ValueSource final : public Source {
  public:
   explicit ValueSource(const Value& root) noexcept : current_(&root) {}
+  explicit ValueSource(Value&& root) noexcept : current_(&root), taking_(true) {}
 
   Origin origin() const noexcept override { return Origin::Value; }
   Result<NodeKind> peek() override;
@@ -188,6 +207,7 @@ class ValueSource final : public Source {
   Error invalid_type(std::string_view expected) override;
   Error fix(Error error) override { return error; }
   std::size_t size_hint() const noexcept override;
+  Keeping keeping() const noexcept override { return {taking_ ? Keeping::Mode::Move : Keeping::Mode::Copy}; }
 
  private:
   struct Frame {
@@ -197,13 +217,18 @@ class ValueSource final : public Source {
     std::size_t next = 0;
   };
   const Value* current_;
+  bool taking_ = false;  // the tree was given up
   std::vector<Frame> frames_;
 };
 
-/// Reads buffered content, borrowed for the source's lifetime.
+/// Reads buffered content, borrowed for the source's lifetime; borrowed nodes
+/// of a value tree are read as the content they would convert to. Content
+/// buffered by a reader within another gets that reader's `keeping()`.
 class ContentSource final : public Source {
  public:
-  explicit ContentSource(const Content& root) noexcept : current_(&root) {}
+  explicit ContentSource(const Content& root, Keeping keeping = {}) noexcept : keeping_(keeping) {
+    point_at(root);
+  }
 
   Origin origin() const noexcept override { return Origin::Content; }
   Result<NodeKind> peek() override;
@@ -222,21 +247,37 @@ class ContentSource final : public Source {
   Result<void> end_enum() override { return {}; }
   Result<void> skip_value() override { return {}; }
   Result<Content> buffer_value() override;
-  const Content* borrow_content() noexcept override { return current_; }
+  const Content* borrow_content() noexcept override { return content_; }
   Result<Value> value_tree() override;
+  Result<Value> take_tree() override;
   Result<std::string> raw_text() override;
   Error invalid_type(std::string_view expected) override;
   Error fix(Error error) override { return error; }
   std::size_t size_hint() const noexcept override;
+  Keeping keeping() const noexcept override { return keeping_; }
 
  private:
+  // The node read next: content, or (content_ null) a node of a borrowed tree.
+  void point_at(const Content& node) noexcept;
+  void point_at(Value& node) noexcept {
+    content_ = nullptr;
+    value_ = &node;
+  }
+
   struct Frame {
-    const Content* items = nullptr;
-    const Content::Entry* entries = nullptr;
-    std::size_t size = 0;
-    std::size_t next = 0;
+    union {
+      const Content* items;
+      const Content::Entry* entries;
+      Value* tree_items;  // when `tree`
+      Member* members;    // when `tree`
+    };
+    std::size_t size;
+    std::size_t next;
+    bool tree;
   };
-  const Content* current_;
+  const Content* content_ = nullptr;
+  Value* value_ = nullptr;
+  Keeping keeping_;
   std::vector<Frame> frames_;
 };
 

@@ -342,7 +342,7 @@ struct Codec<std::pair<A, B>> {
 template <>
 struct Codec<Value> {
   static Result<void> read(Source& source, Value& out) {
-    auto tree = LUMIVALE_TRY(source.value_tree());
+    auto tree = LUMIVALE_TRY(source.take_tree());
     out = std::move(tree);
     return {};
   }

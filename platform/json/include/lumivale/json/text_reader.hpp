@@ -94,6 +94,11 @@ class TextReader {
   Result<void> finish();
 
  private:
+  // Arrays and objects longer than this are read into storage of their own
+  // (long_values.cpp) rather than gathered on the shared stacks.
+  static constexpr std::size_t kStagedElements = 1024;
+  static constexpr std::size_t kStagedMembers = 64;
+
   bool fail(Error e);
   bool parse_string(std::string_view& out);
   bool parse_escape();
@@ -103,8 +108,11 @@ class TextReader {
   bool parse_number(Number& out, Precision precision);
   bool skip_number();
   bool parse_value(Value& out);
+  bool parse_long_array(Value& out, std::size_t base);
+  bool parse_long_object(Value& out, std::size_t base, std::string_view key);
   bool parse_content(Content& out);
   bool skip_value();
+  std::size_t count_rest(char close);
   Position position_of(std::size_t index) const noexcept;
 
   const char* begin_;
@@ -113,6 +121,7 @@ class TextReader {
   int remaining_depth_;
   Error error_;
   std::string scratch_;
+  // Elements and members of the short arrays and objects being read, all levels.
   std::vector<Value> value_stack_;
   std::vector<Member> member_stack_;
   std::vector<char> skip_stack_;

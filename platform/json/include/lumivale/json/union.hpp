@@ -438,7 +438,7 @@ Result<void> read_internal(Source& source, U& out) {
                                                std::string(Codec<U>::name)));
   }
   // The variant reads from the buffer; its errors carry no position of their own.
-  ContentSource inner(rest);
+  ContentSource inner(rest, source.keeping());
   return with_alternative<U>(*variant, [&]<std::size_t I>(std::integral_constant<std::size_t, I>) -> Result<void> {
     using A = alternative_t<U, I>;
     if constexpr (A::shape == VariantShape::Unit) {
@@ -522,7 +522,7 @@ Result<void> read_adjacent(Source& source, U& out) {
       }
       variant = static_cast<std::size_t>(index);
       if (buffered) {
-        ContentSource inner(*buffered);
+        ContentSource inner(*buffered, source.keeping());
         if (auto r = read_content_of(inner, *variant); !r) return fail(std::move(r).error());
         content_read = true;
       }
@@ -572,13 +572,29 @@ Result<void> read_untagged(Source& source, U& out) {
     buffered = std::move(value);
     node = &buffered;
   }
+  const Keeping keeping = source.keeping();
   bool matched = false;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     auto attempt = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) -> bool {
       using T = typename alternative_t<U, J>::type;
-      ContentSource inner(*node);
       T value{};
-      if (!read_value(inner, value)) return false;
+      if constexpr (J + 1 == alternative_count_v<U>) {
+        ContentSource inner(*node, keeping);
+        if (!read_value(inner, value)) return false;
+      } else {
+        // Only a trial: an alternative that fails must leave the node whole for
+        // the next, so trees it would keep are left out, and read once it reads.
+        bool left_out = false;
+        ContentSource trial(*node, {Keeping::Mode::Trial, &left_out});
+        if (!read_value(trial, value)) return false;
+        if (left_out && keeping.mode == Keeping::Mode::Trial) {
+          *keeping.left_out = true;
+        } else if (left_out) {
+          value = T{};
+          ContentSource inner(*node, keeping);
+          if (!read_value(inner, value)) return false;
+        }
+      }
       store_alternative<U, J>(out, std::move(value));
       return true;
     };

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "lumivale/base/try.hpp"
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/json/chart_json.hpp"
 #include "lumivale/core/model/json/style_json.hpp"
@@ -23,9 +24,8 @@ struct Codec<core::BasicRunHighlight<C>> {
   using Highlight = core::BasicRunHighlight<C>;
 
   static Result<void> read(Source& source, Highlight& out) {
-    auto is_null = source.take_null();
-    if (!is_null) return std::unexpected(std::move(is_null).error());
-    if (*is_null) {
+    auto is_null = LUMIVALE_TRY(source.take_null());
+    if (is_null) {
       out = Highlight::none();
       return {};
     }

@@ -38,6 +38,19 @@ struct Codec<core::TextList> {
   static Value to_value(const core::TextList& list) { return core::json_forms::text_list_value(list); }
 };
 
+// Reads into an optional so that an unreadable list becomes absent. A key that
+// the list reads, given twice (in text, or content buffered from it), makes the
+// list unreadable; a value tree holds each key once.
+struct LenientTextList {
+  static Result<void> read(Source& source, std::optional<core::TextList>& out);
+  static void write_text(TextWriter& writer, const std::optional<core::TextList>& list) {
+    core::json_forms::write_text_list(writer, *list);
+  }
+  static Value to_value(const std::optional<core::TextList>& list) {
+    return core::json_forms::text_list_value(*list);
+  }
+};
+
 // Reads into an optional so that an unreadable spacing, or one that is not
 // finite, becomes absent.
 struct LenientLineSpacing {
@@ -54,7 +67,7 @@ template <>
 struct Codec<core::TextParagraph> {
   static constexpr std::string_view name = "TextParagraph";
   static constexpr auto fields = std::make_tuple(
-      field<&core::TextParagraph::list>("list", optional_may_end, write::when_present, lenient),
+      field<&core::TextParagraph::list>("list", optional_may_end, write::when_present, with<LenientTextList>),
       field<&core::TextParagraph::line_spacing>("line_spacing", optional_may_end, write::when_present,
                                                 with<LenientLineSpacing>));
 };

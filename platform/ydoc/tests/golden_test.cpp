@@ -93,7 +93,7 @@ std::pair<std::vector<std::string>, Bytes> decode_and_encode(const Fixture& fixt
 
 class GoldenFixture : public ::testing::TestWithParam<Fixture> {};
 
-TEST_P(GoldenFixture, DecodesAsYjsDoesAndEncodesToTheSameBytes) {
+TEST_P(GoldenFixture, decodes_as_yjs_does_and_encodes_to_the_same_bytes) {
   const Fixture& fixture = GetParam();
   const Bytes bytes = read_fixture(fixture.bin());
   const auto [description, encoded] = decode_and_encode(fixture, bytes);
@@ -101,7 +101,7 @@ TEST_P(GoldenFixture, DecodesAsYjsDoesAndEncodesToTheSameBytes) {
   EXPECT_EQ(to_hex(encoded), to_hex(bytes));
 }
 
-TEST_P(GoldenFixture, RefusesEveryTruncation) {
+TEST_P(GoldenFixture, refuses_every_truncation) {
   const Fixture& fixture = GetParam();
   const Bytes bytes = read_fixture(fixture.bin());
   for (std::size_t length = 0; length < bytes.size(); ++length) {
@@ -130,7 +130,7 @@ std::vector<Fixture> message_fixtures() {
 class GoldenMessage : public ::testing::TestWithParam<Fixture> {};
 
 // The payload a message carries decodes in its turn.
-TEST_P(GoldenMessage, PayloadDecodes) {
+TEST_P(GoldenMessage, payload_decodes) {
   const Message message = expect_value(decode_message(read_fixture(GetParam().bin())));
   if (const auto* step1 = std::get_if<SyncStep1>(&message)) {
     EXPECT_TRUE(StateVector::decode_v1(step1->state_vector).has_value());
@@ -146,7 +146,7 @@ TEST_P(GoldenMessage, PayloadDecodes) {
 INSTANTIATE_TEST_SUITE_P(Yjs, GoldenMessage, ::testing::ValuesIn(message_fixtures()),
                          fixture_test_name);
 
-TEST(GoldenFixture, ManifestListsEveryKind) {
+TEST(GoldenFixture, manifest_lists_every_kind) {
   std::set<std::string> kinds;
   for (const Fixture& fixture : manifest()) kinds.insert(fixture.kind);
   EXPECT_EQ(kinds, (std::set<std::string>{"awareness", "delete_set", "message", "snapshot",
@@ -154,7 +154,7 @@ TEST(GoldenFixture, ManifestListsEveryKind) {
 }
 
 // Single lib0 Any encodings: every number form, strings, bytes, containers.
-TEST(GoldenAny, DecodesAsLib0DoesAndEncodesToTheSameBytes) {
+TEST(GoldenAny, decodes_as_lib0_does_and_encodes_to_the_same_bytes) {
   const auto lines = read_fixture_lines("any_values.txt");
   ASSERT_GT(lines.size(), 50u);
   for (const std::string& line : lines) {
@@ -176,7 +176,7 @@ TEST(GoldenAny, DecodesAsLib0DoesAndEncodesToTheSameBytes) {
 
 // yjs writing a state from a peer's state vector starts a client's section
 // inside a struct; writing the decoded struct from that offset gives its bytes.
-TEST(GoldenOffsets, WritingFromAnOffsetMatchesYjs) {
+TEST(GoldenOffsets, writing_from_an_offset_matches_yjs) {
   const auto lines = read_fixture_lines("offsets.txt");
   ASSERT_FALSE(lines.empty());
   for (const std::string& line : lines) {

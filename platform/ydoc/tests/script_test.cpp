@@ -285,7 +285,7 @@ class ScriptRunner {
 
 class GoldenScript : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(GoldenScript, GivesTheBytesYjsGives) { ScriptRunner(GetParam()).run(); }
+TEST_P(GoldenScript, gives_the_bytes_yjs_gives) { ScriptRunner(GetParam()).run(); }
 
 INSTANTIATE_TEST_SUITE_P(Yjs, GoldenScript,
                          ::testing::ValuesIn(read_fixture_lines("scripts/manifest.txt")),

@@ -982,7 +982,7 @@ std::optional<std::string> replay(Oracle& oracle, const History& history, std::s
   return std::nullopt;
 }
 
-TEST(YdocDifferential, RandomHistoriesMatchYjs) {
+TEST(YdocDifferential, random_histories_match_yjs) {
   std::string why;
   std::unique_ptr<Oracle> oracle = Oracle::start(&why);
   // Under CI the oracle is installed by the project's own scripts: its absence

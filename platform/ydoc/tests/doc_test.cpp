@@ -19,7 +19,7 @@ Doc doc_with_id(ClientId id, bool gc = true) { return Doc(DocOptions{.client_id 
 
 Bytes state_of(Doc& doc) { return doc.read()->encode_state_as_update_v1(); }
 
-TEST(DocOptions, ClientIdIsRandomOr53BitsOfTheGivenOne) {
+TEST(DocOptions, client_id_is_random_or53_bits_of_the_given_one) {
   const Doc a, b;
   EXPECT_LT(a.client_id(), std::uint64_t{1} << 32);
   EXPECT_NE(a.client_id(), b.client_id());  // 2^-32 chance of a false failure
@@ -32,7 +32,7 @@ TEST(DocOptions, ClientIdIsRandomOr53BitsOfTheGivenOne) {
   EXPECT_TRUE(a.gc_enabled());
 }
 
-TEST(Transactions, OneWriterOrManyReaders) {
+TEST(Transactions, one_writer_or_many_readers) {
   Doc doc = doc_with_id(1);
   {
     auto writer = doc.write();
@@ -56,7 +56,7 @@ TEST(Transactions, OneWriterOrManyReaders) {
   EXPECT_TRUE(doc.write().has_value());
 }
 
-TEST(Transactions, ACommittedTransactionRefusesWrites) {
+TEST(Transactions, a_committed_transaction_refuses_writes) {
   Doc doc = doc_with_id(1);
   MapRef map = *doc.root_map("m");
   WriteTxn txn = *doc.write();
@@ -66,7 +66,7 @@ TEST(Transactions, ACommittedTransactionRefusesWrites) {
   EXPECT_FALSE(map.get(txn, "k").has_value());
 }
 
-TEST(Transactions, AWriteTransactionReadsItsOwnWrites) {
+TEST(Transactions, a_write_transaction_reads_its_own_writes) {
   Doc doc = doc_with_id(1);
   MapRef map = *doc.root_map("m");
   WriteTxn txn = *doc.write();
@@ -75,7 +75,7 @@ TEST(Transactions, AWriteTransactionReadsItsOwnWrites) {
   EXPECT_EQ(txn.state_vector().get(1), 1u);
 }
 
-TEST(UpdateObserver, OneUpdatePerChangingTransactionWithItsOrigin) {
+TEST(UpdateObserver, one_update_per_changing_transaction_with_its_origin) {
   Doc doc = doc_with_id(1);
   MapRef map = *doc.root_map("m");
   std::vector<std::pair<std::string, Origin>> seen;
@@ -110,7 +110,7 @@ TEST(UpdateObserver, OneUpdatePerChangingTransactionWithItsOrigin) {
   EXPECT_EQ(seen.size(), 2u);
 }
 
-TEST(UpdateObserver, MayReadButNotWriteNorSubscribe) {
+TEST(UpdateObserver, may_read_but_not_write_nor_subscribe) {
   Doc doc = doc_with_id(1);
   MapRef map = *doc.root_map("m");
   std::optional<Error> write_error, subscribe_error;
@@ -132,7 +132,7 @@ TEST(UpdateObserver, MayReadButNotWriteNorSubscribe) {
   EXPECT_TRUE(doc.write().has_value());
 }
 
-TEST(UpdateObserver, ASubscriptionMayUnsubscribeItselfAndOutliveTheDocument) {
+TEST(UpdateObserver, a_subscription_may_unsubscribe_itself_and_outlive_the_document) {
   Subscription kept;
   int calls = 0;
   {
@@ -154,7 +154,7 @@ TEST(UpdateObserver, ASubscriptionMayUnsubscribeItselfAndOutliveTheDocument) {
   kept.reset();
 }
 
-TEST(Roots, KindsAndLookupsWithoutCreating) {
+TEST(Roots, kinds_and_lookups_without_creating) {
   Doc doc = doc_with_id(1);
   ASSERT_TRUE(doc.root_map("deck"));
   EXPECT_EQ(doc.root_text("deck").error().kind, ErrorKind::RootKindMismatch);
@@ -165,7 +165,7 @@ TEST(Roots, KindsAndLookupsWithoutCreating) {
   EXPECT_FALSE(txn.has_root("absent"));
 }
 
-TEST(Roots, ARootNamedByAnUpdateExistsWithTheKindFirstAskedFor) {
+TEST(Roots, a_root_named_by_an_update_exists_with_the_kind_first_asked_for) {
   Doc source = doc_with_id(2);
   {
     WriteTxn txn = *source.write();
@@ -184,7 +184,7 @@ TEST(Roots, ARootNamedByAnUpdateExistsWithTheKindFirstAskedFor) {
   EXPECT_FALSE(doc.read()->find_map("slides").has_value());
 }
 
-TEST(Values, TheFloatAndTheSeparate64BitIntegerStayApart) {
+TEST(Values, the_float_and_the_separate64_bit_integer_stay_apart) {
   Doc doc = doc_with_id(1);
   MapRef map = *doc.root_map("m");
   ArrayRef array = *doc.root_array("a");
@@ -217,7 +217,7 @@ TEST(Values, TheFloatAndTheSeparate64BitIntegerStayApart) {
   EXPECT_FALSE(array.get(txn, 3).has_value());
 }
 
-TEST(Handles, RefuseWhatTheyCannotDo) {
+TEST(Handles, refuse_what_they_cannot_do) {
   Doc doc = doc_with_id(1);
   Doc other = doc_with_id(2);
   ArrayRef array = *doc.root_array("a");
@@ -247,7 +247,7 @@ TEST(Handles, RefuseWhatTheyCannotDo) {
   EXPECT_FALSE(foreign.get(txn, "k").has_value());
 }
 
-TEST(Handles, ADeletedTypeTakesWritesUntilItIsGarbageCollected) {
+TEST(Handles, a_deleted_type_takes_writes_until_it_is_garbage_collected) {
   for (const bool gc : {true, false}) {
     Doc doc = doc_with_id(1, gc);
     MapRef root = *doc.root_map("m");
@@ -275,7 +275,7 @@ TEST(Handles, ADeletedTypeTakesWritesUntilItIsGarbageCollected) {
   }
 }
 
-TEST(Strings, IllFormedUtf8BecomesReplacementCharacters) {
+TEST(Strings, ill_formed_utf8_becomes_replacement_characters) {
   Doc doc = doc_with_id(1);
   MapRef map = *doc.root_map("m\xff");
   TextRef text = *doc.root_text("t");
@@ -295,7 +295,7 @@ TEST(Strings, IllFormedUtf8BecomesReplacementCharacters) {
   EXPECT_TRUE(decode_update_v1(txn.encode_state_as_update_v1()).has_value());
 }
 
-TEST(Text, OffsetsCountUtf16UnitsAndACutPairBecomesTwoReplacementCharacters) {
+TEST(Text, offsets_count_utf16_units_and_a_cut_pair_becomes_two_replacement_characters) {
   Doc doc = doc_with_id(1);
   TextRef text = *doc.root_text("t");
   WriteTxn txn = *doc.write();
@@ -310,7 +310,7 @@ TEST(Text, OffsetsCountUtf16UnitsAndACutPairBecomesTwoReplacementCharacters) {
 
 // yjs picks a new client id when a remote update carries structs of its own
 // client; ours stays, and our clocks continue after those structs.
-TEST(Deviations, TheClientIdNeverChanges) {
+TEST(Deviations, the_client_id_never_changes) {
   Doc twin = doc_with_id(7);
   {
     WriteTxn txn = *twin.write();
@@ -331,7 +331,7 @@ TEST(Deviations, TheClientIdNeverChanges) {
 
 // yjs integrates an update as it reads it and may stop half way; we check it
 // whole first. An item naming a later clock of its own client is refused.
-TEST(Deviations, AnUpdateIsCheckedWholeBeforeItApplies) {
+TEST(Deviations, an_update_is_checked_whole_before_it_applies) {
   Doc doc = doc_with_id(1);
   int updates = 0;
   auto subscription = doc.observe_update_v1([&](auto, const Origin&) { ++updates; });
@@ -352,7 +352,7 @@ TEST(Deviations, AnUpdateIsCheckedWholeBeforeItApplies) {
 // An update may give a known id other content. yjs then links the unknown rest
 // after the known part but under the parent and key of its own origin, so that
 // two keys share one chain; here the rest stays with the part before it.
-TEST(Deviations, TheUnknownRestOfAKnownStructStaysWithItsLeft) {
+TEST(Deviations, the_unknown_rest_of_a_known_struct_stays_with_its_left) {
   Doc source = doc_with_id(1);
   {
     WriteTxn txn = *source.write();
@@ -375,7 +375,7 @@ TEST(Deviations, TheUnknownRestOfAKnownStructStaysWithItsLeft) {
   ASSERT_TRUE(root.remove(txn, "n"));  // collecting the map walks each key's chain once
 }
 
-TEST(Pending, StructsWaitForTheirDependenciesAndAreEncodedMeanwhile) {
+TEST(Pending, structs_wait_for_their_dependencies_and_are_encoded_meanwhile) {
   Doc source = doc_with_id(6);
   std::vector<Bytes> updates;
   auto subscription = source.observe_update_v1(
@@ -398,7 +398,7 @@ TEST(Pending, StructsWaitForTheirDependenciesAndAreEncodedMeanwhile) {
 }
 
 // The updates of fixture update/merged_* (tests/node/make-fixtures.mjs), made again.
-TEST(MergeUpdates, MergesAndDiffsAsYjs) {
+TEST(MergeUpdates, merges_and_diffs_as_yjs) {
   Doc doc = doc_with_id(6);
   std::vector<Update> updates;
   auto subscription = doc.observe_update_v1(
@@ -428,7 +428,7 @@ TEST(MergeUpdates, MergesAndDiffsAsYjs) {
 namespace lumivale::ydoc {
 namespace {
 
-TEST(Snapshots, APastStateIsRebuiltOnlyWithoutGarbageCollection) {
+TEST(Snapshots, a_past_state_is_rebuilt_only_without_garbage_collection) {
   for (const bool gc : {true, false}) {
     Doc doc(DocOptions{.client_id = 1, .gc = gc});
     TextRef text = *doc.root_text("t");
@@ -458,7 +458,7 @@ TEST(Snapshots, APastStateIsRebuiltOnlyWithoutGarbageCollection) {
   }
 }
 
-TEST(Snapshots, ClientsAtClockZeroAreLeftOut) {
+TEST(Snapshots, clients_at_clock_zero_are_left_out) {
   Doc doc(DocOptions{.client_id = 1, .gc = false});
   Snapshot empty;
   empty.state_vector.set(1, 0);
@@ -470,7 +470,7 @@ TEST(Snapshots, ClientsAtClockZeroAreLeftOut) {
 // Applying bytes reads a long run of one client in blocks of structs. The
 // outcome must be that of the update decoded whole, also when the run waits
 // midway for another client, overlaps what the document has or starts past it.
-TEST(Updates, ALongRunAppliesAsTheUpdateDecodedWhole) {
+TEST(Updates, a_long_run_applies_as_the_update_decoded_whole) {
   Doc first = doc_with_id(1, false);
   TextRef text = *first.root_text("t");
   for (int i = 0; i < 40; ++i) {

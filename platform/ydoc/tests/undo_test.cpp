@@ -47,7 +47,7 @@ struct Fixture {
   UndoManager undo;
 };
 
-TEST(UndoCapture, StepsJoinWithinTheTimeoutByTheManagersClock) {
+TEST(UndoCapture, steps_join_within_the_timeout_by_the_managers_clock) {
   struct Case {
     const char* name;
     std::uint64_t timeout;
@@ -78,7 +78,7 @@ TEST(UndoCapture, StepsJoinWithinTheTimeoutByTheManagersClock) {
   }
 }
 
-TEST(UndoCapture, AJoinedStepIsUndoneWhole) {
+TEST(UndoCapture, a_joined_step_is_undone_whole) {
   Fixture f;
   f.type(0, "ab");
   f.set("k", 1);
@@ -99,7 +99,7 @@ TEST(UndoCapture, AJoinedStepIsUndoneWhole) {
   EXPECT_EQ(f.content(), "map(1){\"k\":num:3ff0000000000000} abcd");
 }
 
-TEST(UndoOrigins, OnlyTrackedOriginsAndTheScopeMakeSteps) {
+TEST(UndoOrigins, only_tracked_origins_and_the_scope_make_steps) {
   struct Case {
     const char* name;
     std::vector<Origin> tracked;
@@ -133,7 +133,7 @@ TEST(UndoOrigins, OnlyTrackedOriginsAndTheScopeMakeSteps) {
   }
 }
 
-TEST(UndoOrigins, RemovedOriginsAndEmptyTransactionsRecordNothingNestedTypesDo) {
+TEST(UndoOrigins, removed_origins_and_empty_transactions_record_nothing_nested_types_do) {
   Fixture f(0);
   f.set("a", 1);
   f.undo.remove_tracked_origin(Origin("local"));
@@ -154,7 +154,7 @@ TEST(UndoOrigins, RemovedOriginsAndEmptyTransactionsRecordNothingNestedTypesDo) 
   EXPECT_EQ(f.undo.undo_stack().size(), 3u);
 }
 
-TEST(UndoRemote, UndoLeavesChangesOfUntrackedOriginsAlone) {
+TEST(UndoRemote, undo_leaves_changes_of_untracked_origins_alone) {
   Fixture f(0);
   Doc peer = doc_with_id(2);
   auto sync = [&](Doc& from, Doc& to) {
@@ -185,7 +185,7 @@ TEST(UndoRemote, UndoLeavesChangesOfUntrackedOriginsAlone) {
   EXPECT_EQ(f.content(), "map(1){\"k\":num:4000000000000000} aXbc");
 }
 
-TEST(UndoRemote, AKeyAnotherClientWroteIsNotRestored) {
+TEST(UndoRemote, a_key_another_client_wrote_is_not_restored) {
   Fixture f(0);
   Doc peer = doc_with_id(2);
   f.set("k", 1);
@@ -206,7 +206,7 @@ TEST(UndoRemote, AKeyAnotherClientWroteIsNotRestored) {
   EXPECT_EQ(f.content(), "map(1){\"k\":num:4014000000000000} ");
 }
 
-TEST(UndoRedo, ANewChangeEmptiesTheRedoStackButAnUndoDoesNot) {
+TEST(UndoRedo, a_new_change_empties_the_redo_stack_but_an_undo_does_not) {
   Fixture f(0);
   f.type(0, "a");
   f.type(1, "b");
@@ -220,7 +220,7 @@ TEST(UndoRedo, ANewChangeEmptiesTheRedoStackButAnUndoDoesNot) {
   EXPECT_EQ(f.content(), "map(0){} cza");
 }
 
-TEST(UndoRedo, DeletedNestedContentComesBackDespiteGarbageCollection) {
+TEST(UndoRedo, deleted_nested_content_comes_back_despite_garbage_collection) {
   for (const bool gc : {true, false}) {
     SCOPED_TRACE(gc ? "gc" : "no gc");
     Fixture f(0, gc);
@@ -249,7 +249,7 @@ TEST(UndoRedo, DeletedNestedContentComesBackDespiteGarbageCollection) {
   }
 }
 
-TEST(UndoRedo, UndoAndClearRefuseWhileATransactionIsOpen) {
+TEST(UndoRedo, undo_and_clear_refuse_while_a_transaction_is_open) {
   Fixture f(0);
   f.type(0, "a");
   {
@@ -264,7 +264,7 @@ TEST(UndoRedo, UndoAndClearRefuseWhileATransactionIsOpen) {
   EXPECT_EQ(f.content(), "map(0){} a");
 }
 
-TEST(UndoRedo, TheManagersTransactionsCarryItsOrigin) {
+TEST(UndoRedo, the_managers_transactions_carry_its_origin) {
   Fixture f(0);
   std::vector<Origin> origins;
   auto subscription = *f.doc.observe_update_v1(
@@ -276,7 +276,7 @@ TEST(UndoRedo, TheManagersTransactionsCarryItsOrigin) {
   EXPECT_NE(origins[1], Origin());
 }
 
-TEST(UndoScope, AForeignTypeIsRefusedAndAGoneManagerRecordsNothing) {
+TEST(UndoScope, a_foreign_type_is_refused_and_a_gone_manager_records_nothing) {
   Doc doc = doc_with_id(1);
   Doc other = doc_with_id(2);
   MapRef map = *doc.root_map("m");
@@ -301,7 +301,7 @@ TEST(UndoScope, AForeignTypeIsRefusedAndAGoneManagerRecordsNothing) {
   EXPECT_FALSE(undo.can_undo());
 }
 
-TEST(UndoSnapshots, EachStepRebuildsTheStateBeforeAndAfterIt) {
+TEST(UndoSnapshots, each_step_rebuilds_the_state_before_and_after_it) {
   Fixture f(500, false, true);
   const auto past = [&](const Snapshot& snapshot) {
     Doc rebuilt;

@@ -18,7 +18,7 @@ std::string one_section(const std::string& body, int structs = 1) {
   return "01 0" + std::to_string(structs) + " 01 00 " + body + " 00";
 }
 
-TEST(DecodeUpdate, RefusesMalformedUpdatesWithAnErrorValue) {
+TEST(DecodeUpdate, refuses_malformed_updates_with_an_error_value) {
   const struct {
     const char* what;
     std::string hex;
@@ -88,7 +88,7 @@ TEST(DecodeUpdate, RefusesMalformedUpdatesWithAnErrorValue) {
   }
 }
 
-TEST(DecodeUpdate, KeepsTheMapEntryBitOfItemsWithOrigins) {
+TEST(DecodeUpdate, keeps_the_map_entry_bit_of_items_with_origins) {
   // A map overwrite: origin set, key not repeated, info bit 0x20 kept.
   const Bytes bytes = from_hex("01 01 01 01 a8 01 00 01 7d 02 00");
   const auto update = decode_update_v1(bytes);
@@ -101,7 +101,7 @@ TEST(DecodeUpdate, KeepsTheMapEntryBitOfItemsWithOrigins) {
 
 StringContent text(std::string_view utf8) { return StringContent::from_utf8(utf8); }
 
-TEST(StringContent, MeasuresUtf16AndMendsIllFormedText) {
+TEST(StringContent, measures_utf16_and_mends_ill_formed_text) {
   const struct {
     std::string input;
     std::string text;
@@ -130,7 +130,7 @@ TEST(StringContent, MeasuresUtf16AndMendsIllFormedText) {
   }
 }
 
-TEST(SplitContent, CutsAtUtf16OffsetsAndMendsSplitPairs) {
+TEST(SplitContent, cuts_at_utf16_offsets_and_mends_split_pairs) {
   const std::string pair = "\xF0\x9F\x98\x80";
   const std::string replacement = "\xEF\xBF\xBD";
   // Offsets past the middle are found from the end: pairs on both sides.
@@ -165,7 +165,7 @@ TEST(SplitContent, CutsAtUtf16OffsetsAndMendsSplitPairs) {
   }
 }
 
-TEST(SplitContent, SplitsRunsAndMergesThemBack) {
+TEST(SplitContent, splits_runs_and_merges_them_back) {
   const Content runs[] = {
       DeletedContent{5},
       AnyContent{{Any(1.0), Any("two"), Any(true)}},
@@ -184,7 +184,7 @@ TEST(SplitContent, SplitsRunsAndMergesThemBack) {
   }
 }
 
-TEST(SplitContent, LeavesSingleUnitKindsWhole) {
+TEST(SplitContent, leaves_single_unit_kinds_whole) {
   Content kinds[] = {BinaryContent{{1}}, EmbedContent{"{}"}, FormatContent{"b", "true"},
                      TypeContent{TypeRef::Map, ""}, DocContent{"g", Any(Any::Object{})}};
   for (Content& content : kinds) {
@@ -195,7 +195,7 @@ TEST(SplitContent, LeavesSingleUnitKindsWhole) {
   }
 }
 
-TEST(MergeContent, RefusesDifferentKinds) {
+TEST(MergeContent, refuses_different_kinds) {
   Content left = text("a");
   Content right = AnyContent{{Any("b")}};
   EXPECT_FALSE(merge_content(left, std::move(right)));
@@ -203,14 +203,14 @@ TEST(MergeContent, RefusesDifferentKinds) {
   EXPECT_EQ(right, Content(AnyContent{{Any("b")}}));
 }
 
-TEST(Content, CountsPositionsOfCountableKindsOnly) {
+TEST(Content, counts_positions_of_countable_kinds_only) {
   EXPECT_FALSE(content_countable(DeletedContent{2}));
   EXPECT_FALSE(content_countable(FormatContent{"b", "true"}));
   EXPECT_TRUE(content_countable(EmbedContent{"{}"}));
   EXPECT_TRUE(content_countable(TypeContent{}));
 }
 
-TEST(DeleteSet, SortsMergesAndFindsRanges) {
+TEST(DeleteSet, sorts_merges_and_finds_ranges) {
   DeleteSet ds;
   ds.add(2, 10, 2);
   ds.add(2, 0, 3);

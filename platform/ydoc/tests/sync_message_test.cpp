@@ -12,7 +12,7 @@ namespace {
 using testing::from_hex;
 using testing::to_hex;
 
-TEST(DecodeMessage, RefusesMalformedMessages) {
+TEST(DecodeMessage, refuses_malformed_messages) {
   const struct {
     const char* what;
     const char* hex;
@@ -40,14 +40,14 @@ TEST(DecodeMessage, RefusesMalformedMessages) {
 }
 
 // The framing of a sync update: 0, 2, the update's length, the update.
-TEST(EncodeMessage, WrapsAnUpdateAsASyncUpdate) {
+TEST(EncodeMessage, wraps_an_update_as_a_sync_update) {
   const Bytes update = from_hex("0000");
   EXPECT_EQ(to_hex(encode_message(SyncUpdate{update})),
             "00020200"
             "00");
 }
 
-TEST(AwarenessUpdate, RefusesMalformedUpdates) {
+TEST(AwarenessUpdate, refuses_malformed_updates) {
   const struct {
     const char* what;
     const char* hex;

@@ -49,7 +49,7 @@ struct ApplyCase {
   AwarenessSummary expected;
 };
 
-TEST(Awareness, ApplyFollowsClockRules) {
+TEST(Awareness, apply_follows_clock_rules) {
   const std::string s = R"({"a":1})";
   const std::string t = R"({"a":2})";
   const AwarenessSummary none{};
@@ -108,7 +108,7 @@ TEST(Awareness, ApplyFollowsClockRules) {
   }
 }
 
-TEST(Awareness, ApplyReportsEveryEntryOfOneUpdate) {
+TEST(Awareness, apply_reports_every_entry_of_one_update) {
   Awareness aw{kSelf};
   ASSERT_TRUE(aw.apply_update(update_of({{2, 1, "1"}, {3, 1, "2"}})).has_value());
   const auto got = aw.apply_update(update_of(
@@ -120,7 +120,7 @@ TEST(Awareness, ApplyReportsEveryEntryOfOneUpdate) {
   EXPECT_EQ(aw.state(2), "[5]");
 }
 
-TEST(Awareness, MalformedUpdateChangesNothing) {
+TEST(Awareness, malformed_update_changes_nothing) {
   Awareness aw{kSelf};
   ASSERT_TRUE(aw.apply_update(update_of({{2, 1, "1"}})).has_value());
   const std::vector<std::pair<const char*, Bytes>> cases = {
@@ -145,7 +145,7 @@ struct LocalStep {
   const char* update;
 };
 
-TEST(Awareness, LocalStateClockAndChanges) {
+TEST(Awareness, local_state_clock_and_changes) {
   std::int64_t now = 100;
   Awareness aw{kSelf, [&] { return now; }};
   EXPECT_FALSE(aw.local_state().has_value());
@@ -172,7 +172,7 @@ TEST(Awareness, LocalStateClockAndChanges) {
   }
 }
 
-TEST(Awareness, LocalStateRefusesInvalidText) {
+TEST(Awareness, local_state_refuses_invalid_text) {
   const std::vector<std::pair<std::string, ErrorKind>> cases = {
       {"{", ErrorKind::InvalidJson},       {"", ErrorKind::InvalidJson},
       {"undefined", ErrorKind::InvalidJson}, {"{'a':1}", ErrorKind::InvalidJson},
@@ -190,7 +190,7 @@ TEST(Awareness, LocalStateRefusesInvalidText) {
   }
 }
 
-TEST(Awareness, EncodesChosenClients) {
+TEST(Awareness, encodes_chosen_clients) {
   Awareness aw{7};
   ASSERT_TRUE(aw.set_local_state(R"({"n":"a"})").has_value());
   ASSERT_TRUE(aw.apply_update(update_of({{300, 4, "[1]"}, {9, 2, "2"}})).has_value());
@@ -216,7 +216,7 @@ TEST(Awareness, EncodesChosenClients) {
             to_hex(from_hex("02 07 01 09 7b 22 6e 22 3a 22 61 22 7d ac 02 04 03 5b 31 5d")));
 }
 
-TEST(Awareness, StatesKeepFirstSeenOrder) {
+TEST(Awareness, states_keep_first_seen_order) {
   Awareness aw{kSelf};
   ASSERT_TRUE(aw.apply_update(update_of({{3, 1, "3"}, {2, 1, "2"}, {5, 1, "5"}})).has_value());
   ASSERT_TRUE(aw.set_local_state("1").has_value());
@@ -230,7 +230,7 @@ TEST(Awareness, StatesKeepFirstSeenOrder) {
   EXPECT_EQ(aw.states(), expected);
 }
 
-TEST(Awareness, RemoveStates) {
+TEST(Awareness, remove_states) {
   Awareness aw{kSelf};
   ASSERT_TRUE(aw.set_local_state("1").has_value());
   ASSERT_TRUE(aw.apply_update(update_of({{2, 5, "2"}, {3, 1, "null"}})).has_value());
@@ -252,7 +252,7 @@ struct OutdatedStep {
   std::uint64_t own_clock;
 };
 
-TEST(Awareness, OutdatedRule) {
+TEST(Awareness, outdated_rule) {
   std::int64_t now = 0;
   Awareness aw{kSelf, [&] { return now; }};
   ASSERT_TRUE(aw.set_local_state("1").has_value());                       // t 0, clock 1
@@ -286,7 +286,7 @@ TEST(Awareness, OutdatedRule) {
   EXPECT_EQ(show(aw.check_outdated().summary.change), "+[] ~[] -[2,]");
 }
 
-TEST(Awareness, OutdatedNeverRenewsAnAbsentLocalState) {
+TEST(Awareness, outdated_never_renews_an_absent_local_state) {
   Awareness aw{kSelf};
   EXPECT_FALSE(aw.check_outdated(100000).renewed);
   EXPECT_FALSE(aw.meta(kSelf).has_value());
@@ -296,7 +296,7 @@ TEST(Awareness, OutdatedNeverRenewsAnAbsentLocalState) {
   EXPECT_EQ(aw.meta(kSelf)->clock, 2u);
 }
 
-TEST(Awareness, TwoPeersConverge) {
+TEST(Awareness, two_peers_converge) {
   std::int64_t now = 0;
   Awareness a{10, [&] { return now; }};
   Awareness b{20, [&] { return now; }};
@@ -332,7 +332,7 @@ std::vector<std::string> split(const std::string& text, char sep) {
 }
 
 // Steps replayed against y-protocols' recorded events and encodings, byte for byte.
-TEST(Awareness, MatchesYProtocolsRecording) {
+TEST(Awareness, matches_y_protocols_recording) {
   Awareness aw{7};
   const auto lines = testing::read_fixture_lines("awareness_machine.txt");
   ASSERT_GE(lines.size(), 10u);

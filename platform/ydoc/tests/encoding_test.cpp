@@ -17,7 +17,7 @@ namespace {
 using testing::from_hex;
 using testing::to_hex;
 
-TEST(VarUint, EncodesAndDecodesLittleEndianBase128) {
+TEST(VarUint, encodes_and_decodes_little_endian_base128) {
   const struct {
     std::uint64_t value;
     const char* hex;
@@ -41,7 +41,7 @@ TEST(VarUint, EncodesAndDecodesLittleEndianBase128) {
   }
 }
 
-TEST(VarUint, ReadsWhatLib0ReadsAndRefusesTheRest) {
+TEST(VarUint, reads_what_lib0_reads_and_refuses_the_rest) {
   const struct {
     const char* hex;
     std::expected<std::uint64_t, ErrorKind> expected;
@@ -70,7 +70,7 @@ TEST(VarUint, ReadsWhatLib0ReadsAndRefusesTheRest) {
   }
 }
 
-TEST(VarString, AcceptsOnlyWellFormedUtf8) {
+TEST(VarString, accepts_only_well_formed_utf8) {
   const struct {
     const char* hex;
     bool well_formed;
@@ -106,7 +106,7 @@ TEST(VarString, AcceptsOnlyWellFormedUtf8) {
 
 // JSON texts are checked as JavaScript's JSON.parse checks them; awareness
 // states are one place they come from.
-TEST(JsonText, AcceptsWhatJsonParseAccepts) {
+TEST(JsonText, accepts_what_json_parse_accepts) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const struct {
     std::string text;
@@ -156,7 +156,7 @@ TEST(JsonText, AcceptsWhatJsonParseAccepts) {
   }
 }
 
-TEST(Any, NestsUpToTheLimit) {
+TEST(Any, nests_up_to_the_limit) {
   for (const bool object : {false, true}) {
     const auto nested = [&](std::size_t depth) {
       Bytes bytes;
@@ -181,7 +181,7 @@ TEST(Any, NestsUpToTheLimit) {
   }
 }
 
-TEST(Any, RefusesMalformedValues) {
+TEST(Any, refuses_malformed_values) {
   const struct {
     const char* hex;
     ErrorKind kind;
@@ -212,7 +212,7 @@ TEST(Any, RefusesMalformedValues) {
 }
 
 // Numbers made in C++ take lib0's forms, including doubles a float cannot hold.
-TEST(Any, WritesNumbersInLib0Forms) {
+TEST(Any, writes_numbers_in_lib0_forms) {
   const struct {
     double value;
     const char* hex;
@@ -233,7 +233,7 @@ TEST(Any, WritesNumbersInLib0Forms) {
   }
 }
 
-TEST(Error, DisplayNamesTheFaultAndWhere) {
+TEST(Error, display_names_the_fault_and_where) {
   const Error error{ErrorKind::UnknownTypeRef, 14, 9};
   EXPECT_EQ(error.display(), "unknown shared type kind 9 at byte 14");
   EXPECT_EQ(error.debug(), "UnknownTypeRef: unknown shared type kind 9 at byte 14");
