@@ -8,6 +8,7 @@
 //                 with exact numbers and UTF-8 checks as ours does), simdjson's
 //                 DOM (its parse builds the whole tape; the parser is reused, as
 //                 simdjson advises) and nlohmann-json, whichever were found
+//                 (the other libraries in json_bench_others.cpp)
 //   ReadDeck_*    typed reading: from the text, from a parsed tree, and the
 //                 bundle's reading of deck.json (pretty, keys sorted)
 //   WriteDeck_*   the compact text, the value tree, and deck.json as the bundle
@@ -49,20 +50,7 @@
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/core/model/table.hpp"
 
-#if LUMIVALE_HAVE_NLOHMANN
-#include <nlohmann/json.hpp>
-#endif
-#if LUMIVALE_HAVE_RAPIDJSON
-#if defined(__SSE2__)
-#define RAPIDJSON_SSE2
-#endif
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-#endif
-#if LUMIVALE_HAVE_SIMDJSON
-#include <simdjson.h>
-#endif
+#include "json_bench.hpp"
 
 namespace bench {
 namespace {
@@ -319,19 +307,23 @@ const core::Deck& deck() {
   return value;
 }
 
-const std::string& document() {
-  static const std::string text = write_deck(deck());
+const std::string& deck_json() {
+  static const std::string text = core::deck_json_text(deck());
   return text;
 }
 
-const std::string& deck_json() {
-  static const std::string text = core::deck_json_text(deck());
+}  // namespace
+
+const std::string& document() {
+  static const std::string text = write_deck(deck());
   return text;
 }
 
 void set_bytes(benchmark::State& state, std::size_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
+
+namespace {
 
 // ---- Peak memory of hostile deck.json texts ---------------------------------------
 
@@ -460,61 +452,6 @@ void BM_ParseTree_Lumivale(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseTree_Lumivale)->Unit(benchmark::kMillisecond);
 
-#if LUMIVALE_HAVE_RAPIDJSON
-template <unsigned Flags>
-void parse_rapidjson(benchmark::State& state) {
-  const std::string& text = document();
-  for (auto _ : state) {
-    rapidjson::Document dom;
-    dom.Parse<Flags>(text.data(), text.size());
-    if (dom.HasParseError()) state.SkipWithError("RapidJSON refused the text");
-    benchmark::DoNotOptimize(dom);
-  }
-  set_bytes(state, text.size());
-}
-
-// Default flags: numbers may be off by an ulp, UTF-8 is not checked.
-void BM_ParseTree_RapidJson(benchmark::State& state) {
-  parse_rapidjson<rapidjson::kParseDefaultFlags>(state);
-}
-BENCHMARK(BM_ParseTree_RapidJson)->Unit(benchmark::kMillisecond);
-
-// What ours does too: exact numbers, UTF-8 checked.
-void BM_ParseTree_RapidJsonExact(benchmark::State& state) {
-  parse_rapidjson<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(state);
-}
-BENCHMARK(BM_ParseTree_RapidJsonExact)->Unit(benchmark::kMillisecond);
-#endif
-
-#if LUMIVALE_HAVE_SIMDJSON
-// The parse builds the whole DOM (a tape of every value); nothing is left to
-// materialise by walking it.
-void BM_ParseTree_Simdjson(benchmark::State& state) {
-  const simdjson::padded_string text(document());
-  simdjson::dom::parser parser;
-  for (auto _ : state) {
-    simdjson::dom::element root;
-    if (parser.parse(text).get(root) != simdjson::SUCCESS) state.SkipWithError("simdjson refused the text");
-    benchmark::DoNotOptimize(root);
-  }
-  set_bytes(state, text.size());
-  state.SetLabel(std::string(simdjson::get_active_implementation()->name()));
-}
-BENCHMARK(BM_ParseTree_Simdjson)->Unit(benchmark::kMillisecond);
-#endif
-
-#if LUMIVALE_HAVE_NLOHMANN
-void BM_ParseTree_Nlohmann(benchmark::State& state) {
-  const std::string& text = document();
-  for (auto _ : state) {
-    auto value = nlohmann::json::parse(text);
-    benchmark::DoNotOptimize(value);
-  }
-  set_bytes(state, text.size());
-}
-BENCHMARK(BM_ParseTree_Nlohmann)->Unit(benchmark::kMillisecond);
-#endif
-
 // ---- Typed reading ----------------------------------------------------------------
 
 void BM_ReadDeck_FromText(benchmark::State& state) {
@@ -597,37 +534,6 @@ void BM_PrintTree_Lumivale(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintTree_Lumivale)->Unit(benchmark::kMillisecond);
 
-#if LUMIVALE_HAVE_RAPIDJSON
-void BM_PrintTree_RapidJson(benchmark::State& state) {
-  rapidjson::Document dom;
-  dom.Parse(document().data(), document().size());
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-    dom.Accept(writer);
-    bytes = out.GetSize();
-    benchmark::DoNotOptimize(out);
-  }
-  set_bytes(state, bytes);
-}
-BENCHMARK(BM_PrintTree_RapidJson)->Unit(benchmark::kMillisecond);
-#endif
-
-#if LUMIVALE_HAVE_NLOHMANN
-void BM_PrintTree_Nlohmann(benchmark::State& state) {
-  const nlohmann::json value = nlohmann::json::parse(document());
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    std::string out = value.dump();
-    bytes = out.size();
-    benchmark::DoNotOptimize(out);
-  }
-  set_bytes(state, bytes);
-}
-BENCHMARK(BM_PrintTree_Nlohmann)->Unit(benchmark::kMillisecond);
-#endif
-
 // ---- Ratios -----------------------------------------------------------------------
 
 // The console report, then ours against every other parser and printer: the
@@ -667,7 +573,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, std::pair<double, bool>> times_;
 };
-
 
 // The value of --name=value, read before the library takes its flags.
 std::optional<std::string_view> flag(int argc, char** argv, std::string_view name) {
