@@ -642,9 +642,17 @@ bool TextReader::parse_value(Value& out) {
         first = false;
         if (n == ']') return fail(peek_error(Syntax::TrailingComma));
         if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
-        Value item;
-        if (!parse_value(item)) return false;
-        value_stack_.push_back(std::move(item));
+        if (n == '{' || n == '[') {
+          // A nested container grows value_stack_, which may move; place it by index.
+          const std::size_t slot = value_stack_.size();
+          value_stack_.emplace_back();
+          Value item;
+          if (!parse_value(item)) return false;
+          value_stack_[slot] = std::move(item);
+        } else {
+          value_stack_.emplace_back();
+          if (!parse_value(value_stack_.back())) return false;
+        }
       }
       ++cur_;
       ++remaining_depth_;
@@ -679,23 +687,29 @@ bool TextReader::parse_value(Value& out) {
         ++cur_;
         std::string_view key;
         if (!parse_string(key)) return false;
-        std::string owned_key(key);
+        member_stack_.push_back(Member{std::string(key), Value()});
         int colon = peek_nonspace();
         if (colon != ':') {
           return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
         }
         ++cur_;
-        Value item;
-        if (!parse_value(item)) return false;
-        member_stack_.push_back(Member{std::move(owned_key), std::move(item)});
+        int v = peek_nonspace();
+        if (v == '{' || v == '[') {
+          // A nested container grows member_stack_, which may move; place it by index.
+          const std::size_t slot = member_stack_.size() - 1;
+          Value item;
+          if (!parse_value(item)) return false;
+          member_stack_[slot].value = std::move(item);
+        } else if (!parse_value(member_stack_.back().value)) {
+          return false;
+        }
       }
       ++cur_;
       ++remaining_depth_;
-      std::vector<Member> members(
-          std::make_move_iterator(member_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
-          std::make_move_iterator(member_stack_.end()));
+      Object object =
+          Object::from_members(member_stack_.data() + base, member_stack_.data() + member_stack_.size());
       member_stack_.resize(base);
-      out = Value(Object::from_members(std::move(members)));
+      out = Value(std::move(object));
       return true;
     }
     case '-':

@@ -47,6 +47,8 @@ class Object {
 
   /// Takes members in any order; of repeated keys the last one wins.
   static Object from_members(std::vector<Member>&& members);
+  /// The same, moving each member out of [first, last) once.
+  static Object from_members(Member* first, Member* last);
 
   std::size_t size() const noexcept;
   bool empty() const noexcept;
