@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,6 +47,12 @@ inline const char* scan_plain(const char* p, const char* end, bool& high) noexce
     if (c >= 0x80) high = true;
   }
   return end;
+}
+
+// Tree slots are null until parsed into: a value is built in place, with nothing to release first.
+template <class... Args>
+inline void build(Value& slot, Args&&... args) {
+  std::construct_at(&slot, std::forward<Args>(args)...);
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -604,23 +611,23 @@ bool TextReader::parse_value(Value& out) {
     case 'n':
       ++cur_;
       if (!parse_literal("ull", 3)) return false;
-      out = Value();
+      build(out);
       return true;
     case 't':
       ++cur_;
       if (!parse_literal("rue", 3)) return false;
-      out = Value(true);
+      build(out, true);
       return true;
     case 'f':
       ++cur_;
       if (!parse_literal("alse", 4)) return false;
-      out = Value(false);
+      build(out, false);
       return true;
     case '"': {
       ++cur_;
       std::string_view s;
       if (!parse_string(s)) return false;
-      out = Value(std::string(s));
+      build(out, s);
       return true;
     }
     case '[': {
@@ -659,7 +666,7 @@ bool TextReader::parse_value(Value& out) {
       Value::Array array(std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
                          std::make_move_iterator(value_stack_.end()));
       value_stack_.resize(base);
-      out = Value(std::move(array));
+      build(out, std::move(array));
       return true;
     }
     case '{': {
@@ -687,7 +694,7 @@ bool TextReader::parse_value(Value& out) {
         ++cur_;
         std::string_view key;
         if (!parse_string(key)) return false;
-        member_stack_.push_back(Member{std::string(key), Value()});
+        member_stack_.emplace_back().key.assign(key);
         int colon = peek_nonspace();
         if (colon != ':') {
           return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
@@ -709,7 +716,7 @@ bool TextReader::parse_value(Value& out) {
       Object object =
           Object::from_members(member_stack_.data() + base, member_stack_.data() + member_stack_.size());
       member_stack_.resize(base);
-      out = Value(std::move(object));
+      build(out, std::move(object));
       return true;
     }
     case '-':
@@ -726,9 +733,9 @@ bool TextReader::parse_value(Value& out) {
       Number n;
       if (!parse_number(n, Precision::Double)) return false;
       switch (n.kind) {
-        case Number::Kind::U64: out = Value(n.u64); break;
-        case Number::Kind::I64: out = Value(n.i64); break;
-        case Number::Kind::F64: out = Value(n.f64); break;
+        case Number::Kind::U64: build(out, n.u64); break;
+        case Number::Kind::I64: build(out, n.i64); break;
+        case Number::Kind::F64: build(out, n.f64); break;
       }
       return true;
     }

@@ -56,10 +56,16 @@ Object Object::from_members(Member* first, Member* last) {
   }
   // Sort small (key, position) pairs rather than the members, then move each member once.
   struct Slot {  // trivial, so the inline buffer costs nothing to set up
+    std::uint64_t prefix;  // first 8 key bytes, big-endian, zero-padded
     const char* data;
     std::size_t size;
     std::size_t index;
     std::string_view key() const noexcept { return {data, size}; }
+  };
+  // Differing prefixes order the keys; equal ones may still hide a difference (or a padding zero).
+  auto less = [](const Slot& a, const Slot& b) noexcept {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return a.key() < b.key();
   };
   constexpr std::size_t kInline = 32;
   Slot inline_slots[kInline];
@@ -69,19 +75,25 @@ Object Object::from_members(Member* first, Member* last) {
     heap_slots.resize(n);
     slots = heap_slots.data();
   }
-  for (std::size_t i = 0; i < n; ++i) slots[i] = {first[i].key.data(), first[i].key.size(), i};
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& key = first[i].key;
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
+    std::uint64_t prefix = 0;
+    for (unsigned char b : bytes) prefix = (prefix << 8) | b;
+    slots[i] = {prefix, key.data(), key.size(), i};
+  }
   if (n <= kInline) {
     // Stable insertion sort: equal keys keep their text order.
     for (std::size_t i = 1; i < n; ++i) {
-      if (!key_less(slots[i].key(), slots[i - 1].key())) continue;
+      if (!less(slots[i], slots[i - 1])) continue;
       Slot moving = slots[i];
       std::size_t j = i;
-      for (; j > 0 && key_less(moving.key(), slots[j - 1].key()); --j) slots[j] = slots[j - 1];
+      for (; j > 0 && less(moving, slots[j - 1]); --j) slots[j] = slots[j - 1];
       slots[j] = moving;
     }
   } else {
-    std::stable_sort(slots, slots + n,
-                     [](const Slot& a, const Slot& b) { return key_less(a.key(), b.key()); });
+    std::stable_sort(slots, slots + n, less);
   }
   // Of each run of equal keys keep the last (the later one in the text).
   for (std::size_t i = 0; i < n; ++i) {
