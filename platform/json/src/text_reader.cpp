@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,6 +47,12 @@ inline const char* scan_plain(const char* p, const char* end, bool& high) noexce
     if (c >= 0x80) high = true;
   }
   return end;
+}
+
+// Tree slots are null until parsed into: a value is built in place, with nothing to release first.
+template <class... Args>
+inline void build(Value& slot, Args&&... args) {
+  std::construct_at(&slot, std::forward<Args>(args)...);
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -604,23 +611,23 @@ bool TextReader::parse_value(Value& out) {
     case 'n':
       ++cur_;
       if (!parse_literal("ull", 3)) return false;
-      out = Value();
+      build(out);
       return true;
     case 't':
       ++cur_;
       if (!parse_literal("rue", 3)) return false;
-      out = Value(true);
+      build(out, true);
       return true;
     case 'f':
       ++cur_;
       if (!parse_literal("alse", 4)) return false;
-      out = Value(false);
+      build(out, false);
       return true;
     case '"': {
       ++cur_;
       std::string_view s;
       if (!parse_string(s)) return false;
-      out = Value(std::string(s));
+      build(out, s);
       return true;
     }
     case '[': {
@@ -644,16 +651,24 @@ bool TextReader::parse_value(Value& out) {
         if (n == ']') return fail(peek_error(Syntax::TrailingComma));
         if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
         if (++staged > kStagedElements) return parse_long_array(out, base);
-        Value item;
-        if (!parse_value(item)) return false;
-        value_stack_.push_back(std::move(item));
+        if (n == '{' || n == '[') {
+          // A nested container grows value_stack_, which may move; place it by index.
+          const std::size_t slot = value_stack_.size();
+          value_stack_.emplace_back();
+          Value item;
+          if (!parse_value(item)) return false;
+          value_stack_[slot] = std::move(item);
+        } else {
+          value_stack_.emplace_back();
+          if (!parse_value(value_stack_.back())) return false;
+        }
       }
       ++cur_;
       ++remaining_depth_;
       Value::Array array(std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
                          std::make_move_iterator(value_stack_.end()));
       value_stack_.resize(base);
-      out = Value(std::move(array));
+      build(out, std::move(array));
       return true;
     }
     case '{': {
@@ -683,23 +698,29 @@ bool TextReader::parse_value(Value& out) {
         std::string_view key;
         if (!parse_string(key)) return false;
         if (++staged > kStagedMembers) return parse_long_object(out, base, key);
-        std::string owned_key(key);
+        member_stack_.emplace_back().key.assign(key);
         int colon = peek_nonspace();
         if (colon != ':') {
           return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
         }
         ++cur_;
-        Value item;
-        if (!parse_value(item)) return false;
-        member_stack_.push_back(Member{std::move(owned_key), std::move(item)});
+        int v = peek_nonspace();
+        if (v == '{' || v == '[') {
+          // A nested container grows member_stack_, which may move; place it by index.
+          const std::size_t slot = member_stack_.size() - 1;
+          Value item;
+          if (!parse_value(item)) return false;
+          member_stack_[slot].value = std::move(item);
+        } else if (!parse_value(member_stack_.back().value)) {
+          return false;
+        }
       }
       ++cur_;
       ++remaining_depth_;
-      std::vector<Member> members(
-          std::make_move_iterator(member_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
-          std::make_move_iterator(member_stack_.end()));
+      Object object =
+          Object::from_members(member_stack_.data() + base, member_stack_.data() + member_stack_.size());
       member_stack_.resize(base);
-      out = Value(Object::from_members(std::move(members)));
+      build(out, std::move(object));
       return true;
     }
     case '-':
@@ -716,9 +737,9 @@ bool TextReader::parse_value(Value& out) {
       Number n;
       if (!parse_number(n, Precision::Double)) return false;
       switch (n.kind) {
-        case Number::Kind::U64: out = Value(n.u64); break;
-        case Number::Kind::I64: out = Value(n.i64); break;
-        case Number::Kind::F64: out = Value(n.f64); break;
+        case Number::Kind::U64: build(out, n.u64); break;
+        case Number::Kind::I64: build(out, n.i64); break;
+        case Number::Kind::F64: build(out, n.f64); break;
       }
       return true;
     }

@@ -15,7 +15,12 @@ inline bool key_less(std::string_view a, std::string_view b) noexcept {
   return a < b;
 }
 
-bool member_less(const Member& a, const Member& b) noexcept { return key_less(a.key, b.key); }
+bool is_strictly_sorted(const Member* first, const Member* last) noexcept {
+  for (const Member* m = first + (first != last); m < last; ++m) {
+    if (!key_less(m[-1].key, m->key)) return false;
+  }
+  return true;
+}
 
 // Position of `key` in sorted members (lower bound).
 template <class It>
@@ -32,38 +37,69 @@ Object::Object(const Object&) = default;
 Object& Object::operator=(const Object&) = default;
 
 Object Object::from_members(std::vector<Member>&& members) {
+  // Already sorted without repeats is the common case (printed by us): keep the storage.
+  if (is_strictly_sorted(members.data(), members.data() + members.size())) {
+    Object object;
+    object.members_ = std::move(members);
+    return object;
+  }
+  return from_members(members.data(), members.data() + members.size());
+}
+
+Object Object::from_members(Member* first, Member* last) {
   Object object;
-  // Already sorted without repeats is the common case (printed by us).
-  bool sorted = true;
-  for (std::size_t i = 1; i < members.size(); ++i) {
-    if (!key_less(members[i - 1].key, members[i].key)) {
-      sorted = false;
-      break;
-    }
+  const auto n = static_cast<std::size_t>(last - first);
+  object.members_.reserve(n);
+  if (is_strictly_sorted(first, last)) {
+    for (Member* m = first; m != last; ++m) object.members_.push_back(std::move(*m));
+    return object;
   }
-  if (!sorted) {
-    if (members.size() <= 24) {
-      // Small objects, the usual case: a stable insertion sort allocates nothing.
-      for (std::size_t i = 1; i < members.size(); ++i) {
-        if (!key_less(members[i].key, members[i - 1].key)) continue;
-        Member moving = std::move(members[i]);
-        std::size_t j = i;
-        for (; j > 0 && key_less(moving.key, members[j - 1].key); --j) members[j] = std::move(members[j - 1]);
-        members[j] = std::move(moving);
-      }
-    } else {
-      std::stable_sort(members.begin(), members.end(), member_less);
-    }
-    // Of each run of equal keys keep the last (the later one in the text).
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
-      if (out != i) members[out] = std::move(members[i]);
-      ++out;
-    }
-    members.erase(members.begin() + static_cast<std::ptrdiff_t>(out), members.end());
+  // Sort small (key, position) pairs rather than the members, then move each member once.
+  struct Slot {  // trivial, so the inline buffer costs nothing to set up
+    std::uint64_t prefix;  // first 8 key bytes, big-endian, zero-padded
+    const char* data;
+    std::size_t size;
+    std::size_t index;
+    std::string_view key() const noexcept { return {data, size}; }
+  };
+  // Differing prefixes order the keys; equal ones may still hide a difference (or a padding zero).
+  auto less = [](const Slot& a, const Slot& b) noexcept {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return a.key() < b.key();
+  };
+  constexpr std::size_t kInline = 32;
+  Slot inline_slots[kInline];
+  std::vector<Slot> heap_slots;
+  Slot* slots = inline_slots;
+  if (n > kInline) {
+    heap_slots.resize(n);
+    slots = heap_slots.data();
   }
-  object.members_ = std::move(members);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& key = first[i].key;
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
+    std::uint64_t prefix = 0;
+    for (unsigned char b : bytes) prefix = (prefix << 8) | b;
+    slots[i] = {prefix, key.data(), key.size(), i};
+  }
+  if (n <= kInline) {
+    // Stable insertion sort: equal keys keep their text order.
+    for (std::size_t i = 1; i < n; ++i) {
+      if (!less(slots[i], slots[i - 1])) continue;
+      Slot moving = slots[i];
+      std::size_t j = i;
+      for (; j > 0 && less(moving, slots[j - 1]); --j) slots[j] = slots[j - 1];
+      slots[j] = moving;
+    }
+  } else {
+    std::stable_sort(slots, slots + n, less);
+  }
+  // Of each run of equal keys keep the last (the later one in the text).
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 1 < n && slots[i + 1].key() == slots[i].key()) continue;
+    object.members_.push_back(std::move(first[slots[i].index]));
+  }
   return object;
 }
 

@@ -47,6 +47,8 @@ class Object {
 
   /// Takes members in any order; of repeated keys the last one wins.
   static Object from_members(std::vector<Member>&& members);
+  /// The same, moving each member out of [first, last) once.
+  static Object from_members(Member* first, Member* last);
 
   std::size_t size() const noexcept;
   bool empty() const noexcept;
@@ -98,7 +100,7 @@ class Value {
   /// Widened exactly to f64 first (0.1f is 0.10000000149011612).
   Value(float f) noexcept : Value(static_cast<double>(f)) {}
   Value(std::string s) noexcept : kind_(Kind::String) { new (&string_) std::string(std::move(s)); }
-  Value(std::string_view s) : Value(std::string(s)) {}
+  Value(std::string_view s) : kind_(Kind::String) { new (&string_) std::string(s); }
   Value(const char* s) : Value(std::string(s)) {}
   Value(Array a) noexcept : kind_(Kind::Array) { new (&array_) Array(std::move(a)); }
   Value(Object o) noexcept : kind_(Kind::Object) { new (&object_) json::Object(std::move(o)); }
