@@ -113,9 +113,10 @@ class DeckMaker {
 
   std::string sentence(int words) {
     static constexpr std::string_view vocabulary[] = {
-        "growth", "quarterly", "revenue", "\"quoted\"", "café", "naïve", "中文", "😀", "tab\there",
-        "back\\slash", "plan", "é", "résumé", "Ünïcödé", "roadmap", "Q3", "OKR", "market", "share",
-        "the", "of", "and", "customers", "pipeline", "forecast", "margin", "cost", "team"};
+        "growth",  "quarterly", "revenue",     "\"quoted\"", "café",   "naïve",  "中文",
+        "😀",       "tab\there", "back\\slash", "plan",       "é",      "résumé", "Ünïcödé",
+        "roadmap", "Q3",        "OKR",         "market",     "share",  "the",    "of",
+        "and",     "customers", "pipeline",    "forecast",   "margin", "cost",   "team"};
     std::string s;
     for (int i = 0; i < words; ++i) {
       if (i) s += ' ';

@@ -42,9 +42,7 @@ void parse_rapidjson(benchmark::State& state) {
 }
 
 // Default flags: numbers may be off by an ulp, UTF-8 is not checked.
-void BM_ParseTree_RapidJson(benchmark::State& state) {
-  parse_rapidjson<rapidjson::kParseDefaultFlags>(state);
-}
+void BM_ParseTree_RapidJson(benchmark::State& state) { parse_rapidjson<rapidjson::kParseDefaultFlags>(state); }
 BENCHMARK(BM_ParseTree_RapidJson)->Unit(benchmark::kMillisecond);
 
 // What ours does too: exact numbers, UTF-8 checked.

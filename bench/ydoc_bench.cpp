@@ -79,9 +79,9 @@ void BM_Typing(benchmark::State& state) {
     TextRef text1 = must(doc1.root_text("text"), "root");
     update_bytes = 0;
     auto subscription = must(doc1.observe_update_v1([&](auto update, const Origin&) {
-                               update_bytes += update.size();
-                               must(doc2.apply_update_v1(update), "apply");
-                             }),
+      update_bytes += update.size();
+      must(doc2.apply_update_v1(update), "apply");
+    }),
                              "observe");
     for (std::size_t i = 0; i < n; ++i) {
       WriteTxn txn = must(doc1.write(), "write");
@@ -118,9 +118,9 @@ void BM_RandomTyping(benchmark::State& state) {
     TextRef text1 = must(doc1.root_text("text"), "root");
     update_bytes = 0;
     auto subscription = must(doc1.observe_update_v1([&](auto update, const Origin&) {
-                               update_bytes += update.size();
-                               must(doc2.apply_update_v1(update), "apply");
-                             }),
+      update_bytes += update.size();
+      must(doc2.apply_update_v1(update), "apply");
+    }),
                              "observe");
     for (const auto& [index, c] : inserts) {
       WriteTxn txn = must(doc1.write(), "write");
@@ -173,12 +173,11 @@ void build_deck(Doc& doc) {
                           Any(R"({"type":"text","font_family":"Inter","font_size":28,)"
                               R"("color":"#181b29","align":"left"})")),
            "set");
-      must(element.insert_text(txn, "content",
-                               "Slide " + std::to_string(s) + " element " + std::to_string(e) +
-                                   ": a few words of text to read"),
+      must(element.insert_text(
+               txn, "content",
+               "Slide " + std::to_string(s) + " element " + std::to_string(e) + ": a few words of text to read"),
            "content");
-      must(element.insert(txn, "element_order_base", Any("[" + std::to_string(e + 1) + "]")),
-           "set");
+      must(element.insert(txn, "element_order_base", Any("[" + std::to_string(e + 1) + "]")), "set");
     }
   }
 }
@@ -238,9 +237,9 @@ void BM_EditStream(benchmark::State& state) {
   }
   std::size_t update_bytes = 0;
   auto subscription = must(doc.observe_update_v1([&](auto update, const Origin&) {
-                             update_bytes += update.size();
-                             must(peer.apply_update_v1(update, Origin("remote")), "apply");
-                           }),
+    update_bytes += update.size();
+    must(peer.apply_update_v1(update, Origin("remote")), "apply");
+  }),
                            "observe");
   const MapRef slides = must(doc.root_map("slides"), "root");
   Rng rng{11};

@@ -20,7 +20,6 @@ namespace {
 BundleError malformed(std::string text) { return {BundleError::Kind::Malformed, std::move(text)}; }
 BundleError io_error(std::string text) { return {BundleError::Kind::Io, std::move(text)}; }
 
-
 std::string archive_error_text(zip_t* za) { return zip_error_strerror(zip_get_error(za)); }
 
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -31,8 +30,7 @@ std::optional<std::uint64_t> declared_entry_count(std::string_view tail, std::ui
   const auto* bytes = reinterpret_cast<const unsigned char*>(tail.data());
   for (std::size_t pos = tail.size() - 22;; --pos) {
     const unsigned char* p = bytes + pos;
-    if (p[0] == 0x50 && p[1] == 0x4B && p[2] == 0x05 && p[3] == 0x06 &&
-        le16(p + 20) == tail.size() - pos - 22)
+    if (p[0] == 0x50 && p[1] == 0x4B && p[2] == 0x05 && p[3] == 0x06 && le16(p + 20) == tail.size() - pos - 22)
       return le16(p + 10);
     if (pos == 0) break;
   }
@@ -42,7 +40,7 @@ std::optional<std::uint64_t> declared_entry_count(std::string_view tail, std::ui
 }  // namespace
 
 struct Archive::Impl {
-  std::string owned;     // the bytes, when the archive owns them
+  std::string owned;  // the bytes, when the archive owns them
   zip_t* za = nullptr;
   ~Impl() {
     if (za != nullptr) zip_discard(za);
@@ -141,7 +139,8 @@ std::expected<Archive, BundleError> open_checked(std::unique_ptr<Archive::Impl> 
     if (__builtin_mul_overflow(packed, limits.max_ratio, &bound)) bound = std::numeric_limits<std::uint64_t>::max();
     if ((size > 0 && packed == 0) || bound < size) ratio_exceeded = true;
   }
-  if (ratio_exceeded) return std::unexpected(malformed(fmt::format("compression ratio exceeds {}:1", limits.max_ratio)));
+  if (ratio_exceeded)
+    return std::unexpected(malformed(fmt::format("compression ratio exceeds {}:1", limits.max_ratio)));
   return Archive(std::move(impl));
 }
 
@@ -176,8 +175,7 @@ std::expected<Archive, BundleError> open_archive_buffer(std::string bytes, const
   return open_memory(std::move(impl), view, limits);
 }
 
-std::expected<Archive, BundleError> open_archive_file(const std::filesystem::path& path,
-                                                      const ArchiveLimits& limits) {
+std::expected<Archive, BundleError> open_archive_file(const std::filesystem::path& path, const ArchiveLimits& limits) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return std::unexpected(io_error(std::strerror(errno)));
   if (std::fseek(file, 0, SEEK_END) != 0) {

@@ -24,13 +24,27 @@ std::string json_string(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20)
           out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
@@ -51,8 +65,7 @@ std::string template_entry_name(std::string_view pack, std::string_view id) {
 }
 
 // Every entry in write order, with the names checked against the reader's rules.
-std::expected<std::vector<PlannedEntry>, BundleError> plan_entries(const DeckBundle& bundle,
-                                                                   std::uint64_t saved_at) {
+std::expected<std::vector<PlannedEntry>, BundleError> plan_entries(const DeckBundle& bundle, std::uint64_t saved_at) {
   std::vector<PlannedEntry> entries;
   entries.push_back({"deck.json", deck_json_text(bundle.deck)});
   entries.push_back({"meta.json", meta_json_text(BundleMeta{.saved_at = saved_at})});
@@ -125,18 +138,18 @@ std::expected<std::string, BundleError> write_bundle(const DeckBundle& bundle, s
   // Highly repetitive entries deflate beyond the ratio the reader accepts; those are stored.
   const ArchiveLimits limits = bundle_archive_limits();
   auto archive = LUMIVALE_TRY(open_archive_bytes(*bytes, ArchiveLimits{.sized_entry_name = {},
-                                                                        .sized_entry_limit = UINT64_MAX,
-                                                                        .max_archive_bytes = UINT64_MAX,
-                                                                        .max_entries = UINT64_MAX,
-                                                                        .max_entry_bytes = UINT64_MAX,
-                                                                        .max_total_bytes = UINT64_MAX,
-                                                                        .max_ratio = UINT64_MAX,
-                                                                        .strict_names = false}));
+                                                                       .sized_entry_limit = UINT64_MAX,
+                                                                       .max_archive_bytes = UINT64_MAX,
+                                                                       .max_entries = UINT64_MAX,
+                                                                       .max_entry_bytes = UINT64_MAX,
+                                                                       .max_total_bytes = UINT64_MAX,
+                                                                       .max_ratio = UINT64_MAX,
+                                                                       .strict_names = false}));
   auto listed = LUMIVALE_TRY(archive_entries(archive));
   std::set<std::string, std::less<>> stored;
   for (const auto& entry : listed) {
-    const bool too_dense = (entry.size > 0 && entry.packed == 0) ||
-                           (entry.packed <= UINT64_MAX / limits.max_ratio && entry.packed * limits.max_ratio < entry.size);
+    const bool too_dense = (entry.size > 0 && entry.packed == 0) || (entry.packed <= UINT64_MAX / limits.max_ratio &&
+                                                                     entry.packed * limits.max_ratio < entry.size);
     if (too_dense) stored.insert(entry.name);
   }
   if (stored.empty()) return bytes;

@@ -81,13 +81,18 @@ std::optional<std::pair<double, double>> read_point(const json::Value* point) {
 
 std::string BundleError::display() const {
   switch (kind) {
-    case Kind::NotABundle: return "not a .deck bundle: " + detail;
-    case Kind::Malformed: return "malformed bundle: " + detail;
-    case Kind::UnsupportedVersion: return "unsupported format version: " + detail;
+    case Kind::NotABundle:
+      return "not a .deck bundle: " + detail;
+    case Kind::Malformed:
+      return "malformed bundle: " + detail;
+    case Kind::UnsupportedVersion:
+      return "unsupported format version: " + detail;
     case Kind::NewerFormat:
       return fmt::format("deck format {} is newer than supported format {}", detail, document_format_version);
-    case Kind::MissingDeckJson: return "bundle has no deck.json entry";
-    case Kind::Io: return "i/o error: " + detail;
+    case Kind::MissingDeckJson:
+      return "bundle has no deck.json entry";
+    case Kind::Io:
+      return "i/o error: " + detail;
   }
   return detail;
 }
@@ -237,8 +242,7 @@ std::vector<BundleWarning> deck_json_warnings(const json::Value& deck_value) {
           bool below_zero = number->kind() == json::Value::Kind::I64 ||
                             (number->kind() == json::Value::Kind::F64 && number->as_f64() < 0.0);
           if (below_zero) {
-            warnings.emplace_back(
-                NegativeDimension{number->as_number(), dimension, prefix + "/transform/" + member});
+            warnings.emplace_back(NegativeDimension{number->as_number(), dimension, prefix + "/transform/" + member});
           }
         }
       }
@@ -248,7 +252,8 @@ std::vector<BundleWarning> deck_json_warnings(const json::Value& deck_value) {
       if (!id) continue;
       const ElementId element_id{*id};
       std::string pointer = prefix + "/id";
-      auto earlier = std::find_if(seen.begin(), seen.end(), [&](const auto& entry) { return entry.first == element_id; });
+      auto earlier =
+          std::find_if(seen.begin(), seen.end(), [&](const auto& entry) { return entry.first == element_id; });
       if (earlier != seen.end()) {
         warnings.emplace_back(DuplicateElementId{std::move(pointer), earlier->second, element_id});
       } else {
@@ -274,7 +279,8 @@ std::expected<DeckDocument, BundleError> read_deck_json(std::string_view text) {
   if (!parsed) return std::unexpected(malformed("deck.json: " + parsed.error().display()));
   json::Value& value = *parsed;
   const json::Value* version = value.find("format_version");
-  if (version == nullptr || !version->is_string()) return std::unexpected(malformed("deck.json: missing format_version"));
+  if (version == nullptr || !version->is_string())
+    return std::unexpected(malformed("deck.json: missing format_version"));
   LUMIVALE_TRY(check_format_version(version->as_string()));
   DeckDocument document;
   document.warnings = deck_json_warnings(value);

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "lumivale/core/geometry/geometry.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
-#include "lumivale/core/geometry/geometry.hpp"
 #include "lumivale/core/model/template_binding.hpp"
 #include "lumivale/core/text/text_util.hpp"
 

@@ -58,10 +58,9 @@ std::string CommandError::display() const {
 
 std::string CommandError::debug() const {
   static constexpr std::array<std::string_view, std::variant_size_v<variant>> names = {
-      "SlideNotFound",         "ElementNotFound",    "TemplateNotBound", "TemplateNotFound",
-      "ElementNotBound",       "Regenerate",         "ThemeRevisionNotFound", "ThemeRevisionInUse",
-      "InvalidLanguage",       "InvalidBackgroundImage", "DuplicateSlide", "DuplicateElement",
-      "InvalidTheme"};
+      "SlideNotFound",  "ElementNotFound",       "TemplateNotBound",   "TemplateNotFound", "ElementNotBound",
+      "Regenerate",     "ThemeRevisionNotFound", "ThemeRevisionInUse", "InvalidLanguage",  "InvalidBackgroundImage",
+      "DuplicateSlide", "DuplicateElement",      "InvalidTheme"};
   return fmt::format("{}({})", names[index()], display());
 }
 

@@ -56,7 +56,8 @@ class Applier {
   Applier(Deck& deck, ElementHook& hook, bool inside_batch) : deck_(deck), hook_(hook), inside_batch_(inside_batch) {}
 
   CommandResult apply(const Command& command) {
-    return std::visit([this](const auto& held) { return (*this)(held); }, static_cast<const Command::variant&>(command));
+    return std::visit([this](const auto& held) { return (*this)(held); },
+                      static_cast<const Command::variant&>(command));
   }
 
   CommandResult operator()(const cmd::InsertElement& c) {
@@ -170,9 +171,7 @@ class Applier {
     return cmd::SetNotes{c.slide, std::exchange(slide->notes, c.notes)};
   }
 
-  CommandResult operator()(const cmd::SetTitle& c) {
-    return cmd::SetTitle{std::exchange(deck_.title, c.title)};
-  }
+  CommandResult operator()(const cmd::SetTitle& c) { return cmd::SetTitle{std::exchange(deck_.title, c.title)}; }
 
   CommandResult operator()(const cmd::Batch& c) {
     std::optional<Deck> saved;
@@ -195,14 +194,14 @@ class Applier {
   // The template, language and theme commands, which rebuild slides from
   // their templates, live with the instantiation they depend on.
   template <typename C>
-    requires(std::is_same_v<C, cmd::SetLanguage> || std::is_same_v<C, cmd::RestoreLanguage> ||
-             std::is_same_v<C, cmd::SetSlotValue> || std::is_same_v<C, cmd::SetOverride> ||
-             std::is_same_v<C, cmd::SetOverrides> || std::is_same_v<C, cmd::ClearOverrides> ||
-             std::is_same_v<C, cmd::DetachTemplate> || std::is_same_v<C, cmd::ApplyTemplate> ||
-             std::is_same_v<C, cmd::RestoreTemplateState> || std::is_same_v<C, cmd::SetTheme> ||
-             std::is_same_v<C, cmd::UpsertThemeRevision> || std::is_same_v<C, cmd::RemoveThemeRevision> ||
-             std::is_same_v<C, cmd::SetActiveTheme>)
-  CommandResult operator()(const C& c) {
+  requires(std::is_same_v<C, cmd::SetLanguage> || std::is_same_v<C, cmd::RestoreLanguage> ||
+           std::is_same_v<C, cmd::SetSlotValue> || std::is_same_v<C, cmd::SetOverride> ||
+           std::is_same_v<C, cmd::SetOverrides> || std::is_same_v<C, cmd::ClearOverrides> ||
+           std::is_same_v<C, cmd::DetachTemplate> || std::is_same_v<C, cmd::ApplyTemplate> ||
+           std::is_same_v<C, cmd::RestoreTemplateState> || std::is_same_v<C, cmd::SetTheme> ||
+           std::is_same_v<C, cmd::UpsertThemeRevision> || std::is_same_v<C, cmd::RemoveThemeRevision> ||
+           std::is_same_v<C, cmd::SetActiveTheme>) CommandResult
+  operator()(const C& c) {
     return template_commands::apply(deck_, c, hook_);
   }
 

@@ -7,18 +7,16 @@
 
 #include "lumivale/base/try.hpp"
 #include "lumivale/core/commands/decimal_separator.hpp"
-#include "lumivale/core/text/language.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/core/templates/template_instantiate.hpp"
+#include "lumivale/core/text/language.hpp"
 
 namespace lumivale::core::template_commands {
 namespace {
 
 constexpr std::string_view missing = "<missing>";
 
-std::string or_missing(const std::optional<std::string>& text) {
-  return text ? *text : std::string(missing);
-}
+std::string or_missing(const std::optional<std::string>& text) { return text ? *text : std::string(missing); }
 
 CommandError theme_not_found(const BindingThemeError& error) {
   return command_error::ThemeRevisionNotFound{or_missing(error.theme_id), or_missing(error.revision_id)};
@@ -82,8 +80,7 @@ const std::string& override_key(const Override& o) {
 
 // Installs a new override list on a bound slide and rebuilds it; the inverse
 // puts the old list back.
-CommandResult change_overrides(Deck& deck, const SlideId& slide_id, ElementHook& hook,
-                               auto&& make_list) {
+CommandResult change_overrides(Deck& deck, const SlideId& slide_id, ElementHook& hook, auto&& make_list) {
   auto k = LUMIVALE_TRY(find_slide(deck, slide_id));
   Slide& slide = deck.slides[k];
   auto context = LUMIVALE_TRY(resolve_template_context(deck, slide));
@@ -140,18 +137,18 @@ CommandResult apply(Deck& deck, const cmd::SetSlotValue& c, ElementHook& hook) {
 }
 
 CommandResult apply(Deck& deck, const cmd::SetOverride& c, ElementHook& hook) {
-  return change_overrides(deck, c.slide, hook,
-                          [&](const Slide&, const std::vector<Override>& current)
-                              -> std::expected<std::vector<Override>, CommandError> {
-                            std::vector<Override> list = current;
-                            auto same = std::ranges::find_if(list, [&](const Override& o) { return same_target(o, c.retouch); });
-                            if (same != list.end()) {
-                              *same = c.retouch;
-                            } else {
-                              list.push_back(c.retouch);
-                            }
-                            return list;
-                          });
+  return change_overrides(
+      deck, c.slide, hook,
+      [&](const Slide&, const std::vector<Override>& current) -> std::expected<std::vector<Override>, CommandError> {
+        std::vector<Override> list = current;
+        auto same = std::ranges::find_if(list, [&](const Override& o) { return same_target(o, c.retouch); });
+        if (same != list.end()) {
+          *same = c.retouch;
+        } else {
+          list.push_back(c.retouch);
+        }
+        return list;
+      });
 }
 
 CommandResult apply(Deck& deck, const cmd::SetOverrides& c, ElementHook& hook) {
@@ -163,22 +160,23 @@ CommandResult apply(Deck& deck, const cmd::SetOverrides& c, ElementHook& hook) {
 }
 
 CommandResult apply(Deck& deck, const cmd::ClearOverrides& c, ElementHook& hook) {
-  return change_overrides(deck, c.slide, hook,
-                          [&](const Slide& slide, const std::vector<Override>& current)
-                              -> std::expected<std::vector<Override>, CommandError> {
-                            auto element = std::ranges::find_if(slide.elements, [&](const Element& e) { return e.id == c.element; });
-                            if (element == slide.elements.end()) {
-                              return std::unexpected(command_error::ElementNotFound{c.element});
-                            }
-                            if (!element->template_key) {
-                              return std::unexpected(command_error::ElementNotBound{c.element});
-                            }
-                            std::vector<Override> list;
-                            for (const Override& o : current) {
-                              if (override_key(o) != *element->template_key) list.push_back(o);
-                            }
-                            return list;
-                          });
+  return change_overrides(
+      deck, c.slide, hook,
+      [&](const Slide& slide,
+          const std::vector<Override>& current) -> std::expected<std::vector<Override>, CommandError> {
+        auto element = std::ranges::find_if(slide.elements, [&](const Element& e) { return e.id == c.element; });
+        if (element == slide.elements.end()) {
+          return std::unexpected(command_error::ElementNotFound{c.element});
+        }
+        if (!element->template_key) {
+          return std::unexpected(command_error::ElementNotBound{c.element});
+        }
+        std::vector<Override> list;
+        for (const Override& o : current) {
+          if (override_key(o) != *element->template_key) list.push_back(o);
+        }
+        return list;
+      });
 }
 
 CommandResult apply(Deck& deck, const cmd::DetachTemplate& c, ElementHook&) {
@@ -273,8 +271,8 @@ CommandResult apply(Deck& deck, const cmd::SetLanguage& c, ElementHook& hook) {
   inverse.commands.reserve(recorded.size() + 1);
   inverse.commands.emplace_back(std::move(plain));
   for (Recorded& r : recorded) {
-    inverse.commands.emplace_back(cmd::RestoreTemplateState{deck.slides[r.position].id, std::move(r.template_value),
-                                                            std::move(r.elements)});
+    inverse.commands.emplace_back(
+        cmd::RestoreTemplateState{deck.slides[r.position].id, std::move(r.template_value), std::move(r.elements)});
   }
   return inverse;
 }
@@ -307,8 +305,8 @@ CommandResult apply(Deck& deck, const cmd::SetTheme& c, ElementHook& hook) {
   for (std::size_t i = 0; i < deck.slides.size(); ++i) {
     const TemplateBinding* binding = binding_of(deck.slides[i]);
     if (!binding) continue;
-    const bool follows_active = names_revision(*binding, active_theme, active_revision) ||
-                                (!binding->theme_id && !binding->theme_revision_id);
+    const bool follows_active =
+        names_revision(*binding, active_theme, active_revision) || (!binding->theme_id && !binding->theme_revision_id);
     if (!follows_active) continue;
     const Template* tmpl = find_deck_template(deck.templates, binding->pack, binding->id);
     if (!tmpl) continue;
@@ -352,8 +350,8 @@ CommandResult apply(Deck& deck, const cmd::RemoveThemeRevision& c, ElementHook&)
   if (found == deck.theme_revisions.end()) {
     return std::unexpected(command_error::ThemeRevisionNotFound{c.theme_id, c.revision_id});
   }
-  const bool active = deck.active_theme_id && deck.active_theme_revision_id &&
-                      *deck.active_theme_id == c.theme_id && *deck.active_theme_revision_id == c.revision_id;
+  const bool active = deck.active_theme_id && deck.active_theme_revision_id && *deck.active_theme_id == c.theme_id &&
+                      *deck.active_theme_revision_id == c.revision_id;
   const bool referenced = std::ranges::any_of(deck.slides, [&](const Slide& slide) {
     const TemplateBinding* binding = binding_of(slide);
     return binding && names_revision(*binding, c.theme_id, c.revision_id);

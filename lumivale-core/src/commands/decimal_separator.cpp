@@ -39,8 +39,8 @@ std::optional<std::pair<std::string, std::string>> decimal_separator_change(std:
   return std::pair{std::move(old_separator), std::move(new_separator)};
 }
 
-bool slide_uses_decimal_separator(const Slide& slide, std::string_view old_separator,
-                                  std::string_view new_separator, bool include_binding) {
+bool slide_uses_decimal_separator(const Slide& slide, std::string_view old_separator, std::string_view new_separator,
+                                  bool include_binding) {
   for (const auto& element : slide.elements) {
     const auto* chart = free_chart(element);
     if (chart && (chart->decimal_separator == old_separator || chart->decimal_separator == new_separator)) return true;

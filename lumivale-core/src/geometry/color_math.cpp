@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "lumivale/core/geometry/geometry.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
-#include "lumivale/core/geometry/geometry.hpp"
 
 namespace lumivale::core {
 namespace {
@@ -57,8 +57,7 @@ Range composite_range(const Range& range, const Layer& layer) {
 }
 
 // The colours beneath the slide's elements; none when the probe fails.
-std::optional<std::vector<Color>> background_candidates(const Slide& slide, const Rect& text_box,
-                                                        ImageProbe& probe) {
+std::optional<std::vector<Color>> background_candidates(const Slide& slide, const Rect& text_box, ImageProbe& probe) {
   const Color background = slide.background.color();
   if (!slide.background_image) return std::vector<Color>{background};
   const auto& image = *slide.background_image;

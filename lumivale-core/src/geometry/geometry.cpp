@@ -199,8 +199,9 @@ std::optional<Rect> selection_bounds(const Slide& slide, std::span<const Element
 std::array<SelectionHandle, 9> selection_handles(const Transform& t) {
   const double hw = t.w / 2.0;
   const double hh = t.h / 2.0;
-  const std::array<Point, 9> offsets = {Point{-hw, -hh}, {0.0, -hh}, {hw, -hh}, {hw, 0.0}, {hw, hh},
-                                        {0.0, hh},       {-hw, hh},  {-hw, 0.0}, {0.0, -(hh + rotate_handle_distance)}};
+  const std::array<Point, 9> offsets = {Point{-hw, -hh}, {0.0, -hh}, {hw, -hh},
+                                        {hw, 0.0},       {hw, hh},   {0.0, hh},
+                                        {-hw, hh},       {-hw, 0.0}, {0.0, -(hh + rotate_handle_distance)}};
   std::array<SelectionHandle, 9> handles{};
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     handles[i] = {offset_from_centre(t, offsets[i]), static_cast<HandleKind>(i)};
@@ -239,8 +240,8 @@ std::vector<ElementId> elements_in_marquee(const Slide& slide, const Rect& marqu
     const auto& t = element.transform;
     const auto box = corners(t);
     const double theta = t.rotation * radians_per_degree;
-    const std::array<Point, 4> axes = {Point{1.0, 0.0}, {0.0, 1.0}, {std::cos(theta), std::sin(theta)},
-                                       {-std::sin(theta), std::cos(theta)}};
+    const std::array<Point, 4> axes = {
+        Point{1.0, 0.0}, {0.0, 1.0}, {std::cos(theta), std::sin(theta)}, {-std::sin(theta), std::cos(theta)}};
     // Written as "every projection overlaps" so that NaN geometry never meets.
     const bool meets = std::all_of(axes.begin(), axes.end(), [&](Point axis) {
       auto project = [&](const std::array<Point, 4>& points) {

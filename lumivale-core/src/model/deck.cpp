@@ -77,8 +77,7 @@ const ThemeSnapshot* active_theme_revision(const Deck& deck) {
   return find_theme_revision(deck, *deck.active_theme_id, *deck.active_theme_revision_id);
 }
 
-std::expected<const Theme*, BindingThemeError> resolve_binding_theme(const Deck& deck,
-                                                                     const TemplateBinding& binding) {
+std::expected<const Theme*, BindingThemeError> resolve_binding_theme(const Deck& deck, const TemplateBinding& binding) {
   const auto& theme_id = binding.theme_id;
   const auto& revision_id = binding.theme_revision_id;
   if (!theme_id && !revision_id) return &deck.theme;

@@ -68,26 +68,31 @@ std::string_view element_kind_tag(const ElementKind& kind) {
 std::optional<std::vector<PathCommand>> shape_outline(const ShapeElement& shape) {
   using Known = ShapeKind::Known;
   switch (shape.shape.known) {
-    case Known::Rectangle: return polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    case Known::Ellipse: return ellipse();
-    case Known::Line: return std::nullopt;
-    case Known::Triangle: return polygon({{0.5, 0}, {1, 1}, {0, 1}});
+    case Known::Rectangle:
+      return polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    case Known::Ellipse:
+      return ellipse();
+    case Known::Line:
+      return std::nullopt;
+    case Known::Triangle:
+      return polygon({{0.5, 0}, {1, 1}, {0, 1}});
     case Known::Arrow:
       return polygon({{0, 0.25}, {0.6, 0.25}, {0.6, 0}, {1, 0.5}, {0.6, 1}, {0.6, 0.75}, {0, 0.75}});
-    case Known::Star: return star();
+    case Known::Star:
+      return star();
     case Known::Path:
       if (!shape.path) return std::nullopt;
       return shape.path->commands;
-    case Known::Custom: return std::nullopt;
+    case Known::Custom:
+      return std::nullopt;
   }
   return std::nullopt;
 }
 
 bool same_run_style(const TextRun& a, const TextRun& b) {
   // Optional floats compare as numbers, so NaN equals nothing.
-  return same_optional(a.italic, b.italic) && same_optional(a.weight, b.weight) &&
-         same_optional(a.color, b.color) && same_optional(a.size, b.size) &&
-         same_optional(a.tracking, b.tracking) && same_optional(a.link, b.link) &&
+  return same_optional(a.italic, b.italic) && same_optional(a.weight, b.weight) && same_optional(a.color, b.color) &&
+         same_optional(a.size, b.size) && same_optional(a.tracking, b.tracking) && same_optional(a.link, b.link) &&
          same_optional(a.underline, b.underline) && a.highlight == b.highlight;
 }
 

@@ -58,8 +58,8 @@ std::size_t segment_at(const std::vector<double>& edges, double coordinate) {
 }  // namespace
 
 std::string TableTooLarge::display() const {
-  return fmt::format("table has too many cells: {} rows of {} columns exceed the limit of {} cells", rows,
-                     columns, max_table_cells);
+  return fmt::format("table has too many cells: {} rows of {} columns exceed the limit of {} cells", rows, columns,
+                     max_table_cells);
 }
 
 std::string TableTooLarge::debug() const { return fmt::format("TableTooLarge({}, {})", rows, columns); }
@@ -95,10 +95,10 @@ std::expected<void, TableTooLarge> normalize_table(TableElement& table) {
         cell.row_span = 1;
         continue;
       }
-      std::size_t max_rows = static_cast<std::size_t>(
-          std::min<std::uint64_t>(std::max<std::uint64_t>(cell.row_span, 1), row_count - r));
-      std::size_t width = static_cast<std::size_t>(
-          std::min<std::uint64_t>(std::max<std::uint64_t>(cell.col_span, 1), n - c));
+      std::size_t max_rows =
+          static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(cell.row_span, 1), row_count - r));
+      std::size_t width =
+          static_cast<std::size_t>(std::min<std::uint64_t>(std::max<std::uint64_t>(cell.col_span, 1), n - c));
       std::size_t joined = 0;
       for (std::size_t rr = r; rr < r + max_rows; ++rr) {
         std::size_t free = 0;
@@ -194,8 +194,7 @@ std::vector<double> table_row_edges(const TableElement& table, double height) {
   return weighted_edges(std::move(weights), height);
 }
 
-std::optional<CellPosition> table_hit_cell(const TableElement& table, double x, double y, double width,
-                                           double height) {
+std::optional<CellPosition> table_hit_cell(const TableElement& table, double x, double y, double width, double height) {
   if (table.rows.empty() || table.columns.empty() || !(height > 0.0)) return std::nullopt;
   if (!(x >= 0.0 && x <= width) || !(y >= 0.0 && y <= height)) return std::nullopt;
   const std::size_t row = segment_at(table_row_edges(table, height), y);
@@ -206,8 +205,8 @@ std::optional<CellPosition> table_hit_cell(const TableElement& table, double x, 
   return CellPosition{row, column};
 }
 
-std::vector<Column> drag_column_boundary(const TableElement& table, std::size_t boundary, double delta,
-                                         double width, double min_width) {
+std::vector<Column> drag_column_boundary(const TableElement& table, std::size_t boundary, double delta, double width,
+                                         double min_width) {
   std::vector<Column> columns = table.columns;
   const std::size_t n = columns.size();
   if (boundary == 0 || boundary >= n) return columns;

@@ -51,8 +51,7 @@ std::expected<void, TableTooLarge> table_insert_row(TableElement& table, std::si
       if (!cell.covered && reaches_past(r, cell.row_span, at)) grow(cell.row_span);
     }
   }
-  table.rows.insert(table.rows.begin() + static_cast<std::ptrdiff_t>(at),
-                    std::vector<Cell>(table.columns.size()));
+  table.rows.insert(table.rows.begin() + static_cast<std::ptrdiff_t>(at), std::vector<Cell>(table.columns.size()));
   if (!table.row_weights.empty()) {
     const std::size_t source = at == 0 ? 0 : at - 1;
     const double weight = source < table.row_weights.size() ? table.row_weights[source] : 1.0;
@@ -154,8 +153,8 @@ CellRange table_merged_range(const TableElement& table, CellPosition corner, Cel
         const std::uint64_t columns_right = std::max<std::uint64_t>(cell.col_span, 1) - 1;
         const std::size_t bottom =
             anchor.row + static_cast<std::size_t>(std::min<std::uint64_t>(rows_below, last_row - anchor.row));
-        const std::size_t right =
-            anchor.column + static_cast<std::size_t>(std::min<std::uint64_t>(columns_right, last_column - anchor.column));
+        const std::size_t right = anchor.column + static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                      columns_right, last_column - anchor.column));
         CellRange wider{std::min(range.top, anchor.row), std::min(range.left, anchor.column),
                         std::max(range.bottom, bottom), std::max(range.right, right)};
         if (wider != range) {
@@ -168,8 +167,7 @@ CellRange table_merged_range(const TableElement& table, CellPosition corner, Cel
   return range;
 }
 
-std::size_t count_uncovered_cells(const TableElement& table, std::size_t row, std::size_t first,
-                                  std::size_t last) {
+std::size_t count_uncovered_cells(const TableElement& table, std::size_t row, std::size_t first, std::size_t last) {
   if (row >= table.rows.size()) return 0;
   const auto& cells = table.rows[row];
   std::size_t count = 0;

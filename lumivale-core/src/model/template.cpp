@@ -111,8 +111,8 @@ std::expected<Template, TemplateParseError> parse_template_json(std::string_view
   const json::Value* version = tree->find("format_version");
   if (version == nullptr || !version->is_string()) return std::unexpected(malformed("missing format_version"));
   if (!version->as_string().starts_with("0.")) {
-    return std::unexpected(TemplateParseError{TemplateParseError::Kind::UnsupportedTemplateVersion,
-                                              version->as_string()});
+    return std::unexpected(
+        TemplateParseError{TemplateParseError::Kind::UnsupportedTemplateVersion, version->as_string()});
   }
   auto read = template_from_value(*tree);
   if (!read) return std::unexpected(malformed(read.error().display()));
@@ -124,13 +124,13 @@ bool same_template_run_style(const TemplateRun& a, const TemplateRun& b) {
          a.tracking == b.tracking && a.underline == b.underline && a.highlight == b.highlight;
 }
 
-void runs_replace_range(std::vector<TemplateRun>& runs, std::string_view old_text, std::size_t start,
-                        std::size_t end, std::string_view inserted) {
+void runs_replace_range(std::vector<TemplateRun>& runs, std::string_view old_text, std::size_t start, std::size_t end,
+                        std::string_view inserted) {
   if (runs.empty()) return;
   std::size_t joined_length = 0;
   for (const auto& run : runs) joined_length += run.text.size();
-  if (joined_length != old_text.size() || start > end || end > old_text.size() ||
-      !is_char_boundary(old_text, start) || !is_char_boundary(old_text, end)) {
+  if (joined_length != old_text.size() || start > end || end > old_text.size() || !is_char_boundary(old_text, start) ||
+      !is_char_boundary(old_text, end)) {
     return;
   }
   for (std::size_t i = 0, at = 0; i < runs.size(); at += runs[i].text.size(), ++i) {

@@ -258,8 +258,8 @@ bool apply_run_style_change(TextElement& text, std::size_t start, std::size_t en
     const AttributeValue current = current_value(runs[i], text, change.kind);
     targets.push_back({i, current, requested_value(current, text, change)});
   }
-  const bool changes = std::any_of(targets.begin(), targets.end(),
-                                   [](const Target& t) { return !(t.current == t.requested); });
+  const bool changes =
+      std::any_of(targets.begin(), targets.end(), [](const Target& t) { return !(t.current == t.requested); });
   if (!changes) return false;
 
   const bool uniform = std::all_of(targets.begin(), targets.end(),

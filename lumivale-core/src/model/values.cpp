@@ -13,9 +13,7 @@ std::string_view display(PageOrientation orientation) {
 }
 
 std::string debug(const SlideId& id) { return "SlideId(Ulid(" + ulid::to_decimal(id.value) + "))"; }
-std::string debug(const ElementId& id) {
-  return "ElementId(Ulid(" + ulid::to_decimal(id.value) + "))";
-}
+std::string debug(const ElementId& id) { return "ElementId(Ulid(" + ulid::to_decimal(id.value) + "))"; }
 
 SlideId new_slide_id() { return SlideId{ulid::generate()}; }
 ElementId new_element_id() { return ElementId{ulid::generate()}; }

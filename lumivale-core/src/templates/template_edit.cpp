@@ -1,8 +1,8 @@
 #include "lumivale/core/templates/template_edit.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
-#include <fmt/format.h>
 
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/core/model/text_style.hpp"
@@ -124,9 +124,8 @@ std::string SlotEditError::display() const {
 }
 
 std::string SlotEditError::debug() const {
-  static constexpr std::array<std::string_view, 7> names{"NoSuchElement", "NotTextElement", "AlreadyBound",
-                                                         "InvalidSlotKey", "SlotExists",     "SlotMissing",
-                                                         "NotTextSlot"};
+  static constexpr std::array<std::string_view, 7> names{
+      "NoSuchElement", "NotTextElement", "AlreadyBound", "InvalidSlotKey", "SlotExists", "SlotMissing", "NotTextSlot"};
   return fmt::format("{}({})", names[static_cast<std::size_t>(kind)], json::quote_for_message(text));
 }
 

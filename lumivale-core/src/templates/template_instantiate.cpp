@@ -65,9 +65,7 @@ double chart_number(std::string_view text) { return parse_number_text(text).valu
 
 // The theme colour of each template colour, for `map_colors`.
 auto color_resolver(const PlacementContext& context) {
-  return [&colors = context.theme.colors](const ColorRef& color) {
-    return resolve_color_reference(colors, color);
-  };
+  return [&colors = context.theme.colors](const ColorRef& color) { return resolve_color_reference(colors, color); };
 }
 
 TextElement build_text(const PlacementContext& context, const TemplateText& text, std::string content,
@@ -221,8 +219,7 @@ std::optional<TableElement> build_table(const PlacementContext& context, const T
 }
 
 // Validation, orientation, then every element laid out.
-std::expected<std::vector<Element>, TemplateError> lay_out_template(const Template& tmpl,
-                                                                    const SlotValues& slot_values,
+std::expected<std::vector<Element>, TemplateError> lay_out_template(const Template& tmpl, const SlotValues& slot_values,
                                                                     const Theme& theme, double slide_width,
                                                                     double slide_height, SlideId slide_id) {
   if (auto problems = validate_template(tmpl); !problems.empty()) {
@@ -231,8 +228,8 @@ std::expected<std::vector<Element>, TemplateError> lay_out_template(const Templa
   if (auto mismatch = template_orientation_mismatch(tmpl, slide_width, slide_height)) {
     return std::unexpected(std::move(*mismatch));
   }
-  const PlacementContext context{slide_id,    slide_width / tmpl.size.w, slide_height / tmpl.size.h,
-                                 slot_values, tmpl.slots,                theme};
+  const PlacementContext context{
+      slide_id, slide_width / tmpl.size.w, slide_height / tmpl.size.h, slot_values, tmpl.slots, theme};
   std::vector<Element> out;
   for (const auto& element : tmpl.elements) {
     if (const auto* zone = element.zone()) {
@@ -278,8 +275,8 @@ std::vector<Element> merge_with_slide(const std::vector<Element>& current, std::
     if (was_emitted(keys[j])) continue;
     std::size_t at = 0;
     for (std::size_t k = j; k-- > 0;) {
-      auto found = std::find_if(result.begin(), result.end(),
-                                [&](const Element& e) { return e.template_key == keys[k]; });
+      auto found =
+          std::find_if(result.begin(), result.end(), [&](const Element& e) { return e.template_key == keys[k]; });
       if (found != result.end()) {
         at = static_cast<std::size_t>(found - result.begin()) + 1;
         break;
@@ -454,15 +451,15 @@ std::optional<template_error::OrientationMismatch> template_orientation_mismatch
 }
 
 std::expected<std::vector<Element>, TemplateError> check_template_for_slide(const Template& tmpl,
-                                                                             const SlotValues& slot_values,
-                                                                             const Theme& theme, double slide_width,
-                                                                             double slide_height, SlideId slide_id) {
+                                                                            const SlotValues& slot_values,
+                                                                            const Theme& theme, double slide_width,
+                                                                            double slide_height, SlideId slide_id) {
   return lay_out_template(tmpl, slot_values, theme, slide_width, slide_height, slide_id);
 }
 
 std::expected<std::vector<Element>, TemplateError> instantiate_template_elements(
-    const Template& tmpl, const SlotValues& slot_values, const Theme& theme, double slide_width,
-    double slide_height, SlideId slide_id, ElementHook& hook, std::string_view pack) {
+    const Template& tmpl, const SlotValues& slot_values, const Theme& theme, double slide_width, double slide_height,
+    SlideId slide_id, ElementHook& hook, std::string_view pack) {
   auto elements = lay_out_template(tmpl, slot_values, theme, slide_width, slide_height, slide_id);
   if (elements) {
     for (auto& element : *elements) hook.on_template_element(pack, slide_width, slide_height, element);
@@ -470,9 +467,11 @@ std::expected<std::vector<Element>, TemplateError> instantiate_template_elements
   return elements;
 }
 
-std::expected<std::vector<Element>, TemplateError> lay_out_template_with_labels(
-    const Template& tmpl, const SlotValues& slot_values, const Theme& theme, double slide_width,
-    double slide_height, SlideId slide_id, const ChartLabels& labels) {
+std::expected<std::vector<Element>, TemplateError> lay_out_template_with_labels(const Template& tmpl,
+                                                                                const SlotValues& slot_values,
+                                                                                const Theme& theme, double slide_width,
+                                                                                double slide_height, SlideId slide_id,
+                                                                                const ChartLabels& labels) {
   auto elements = lay_out_template(tmpl, slot_values, theme, slide_width, slide_height, slide_id);
   if (elements) apply_chart_labels(labels, *elements, theme);
   return elements;

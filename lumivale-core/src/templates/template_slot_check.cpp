@@ -1,7 +1,7 @@
 #include "lumivale/core/templates/template_slot_check.hpp"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/core/text/text_util.hpp"

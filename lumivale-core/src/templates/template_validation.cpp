@@ -291,8 +291,8 @@ std::string TemplateProblem::display() const {
   return std::visit(
       Overloaded{
           [](const tp::SlotBounds& p) {
-            return fmt::format("slot \"{}\": bounds must satisfy 1 <= min <= max (got min {}, max {})", p.slot,
-                               p.min, p.max);
+            return fmt::format("slot \"{}\": bounds must satisfy 1 <= min <= max (got min {}, max {})", p.slot, p.min,
+                               p.max);
           },
           [](const tp::ItemFieldNotText& p) {
             return fmt::format("slot \"{}\": item field \"{}\" must be of type text", p.slot, p.field);
@@ -314,8 +314,7 @@ std::string TemplateProblem::display() const {
           },
           [](const tp::DuplicateKey& p) { return fmt::format("duplicate template key \"{}\"", p.key); },
           [](const tp::FillOutsideRepeat& p) {
-            return fmt::format("element \"{}\": \"fill\" dimensions are only allowed inside a repeated zone",
-                               p.key);
+            return fmt::format("element \"{}\": \"fill\" dimensions are only allowed inside a repeated zone", p.key);
           },
           [](const tp::UnresolvedReference& p) {
             return fmt::format(
@@ -361,10 +360,10 @@ std::string TemplateProblem::display() const {
 
 std::string TemplateProblem::debug() const {
   static constexpr std::array<std::string_view, std::variant_size_v<variant>> names = {
-      "SlotBounds",       "ItemFieldNotText",    "DataCategoryEmpty",   "DataNoSeries",     "RepeatUndefinedSlot",
-      "RepeatNotList",    "NestedRepeat",        "DuplicateKey",        "FillOutsideRepeat", "UnresolvedReference",
-      "ReferenceNotAllowed", "NotAColor",        "ScatterFromData",     "TableSlotNotList", "TableNoColumns",
-      "TableMissingColumn", "TableLabelCount",   "InvalidSize"};
+      "SlotBounds",          "ItemFieldNotText", "DataCategoryEmpty", "DataNoSeries",      "RepeatUndefinedSlot",
+      "RepeatNotList",       "NestedRepeat",     "DuplicateKey",      "FillOutsideRepeat", "UnresolvedReference",
+      "ReferenceNotAllowed", "NotAColor",        "ScatterFromData",   "TableSlotNotList",  "TableNoColumns",
+      "TableMissingColumn",  "TableLabelCount",  "InvalidSize"};
   return fmt::format("{}({})", names[index()], display());
 }
 

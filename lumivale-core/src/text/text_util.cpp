@@ -28,7 +28,6 @@ struct UpperCaseExpansion {
 
 #include "upper_case_table.inc"
 
-
 // Appends the full upper-case mapping of `c`.
 void append_upper(std::string& out, char32_t c) {
   const auto* expansion = std::lower_bound(std::begin(kUpperCaseExpansions), std::end(kUpperCaseExpansions), c,

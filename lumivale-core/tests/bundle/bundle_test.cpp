@@ -125,10 +125,9 @@ std::vector<OpenCase> open_cases() {
   };
   return {
       {"archive of exactly the limit", small, exact, "opened"},
-      {"archive one byte over", small, one_short, "compressed size exceeds " +
-                                                      std::to_string(small.size() - 1) + " bytes"},
-      {"bundle archive over 100 MiB", std::string(104857601, '\0'), bundle,
-       "compressed size exceeds 104857600 bytes"},
+      {"archive one byte over", small, one_short,
+       "compressed size exceeds " + std::to_string(small.size() - 1) + " bytes"},
+      {"bundle archive over 100 MiB", std::string(104857601, '\0'), bundle, "compressed size exceeds 104857600 bytes"},
       {"declared 4097 entries", raw_zip({}, 4097), bundle, "entry count exceeds 4096"},
       {"not an archive", "hello, world", bundle, "not a .deck bundle: Not a zip archive"},
       {"deck.json twice", raw_zip({{.name = "deck.json", .data = "a"}, {.name = "deck.json", .data = "b"}}), bundle,
@@ -141,8 +140,7 @@ std::vector<OpenCase> open_cases() {
       {"directory entry", raw_zip({{.name = "a", .data = ""}, {.name = "assets/img/", .data = ""}}), bundle,
        "unsafe entry name at index 1"},
       {"drive letter passes loosely", raw_zip({{.name = "C:a", .data = ""}}), bundle, "opened"},
-      {"drive letter refused strictly", raw_zip({{.name = "C:a", .data = ""}}), strict,
-       "unsafe entry name at index 0"},
+      {"drive letter refused strictly", raw_zip({{.name = "C:a", .data = ""}}), strict, "unsafe entry name at index 0"},
       {"symlink refused strictly", raw_zip({{.name = "link", .data = "x", .unix_mode = 0120777}}), strict,
        "archive entries must be regular files"},
       {"symlink passes loosely", raw_zip({{.name = "link", .data = "x", .unix_mode = 0120777}}), bundle, "opened"},
@@ -150,13 +148,13 @@ std::vector<OpenCase> open_cases() {
       {"deck.json over its limit", raw_zip({sized("deck.json", 8388609)}), bundle,
        "deck.json size exceeds 8388608 bytes"},
       {"other entry of that size", raw_zip({sized("assets/a", 8388609)}), bundle, "opened"},
-      {"entry over 64 MiB", raw_zip({{.name = "assets/a", .data = "x", .method = 8, .size = 67108865,
-                                      .packed = 67109}}),
-       bundle, "entry size exceeds 67108864 bytes"},
+      {"entry over 64 MiB",
+       raw_zip({{.name = "assets/a", .data = "x", .method = 8, .size = 67108865, .packed = 67109}}), bundle,
+       "entry size exceeds 67108864 bytes"},
       {"total over the limit", raw_zip({{.name = "a", .data = "abc"}, {.name = "b", .data = "abc"}}), total,
        "expanded size exceeds 5 bytes"},
-      {"ratio 100000:99", raw_zip({{.name = "a", .data = std::string(99, 'x'), .method = 8, .size = 100000}}),
-       bundle, "compression ratio exceeds 1000:1"},
+      {"ratio 100000:99", raw_zip({{.name = "a", .data = std::string(99, 'x'), .method = 8, .size = 100000}}), bundle,
+       "compression ratio exceeds 1000:1"},
       {"ratio 1000:1 passes", raw_zip({{.name = "a", .data = "x", .method = 8, .size = 1000}}), bundle, "opened"},
       {"empty entry with nothing packed", raw_zip({{.name = "a", .data = ""}}), bundle, "opened"},
       {"bytes from nothing", raw_zip({{.name = "a", .data = "", .method = 8, .size = 10}}), bundle,
@@ -208,12 +206,10 @@ TEST(ArchiveOpen, entry_count_boundary) {
   for (int i = 0; i < 4096; ++i) entries.push_back({.name = "assets/" + std::to_string(i), .data = ""});
   EXPECT_EQ(malformed_text(open_archive_buffer(raw_zip(entries), bundle_limits())), "opened");
   entries.push_back({.name = "x", .data = ""});
-  EXPECT_EQ(malformed_text(open_archive_buffer(raw_zip(entries), bundle_limits())),
-            "entry count exceeds 4096");
+  EXPECT_EQ(malformed_text(open_archive_buffer(raw_zip(entries), bundle_limits())), "entry count exceeds 4096");
   // Counted before any name is looked at.
   entries.front().name = "/bad";
-  EXPECT_EQ(malformed_text(open_archive_buffer(raw_zip(entries), bundle_limits())),
-            "entry count exceeds 4096");
+  EXPECT_EQ(malformed_text(open_archive_buffer(raw_zip(entries), bundle_limits())), "entry count exceeds 4096");
 }
 
 TEST(ArchiveRead, entries) {
@@ -279,8 +275,7 @@ TEST(ArchiveWriter, reproducible_and_readable) {
 // ---- bundles ----
 
 Template small_template(std::string id) {
-  auto parsed = parse_template_json(
-      R"({"format_version":"0.16.0","id":")" + id + R"(","name":"T","elements":[]})");
+  auto parsed = parse_template_json(R"({"format_version":"0.16.0","id":")" + id + R"(","name":"T","elements":[]})");
   EXPECT_TRUE(parsed);
   return *parsed;
 }
@@ -308,13 +303,13 @@ TEST(BundleWrite, reproducible_ordered_and_readable) {
   EXPECT_EQ(*first, *write_bundle(bundle, 1700000000));
   EXPECT_NE(*first, *write_bundle(bundle, 1700000001));
   EXPECT_EQ(bundle.deck, before);
-  EXPECT_EQ(entry_names(*first),
-            (std::vector<std::string>{"deck.json", "meta.json", "templates/base/cover.json",
-                                      "assets/.lumivale/data-sources.json", "assets/img/a.png"}));
+  EXPECT_EQ(entry_names(*first), (std::vector<std::string>{"deck.json", "meta.json", "templates/base/cover.json",
+                                                           "assets/.lumivale/data-sources.json", "assets/img/a.png"}));
   auto archive = open_archive_bytes(*first, bundle_archive_limits());
   ASSERT_TRUE(archive);
-  EXPECT_EQ(*read_archive_entry(*archive, "meta.json"),
-            "{\n  \"format_version\": \"0.35.0\",\n  \"generator\": \"lumivale 1.6.0\",\n  \"saved_at\": 1700000000\n}");
+  EXPECT_EQ(
+      *read_archive_entry(*archive, "meta.json"),
+      "{\n  \"format_version\": \"0.35.0\",\n  \"generator\": \"lumivale 1.6.0\",\n  \"saved_at\": 1700000000\n}");
   EXPECT_EQ(*read_archive_entry(*archive, "deck.json"), deck_json_text(bundle.deck));
 
   auto read = read_bundle(*first);
@@ -335,8 +330,10 @@ TEST(BundleWrite, dense_asset_is_stored_so_it_reopens) {
   const auto entries = archive_entries(*archive);
   ASSERT_TRUE(entries);
   for (const auto& entry : *entries)
-    if (entry.name == "assets/zeros.bin") EXPECT_EQ(entry.packed, entry.size);  // stored, not deflated
-    else EXPECT_LT(entry.packed, entry.size + 64) << entry.name;
+    if (entry.name == "assets/zeros.bin")
+      EXPECT_EQ(entry.packed, entry.size);  // stored, not deflated
+    else
+      EXPECT_LT(entry.packed, entry.size + 64) << entry.name;
   auto read = read_bundle(*bytes);
   ASSERT_TRUE(read) << read.error().display();
   EXPECT_EQ(read->assets.at("assets/zeros.bin").size(), 4u << 20);
@@ -368,8 +365,8 @@ TEST(BundleRead, unusable_templates_are_kept_and_written_back) {
   ASSERT_TRUE(archive);
   auto read = read_deck_archive(*archive);
   ASSERT_TRUE(read) << read.error().display();
-  EXPECT_EQ(read->skipped_templates, (std::vector<SkippedTemplate>{{"templates/base/newer.json"},
-                                                                   {"templates/base/other.json"}}));
+  EXPECT_EQ(read->skipped_templates,
+            (std::vector<SkippedTemplate>{{"templates/base/newer.json"}, {"templates/base/other.json"}}));
   EXPECT_NE(read->bundle.deck.templates.find("base", "ok"), nullptr);
   auto again = write_bundle(read->bundle, 0);
   ASSERT_TRUE(again);

@@ -53,7 +53,8 @@ TEST(DeckDocument, read_failures_and_versions) {
   }
   json::Value empty_slides = *json::parse(good);
   empty_slides.as_object().find("slides")->as_array().clear();
-  EXPECT_EQ(read_deck_json(json::print(empty_slides)).error().display(), "malformed bundle: deck.json: slides must not be empty");
+  EXPECT_EQ(read_deck_json(json::print(empty_slides)).error().display(),
+            "malformed bundle: deck.json: slides must not be empty");
   json::Value no_language = *json::parse(good);
   no_language.as_object().erase("language");
   auto local = read_deck_json(json::print(no_language));
@@ -102,7 +103,8 @@ TEST(DeckDocument, line_points) {
     json::Value deck = line_deck({0, 0, 100, 10, 450});
     lines_to_points(deck);
     lines_from_points(deck);
-    auto read = *json::from_value<Transform>(*deck.find("slides")->as_array()[0].find("elements")->as_array()[0].find("transform"));
+    auto read = *json::from_value<Transform>(
+        *deck.find("slides")->as_array()[0].find("elements")->as_array()[0].find("transform"));
     EXPECT_NEAR(read.rotation, 90, 1e-9);
     EXPECT_NEAR(read.w, 100, 1e-9);
   }
@@ -122,11 +124,15 @@ TEST(DeckDocument, warnings) {
                  {"id":"01HZX3M5K8Q2W7R9T4V6B1N0CE","transform":{"h":-1.5}},{"id":"01HZX3M5K8Q2W7R9T4V6B1N0CE"}]}]})");
   auto warnings = deck_json_warnings(deck);
   ASSERT_EQ(warnings.size(), 4u);
-  EXPECT_EQ(std::get<NegativeDimension>(warnings[0]), (NegativeDimension{-5.0, "width", "/slides/0/elements/0/transform/w"}));
-  EXPECT_EQ(std::get<NegativeDimension>(warnings[1]), (NegativeDimension{-1.5, "height", "/slides/2/elements/3/transform/h"}));
+  EXPECT_EQ(std::get<NegativeDimension>(warnings[0]),
+            (NegativeDimension{-5.0, "width", "/slides/0/elements/0/transform/w"}));
+  EXPECT_EQ(std::get<NegativeDimension>(warnings[1]),
+            (NegativeDimension{-1.5, "height", "/slides/2/elements/3/transform/h"}));
   auto id = ElementId{*ulid::from_text("01HZX3M5K8Q2W7R9T4V6B1N0CE")};
-  EXPECT_EQ(std::get<DuplicateElementId>(warnings[2]), (DuplicateElementId{"/slides/2/elements/3/id", "/slides/2/elements/0/id", id}));
-  EXPECT_EQ(std::get<DuplicateElementId>(warnings[3]), (DuplicateElementId{"/slides/2/elements/4/id", "/slides/2/elements/0/id", id}));
+  EXPECT_EQ(std::get<DuplicateElementId>(warnings[2]),
+            (DuplicateElementId{"/slides/2/elements/3/id", "/slides/2/elements/0/id", id}));
+  EXPECT_EQ(std::get<DuplicateElementId>(warnings[3]),
+            (DuplicateElementId{"/slides/2/elements/4/id", "/slides/2/elements/0/id", id}));
 }
 
 TEST(DeckDocument, prune_keeps_referenced_revisions) {

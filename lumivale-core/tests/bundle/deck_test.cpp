@@ -21,7 +21,8 @@ std::vector<std::string> top_level_keys(std::string_view deck_json) {
   std::vector<std::string> keys;
   std::istringstream lines{std::string(deck_json)};
   for (std::string line; std::getline(lines, line);) {
-    if (line.size() > 3 && line.starts_with("  \"") && line[2] == '"') keys.push_back(line.substr(3, line.find('"', 3) - 3));
+    if (line.size() > 3 && line.starts_with("  \"") && line[2] == '"')
+      keys.push_back(line.substr(3, line.find('"', 3) - 3));
   }
   return keys;
 }
@@ -42,8 +43,8 @@ TEST(DeckNew, defaults) {
   EXPECT_EQ(reconciled, deck);
   EXPECT_EQ(collect_font_families(deck), (std::set<std::string>{"Inter", "JetBrains Mono", "Sora"}));
   EXPECT_EQ(theme_chart_palette(deck.theme),
-            (std::vector<Color>{*parse_hex_color("#0F62FE"), *parse_hex_color("#3BC8A9"),
-                                *parse_hex_color("#FF7B5C"), *parse_hex_color("#6B6E78")}));
+            (std::vector<Color>{*parse_hex_color("#0F62FE"), *parse_hex_color("#3BC8A9"), *parse_hex_color("#FF7B5C"),
+                                *parse_hex_color("#6B6E78")}));
 
   auto text = deck_json_text(deck);
   EXPECT_EQ(top_level_keys(text),
@@ -104,7 +105,8 @@ TEST(DeckTheme, binding_theme_resolution) {
   TemplateBinding binding{.pack = "p", .id = "i"};
   EXPECT_EQ(*resolve_binding_theme(deck, binding), &deck.theme);
   binding.theme_id = "default";
-  EXPECT_EQ(resolve_binding_theme(deck, binding).error().display(), "template binding has an incomplete theme reference");
+  EXPECT_EQ(resolve_binding_theme(deck, binding).error().display(),
+            "template binding has an incomplete theme reference");
   binding.theme_revision_id = "nope";
   EXPECT_EQ(resolve_binding_theme(deck, binding).error().display(), "theme revision not found: default/nope");
   binding.theme_revision_id = std::string(default_theme_revision_id);
@@ -197,20 +199,41 @@ TEST(DeckForms, record_edge_cases) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {+[](std::string_view in) { auto v = json::from_text<BackgroundImage>(in); return v ? json::to_text(*v) + " " + json::print(json::to_value(*v)) : v.error().display(); },
+      {+[](std::string_view in) {
+         auto v = json::from_text<BackgroundImage>(in);
+         return v ? json::to_text(*v) + " " + json::print(json::to_value(*v)) : v.error().display();
+       },
        R"({"asset":"assets/a.png","opacity":0.3})",
        R"({"asset":"assets/a.png","fit":"cover","opacity":0.3} {"asset":"assets/a.png","fit":"cover","opacity":0.30000001192092896})"},
-      {+[](std::string_view in) { auto v = json::from_text<BackgroundImage>(in); return v ? json::to_text(*v) : v.error().display(); },
+      {+[](std::string_view in) {
+         auto v = json::from_text<BackgroundImage>(in);
+         return v ? json::to_text(*v) : v.error().display();
+       },
        R"({"asset":"a","opacity":1.0,"fit":"contain"})", R"({"asset":"a","fit":"contain"})"},
-      {+[](std::string_view in) { auto v = json::from_text<Background>(in); return v ? json::to_text(*v) : v.error().display(); },
+      {+[](std::string_view in) {
+         auto v = json::from_text<Background>(in);
+         return v ? json::to_text(*v) : v.error().display();
+       },
        R"({"colour":[1,2,3,4]})", "unknown variant `colour`, expected `color` at line 1 column 9"},
-      {+[](std::string_view in) { auto v = json::from_text<Background>(in); return v ? json::to_text(*v) : v.error().display(); },
+      {+[](std::string_view in) {
+         auto v = json::from_text<Background>(in);
+         return v ? json::to_text(*v) : v.error().display();
+       },
        R"("color")", "invalid type: unit variant, expected newtype variant"},
-      {+[](std::string_view in) { auto v = json::from_value<Background>(*json::parse(in)); return v ? json::to_text(*v) : v.error().display(); },
+      {+[](std::string_view in) {
+         auto v = json::from_value<Background>(*json::parse(in));
+         return v ? json::to_text(*v) : v.error().display();
+       },
        R"({"color":[1,2,3,4],"x":1})", "invalid value: map, expected map with a single key"},
-      {+[](std::string_view in) { auto v = json::from_value<Background>(*json::parse(in)); return v ? json::to_text(*v) : v.error().display(); },
+      {+[](std::string_view in) {
+         auto v = json::from_value<Background>(*json::parse(in));
+         return v ? json::to_text(*v) : v.error().display();
+       },
        R"({})", "invalid value: map, expected map with a single key"},
-      {+[](std::string_view in) { auto v = json::from_text<ThemeColors>(in); return v ? json::to_text(*v) : v.error().display(); },
+      {+[](std::string_view in) {
+         auto v = json::from_text<ThemeColors>(in);
+         return v ? json::to_text(*v) : v.error().display();
+       },
        R"({"background":[0,0,0,255],"surface":[0,0,0,255],"text":[0,0,0,255],"accent":[0,0,0,255],"extra":[]})",
        R"({"background":{"r":0,"g":0,"b":0,"a":255},"surface":{"r":0,"g":0,"b":0,"a":255},"text":{"r":0,"g":0,"b":0,"a":255},"accent":{"r":0,"g":0,"b":0,"a":255}})"},
   };
@@ -230,9 +253,9 @@ TEST(DeckForms, record_edge_cases) {
 }
 
 TEST(TextUtil, display_and_trim) {
-  const std::pair<float, std::string_view> numbers[] = {{1.5f, "1.5"}, {2.0f, "2"},     {0.3f, "0.3"},
-                                                        {-0.0f, "-0"}, {1e20f, "100000000000000000000"},
-                                                        {1e-7f, "0.0000001"}, {-2.5f, "-2.5"}};
+  const std::pair<float, std::string_view> numbers[] = {
+      {1.5f, "1.5"},        {2.0f, "2"},    {0.3f, "0.3"}, {-0.0f, "-0"}, {1e20f, "100000000000000000000"},
+      {1e-7f, "0.0000001"}, {-2.5f, "-2.5"}};
   for (auto [value, text] : numbers) EXPECT_EQ(display_f32(value), text);
   EXPECT_EQ(display_f32(-std::numeric_limits<float>::infinity()), "-inf");
   EXPECT_EQ(trim_unicode_whitespace("\xE3\x80\x80 a b\xC2\xA0\n"), "a b");

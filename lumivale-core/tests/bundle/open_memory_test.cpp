@@ -38,9 +38,7 @@ json::Value fixture_deck() {
   return *json::parse(text.str());
 }
 
-json::Object& first_slide(json::Value& deck) {
-  return deck.as_object().find("slides")->as_array()[0].as_object();
-}
+json::Object& first_slide(json::Value& deck) { return deck.as_object().find("slides")->as_array()[0].as_object(); }
 
 json::Object& first_kind(json::Value& deck) {
   return first_slide(deck).find("elements")->as_array()[0].as_object().find("kind")->as_object();
@@ -56,8 +54,8 @@ json::Value object_of(std::initializer_list<std::pair<const char*, json::Value>>
 // replaced by `open`, then `unit` as often as fits in `size` bytes (or `count`
 // times), then `close`.
 std::string deck_json_with(const std::function<void(json::Value&)>& edit, std::string_view marker,
-                           std::string_view open, std::string_view unit, std::string_view close,
-                           std::size_t size, std::size_t count = 0) {
+                           std::string_view open, std::string_view unit, std::string_view close, std::size_t size,
+                           std::size_t count = 0) {
   json::Value deck = fixture_deck();
   edit(deck);
   const std::string printed = json::print(deck, json::Layout::Pretty);
@@ -110,8 +108,8 @@ TEST(BundleOpenMemory, long_values_anywhere_in_deck_json) {
        [&] { return zeros([](json::Value& deck) { deck.as_object().insert("extra", placeholder); }); }},
       {"one key of an element kind given a million times",
        [] {
-         return deck_json_with([](json::Value& deck) { first_kind(deck).insert("zz", placeholder); },
-                               R"("zz": "@@")", R"("k":0)", R"(,"k":1)", "", deck_json_limit, 999999);
+         return deck_json_with([](json::Value& deck) { first_kind(deck).insert("zz", placeholder); }, R"("zz": "@@")",
+                               R"("k":0)", R"(,"k":1)", "", deck_json_limit, 999999);
        }},
       {"an undeclared member of an element kind",
        [&] { return zeros([](json::Value& deck) { first_kind(deck).insert("extra", placeholder); }); }},
@@ -139,8 +137,10 @@ TEST(BundleOpenMemory, long_values_anywhere_in_deck_json) {
       {"an undeclared member of a paragraph list",
        [&] {
          return zeros([](json::Value& deck) {
-           first_kind(deck).find("paragraphs")->as_array().push_back(
-               object_of({{"list", object_of({{"kind", "bullet"}, {"extra", placeholder}})}}));
+           first_kind(deck)
+               .find("paragraphs")
+               ->as_array()
+               .push_back(object_of({{"list", object_of({{"kind", "bullet"}, {"extra", placeholder}})}}));
          });
        }},
   };

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/checks/design_check.hpp"
+#include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/template_binding.hpp"
 
@@ -75,7 +75,9 @@ std::vector<Kind> slide_kinds(std::vector<Element> elements) {
 TEST(DesignChecks, active_theme_revision) {
   Deck deck = themed_deck();
   EXPECT_TRUE(check(deck).empty());
-  deck.slides = {wide_slide({text("a\xE2\x80\x93" "b")})};
+  deck.slides = {
+      wide_slide({text("a\xE2\x80\x93"
+                       "b")})};
   Deck without = deck;
   without.active_theme_id.reset();
   const auto issues = check(without);
@@ -136,7 +138,7 @@ TEST(DesignChecks, dashes_once_per_element) {
 TEST(DesignChecks, off_canvas) {
   EXPECT_EQ(slide_kinds({rect({-100, 100, 200, 100})}), std::vector<Kind>{Kind::OffCanvas});
   EXPECT_TRUE(slide_kinds({rect({-100, 100, 200, 100}, true)}).empty());
-  EXPECT_TRUE(slide_kinds({rect({-28, 100, 200, 100})}).empty());  // 14 % outside
+  EXPECT_TRUE(slide_kinds({rect({-28, 100, 200, 100})}).empty());                            // 14 % outside
   EXPECT_EQ(slide_kinds({rect({-32, 100, 200, 100})}), std::vector<Kind>{Kind::OffCanvas});  // 16 %
   Element decor;
   decor.transform = {-1000, -1000, 100, 100, 0};
@@ -213,7 +215,8 @@ TEST(DesignChecks, contrast_thresholds) {
 
 TEST(DesignChecks, order_across_checks_and_slides) {
   Deck deck = themed_deck();
-  deck.slides = {wide_slide({rect({-500, 0, 600, 100}), text("a\xE2\x80\x93" "b")}),
+  deck.slides = {wide_slide({rect({-500, 0, 600, 100}), text("a\xE2\x80\x93"
+                                                             "b")}),
                  wide_slide({text("x", {100, 100, 400, 100, 0}, 8.0f)})};
   const auto issues = check(deck);
   EXPECT_EQ(kinds(issues), (std::vector<Kind>{Kind::Dash, Kind::OffCanvas, Kind::TextTooSmall}));

@@ -94,7 +94,8 @@ TEST(CommandApply, every_command_then_its_inverse_gives_back_the_deck) {
       {"set_z_index to the back", cmd::SetZIndex{s1, e3, 0}},
       {"set_group", cmd::SetGroup{s1, {{e1, g2}, {e3, g2}}}},
       {"set_group naming one element twice", cmd::SetGroup{s1, {{e1, std::nullopt}, {e1, g2}}}},
-      {"set_group naming two elements twice", cmd::SetGroup{s1, {{e2, g2}, {e1, std::nullopt}, {e2, std::nullopt}, {e1, g1}}}},
+      {"set_group naming two elements twice",
+       cmd::SetGroup{s1, {{e2, g2}, {e1, std::nullopt}, {e2, std::nullopt}, {e1, g1}}}},
       {"set_clip", cmd::SetClip{s1, e1, clip}},
       {"set_clip removing", cmd::SetClip{s1, e2, std::nullopt}},
       {"set_background", cmd::SetBackground{s3, Background(Color{9, 9, 9, 255})}},
@@ -109,9 +110,9 @@ TEST(CommandApply, every_command_then_its_inverse_gives_back_the_deck) {
       {"set_notes removing", cmd::SetNotes{s1, std::nullopt}},
       {"set_notes", cmd::SetNotes{s3, "Close on the outlook."}},
       {"set_title", cmd::SetTitle{"Annual review"}},
-      {"batch", cmd::Batch{{cmd::SetTitle{"A"}, cmd::DeleteElement{s1, e1}, cmd::MoveSlide{s3, 0},
-                            cmd::Batch{{cmd::SetNotes{s2, "n"}, cmd::InsertElement{s3, 0, inserted}}},
-                            cmd::SetTitle{"B"}}}},
+      {"batch",
+       cmd::Batch{{cmd::SetTitle{"A"}, cmd::DeleteElement{s1, e1}, cmd::MoveSlide{s3, 0},
+                   cmd::Batch{{cmd::SetNotes{s2, "n"}, cmd::InsertElement{s3, 0, inserted}}}, cmd::SetTitle{"B"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,9 +139,9 @@ TEST(CommandApply, element_positions) {
     std::vector<ElementId> expected;
   };
   const Case cases[] = {
-      {0, {added, e1, e2, e3}},           // the back of the slide
+      {0, {added, e1, e2, e3}},  // the back of the slide
       {1, {e1, added, e2, e3}},
-      {3, {e1, e2, e3, added}},           // the count itself: the front
+      {3, {e1, e2, e3, added}},  // the count itself: the front
       {4, {e1, e2, e3, added}},
       {std::numeric_limits<std::uint64_t>::max(), {e1, e2, e3, added}},
       {std::nullopt, {e1, e2, e3, added}},
@@ -288,10 +289,12 @@ TEST(CommandApply, refusals_leave_the_deck_byte_identical) {
       {cmd::SetBackgroundImage{s1, image("assets/a.png", -0.25f)}, "background image opacity -0.25 is outside 0..1"},
       {cmd::SetBackgroundImage{s1, image("assets/a.png", 1e20f)},
        "background image opacity 100000000000000000000 is outside 0..1"},
-      {cmd::SetBackgroundImage{s1, image("assets/a.png", std::nanf(""))}, "background image opacity NaN is outside 0..1"},
+      {cmd::SetBackgroundImage{s1, image("assets/a.png", std::nanf(""))},
+       "background image opacity NaN is outside 0..1"},
       {cmd::SetBackgroundImage{s1, image("assets/a.png", 1.0000001f)},
        "background image opacity 1.0000001 is outside 0..1"},
-      {cmd::SetBackgroundImage{s1, image("assets/a.png", -1e-7f)}, "background image opacity -0.0000001 is outside 0..1"},
+      {cmd::SetBackgroundImage{s1, image("assets/a.png", -1e-7f)},
+       "background image opacity -0.0000001 is outside 0..1"},
       {cmd::SetBackgroundImage{s1, image("images/a.png", 0.5f)},
        "background image asset \"images/a.png\" must be a path under assets/"},
       {cmd::SetBackgroundImage{s1, image("assets/../deck.json", 0.5f)},
@@ -328,8 +331,8 @@ TEST(CommandApply, batch_inverse_undoes_last_first_and_redoes) {
   ASSERT_TRUE(inverse);
   const Deck changed = deck;
   EXPECT_EQ(slide_ids(deck), (std::vector<SlideId>{s1, s2}));
-  EXPECT_EQ(*inverse, Command(cmd::Batch{{cmd::SetTitle{"Quarterly review"},
-                                           cmd::InsertSlide{original.slides[2], 0}, cmd::MoveSlide{s3, 2}}}));
+  EXPECT_EQ(*inverse, Command(cmd::Batch{{cmd::SetTitle{"Quarterly review"}, cmd::InsertSlide{original.slides[2], 0},
+                                          cmd::MoveSlide{s3, 2}}}));
   auto again = apply_command_plain(deck, *inverse);
   ASSERT_TRUE(again);
   EXPECT_EQ(deck, original);
@@ -353,9 +356,11 @@ TEST(CommandError, display_texts) {
   const Case cases[] = {
       {command_error::SlideNotFound{SlideId{Ulid{0, 42}}}, "slide not found: SlideId(Ulid(42))",
        "SlideNotFound(slide not found: SlideId(Ulid(42)))"},
-      {command_error::ElementNotFound{ElementId{Ulid{1, 0}}}, "element not found: ElementId(Ulid(18446744073709551616))",
+      {command_error::ElementNotFound{ElementId{Ulid{1, 0}}},
+       "element not found: ElementId(Ulid(18446744073709551616))",
        "ElementNotFound(element not found: ElementId(Ulid(18446744073709551616)))"},
-      {command_error::TemplateNotBound{SlideId{Ulid{0, 7}}}, "slide SlideId(Ulid(7)) has no interpretable template binding",
+      {command_error::TemplateNotBound{SlideId{Ulid{0, 7}}},
+       "slide SlideId(Ulid(7)) has no interpretable template binding",
        "TemplateNotBound(slide SlideId(Ulid(7)) has no interpretable template binding)"},
       {command_error::TemplateNotFound{"standard", "cover"}, "template not found in the deck store: standard/cover",
        "TemplateNotFound(template not found in the deck store: standard/cover)"},
@@ -379,7 +384,8 @@ TEST(CommandError, display_texts) {
        "InvalidBackgroundImage(background image opacity 2 is outside 0..1)"},
       {command_error::DuplicateSlide{SlideId{Ulid{0, 3}}}, "slide already exists: SlideId(Ulid(3))",
        "DuplicateSlide(slide already exists: SlideId(Ulid(3)))"},
-      {command_error::DuplicateElement{ElementId{Ulid{0, 3}}}, "element already exists on the slide: ElementId(Ulid(3))",
+      {command_error::DuplicateElement{ElementId{Ulid{0, 3}}},
+       "element already exists on the slide: ElementId(Ulid(3))",
        "DuplicateElement(element already exists on the slide: ElementId(Ulid(3)))"},
       {command_error::InvalidTheme{theme_error::EmptyName{}}, "invalid theme: theme name is empty",
        "InvalidTheme(invalid theme: theme name is empty)"},

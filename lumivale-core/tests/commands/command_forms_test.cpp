@@ -95,7 +95,8 @@ TEST(CommandForms, every_variant_in_both_forms_and_both_printings) {
       {"RestoreTemplateState",
        R"({"op":"restore_template_state","slide":$S,"template":{"pack":"standard","id":"cover","slots":{"title":"Hi"}},"elements":[$EL]})"},
       {"SetTheme", R"({"op":"set_theme","theme":$THEME})"},
-      {"UpsertThemeRevision", R"({"op":"upsert_theme_revision","snapshot":{"theme_id":"t","revision_id":"r","style":$THEME}})"},
+      {"UpsertThemeRevision",
+       R"({"op":"upsert_theme_revision","snapshot":{"theme_id":"t","revision_id":"r","style":$THEME}})"},
       {"RemoveThemeRevision", R"({"op":"remove_theme_revision","theme_id":"t","revision_id":"r"})"},
       {"SetActiveTheme", R"({"op":"set_active_theme","theme_id":"t","revision_id":"r"})"},
       {"Batch", R"({"op":"batch","commands":[{"op":"set_title","title":"A"},{"op":"batch","commands":[]}]})"},
@@ -122,12 +123,13 @@ TEST(CommandForms, every_variant_in_both_forms_and_both_printings) {
     const std::size_t fields = command_to_value(*command).as_object().size() - 1;
     auto shorter = command_from_text(array_form(text, -1));
     ASSERT_FALSE(shorter);
-    EXPECT_EQ(shorter.error().message, fmt::format("invalid length {}, expected struct variant Command::{} with {} {}",
-                                                   fields - 1, c.variant, fields, fields == 1 ? "element" : "elements"));
+    EXPECT_EQ(shorter.error().message,
+              fmt::format("invalid length {}, expected struct variant Command::{} with {} {}", fields - 1, c.variant,
+                          fields, fields == 1 ? "element" : "elements"));
     auto longer = command_from_text(array_form(text, 1));
     ASSERT_FALSE(longer);
-    EXPECT_EQ(longer.error().message, fmt::format("invalid length {}, expected {} {} in sequence", fields + 1,
-                                                  fields, fields == 1 ? "element" : "elements"));
+    EXPECT_EQ(longer.error().message, fmt::format("invalid length {}, expected {} {} in sequence", fields + 1, fields,
+                                                  fields == 1 ? "element" : "elements"));
   }
   EXPECT_EQ(json::print(command_to_value(*command_from_text(expand(cases[2].text)))),
             expand(R"({"dx":10.0,"dy":-5.5,"element":$E,"op":"move_element","slide":$S})"));
@@ -140,13 +142,15 @@ TEST(CommandForms, optional_members_and_accepted_variations) {
   };
   const Case cases[] = {
       // An absent or null optional member is none.
-      {R"({"op":"insert_element","slide":$S,"element":$EL})", R"({"op":"insert_element","slide":$S,"index":null,"element":$EL})"},
+      {R"({"op":"insert_element","slide":$S,"element":$EL})",
+       R"({"op":"insert_element","slide":$S,"index":null,"element":$EL})"},
       {R"({"element":$EL,"index":null,"slide":$S,"op":"insert_element"})",
        R"({"op":"insert_element","slide":$S,"index":null,"element":$EL})"},
       {R"({"op":"set_clip","slide":$S,"element":$E})", R"({"op":"set_clip","slide":$S,"element":$E,"clip":null})"},
       {R"({"op":"set_background_image","slide":$S})", R"({"op":"set_background_image","slide":$S,"image":null})"},
       {R"({"op":"set_notes","slide":$S,"notes":null})", R"({"op":"set_notes","slide":$S,"notes":null})"},
-      {R"({"op":"set_slot_value","slide":$S,"key":"k"})", R"({"op":"set_slot_value","slide":$S,"key":"k","value":null})"},
+      {R"({"op":"set_slot_value","slide":$S,"key":"k"})",
+       R"({"op":"set_slot_value","slide":$S,"key":"k","value":null})"},
       {R"({"op":"restore_template_state","slide":$S,"elements":[]})",
        R"({"op":"restore_template_state","slide":$S,"template":null,"elements":[]})"},
       // A template that is no binding is kept as it was.
@@ -199,35 +203,32 @@ TEST(CommandForms, reading_errors) {
   // position of their own (a patch or document around it adds its own).
   const Case cases[] = {
       {R"({"title":"x"})", "missing field `op` at line 1 column 13"},
-      {R"({"op":"Move_element","slide":$S})", "unknown variant `Move_element`, expected one of " + all_ops +
-                                                  " at line 1 column 20"},
+      {R"({"op":"Move_element","slide":$S})",
+       "unknown variant `Move_element`, expected one of " + all_ops + " at line 1 column 20"},
       {R"(["moveElement"])", "unknown variant `moveElement`, expected one of " + all_ops + " at line 1 column 14"},
       {R"(12)", "invalid type: integer `12`, expected internally tagged enum Command at line 1 column 2"},
-      {R"("set_title")", "invalid type: string \"set_title\", expected internally tagged enum Command at line 1 column 11"},
+      {R"("set_title")",
+       "invalid type: string \"set_title\", expected internally tagged enum Command at line 1 column 11"},
       {R"(null)", "invalid type: null, expected internally tagged enum Command at line 1 column 4"},
       {R"({"op":7})", "invalid type: integer `7`, expected variant identifier at line 1 column 7"},
       {R"({"op":"set_title","title":"a","title":"b"})", "duplicate field `title`"},
       {R"({"op":"set_title","op":"set_title","title":"a"})", "duplicate field `op` at line 1 column 22"},
       {R"({"op":"insert_slide","slide":$SLIDE})", "missing field `index`"},
       {R"({"op":"set_title"})", "missing field `title`"},
-      {R"({"op":"set_z_index","slide":$S,"element":$E,"index":-1})",
-       "invalid value: integer `-1`, expected u64"},
+      {R"({"op":"set_z_index","slide":$S,"element":$E,"index":-1})", "invalid value: integer `-1`, expected u64"},
       {R"({"op":"set_z_index","slide":$S,"element":$E,"index":1.0})",
        "invalid type: floating point `1.0`, expected u64"},
-      {R"({"op":"move_element","slide":$S,"element":$E,"dx":"1","dy":0})",
-       "invalid type: string \"1\", expected f64"},
+      {R"({"op":"move_element","slide":$S,"element":$E,"dx":"1","dy":0})", "invalid type: string \"1\", expected f64"},
       {R"({"op":"set_group","slide":$S,"assignments":[{"element":$E,"group":null}]})",
        "invalid type: map, expected a tuple of size 2"},
-      {R"({"op":"set_group","slide":$S,"assignments":[[$E]]})",
-       "invalid length 1, expected a tuple of size 2"},
+      {R"({"op":"set_group","slide":$S,"assignments":[[$E]]})", "invalid length 1, expected a tuple of size 2"},
       {R"({"op":"set_group","slide":$S,"assignments":[[$E,null,null]]})",
        "invalid length 3, expected 2 elements in sequence"},
       {R"({"op":"delete_slide","slide":"01J0"})", "invalid length"},
       {R"({"op":"batch","commands":[{"op":"set_title"}]})", "missing field `title`"},
       {R"({"op":"batch","commands":{}})", "invalid type: map, expected a sequence"},
       {R"(["set_title"])", "invalid length 0, expected struct variant Command::SetTitle with 1 element"},
-      {R"(["insert_element",$S,$EL])",
-       "invalid type: map, expected u64"},
+      {R"(["insert_element",$S,$EL])", "invalid type: map, expected u64"},
       {R"([])", "missing field `op` at line 1 column 2"},
   };
   for (const Case& c : cases) EXPECT_EQ(read_print(c.input), "error: " + c.expected) << c.input;

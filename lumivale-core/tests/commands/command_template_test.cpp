@@ -24,12 +24,12 @@ const ElementId free_chart{Ulid{0, 78}};
 const std::string active_revision = "01KZ513V000DEFA7THEME00000";
 
 Template cover_template() {
-  return template_of(R"("title":{"type":"text","required":true},"subtitle":{"type":"text"})",
-                     text_item("title", "$slots.title", "", "[100,100,1000,200]") + "," +
-                         text_item("subtitle", "$slots.subtitle", "", "[100,400,1000,100]") + "," +
-                         item("band", R"({"type":"shape","shape":"rectangle","fill":"$colors.accent"})",
-                              "[0,1000,1920,80]"),
-                     R"({"w":1920,"h":1080})", "cover");
+  return template_of(
+      R"("title":{"type":"text","required":true},"subtitle":{"type":"text"})",
+      text_item("title", "$slots.title", "", "[100,100,1000,200]") + "," +
+          text_item("subtitle", "$slots.subtitle", "", "[100,400,1000,100]") + "," +
+          item("band", R"({"type":"shape","shape":"rectangle","fill":"$colors.accent"})", "[0,1000,1920,80]"),
+      R"({"w":1920,"h":1080})", "cover");
 }
 
 // Valid, but portrait: it cannot be laid out on the deck's landscape slides.
@@ -72,9 +72,7 @@ Deck base_deck() {
   return deck;
 }
 
-TemplateBinding& binding_of(Deck& deck, std::size_t slide) {
-  return *deck.slides[slide].template_binding->binding();
-}
+TemplateBinding& binding_of(Deck& deck, std::size_t slide) { return *deck.slides[slide].template_binding->binding(); }
 
 const Element* element_with_key(const Slide& slide, std::string_view key) {
   for (const Element& e : slide.elements) {
@@ -111,7 +109,8 @@ TEST(TemplateCommands, applied_then_inverted_give_the_deck_back) {
       cmd::SetOverride{s2, DeleteOverride{"band"}},
       cmd::SetOverrides{s2, {DeleteOverride{"band"}, new_prop_override("title", "locked", json::Value(true))}},
       cmd::DetachTemplate{s2},
-      cmd::ApplyTemplate{s3, TemplateBinding{"standard", "cover", std::nullopt, std::nullopt, {{"title", SlotValue("T")}}}},
+      cmd::ApplyTemplate{s3,
+                         TemplateBinding{"standard", "cover", std::nullopt, std::nullopt, {{"title", SlotValue("T")}}}},
       cmd::ApplyTemplate{s2, TemplateBinding{"standard", "cover", "default", "r2", {{"title", SlotValue("Other")}}}},
       cmd::RestoreTemplateState{s1, std::nullopt, {}},
       cmd::SetLanguage{"fr-CA"},
@@ -230,7 +229,7 @@ TEST(TemplateCommands, slot_values_and_overrides_rebuild_the_slide) {
   EXPECT_EQ(*inverse, Command(cmd::SetSlotValue{s2, "title", SlotValue("Hello")}));
   EXPECT_EQ(content_of(element_with_key(deck.slides[1], "title")), "Bonjour");
   EXPECT_EQ(element_with_key(deck.slides[1], "title")->id, e4);  // the id survives regeneration
-  EXPECT_EQ(hook.calls, 2);  // title and band; the empty subtitle makes nothing
+  EXPECT_EQ(hook.calls, 2);                                      // title and band; the empty subtitle makes nothing
   EXPECT_EQ(hook.last_pack, "standard");
 
   // An element that disappears and comes back takes the id derived from the
@@ -243,18 +242,21 @@ TEST(TemplateCommands, slot_values_and_overrides_rebuild_the_slide) {
   // A second override of the same target replaces the first in place.
   ASSERT_TRUE(apply_command_plain(deck, cmd::SetOverride{s2, new_prop_override("title", "opacity", json::Value(0.5))}));
   ASSERT_TRUE(apply_command_plain(deck, cmd::SetOverride{s2, DeleteOverride{"band"}}));
-  auto replaced = apply_command_plain(deck, cmd::SetOverride{s2, new_prop_override("title", "opacity", json::Value(0.25))});
+  auto replaced =
+      apply_command_plain(deck, cmd::SetOverride{s2, new_prop_override("title", "opacity", json::Value(0.25))});
   ASSERT_TRUE(replaced);
-  const std::vector<Override> expected = {new_prop_override("title", "opacity", json::Value(0.25)), DeleteOverride{"band"}};
+  const std::vector<Override> expected = {new_prop_override("title", "opacity", json::Value(0.25)),
+                                          DeleteOverride{"band"}};
   EXPECT_EQ(binding_of(deck, 1).overrides, expected);
   EXPECT_EQ(element_with_key(deck.slides[1], "title")->opacity, 0.25f);
   EXPECT_EQ(element_with_key(deck.slides[1], "band"), nullptr);
 
   // Clearing drops every override of the element's key, of either kind.
   const ElementId title_id = element_with_key(deck.slides[1], "title")->id;
-  ASSERT_TRUE(apply_command_plain(deck, cmd::SetOverrides{s2, {new_prop_override("title", "opacity", json::Value(0.25)),
-                                                               DeleteOverride{"band"},
-                                                               new_prop_override("title", "locked", json::Value(true))}}));
+  ASSERT_TRUE(apply_command_plain(
+      deck, cmd::SetOverrides{s2,
+                              {new_prop_override("title", "opacity", json::Value(0.25)), DeleteOverride{"band"},
+                               new_prop_override("title", "locked", json::Value(true))}}));
   auto clear = apply_command_plain(deck, cmd::ClearOverrides{s2, title_id});
   ASSERT_TRUE(clear);
   EXPECT_EQ(binding_of(deck, 1).overrides, std::vector<Override>{DeleteOverride{"band"}});
@@ -370,7 +372,8 @@ TEST(TemplateCommands, theme_commands_keep_theme_and_revisions_consistent) {
   ASSERT_TRUE(added);
   EXPECT_EQ(*added, Command(cmd::RemoveThemeRevision{"n", "1"}));
   EXPECT_NE(deck.theme, recoloured);
-  ASSERT_TRUE(apply_command_plain(deck, cmd::UpsertThemeRevision{ThemeSnapshot{"default", active_revision, recoloured}}));
+  ASSERT_TRUE(
+      apply_command_plain(deck, cmd::UpsertThemeRevision{ThemeSnapshot{"default", active_revision, recoloured}}));
   EXPECT_EQ(deck.theme, recoloured);
 
   // Activating a revision copies its style and returns the old ids.

@@ -17,16 +17,10 @@ TEST(DecimalSeparatorChange, follows_the_french_primary_subtag) {
     std::optional<Pair> expected;
   };
   const Case cases[] = {
-      {"fr-CA", "en-GB", Pair{",", ""}},
-      {"en", "fr", Pair{"", ","}},
-      {"de", "FR_be", Pair{"", ","}},
-      {"en", "de", std::nullopt},
-      {"FR_be", "fr", std::nullopt},
-      {"fr", "Fr-CH", std::nullopt},
+      {"fr-CA", "en-GB", Pair{",", ""}},  {"en", "fr", Pair{"", ","}},   {"de", "FR_be", Pair{"", ","}},
+      {"en", "de", std::nullopt},         {"FR_be", "fr", std::nullopt}, {"fr", "Fr-CH", std::nullopt},
       {"fra", "en", std::nullopt},  // three letters: not the French subtag
-      {"fr", "fra", Pair{",", ""}},
-      {"fr", "", Pair{",", ""}},
-      {"-fr", "en", std::nullopt},
+      {"fr", "fra", Pair{",", ""}},       {"fr", "", Pair{",", ""}},     {"-fr", "en", std::nullopt},
       {"en-FR", "fr-x-a", Pair{"", ","}},
   };
   for (const auto& c : cases) {

@@ -34,7 +34,8 @@ class RandomEditor {
 
   ElementKind kind() {
     switch (pick(3)) {
-      case 0: return IconElement{coin() ? "star" : "heart", color(), 2.0};
+      case 0:
+        return IconElement{coin() ? "star" : "heart", color(), 2.0};
       case 1: {
         ShapeElement shape;
         shape.shape = ShapeKind::of(coin() ? ShapeKind::Known::Rectangle : ShapeKind::Known::Ellipse);
@@ -77,16 +78,24 @@ class RandomEditor {
     Slide& s = slides[pick(slides.size())];
     auto& elements = s.elements;
     switch (pick(14)) {
-      case 0: deck.title = "Title " + std::to_string(pick(1000)); break;
-      case 1: slides.erase(slides.begin() + std::ptrdiff_t(pick(slides.size()))); break;
-      case 2: slides.insert(slides.begin() + std::ptrdiff_t(pick(slides.size() + 1)), slide()); break;
+      case 0:
+        deck.title = "Title " + std::to_string(pick(1000));
+        break;
+      case 1:
+        slides.erase(slides.begin() + std::ptrdiff_t(pick(slides.size())));
+        break;
+      case 2:
+        slides.insert(slides.begin() + std::ptrdiff_t(pick(slides.size() + 1)), slide());
+        break;
       case 3: {
         Slide moved = std::move(s);
         slides.erase(slides.begin() + (&s - slides.data()));
         slides.insert(slides.begin() + std::ptrdiff_t(pick(slides.size() + 1)), std::move(moved));
         break;
       }
-      case 4: s.background = Background(color()); break;
+      case 4:
+        s.background = Background(color());
+        break;
       case 5:
         if (coin()) {
           s.background_image.reset();
@@ -95,18 +104,30 @@ class RandomEditor {
                                                float(pick(5)) / 4, std::nullopt};
         }
         break;
-      case 6: s.notes = coin() ? std::nullopt : std::optional<std::string>("note " + std::to_string(pick(3))); break;
-      case 7: elements.insert(elements.begin() + std::ptrdiff_t(pick(elements.size() + 1)), element()); break;
-      case 8: if (!elements.empty()) elements.erase(elements.begin() + std::ptrdiff_t(pick(elements.size()))); break;
-      case 9: if (!elements.empty()) elements[pick(elements.size())].transform.x = number(); break;
-      case 10: if (!elements.empty()) elements[pick(elements.size())].kind = kind(); break;
+      case 6:
+        s.notes = coin() ? std::nullopt : std::optional<std::string>("note " + std::to_string(pick(3)));
+        break;
+      case 7:
+        elements.insert(elements.begin() + std::ptrdiff_t(pick(elements.size() + 1)), element());
+        break;
+      case 8:
+        if (!elements.empty()) elements.erase(elements.begin() + std::ptrdiff_t(pick(elements.size())));
+        break;
+      case 9:
+        if (!elements.empty()) elements[pick(elements.size())].transform.x = number();
+        break;
+      case 10:
+        if (!elements.empty()) elements[pick(elements.size())].kind = kind();
+        break;
       case 11:  // not expressed
         if (!elements.empty()) elements[pick(elements.size())].opacity = float(pick(4)) / 4;
         break;
       case 12:  // not expressed
         if (elements.size() > 1) std::swap(elements[pick(elements.size())], elements[pick(elements.size())]);
         break;
-      default: deck.language = coin() ? "de" : "en"; break;  // not expressed
+      default:
+        deck.language = coin() ? "de" : "en";
+        break;  // not expressed
     }
   }
 
@@ -126,8 +147,7 @@ json::Value expressed(const Deck& deck) {
     entry.insert("background_image",
                  slide.background_image ? background_image_to_value(*slide.background_image) : json::Value());
     entry.insert("notes", json::to_value(slide.notes));
-    entry.insert("template",
-                 slide.template_binding ? slide_template_to_value(*slide.template_binding) : json::Value());
+    entry.insert("template", slide.template_binding ? slide_template_to_value(*slide.template_binding) : json::Value());
     if (!(slide.template_binding && slide.template_binding->binding())) {
       json::Object elements;
       for (const Element& element : slide.elements) {

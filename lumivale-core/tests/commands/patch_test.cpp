@@ -15,7 +15,6 @@ namespace {
 
 using namespace command_fixture;
 
-
 std::vector<Command> commands_of(const Patch& patch) {
   std::vector<Command> out;
   for (const CommandEntry& entry : patch.commands) {
@@ -74,7 +73,8 @@ TEST(PatchForms, reading) {
     EXPECT_EQ(patch ? patch_to_text(*patch) : "error: " + patch.error().display(), c.expected) << c.input;
   }
 
-  auto patch = patch_from_text(R"({"commands":[{"op":"set_title","title":"A"},{"op":"nope"},{"op":"set_title","title":"B"}]})");
+  auto patch =
+      patch_from_text(R"({"commands":[{"op":"set_title","title":"A"},{"op":"nope"},{"op":"set_title","title":"B"}]})");
   ASSERT_TRUE(patch);
   ASSERT_EQ(patch->commands.size(), 3u);
   EXPECT_EQ(patch->commands[0], CommandEntry(Command(cmd::SetTitle{"A"})));
@@ -196,7 +196,9 @@ TEST(PatchDiff, slide_order_insertions_and_deletions) {
       {deck_of({A, B, C}), deck_of({C, A, B}), {cmd::MoveSlide{id_of(C), 0}}},
       {deck_of({A, B, C}), deck_of({B, C, A}), {cmd::MoveSlide{id_of(B), 0}, cmd::MoveSlide{id_of(C), 1}}},
       {deck_of({A, B}), deck_of({B, X}), {cmd::DeleteSlide{id_of(A)}, cmd::InsertSlide{plain_slide(X), 1}}},
-      {deck_of({A, B, C}), deck_of({}), {cmd::DeleteSlide{id_of(A)}, cmd::DeleteSlide{id_of(B)}, cmd::DeleteSlide{id_of(C)}}},
+      {deck_of({A, B, C}),
+       deck_of({}),
+       {cmd::DeleteSlide{id_of(A)}, cmd::DeleteSlide{id_of(B)}, cmd::DeleteSlide{id_of(C)}}},
       {deck_of({}), deck_of({X, A}), {cmd::InsertSlide{plain_slide(X), 0}, cmd::InsertSlide{plain_slide(A), 1}}},
   };
   for (const Case& c : cases) {
@@ -222,7 +224,11 @@ TEST(PatchDiff, what_is_and_is_not_expressed) {
   EXPECT_TRUE(diff_after([&](Deck& d) { slide(d, 0).elements[0].opacity = 0.5f; }).empty());
   EXPECT_TRUE(diff_after([&](Deck& d) { std::swap(slide(d, 0).elements[0], slide(d, 0).elements[1]); }).empty());
   EXPECT_TRUE(diff_after([&](Deck& d) { slide(d, 0).elements[1].clip.reset(); }).empty());
-  EXPECT_TRUE(diff_after([&](Deck& d) { d.language = "de"; d.theme_revisions.clear(); d.size = {10, 10}; }).empty());
+  EXPECT_TRUE(diff_after([&](Deck& d) {
+                d.language = "de";
+                d.theme_revisions.clear();
+                d.size = {10, 10};
+              }).empty());
   EXPECT_TRUE(diff_after([&](Deck& d) { slide(d, 1).elements[0].transform.x = 1; }).empty());
   // An element with a template key is left to the template.
   EXPECT_TRUE(diff_after([&](Deck& d) { slide(d, 0).elements[2].transform.x = 1; }).empty());
@@ -244,7 +250,8 @@ TEST(PatchDiff, what_is_and_is_not_expressed) {
               d.title = "T";
             }),
             (std::vector<Command>{
-                cmd::SetTitle{"T"}, cmd::SetBackground{s1, Background(Color{1, 1, 1, 255})},
+                cmd::SetTitle{"T"},
+                cmd::SetBackground{s1, Background(Color{1, 1, 1, 255})},
                 cmd::SetBackgroundImage{s1, BackgroundImage{"assets/paper.png", ImageFit::Cover, 0.25f, std::nullopt}},
                 cmd::SetNotes{s1, std::nullopt},
                 cmd::DeleteElement{s1, from.slides[0].elements[1].id},
@@ -267,7 +274,10 @@ TEST(PatchDiff, what_is_and_is_not_expressed) {
                 cmd::SetOverrides{s2, {DeleteOverride{"title"}}},
             }));
   // Another template, or a binding gained or lost: nothing for that slide.
-  EXPECT_TRUE(diff_after([&](Deck& d) { bound(d).id = "agenda"; bound(d).slots.clear(); }).empty());
+  EXPECT_TRUE(diff_after([&](Deck& d) {
+                bound(d).id = "agenda";
+                bound(d).slots.clear();
+              }).empty());
   EXPECT_TRUE(diff_after([&](Deck& d) { d.slides[1].template_binding.reset(); }).empty());
   EXPECT_TRUE(diff_after([&](Deck& d) { d.slides[1].template_binding = SlideTemplate(json::Value("raw")); }).empty());
 

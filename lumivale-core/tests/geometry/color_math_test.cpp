@@ -41,7 +41,7 @@ TEST(MixColors, table) {
   const std::vector<Case> cases = {
       {Color{10, 20, 30, 40}, 1.7, Color{200, 100, 0, 0}, Color{10, 20, 30, 255}},
       {Color{10, 20, 30, 40}, -0.2, Color{200, 100, 0, 0}, Color{200, 100, 0, 255}},
-      {white, 0.5, black, Color{128, 128, 128, 255}},  // 127.5 rounds up
+      {white, 0.5, black, Color{128, 128, 128, 255}},                        // 127.5 rounds up
       {Color{0, 1, 3, 255}, 0.5, Color{0, 0, 0, 255}, Color{0, 1, 2, 255}},  // 0.5 and 1.5 away from zero
       {white, std::numeric_limits<double>::quiet_NaN(), red, red},           // NaN covers nothing
   };
@@ -135,8 +135,8 @@ TEST(TextBackgroundContrast, gradient_over_partial_image_gives_six_candidates) {
   probe.size = ImageProbe::ImageSize{100, 50};
   probe.color = black;
   Element gradient = shape_at({0, 0, 100, 100}, std::nullopt, 0.5f);
-  gradient.kind.as<ShapeElement>()->fill_gradient =
-      Gradient{GradientKind{}, {{0.0f, Color{255, 0, 0, 255}}, {0.5f, Color{0, 255, 0, 255}}, {1.0f, Color{0, 0, 255, 255}}}};
+  gradient.kind.as<ShapeElement>()->fill_gradient = Gradient{
+      GradientKind{}, {{0.0f, Color{255, 0, 0, 255}}, {0.5f, Color{0, 255, 0, 255}}, {1.0f, Color{0, 0, 255, 255}}}};
   Slide slide = slide_with(white, {gradient, text_at({0, 0, 100, 50})});
   // Contained, the image fills the band y 25..75; the text's lower half lies on it.
   slide.background_image = BackgroundImage{.asset = "assets/a.png", .fit = ImageFit::Contain};
@@ -163,8 +163,8 @@ TEST(TextBackgroundContrast, many_layers_fall_back_to_a_range) {
     Element shape = shape_at({0, 0, 100, 100}, std::nullopt);
     shape.kind.as<ShapeElement>()->fill_gradient = gradient;
     FakeProbe probe;
-    return text_background_contrast(slide_with(white, {shape, text_at({10, 10, 50, 20})}), 1,
-                                    Color{200, 200, 0, 255}, probe);
+    return text_background_contrast(slide_with(white, {shape, text_at({10, 10, 50, 20})}), 1, Color{200, 200, 0, 255},
+                                    probe);
   };
   const auto set_form = ratio_with_stops(64);
   ASSERT_TRUE(set_form);

@@ -4,9 +4,9 @@
 #include <limits>
 #include <vector>
 
+#include "lumivale/core/geometry/geometry.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
-#include "lumivale/core/geometry/geometry.hpp"
 
 namespace lumivale::core {
 namespace {
@@ -64,8 +64,9 @@ TEST(RotatedBounds, table) {
       {"quarter turn", {0, 0, 100, 50, 90}, {25, -25, 50, 100}},
       {"negative quarter turn", {0, 0, 100, 50, -90}, {25, -25, 50, 100}},
       {"half turn", {0, 0, 100, 50, 180}, {0, 0, 100, 50}},
-      {"45 degrees of a square", {0, 0, 100, 100, 45}, {50 - 50 * std::sqrt(2.0), 50 - 50 * std::sqrt(2.0),
-                                                        100 * std::sqrt(2.0), 100 * std::sqrt(2.0)}},
+      {"45 degrees of a square",
+       {0, 0, 100, 100, 45},
+       {50 - 50 * std::sqrt(2.0), 50 - 50 * std::sqrt(2.0), 100 * std::sqrt(2.0), 100 * std::sqrt(2.0)}},
   };
   for (const auto& c : cases) expect_near(rotated_bounds(c.t), c.expected, c.name);
   EXPECT_EQ(union_rotated_bounds({}), (Rect{0, 0, 0, 0}));
@@ -87,8 +88,8 @@ TEST(SelectionBounds, needs_two_elements_found) {
 
 TEST(SelectionHandles, positions) {
   const auto handles = selection_handles({0, 0, 100, 50, 0});
-  const std::vector<Point> expected = {{0, 0}, {50, 0}, {100, 0}, {100, 25}, {100, 50},
-                                       {50, 50}, {0, 50}, {0, 25}, {50, -24}};
+  const std::vector<Point> expected = {{0, 0},   {50, 0}, {100, 0}, {100, 25}, {100, 50},
+                                       {50, 50}, {0, 50}, {0, 25},  {50, -24}};
   for (std::size_t i = 0; i < handles.size(); ++i) {
     EXPECT_EQ(handles[i].kind, static_cast<HandleKind>(i));
     expect_near(handles[i].point, expected[i], "handle");
@@ -109,13 +110,13 @@ TEST(HitTestElement, table) {
     std::optional<std::uint64_t> expected;
   };
   const std::vector<Case> cases = {
-      {{100, 10}, 1},     // right edge included
-      {{75, 75}, 2},      // the later of two overlapping elements
-      {{10, 10}, 1},      //
-      {{350, 50}, {}},    // locked
-      {{300, 0}, {}},     // locked, on its edge
-      {{550, -30}, 4},    // inside the turned box only
-      {{505, 10}, {}},    // inside the unturned box only
+      {{100, 10}, 1},   // right edge included
+      {{75, 75}, 2},    // the later of two overlapping elements
+      {{10, 10}, 1},    //
+      {{350, 50}, {}},  // locked
+      {{300, 0}, {}},   // locked, on its edge
+      {{550, -30}, 4},  // inside the turned box only
+      {{505, 10}, {}},  // inside the unturned box only
       {{nan, 10}, {}},
   };
   for (const auto& c : cases) {
@@ -152,7 +153,12 @@ TEST(ResizeByHandle, table) {
       {"left past the right edge", t, HandleKind::Left, {300, 10}, false, {92, 0, 8, 50, 0}},
       {"right with keep-aspect", t, HandleKind::Right, {200, 0}, true, {0, -25, 200, 100, 0}},
       {"bottom-right free", t, HandleKind::BottomRight, {150, 80}, false, {0, 0, 150, 80, 0}},
-      {"top-left with keep takes the larger ratio", t, HandleKind::TopLeft, {-100, -10}, true, {-100, -50, 200, 100, 0}},
+      {"top-left with keep takes the larger ratio",
+       t,
+       HandleKind::TopLeft,
+       {-100, -10},
+       true,
+       {-100, -50, 200, 100, 0}},
       {"rotate handle changes nothing", t, HandleKind::Rotate, {300, 300}, false, t},
       {"line end changes nothing", t, HandleKind::LineEnd, {300, 300}, false, t},
       {"NaN pointer gives the least size", t, HandleKind::Right, {nan, 0}, false, {0, 0, 8, 50, 0}},
@@ -263,9 +269,8 @@ TEST(MarkerAnchors, table) {
   EXPECT_FALSE(anchors.start || anchors.end);
 
   const Transform t{0, 0, 100, 100, 0};
-  anchors = marker_anchors(path_shape({LineTo{1, 1}, MoveTo{0, 0}, MoveTo{0, 0.5}, LineTo{0, 0.5},
-                                       CubicTo{0.5, 0.5, 1, 0, 1, 0}}),
-                           t);
+  anchors = marker_anchors(
+      path_shape({LineTo{1, 1}, MoveTo{0, 0}, MoveTo{0, 0.5}, LineTo{0, 0.5}, CubicTo{0.5, 0.5, 1, 0, 1, 0}}), t);
   ASSERT_TRUE(anchors.end);
   EXPECT_FALSE(anchors.start);
   // The first segment has no length, so the start has no direction.

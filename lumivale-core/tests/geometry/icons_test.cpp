@@ -181,7 +181,10 @@ TEST(IconsBuiltin, circles_arcs_and_rounded_corners_keep_their_geometry) {
       // <rect x=3 y=3 width=18 height=18 rx=2>: rounded, not cut or square corners
       {"square", {3, 3, 21, 21}, {{5 - 2 * r45, 5 - 2 * r45}, {19 + 2 * r45, 19 + 2 * r45}, {12, 3}}, {{3, 3}, {4, 4}}},
       // M21 12 a9 9 0 1 1 -6.219-8.56: the large clockwise arc round the bottom
-      {"loader-circle", {3, 3, 21, 21}, {{12, 21}, {3, 12}, {12, 3}, {12 + 9 * r45, 12 + 9 * r45}}, {{12 + 9 * r45, 12 - 9 * r45}}},
+      {"loader-circle",
+       {3, 3, 21, 21},
+       {{12, 21}, {3, 12}, {12, 3}, {12 + 9 * r45, 12 + 9 * r45}},
+       {{12 + 9 * r45, 12 - 9 * r45}}},
       // <ellipse cx=12 cy=5 rx=9 ry=3> over elliptical arcs A9 3 down to y = 22
       {"database", {3, 2, 21, 22}, {{12, 2}, {12, 8}, {12, 22}, {12, 15}, {12 + 9 * r45, 5 + 3 * r45}}, {{12, 12}}},
   };

@@ -133,7 +133,8 @@ TEST(PathBoolean, regions) {
   const double disc_edge = std::numbers::pi * 100 * path_boolean_accuracy;  // area within the accuracy band
 
   // A pentagram read even-odd: its five tips, without the pentagon inside.
-  const double star_radius = 100, inner_radius = star_radius * std::cos(0.4 * std::numbers::pi) / std::cos(0.2 * std::numbers::pi);
+  const double star_radius = 100,
+               inner_radius = star_radius * std::cos(0.4 * std::numbers::pi) / std::cos(0.2 * std::numbers::pi);
   const double star_outline = 5 * star_radius * inner_radius * std::sin(0.2 * std::numbers::pi);
   const double pentagon = 2.5 * inner_radius * inner_radius * std::sin(0.4 * std::numbers::pi);
 
@@ -148,9 +149,21 @@ TEST(PathBoolean, regions) {
     std::vector<Point> out;
   };
   const std::vector<Case> cases = {
-      {"overlapping union", {a, overlapping}, Op::Union, 17500, 1, {{25, 25}, {125, 125}, {75, 75}}, {{125, 25}, {25, 125}}},
+      {"overlapping union",
+       {a, overlapping},
+       Op::Union,
+       17500,
+       1,
+       {{25, 25}, {125, 125}, {75, 75}},
+       {{125, 25}, {25, 125}}},
       {"overlapping intersection", {a, overlapping}, Op::Intersection, 2500, 1, {{75, 75}}, {{25, 25}, {125, 125}}},
-      {"overlapping difference", {a, overlapping}, Op::Difference, 7500, 1, {{25, 25}, {75, 25}}, {{75, 75}, {125, 125}}},
+      {"overlapping difference",
+       {a, overlapping},
+       Op::Difference,
+       7500,
+       1,
+       {{25, 25}, {75, 25}},
+       {{75, 75}, {125, 125}}},
       {"disjoint union", {a, apart}, Op::Union, 20000, 1, {{50, 50}, {350, 50}}, {{200, 50}}},
       {"disjoint intersection", {a, apart}, Op::Intersection, std::nullopt, 0, {}, {}},
       {"disjoint difference keeps the first", {a, apart}, Op::Difference, 10000, 1, {{50, 50}}, {{350, 50}}},
@@ -161,25 +174,58 @@ TEST(PathBoolean, regions) {
       {"nested intersection", {a, nested}, Op::Intersection, 2500, 1, {{50, 50}}, {{10, 10}}},
       {"nested difference leaves a hole", {a, nested}, Op::Difference, 7500, 1, {{10, 10}, {90, 50}}, {{50, 50}}},
       {"inner minus outer is empty", {nested, a}, Op::Difference, std::nullopt, 0, {}, {}},
-      {"difference takes the union of the rest", {a, overlapping, rect(0, 0, 30, 30)}, Op::Difference, 6600, 1,
-       {{40, 10}, {10, 40}}, {{10, 10}, {75, 75}}},
+      {"difference takes the union of the rest",
+       {a, overlapping, rect(0, 0, 30, 30)},
+       Op::Difference,
+       6600,
+       1,
+       {{40, 10}, {10, 40}},
+       {{10, 10}, {75, 75}}},
       {"intersection stops once empty", {a, apart, rect(0, 0, 400, 100)}, Op::Intersection, std::nullopt, 0, {}, {}},
-      {"union of three bridged", {a, apart, rect(100, 25, 200, 50)}, Op::Union, 30000, 1, {{200, 50}},
-       {{200, 10}}},
-      {"self-intersecting bowtie", {polygon({{0, 0}, {100, 100}, {100, 0}, {0, 100}}), apart}, Op::Union, 15000, 1,
-       {{10, 50}, {90, 50}, {350, 50}}, {{50, 10}, {50, 90}}},
-      {"pentagram read even-odd", {polygon(regular_star({150, 150}, star_radius)), apart}, Op::Union,
-       star_outline - pentagon + 10000, 1, {{150, 60}, {350, 50}}, {{150, 150}, {150, 170}}},
+      {"union of three bridged", {a, apart, rect(100, 25, 200, 50)}, Op::Union, 30000, 1, {{200, 50}}, {{200, 10}}},
+      {"self-intersecting bowtie",
+       {polygon({{0, 0}, {100, 100}, {100, 0}, {0, 100}}), apart},
+       Op::Union,
+       15000,
+       1,
+       {{10, 50}, {90, 50}, {350, 50}},
+       {{50, 10}, {50, 90}}},
+      {"pentagram read even-odd",
+       {polygon(regular_star({150, 150}, star_radius)), apart},
+       Op::Union,
+       star_outline - pentagon + 10000,
+       1,
+       {{150, 60}, {350, 50}},
+       {{150, 150}, {150, 170}}},
       {"subpaths of one input read even-odd",
        {joined({polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}), polygon({{25, 25}, {75, 25}, {75, 75}, {25, 75}})}),
-        apart}, Op::Union, 17500, 1, {{10, 10}, {350, 50}},
+        apart},
+       Op::Union,
+       17500,
+       1,
+       {{10, 10}, {350, 50}},
        {{50, 50}}},
-      {"curve cut in half", {round, rect(0, 0, 50, 100)}, Op::Intersection, disc / 2, disc_edge / 2 + 10, {{25, 50}},
+      {"curve cut in half",
+       {round, rect(0, 0, 50, 100)},
+       Op::Intersection,
+       disc / 2,
+       disc_edge / 2 + 10,
+       {{25, 50}},
        {{75, 50}, {2, 2}}},
-      {"curve with a square hole", {round, nested}, Op::Difference, disc - 2500, disc_edge + 20, {{5, 50}, {50, 95}},
+      {"curve with a square hole",
+       {round, nested},
+       Op::Difference,
+       disc - 2500,
+       disc_edge + 20,
+       {{5, 50}, {50, 95}},
        {{50, 50}, {2, 2}}},
-      {"rotated square clipped by a square", {rect(0, 0, 100, 100, 45), a}, Op::Intersection,
-       10000 - 4 * std::pow(50 * std::numbers::sqrt2 - 50, 2), 1, {{50, 50}, {50, 5}}, {{5, 5}, {95, 95}}},
+      {"rotated square clipped by a square",
+       {rect(0, 0, 100, 100, 45), a},
+       Op::Intersection,
+       10000 - 4 * std::pow(50 * std::numbers::sqrt2 - 50, 2),
+       1,
+       {{50, 50}, {50, 5}},
+       {{5, 5}, {95, 95}}},
       {"operation code 7 subtracts", {a, overlapping}, static_cast<Op>(7), 7500, 1, {{25, 25}}, {{75, 75}}},
   };
   for (const auto& c : cases) {
@@ -221,8 +267,12 @@ void expect_commands_near(const std::vector<PathCommand>& actual, const std::vec
       EXPECT_NEAR(move->y, want.y, 1e-12) << i;
     } else if (const auto* cubic = std::get_if<CubicTo>(&actual[i])) {
       const auto& want = std::get<CubicTo>(expected[i]);
-      for (auto [got, wanted] : {std::pair{cubic->x1, want.x1}, {cubic->y1, want.y1}, {cubic->x2, want.x2},
-                                 {cubic->y2, want.y2}, {cubic->x, want.x}, {cubic->y, want.y}}) {
+      for (auto [got, wanted] : {std::pair{cubic->x1, want.x1},
+                                 {cubic->y1, want.y1},
+                                 {cubic->x2, want.x2},
+                                 {cubic->y2, want.y2},
+                                 {cubic->x, want.x},
+                                 {cubic->y, want.y}}) {
         EXPECT_NEAR(got, wanted, 1e-12) << i;
       }
     }
@@ -236,9 +286,9 @@ TEST(PathBoolean, single_input_is_closed_and_reframed) {
     const auto result = combine_paths(std::vector{open}, op);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->transform, (Transform{10, 20, 30, 40, 0}));
-    expect_commands_near(result->commands, {MoveTo{0, 0}, CubicTo{1.0 / 3, 0, 2.0 / 3, 0, 1, 0},
-                                            CubicTo{1, 1.0 / 3, 1, 2.0 / 3, 1, 1},
-                                            CubicTo{2.0 / 3, 2.0 / 3, 1.0 / 3, 1.0 / 3, 0, 0}, Close{}});
+    expect_commands_near(result->commands,
+                         {MoveTo{0, 0}, CubicTo{1.0 / 3, 0, 2.0 / 3, 0, 1, 0}, CubicTo{1, 1.0 / 3, 1, 2.0 / 3, 1, 1},
+                          CubicTo{2.0 / 3, 2.0 / 3, 1.0 / 3, 1.0 / 3, 0, 0}, Close{}});
   }
 
   // A rotated box comes back unrotated, its corners already turned.
@@ -281,8 +331,8 @@ TEST(PathBoolean, flat_results_give_nothing) {
 TEST(PathBoolean, unusable_coordinates_are_left_out) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const auto square = rect(0, 0, 100, 100);
-  for (const auto& wild : {rect(1e300, 0, 1e300, 1e300), rect(nan, 0, 10, 10), rect(0, 0, 10, 10, nan),
-                           rect(-1e15, -1e15, 2e15, 2e15)}) {
+  for (const auto& wild :
+       {rect(1e300, 0, 1e300, 1e300), rect(nan, 0, 10, 10), rect(0, 0, 10, 10, nan), rect(-1e15, -1e15, 2e15, 2e15)}) {
     const auto result = combine_paths(std::vector{square, wild}, PathBooleanOp::Union);
     ASSERT_TRUE(result);
     EXPECT_NEAR(area(region_of(*result)), 10000, 1);

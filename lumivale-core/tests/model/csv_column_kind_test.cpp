@@ -41,8 +41,7 @@ TEST(CsvColumnKind, reads_and_writes) {
       {R"({"type":"number"})", R"({"type":"number"})", R"({"type":"number"})"},
       {R"(["text", true])", R"({"type":"text","required":true})", R"({"required":true,"type":"text"})"},
       {R"(["number", null])", R"({"type":"number"})", R"({"type":"number"})"},
-      {R"({"type":"text"})", "error: missing field `required` at line 1 column 15",
-       "error: missing field `required`"},
+      {R"({"type":"text"})", "error: missing field `required` at line 1 column 15", "error: missing field `required`"},
       {R"({"type":"text","required":null})", "error: missing field `required` at line 1 column 31",
        "error: missing field `required`"},
       {R"({"required":false})", "error: missing field `type` at line 1 column 18", "error: missing field `type`"},
@@ -77,7 +76,8 @@ TEST(CsvColumnKind, reads_and_writes) {
 
 TEST(CsvColumnKind, in_memory_values) {
   EXPECT_EQ(json::to_text(CsvColumnKind{CsvColumnKind::Text{true}}), R"({"type":"text","required":true})");
-  EXPECT_EQ(json::to_text(CsvColumnKind{CsvColumnKind::Number{}}, json::Layout::Pretty), "{\n  \"type\": \"number\"\n}");
+  EXPECT_EQ(json::to_text(CsvColumnKind{CsvColumnKind::Number{}}, json::Layout::Pretty),
+            "{\n  \"type\": \"number\"\n}");
   EXPECT_NE(CsvColumnKind{CsvColumnKind::Text{true}}, CsvColumnKind{CsvColumnKind::Text{false}});
 }
 

@@ -61,9 +61,11 @@ TEST(ParagraphSpacing, clamps_within_range) {
 
 TEST(ChartHelpers, decimal_comma_and_builtin_fonts) {
   for (std::string_view tag : {"fr", "FR", "fr-CA", "Fr_be"}) EXPECT_EQ(language_decimal_comma(tag), ",") << tag;
-  for (std::string_view tag : {"fra", "f", "en-FR", "-fr", ""}) EXPECT_EQ(language_decimal_comma(tag), std::nullopt) << tag;
+  for (std::string_view tag : {"fra", "f", "en-FR", "-fr", ""})
+    EXPECT_EQ(language_decimal_comma(tag), std::nullopt) << tag;
   for (std::string_view yes : {"Sora", "INTER", "JetBrains Mono"}) EXPECT_TRUE(is_builtin_font_family(yes)) << yes;
-  for (std::string_view no : {"Inter Tight", " Sora", "JetBrains  Mono"}) EXPECT_FALSE(is_builtin_font_family(no)) << no;
+  for (std::string_view no : {"Inter Tight", " Sora", "JetBrains  Mono"})
+    EXPECT_FALSE(is_builtin_font_family(no)) << no;
 }
 
 TEST(ChartDefaults, axes_differ) {

@@ -110,8 +110,7 @@ TEST(TableEdit, structure_cases) {
       {"a column past the end", "A B", delete_column(2), true, "A B"},
       {"merge joins non-empty texts", "A . | B C", merge({0, 0}, {1, 1}), true, "A/B/C:2x2 # | # #"},
       {"merge from the far corner", "A . | B C", merge({1, 1}, {0, 0}), true, "A/B/C:2x2 # | # #"},
-      {"merge skips covered texts and widens", "A:1x2 hidden | B C", merge({0, 1}, {1, 1}), true,
-       "A/B/C:2x2 # | # #"},
+      {"merge skips covered texts and widens", "A:1x2 hidden | B C", merge({0, 1}, {1, 1}), true, "A/B/C:2x2 # | # #"},
       {"merge of part of a row", "A B C", merge({0, 1}, {0, 2}), true, "A B/C:1x2 #"},
       {"merge of one cell", "A B", merge({0, 0}, {0, 0}), false, "A B"},
       {"merge of an area alone", "A:1x2 # | B C", merge({0, 0}, {0, 1}), false, "A:1x2 # | B C"},
@@ -182,11 +181,9 @@ TEST(TableEdit, merged_range_widens_until_no_area_is_cut) {
     CellRange range;
   };
   const std::vector<Case> cases = {
-      {{0, 1}, {1, 1}, {0, 0, 2, 2}},  // touches A and C, C reaches row 2
-      {{0, 0}, {0, 0}, {0, 0, 0, 1}},
-      {{0, 0}, {1, 0}, {0, 0, 2, 2}},  // A first, then C through A's right half
-      {{2, 0}, {2, 0}, {2, 0, 2, 0}},
-      {{0, 2}, {0, 2}, {0, 2, 0, 2}},
+      {{0, 1}, {1, 1}, {0, 0, 2, 2}},                                  // touches A and C, C reaches row 2
+      {{0, 0}, {0, 0}, {0, 0, 0, 1}}, {{0, 0}, {1, 0}, {0, 0, 2, 2}},  // A first, then C through A's right half
+      {{2, 0}, {2, 0}, {2, 0, 2, 0}}, {{0, 2}, {0, 2}, {0, 2, 0, 2}},
       {{9, 9}, {2, 2}, {1, 1, 2, 2}},  // corners limited to the table
   };
   for (const auto& c : cases) {

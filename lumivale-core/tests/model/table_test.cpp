@@ -220,14 +220,10 @@ TEST(TableGeometry, hit_cell) {
     std::optional<CellPosition> hit;
   };
   const Case cases[] = {
-      {10, 10, CellPosition{0, 0}},
-      {150, 10, CellPosition{0, 0}},  // inside the merged area
-      {10, 50, CellPosition{1, 0}},   // on the row boundary: the lower row
-      {200, 60, CellPosition{1, 1}},  // x = W: the last column
-      {0, 0, CellPosition{0, 0}},
-      {-1, 10, std::nullopt},
-      {10, 101, std::nullopt},
-      {nan, 10, std::nullopt},
+      {10, 10, CellPosition{0, 0}},  {150, 10, CellPosition{0, 0}},  // inside the merged area
+      {10, 50, CellPosition{1, 0}},                                  // on the row boundary: the lower row
+      {200, 60, CellPosition{1, 1}},                                 // x = W: the last column
+      {0, 0, CellPosition{0, 0}},    {-1, 10, std::nullopt},        {10, 101, std::nullopt}, {nan, 10, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(table_hit_cell(table, c.x, c.y, 200, 100), c.hit) << c.x << "," << c.y;
   EXPECT_EQ(table_hit_cell(table, 10, 10, 200, 0), std::nullopt);
@@ -257,17 +253,14 @@ TEST(TableGeometry, drag_column_boundary) {
     double delta, width, minimum;
     std::vector<double> weights;
   };
-  const Case cases[] = {
-      {1, 50, 200, 20, {1.5, 0.5}},
-      {1, 500, 200, 20, {1.8, 0.2}},
-      {1, 50, 200, 150, {1, 1}},   // the minimum is lowered to half the pair: no move
-      {1, -500, 200, nan, {0, 2}},
-      {0, 50, 200, 20, {1, 1}},
-      {2, 50, 200, 20, {1, 1}},
-      {1, 0, 200, 20, {1, 1}},
-      {1, inf, 200, 20, {1, 1}},
-      {1, 50, -1, 20, {1, 1}},
-  };
+  const Case cases[] =
+      {
+          {1, 50, 200, 20, {1.5, 0.5}}, {1, 500, 200, 20, {1.8, 0.2}},
+          {1, 50, 200, 150, {1, 1}},  // the minimum is lowered to half the pair: no move
+          {1, -500, 200, nan, {0, 2}},  {0, 50, 200, 20, {1, 1}},
+          {2, 50, 200, 20, {1, 1}},     {1, 0, 200, 20, {1, 1}},
+          {1, inf, 200, 20, {1, 1}},    {1, 50, -1, 20, {1, 1}},
+      };
   for (const auto& c : cases) {
     auto columns = drag_column_boundary(table, c.boundary, c.delta, c.width, c.minimum);
     ASSERT_EQ(columns.size(), c.weights.size());

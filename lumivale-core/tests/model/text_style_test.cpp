@@ -59,17 +59,40 @@ TEST(TextReplaceRange, table) {
   TextElement bare;
   bare.content = "h\xC3\xA9\xC3\xA8o";  // h, é, è (2 bytes each), o
   const std::vector<ReplaceCase> cases = {
-      {"typing at the end of a bold run extends it", with_runs({plain_run("ab"), bold_run("cd"), plain_run("ef")}), 4,
-       4, "X", "abcdXef", {plain_run("ab"), bold_run("cdX"), plain_run("ef")}},
-      {"typing at 0 extends the first non-empty run", with_runs({plain_run(""), bold_run("cd"), plain_run("ef")}), 0,
-       0, "X", "Xcdef", {bold_run("Xcd"), plain_run("ef")}},
+      {"typing at the end of a bold run extends it",
+       with_runs({plain_run("ab"), bold_run("cd"), plain_run("ef")}),
+       4,
+       4,
+       "X",
+       "abcdXef",
+       {plain_run("ab"), bold_run("cdX"), plain_run("ef")}},
+      {"typing at 0 extends the first non-empty run",
+       with_runs({plain_run(""), bold_run("cd"), plain_run("ef")}),
+       0,
+       0,
+       "X",
+       "Xcdef",
+       {bold_run("Xcd"), plain_run("ef")}},
       {"replacement goes to the run holding the first replaced byte",
-       with_runs({plain_run("ab"), bold_run("cd"), plain_run("ef")}), 3, 5, "XY", "abcXYf",
+       with_runs({plain_run("ab"), bold_run("cd"), plain_run("ef")}),
+       3,
+       5,
+       "XY",
+       "abcXYf",
        {plain_run("ab"), bold_run("cXY"), plain_run("f")}},
-      {"covering the only styled run leaves no runs", with_runs({plain_run("ab"), bold_run("cd"), plain_run("ef")}),
-       1, 5, "", "af", {}},
+      {"covering the only styled run leaves no runs",
+       with_runs({plain_run("ab"), bold_run("cd"), plain_run("ef")}),
+       1,
+       5,
+       "",
+       "af",
+       {}},
       {"a run wholly replaced disappears",
-       with_runs({plain_run("ab"), bold_run("cd"), italic_run("ef")}), 2, 4, "", "abef",
+       with_runs({plain_run("ab"), bold_run("cd"), italic_run("ef")}),
+       2,
+       4,
+       "",
+       "abef",
        {plain_run("ab"), italic_run("ef")}},
       {"both ends inside a character move back", bare, 2, 4, "E", "hE\xC3\xA8o", {}},
       {"start beyond end inserts at end", bare, 5, 1, "Z", "hZ\xC3\xA9\xC3\xA8o", {}},
@@ -136,9 +159,11 @@ TEST(TextEditBetween, table) {
       {"h\xC3\xA9llo", "hello", 1, 3, "e"},
       {"aa", "aaa", 2, 2, "a"},
       {"abc", "", 0, 3, ""},
-      {"\xC3\xA9", "\xC3\xA8", 0, 2, "\xC3\xA8"},          // é to è share their first byte
-      {"x\xC3\xA9", "x\xC4\xA9", 1, 3, "\xC4\xA9"},        // é to ĩ share their last byte
-      {"ab\xE2\x82\xAC" "cd", "abcd", 2, 5, ""},
+      {"\xC3\xA9", "\xC3\xA8", 0, 2, "\xC3\xA8"},    // é to è share their first byte
+      {"x\xC3\xA9", "x\xC4\xA9", 1, 3, "\xC4\xA9"},  // é to ĩ share their last byte
+      {"ab\xE2\x82\xAC"
+       "cd",
+       "abcd", 2, 5, ""},
   };
   for (const auto& c : cases) {
     const auto change = text_edit_between(c.old_text, c.new_text);

@@ -51,8 +51,8 @@ TEST(ValuesColorWithOpacity, fades_alpha) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {255, 0.5f, 128}, {200, 0.25f, 50}, {255, -0.5f, 0}, {255, 1.0f, 255}, {255, 1.5f, 255},
-      {255, 0.0f, 0},   {255, 0.999f, 255}, {255, nan, 0}, {7, 1.0f, 7},
+      {255, 0.5f, 128}, {200, 0.25f, 50},   {255, -0.5f, 0}, {255, 1.0f, 255}, {255, 1.5f, 255},
+      {255, 0.0f, 0},   {255, 0.999f, 255}, {255, nan, 0},   {7, 1.0f, 7},
   };
   for (const auto& c : cases) {
     Color faded = color_with_opacity({1, 2, 3, c.alpha}, c.opacity);
@@ -90,15 +90,17 @@ TEST(ValuesSlug, accepts_and_refuses) {
   for (std::string_view yes : {"brand-2", "a", "0", "a-b-c", "abcdefghijklmnopqrstuvwxyz012345"}) {
     EXPECT_TRUE(is_slug(yes)) << yes;
   }
-  for (std::string_view no : {"", "Brand", "-a", "a-", "a--b", "a_b", "a b", "\xC3\xA9",
-                              "abcdefghijklmnopqrstuvwxyz0123456"}) {
+  for (std::string_view no :
+       {"", "Brand", "-a", "a-", "a--b", "a_b", "a b", "\xC3\xA9", "abcdefghijklmnopqrstuvwxyz0123456"}) {
     EXPECT_FALSE(is_slug(no)) << no;
   }
 }
 
 Ulid ulid_from_hex(std::string_view hex) {
   unsigned char bytes[16];
-  for (int i = 0; i < 16; ++i) bytes[i] = static_cast<unsigned char>(std::stoi(std::string(hex.substr(2 * static_cast<std::size_t>(i), 2)), nullptr, 16));
+  for (int i = 0; i < 16; ++i)
+    bytes[i] =
+        static_cast<unsigned char>(std::stoi(std::string(hex.substr(2 * static_cast<std::size_t>(i), 2)), nullptr, 16));
   return ulid::from_bytes(bytes);
 }
 

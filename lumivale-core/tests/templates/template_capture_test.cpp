@@ -60,8 +60,8 @@ TEST(ColorRole, nearest_theme_colour_with_earlier_roles_winning_ties) {
       {Color{255, 255, 255, 0}, "$colors.background"},
   };
   for (const auto& [color, expected] : cases) {
-    EXPECT_EQ(nearest_color_reference(color, colors), expected) << int(color.r) << "," << int(color.g) << ","
-                                                                 << int(color.b) << "," << int(color.a);
+    EXPECT_EQ(nearest_color_reference(color, colors), expected)
+        << int(color.r) << "," << int(color.g) << "," << int(color.b) << "," << int(color.a);
   }
   colors.positive = Color{0, 200, 0, 255};
   colors.negative = Color{200, 0, 0, 254};
@@ -75,9 +75,8 @@ TEST(ColorRole, nearest_theme_colour_with_earlier_roles_winning_ties) {
 TEST(FontRole, ascii_case_insensitive_match_else_body) {
   const ThemeFonts fonts = test_theme().fonts;
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"Inter", "$fonts.body"},          {"INTER", "$fonts.body"},
-      {"playfair", "$fonts.display"},    {"JetBrains MONO", "$fonts.mono"},
-      {"Georgia", "$fonts.body"},        {"", "$fonts.body"},
+      {"Inter", "$fonts.body"},          {"INTER", "$fonts.body"},         {"playfair", "$fonts.display"},
+      {"JetBrains MONO", "$fonts.mono"}, {"Georgia", "$fonts.body"},       {"", "$fonts.body"},
       {"Playfair ", "$fonts.body"},      {"PLAYFA\u0130R", "$fonts.body"},  // ASCII case only
   };
   for (const auto& [family, expected] : cases) EXPECT_EQ(font_role_reference(family, fonts), expected) << family;
@@ -135,9 +134,9 @@ TEST(TemplateCapture, every_colour_and_font_becomes_a_reference) {
   styled.underline = true;
   styled.tracking = 1.5f;
   styled.paragraphs = {TextParagraph{.list = TextList{}}};
-  styled.runs = {TextRun{.text = "Hi", .weight = FontWeight::Bold, .color = red, .link = "x", .highlight = RunHighlight::none()},
-                 TextRun{.text = " ", .highlight = RunHighlight::of(white)},
-                 TextRun{.text = "there", .italic = true}};
+  styled.runs = {
+      TextRun{.text = "Hi", .weight = FontWeight::Bold, .color = red, .link = "x", .highlight = RunHighlight::none()},
+      TextRun{.text = " ", .highlight = RunHighlight::of(white)}, TextRun{.text = "there", .italic = true}};
 
   ShapeElement shape{.shape = ShapeKind::of(ShapeKind::Known::Rectangle)};
   shape.fill_gradient = Gradient{LinearGradient{}, {{0.0f, white}, {1.0f, black}}};
@@ -173,7 +172,9 @@ TEST(TemplateCapture, every_colour_and_font_becomes_a_reference) {
   EXPECT_EQ(t.tracking, 1.5f);
   EXPECT_EQ(t.paragraphs, styled.paragraphs);
   const std::vector<TemplateRun> runs = {
-      {.text = "Hi", .weight = FontWeight::Bold, .color = std::string("$colors.accent"),
+      {.text = "Hi",
+       .weight = FontWeight::Bold,
+       .color = std::string("$colors.accent"),
        .highlight = TemplateRunHighlight::none()},
       {.text = " ", .highlight = TemplateRunHighlight::of(std::string("$colors.background"))},
       {.text = "there", .italic = true}};
@@ -182,8 +183,9 @@ TEST(TemplateCapture, every_colour_and_font_becomes_a_reference) {
   const auto& s = std::get<TemplateShape>(item_at(tmpl, 1).kind);
   EXPECT_EQ(s.fill, std::nullopt);
   EXPECT_EQ(s.stroke, std::nullopt);
-  EXPECT_EQ(s.fill_gradient, (TemplateGradient{LinearGradient{},
-                                                {{0.0f, std::string("$colors.background")}, {1.0f, std::string("$colors.text")}}}));
+  EXPECT_EQ(s.fill_gradient,
+            (TemplateGradient{LinearGradient{},
+                              {{0.0f, std::string("$colors.background")}, {1.0f, std::string("$colors.text")}}}));
   EXPECT_EQ(s.shadow, (TemplateShadow{std::string("$colors.text"), 4, 1, 2}));
   EXPECT_EQ(s.stroke_dash, (std::pair{4.0, 2.0}));
   EXPECT_EQ(s.corner_radius, 6);
@@ -191,7 +193,8 @@ TEST(TemplateCapture, every_colour_and_font_becomes_a_reference) {
   const auto& i = std::get<TemplateImage>(item_at(tmpl, 2).kind);
   EXPECT_EQ(i.asset, "assets/a.png");
   EXPECT_EQ(i.corner_radius, 3.0);
-  EXPECT_EQ(i.filter, TemplateImageFilter(TemplateDuotone{std::string("$colors.text"), std::string("$colors.background")}));
+  EXPECT_EQ(i.filter,
+            TemplateImageFilter(TemplateDuotone{std::string("$colors.text"), std::string("$colors.background")}));
   // A slide's asset text that would read as a reference in a template is dropped.
   const auto& r = std::get<TemplateImage>(item_at(tmpl, 3).kind);
   EXPECT_EQ(r.asset, "");

@@ -126,10 +126,13 @@ TEST(TemplateReferences, renaming_rewrites_exact_references_only) {
   Template tmpl = make_template(
       R"({"points":{"type":"list","min":1,"max":3,"item":{}},"pointsx":{"type":"text"}})",
       "[" + zone("points", text_item("in", "$slots.points") + "," + zone("points", text_item("deep", "$item.points"))) +
-          "," + text_item("exact", "$slots.points", R"([{"text":"$slots.points","italic":true},{"text":"$slots.pointsx"}])") +
+          "," +
+          text_item("exact", "$slots.points", R"([{"text":"$slots.points","italic":true},{"text":"$slots.pointsx"}])") +
           "," + text_item("longer", "See $slots.points") + "," + text_item("other", "$slots.pointsx") + "," +
           R"({"key":"tab","transform":[0,0,1,1],"kind":{"type":"table","data":"$slots.points","labels":"$slots.points","columns":["$slots.points"]}})" +
-          "," + R"({"key":"chart","transform":[0,0,1,1],"kind":{"type":"chart","data":"$slots.points","kind":"bars"}})" + "," +
+          "," +
+          R"({"key":"chart","transform":[0,0,1,1],"kind":{"type":"chart","data":"$slots.points","kind":"bars"}})" +
+          "," +
           R"({"key":"icon","transform":[0,0,1,1],"kind":{"type":"icon","name":"$slots.points","color":"$slots.points"}})" +
           "," + R"({"key":"pic","transform":[0,0,1,1],"kind":{"type":"image","asset":"$slots.points"}})" + "," +
           zone("pointsx", "") + "]");
@@ -156,9 +159,9 @@ TEST(TemplateReferences, renaming_rewrites_exact_references_only) {
     }
   }
   EXPECT_EQ(template_to_text(tmpl), expected);
-  for (std::string_view kept : {R"("content":"See $slots.points")", R"("content":"$slots.pointsx")",
-                                R"("slot":"pointsx")", R"("columns":["$slots.points"])",
-                                R"("color":"$slots.points")", R"("content":"$item.points")"}) {
+  for (std::string_view kept :
+       {R"("content":"See $slots.points")", R"("content":"$slots.pointsx")", R"("slot":"pointsx")",
+        R"("columns":["$slots.points"])", R"("color":"$slots.points")", R"("content":"$item.points")"}) {
     EXPECT_NE(expected.find(kept), std::string::npos) << kept;
   }
 }
@@ -173,11 +176,11 @@ TEST(SlotKeys, letters_digits_dash_and_underscore) {
 }
 
 TEST(SlotEdit, errors_display_and_leave_the_template_unchanged) {
-  const Template original = make_template(
-      R"({"title":{"type":"text","required":true},"points":{"type":"list","min":1,"max":3,"item":{}}})",
-      "[" + text_item("texte1", "Hello") + "," + text_item("bound", "$slots.title") + "," +
-          R"({"key":"forme2","transform":[0,0,1,1],"kind":{"type":"shape","shape":"rectangle"}})" + "," +
-          zone("points", text_item("inner", "x")) + "]");
+  const Template original =
+      make_template(R"({"title":{"type":"text","required":true},"points":{"type":"list","min":1,"max":3,"item":{}}})",
+                    "[" + text_item("texte1", "Hello") + "," + text_item("bound", "$slots.title") + "," +
+                        R"({"key":"forme2","transform":[0,0,1,1],"kind":{"type":"shape","shape":"rectangle"}})" + "," +
+                        zone("points", text_item("inner", "x")) + "]");
   using Kind = SlotEditError::Kind;
   struct Case {
     std::function<std::expected<void, SlotEditError>(Template&)> edit;
@@ -191,11 +194,17 @@ TEST(SlotEdit, errors_display_and_leave_the_template_unchanged) {
     };
   };
   const auto unbind = [](std::string slot) { return [=](Template& t) { return unbind_text_slot(t, slot, "x"); }; };
-  const auto rename = [](std::string from, std::string to) { return [=](Template& t) { return rename_slot(t, from, to); }; };
+  const auto rename = [](std::string from, std::string to) {
+    return [=](Template& t) { return rename_slot(t, from, to); };
+  };
   const Case cases[] = {
       {bind("texte1", ""), {Kind::InvalidSlotKey, ""}, R"(slot key "" is invalid: use letters, digits, '-' or '_')"},
-      {bind("texte1", "a b"), {Kind::InvalidSlotKey, "a b"}, R"(slot key "a b" is invalid: use letters, digits, '-' or '_')"},
-      {bind("texte1", "titré"), {Kind::InvalidSlotKey, "titré"}, R"(slot key "titré" is invalid: use letters, digits, '-' or '_')"},
+      {bind("texte1", "a b"),
+       {Kind::InvalidSlotKey, "a b"},
+       R"(slot key "a b" is invalid: use letters, digits, '-' or '_')"},
+      {bind("texte1", "titré"),
+       {Kind::InvalidSlotKey, "titré"},
+       R"(slot key "titré" is invalid: use letters, digits, '-' or '_')"},
       // The key is checked before the element is looked up.
       {bind("nothing", "title"), {Kind::SlotExists, "title"}, R"(slot "title" already exists)"},
       {bind("nothing", "new"), {Kind::NoSuchElement, "nothing"}, R"(no top-level element has key "nothing")"},
@@ -205,7 +214,9 @@ TEST(SlotEdit, errors_display_and_leave_the_template_unchanged) {
       {unbind("nope"), {Kind::SlotMissing, "nope"}, R"(slot "nope" does not exist)"},
       {unbind("points"), {Kind::NotTextSlot, "points"}, R"(slot "points" is not a text slot)"},
       // The new key is checked before the old one is looked up.
-      {rename("nope", "bad key"), {Kind::InvalidSlotKey, "bad key"}, R"(slot key "bad key" is invalid: use letters, digits, '-' or '_')"},
+      {rename("nope", "bad key"),
+       {Kind::InvalidSlotKey, "bad key"},
+       R"(slot key "bad key" is invalid: use letters, digits, '-' or '_')"},
       {rename("nope", ""), {Kind::InvalidSlotKey, ""}, R"(slot key "" is invalid: use letters, digits, '-' or '_')"},
       {rename("nope", "fine"), {Kind::SlotMissing, "nope"}, R"(slot "nope" does not exist)"},
       {rename("title", "points"), {Kind::SlotExists, "points"}, R"(slot "points" already exists)"},
@@ -252,7 +263,8 @@ TEST(SlotEdit, unbinding_writes_the_text_back_at_any_depth) {
       "[" + text_item("a", "$slots.title", R"([{"text":"$slots.title","italic":true},{"text":"$slots.titles"}])") +
           "," + zone("points", zone("points", text_item("deep", "$slots.title"))) + "," +
           text_item("b", "Say $slots.title") + "," +
-          R"({"key":"i","transform":[0,0,1,1],"kind":{"type":"icon","name":"$slots.title","color":"$colors.text"}})" + "]");
+          R"({"key":"i","transform":[0,0,1,1],"kind":{"type":"icon","name":"$slots.title","color":"$colors.text"}})" +
+          "]");
   ASSERT_TRUE(unbind_text_slot(tmpl, "title", "Bonjour"));
   EXPECT_FALSE(tmpl.slots.contains("title"));
   EXPECT_EQ(text_at(tmpl, 0).content, "Bonjour");

@@ -20,8 +20,8 @@ using namespace template_testing;
 
 Theme test_theme() {
   Theme theme = default_theme();
-  theme.colors = ThemeColors{{1, 1, 1, 255}, {2, 2, 2, 255}, {3, 3, 3, 255}, {4, 4, 4, 255}, std::nullopt,
-                             std::nullopt,   std::nullopt,   {{"brand", {5, 5, 5, 255}}}};
+  theme.colors = ThemeColors{{1, 1, 1, 255}, {2, 2, 2, 255}, {3, 3, 3, 255}, {4, 4, 4, 255},
+                             std::nullopt,   std::nullopt,   std::nullopt,   {{"brand", {5, 5, 5, 255}}}};
   theme.fonts = ThemeFonts{"Disp", "Body", "Mono"};
   return theme;
 }
@@ -162,8 +162,8 @@ TEST(TemplateInstantiation, new_template_elements_go_after_their_predecessor_or_
   slide.elements = {free_element(1)};
   auto rebuilt = instantiate_template_without_hook(slide, steps_template(), test_theme());
   ASSERT_TRUE(rebuilt);
-  EXPECT_EQ(keys_of(rebuilt->elements), (std::vector<std::string>{"title", "steps[0].label", "steps[1].label",
-                                                                  "steps[2].label", "<free>"}));
+  EXPECT_EQ(keys_of(rebuilt->elements),
+            (std::vector<std::string>{"title", "steps[0].label", "steps[1].label", "steps[2].label", "<free>"}));
   // Regenerating the result changes nothing.
   auto again = instantiate_template_without_hook(*rebuilt, steps_template(), test_theme());
   ASSERT_TRUE(again);
@@ -182,14 +182,15 @@ TEST(TemplateInstantiation, failures_and_their_texts) {
   Slide raw = bound_slide("{}");
   raw.template_binding = SlideTemplate(json::Value(std::string("legacy")));
   const Template portrait = template_of("", "", R"({"w":595.28,"h":841.89})", "a4");
-  const Template broken = template_of("", text_item("a", "x") + "," + text_item("a", "$item.x"), R"({"w":0,"h":1080})", "bad");
+  const Template broken =
+      template_of("", text_item("a", "x") + "," + text_item("a", "$item.x"), R"({"w":0,"h":1080})", "bad");
   const Case cases[] = {
       {"no binding", unbound, template_of("", ""), "the slide has no interpretable template binding"},
       {"raw binding, even with an invalid template", raw, broken, "the slide has no interpretable template binding"},
       {"portrait template on a landscape slide", bound_slide("{}", 1920, 1080), portrait,
        R"(template "a4" is portrait but slide is landscape)"},
-      {"landscape template on a portrait slide", bound_slide("{}", 1080, 1920), template_of("", "", R"({"w":1000,"h":1000})", "sq"),
-       R"(template "sq" is landscape but slide is portrait)"},
+      {"landscape template on a portrait slide", bound_slide("{}", 1080, 1920),
+       template_of("", "", R"({"w":1000,"h":1000})", "sq"), R"(template "sq" is landscape but slide is portrait)"},
       {"invalid before orientation; zero width is a problem", bound_slide("{}", 1080, 1920), broken,
        R"(template "bad" is invalid: duplicate template key "a"; element "a": reference "$item.x" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal; template size must be finite and greater than 0 (got width 0, height 1080))"},
   };
@@ -233,8 +234,10 @@ class RecordingHook final : public ElementHook {
   std::vector<Call> seen;
 };
 
-const std::string sales_slot = R"("sales":{"type":"data","category":"month","series":["north","south"],"min":1,"max":12})";
-const std::string two_months = R"({"sales":[{"month":"Jan","north":"12","south":"3"},{"month":"Feb","north":"n/a","south":" 4.5 "}]})";
+const std::string sales_slot =
+    R"("sales":{"type":"data","category":"month","series":["north","south"],"min":1,"max":12})";
+const std::string two_months =
+    R"({"sales":[{"month":"Jan","north":"12","south":"3"},{"month":"Feb","north":"n/a","south":" 4.5 "}]})";
 
 std::string chart_item(std::string_view key, std::string_view more = "") {
   return item(key, std::string(R"({"type":"chart","data":"$slots.sales","kind":"bars")") + std::string(more) + "}");
@@ -280,7 +283,8 @@ TEST(TemplateInstantiation, the_hook_sees_elements_before_labels_and_id_carry_ov
 TEST(TemplateInstantiation, whole_template_entry_points) {
   const Template tmpl = template_of(sales_slot, chart_item("c") + "," + text_item("t", "x"));
   RecordingHook hook;
-  auto elements = instantiate_template_elements(tmpl, slots_of(two_months), test_theme(), 960, 540, slide_id, hook, "p");
+  auto elements =
+      instantiate_template_elements(tmpl, slots_of(two_months), test_theme(), 960, 540, slide_id, hook, "p");
   ASSERT_TRUE(elements);
   ASSERT_EQ(hook.seen.size(), 2u);
   EXPECT_EQ(hook.seen[1].pack, "p");
@@ -358,19 +362,30 @@ TEST(TemplateRepeatZone, cells_by_direction_and_gap) {
     std::vector<Transform> expected;
   };
   const Case cases[] = {
-      {"row, gap 50, fill width", R"("zone":[100,100,1000,200],"direction":"row","gap":50)", 3,
+      {"row, gap 50, fill width",
+       R"("zone":[100,100,1000,200],"direction":"row","gap":50)",
+       3,
        R"({"x":10,"y":5,"w":"fill","h":20})",
        {{110, 105, 280, 20}, {460, 105, 280, 20}, {810, 105, 280, 20}}},
-      {"column, no gap, fill height", R"("zone":[0,0,400,300],"direction":"column")", 4,
+      {"column, no gap, fill height",
+       R"("zone":[0,0,400,300],"direction":"column")",
+       4,
        R"({"x":0,"y":5,"w":50,"h":"fill"})",
        {{0, 5, 50, 65}, {0, 80, 50, 65}, {0, 155, 50, 65}, {0, 230, 50, 65}}},
-      {"one record fills the zone", R"("zone":[0,0,400,300],"direction":"column","gap":30)", 1,
-       R"({"x":0,"y":0,"w":"fill","h":"fill"})", {{0, 0, 400, 300}}},
-      {"a gap wider than the zone gives negative cells", R"("zone":[0,0,100,10],"direction":"row","gap":200)", 2,
-       R"({"x":0,"y":0,"w":"fill","h":10})", {{0, 0, -50, 10}, {150, 0, -50, 10}}},
+      {"one record fills the zone",
+       R"("zone":[0,0,400,300],"direction":"column","gap":30)",
+       1,
+       R"({"x":0,"y":0,"w":"fill","h":"fill"})",
+       {{0, 0, 400, 300}}},
+      {"a gap wider than the zone gives negative cells",
+       R"("zone":[0,0,100,10],"direction":"row","gap":200)",
+       2,
+       R"({"x":0,"y":0,"w":"fill","h":10})",
+       {{0, 0, -50, 10}, {150, 0, -50, 10}}},
   };
   for (const auto& c : cases) {
-    const Template tmpl = template_of(steps_slot, zone("steps", text_item("label", "$item.label", "", c.item_transform), c.geometry));
+    const Template tmpl =
+        template_of(steps_slot, zone("steps", text_item("label", "$item.label", "", c.item_transform), c.geometry));
     std::string records;
     for (int i = 0; i < c.records; ++i) records += std::string(i ? "," : "") + R"({"label":"x"})";
     const auto elements = lay_out(tmpl, R"({"steps":[)" + records + "]}");
@@ -389,7 +404,8 @@ TEST(TemplateRepeatZone, slots_without_records_make_nothing) {
     EXPECT_TRUE(lay_out(tmpl, slots).empty()) << slots;
   }
   // A nested zone is skipped by the layout (validation refuses the template).
-  const Template nested = template_of(steps_slot, zone("steps", zone("steps", text_item("in", "x")) + "," + text_item("out", "x")));
+  const Template nested =
+      template_of(steps_slot, zone("steps", zone("steps", text_item("in", "x")) + "," + text_item("out", "x")));
   const SlotValues values = slots_of(three_steps);
   const Theme theme = test_theme();
   const PlacementContext context{slide_id, 1, 1, values, nested.slots, theme};
@@ -405,7 +421,8 @@ TEST(TemplateRepeatZone, slots_without_records_make_nothing) {
 // ---- Building each kind -----------------------------------------------------------------
 
 TEST(TemplateBuild, texts_resolve_or_drop_their_element) {
-  const std::string slots = R"("subtitle":{"type":"text"},"items":{"type":"list","min":1,"max":3,"item":{"x":{"type":"text"}}})";
+  const std::string slots =
+      R"("subtitle":{"type":"text"},"items":{"type":"list","min":1,"max":3,"item":{"x":{"type":"text"}}})";
   struct Case {
     std::string content;
     std::string values;
@@ -438,10 +455,11 @@ TEST(TemplateBuild, texts_resolve_or_drop_their_element) {
 TEST(TemplateBuild, text_styles_runs_and_paragraphs_follow_the_horizontal_scale) {
   const Template tmpl = template_of(
       R"("name":{"type":"text"},"gone":{"type":"text"})",
-      text_item("t", "Hi $slots.name",
-                R"(,"font_family":"$fonts.display","color":"$colors.accent","highlight":"$colors.extra.brand","tracking":2,"italic":true,"valign":"bottom","line_height":1.3,)"
-                R"("runs":[{"text":"$slots.name","size":20,"tracking":1,"color":"$colors.surface","highlight":null,"weight":"bold"},{"text":"$slots.gone"},{"text":"!","highlight":"$colors.text","underline":true}],)"
-                R"("paragraphs":[{"line_spacing":{"points":30}},{"line_spacing":{"proportion":1.5}},{}])"));
+      text_item(
+          "t", "Hi $slots.name",
+          R"(,"font_family":"$fonts.display","color":"$colors.accent","highlight":"$colors.extra.brand","tracking":2,"italic":true,"valign":"bottom","line_height":1.3,)"
+          R"("runs":[{"text":"$slots.name","size":20,"tracking":1,"color":"$colors.surface","highlight":null,"weight":"bold"},{"text":"$slots.gone"},{"text":"!","highlight":"$colors.text","underline":true}],)"
+          R"("paragraphs":[{"line_spacing":{"points":30}},{"line_spacing":{"proportion":1.5}},{}])"));
   const auto elements = lay_out(tmpl, R"({"name":"Ada"})", 960, 540);
   ASSERT_EQ(elements.size(), 1u);
   const auto& text = *elements[0].kind.as<TextElement>();
@@ -474,13 +492,20 @@ TEST(TemplateBuild, text_styles_runs_and_paragraphs_follow_the_horizontal_scale)
 TEST(TemplateBuild, shapes_images_icons_and_decor) {
   const Template tmpl = template_of(
       R"("photo":{"type":"text"},"nothing":{"type":"text"})",
-      item("g", R"({"type":"shape","shape":"star","fill":"$colors.text","fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[{"offset":0,"color":[255,0,0,255]},{"offset":1,"color":"$colors.accent"}]},"stroke":{"color":"$colors.surface","width":4},"stroke_dash":[8,2],"shadow":{"color":"$colors.text","blur":10,"dx":2,"dy":-4},"corner_radius":6})") +
-          "," + item("e", R"({"type":"shape","shape":"ellipse","fill":"$colors.text","fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[]}})") +
-          "," + item("p", R"({"type":"shape","shape":"cloud","fill":"$colors.accent"})") +
-          "," + item("i", R"({"type":"image","asset":"$slots.photo","corner_radius":8,"fit":"cover","filter":{"type":"duotone","shadow":"$colors.text","highlight":"$colors.accent"}})") +
-          "," + item("j", R"({"type":"image","asset":"$slots.nothing"})") +
-          "," + item("n", R"({"type":"icon","name":"star","color":"$colors.accent","stroke_width":3})") +
-          "," + item("d", R"({"type":"decor","motif":"dots","color":"$colors.extra.none","stroke_width":2,"density":5})"));
+      item(
+          "g",
+          R"({"type":"shape","shape":"star","fill":"$colors.text","fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[{"offset":0,"color":[255,0,0,255]},{"offset":1,"color":"$colors.accent"}]},"stroke":{"color":"$colors.surface","width":4},"stroke_dash":[8,2],"shadow":{"color":"$colors.text","blur":10,"dx":2,"dy":-4},"corner_radius":6})") +
+          "," +
+          item(
+              "e",
+              R"({"type":"shape","shape":"ellipse","fill":"$colors.text","fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[]}})") +
+          "," + item("p", R"({"type":"shape","shape":"cloud","fill":"$colors.accent"})") + "," +
+          item(
+              "i",
+              R"({"type":"image","asset":"$slots.photo","corner_radius":8,"fit":"cover","filter":{"type":"duotone","shadow":"$colors.text","highlight":"$colors.accent"}})") +
+          "," + item("j", R"({"type":"image","asset":"$slots.nothing"})") + "," +
+          item("n", R"({"type":"icon","name":"star","color":"$colors.accent","stroke_width":3})") + "," +
+          item("d", R"({"type":"decor","motif":"dots","color":"$colors.extra.none","stroke_width":2,"density":5})"));
   const auto elements = lay_out(tmpl, R"({"photo":"assets/p.png"})", 960, 540);
   ASSERT_EQ(keys_of(elements), (std::vector<std::string>{"g", "e", "p", "i", "n", "d"}));
   const auto& star = *elements[0].kind.as<ShapeElement>();
@@ -504,7 +529,10 @@ TEST(TemplateBuild, shapes_images_icons_and_decor) {
 
 TEST(TemplateBuild, charts_read_their_data_slot) {
   const std::string slots = sales_slot + R"(,"title":{"type":"text"})";
-  const auto elements = lay_out(template_of(slots, chart_item("c", R"(,"label_color":"$colors.text","font_family":"$fonts.body","label_size":20)")), two_months, 960, 540);
+  const auto elements = lay_out(
+      template_of(slots,
+                  chart_item("c", R"(,"label_color":"$colors.text","font_family":"$fonts.body","label_size":20)")),
+      two_months, 960, 540);
   ASSERT_EQ(elements.size(), 1u);
   const auto& chart = *elements[0].kind.as<ChartElement>();
   EXPECT_EQ(chart.categories, (std::vector<std::string>{"Jan", "Feb"}));
@@ -520,18 +548,20 @@ TEST(TemplateBuild, charts_read_their_data_slot) {
   // No element: data naming a text slot, data without the prefix, a data slot without records.
   for (auto [data, values] : {std::pair{"$slots.title", R"({"title":"x"})"}, std::pair{"sales", two_months.c_str()},
                               std::pair{"$slots.sales", R"({"sales":"x"})"}, std::pair{"$slots.sales", "{}"}}) {
-    const Template one = template_of(slots, item("c", std::string(R"({"type":"chart","kind":"bars","data":")") + data + "\"}"));
+    const Template one =
+        template_of(slots, item("c", std::string(R"({"type":"chart","kind":"bars","data":")") + data + "\"}"));
     EXPECT_TRUE(build_unchecked(one, values).empty()) << data << " " << values;
   }
   // Zero records give a chart without categories.
-  EXPECT_TRUE(lay_out(template_of(slots, chart_item("c")), R"({"sales":[]})")[0].kind.as<ChartElement>()->categories.empty());
+  EXPECT_TRUE(
+      lay_out(template_of(slots, chart_item("c")), R"({"sales":[]})")[0].kind.as<ChartElement>()->categories.empty());
 }
 
 TEST(TemplateBuild, chart_values_read_the_standard_number_form) {
   const std::pair<const char*, double> cases[] = {
-      {"12", 12},     {" 3.5 ", 3.5},     {"-1e3", -1000}, {"+2", 2},    {".5", 0.5},     {"7.", 7},
-      {"1,5", 0},     {"", 0},            {"abc", 0},      {"1e", 0},    {"++1", 0},      {"+-1", 0},
-      {"0x10", 0},    {"nan(1)", 0},      {"1e400", HUGE_VAL}, {"1e-400", 0}, {"\\t42\\n", 42}, {"\\u00a012\\u2003", 12},
+      {"12", 12},  {" 3.5 ", 3.5}, {"-1e3", -1000},     {"+2", 2},     {".5", 0.5},      {"7.", 7},
+      {"1,5", 0},  {"", 0},        {"abc", 0},          {"1e", 0},     {"++1", 0},       {"+-1", 0},
+      {"0x10", 0}, {"nan(1)", 0},  {"1e400", HUGE_VAL}, {"1e-400", 0}, {"\\t42\\n", 42}, {"\\u00a012\\u2003", 12},
   };
   for (auto [text, expected] : cases) {
     const std::string values = std::string(R"({"sales":[{"month":"m","north":")") + text + R"("}]})";
@@ -541,7 +571,8 @@ TEST(TemplateBuild, chart_values_read_the_standard_number_form) {
   }
   for (const char* text : {"inf", "-Infinity", "NaN"}) {
     const std::string values = std::string(R"({"sales":[{"month":"m","north":")") + text + R"("}]})";
-    const double value = lay_out(template_of(sales_slot, chart_item("c")), values)[0].kind.as<ChartElement>()->series[0].values[0];
+    const double value =
+        lay_out(template_of(sales_slot, chart_item("c")), values)[0].kind.as<ChartElement>()->series[0].values[0];
     EXPECT_FALSE(std::isfinite(value)) << text;
   }
 }
@@ -550,7 +581,9 @@ const std::string table_slots =
     R"("rows":{"type":"list","min":1,"max":5,"item":{"item":{"type":"text"},"value":{"type":"text"}}},)"
     R"("heads":{"type":"text_list","min":1,"max":5},"must":{"type":"text_list","required":true,"min":1,"max":5})";
 
-std::string table_item(std::string_view body) { return item("tb", std::string(R"({"type":"table",)") + std::string(body) + "}"); }
+std::string table_item(std::string_view body) {
+  return item("tb", std::string(R"({"type":"table",)") + std::string(body) + "}");
+}
 
 std::vector<std::vector<std::string>> texts_of(const TableElement& table) {
   std::vector<std::vector<std::string>> texts;
@@ -571,9 +604,11 @@ TEST(TemplateBuild, tables_take_labels_and_rows) {
     std::optional<Rows> expected;
   };
   const Case cases[] = {
-      {"list slot, labels from a text list", R"("data":"$slots.rows","columns":["item","value"],"labels":"$slots.heads")",
+      {"list slot, labels from a text list",
+       R"("data":"$slots.rows","columns":["item","value"],"labels":"$slots.heads")",
        "{" + two_rows + R"(,"heads":["Item","Value"]})", Rows{{"Item", "Value"}, {"a", "1"}, {"b", ""}}},
-      {"label count must equal the columns", R"("data":"$slots.rows","columns":["item","value"],"labels":"$slots.heads")",
+      {"label count must equal the columns",
+       R"("data":"$slots.rows","columns":["item","value"],"labels":"$slots.heads")",
        "{" + two_rows + R"(,"heads":["A","B","C"]})", std::nullopt},
       {"optional label slot without value: the defaults",
        R"("data":"$slots.rows","columns":["item","value"],"labels":"$slots.heads","labels_default":["D1","D2"])",
@@ -607,10 +642,13 @@ TEST(TemplateBuild, tables_take_labels_and_rows) {
 
 TEST(TemplateBuild, table_columns_styles_and_merges) {
   const auto elements = lay_out(
-      template_of("", table_item(R"("labels":["A"],"rows":[["a","b","c"],["d"]],"layout":[{"weight":3,"align":"right"}],)"
-                                 R"("merges":[{"row":1,"col":0,"col_span":2,"row_span":1},{"row":5,"col":0,"col_span":2,"row_span":1}],)"
-                                 R"("header_cols":1,"border":{"color":"$colors.accent","width":2},"header_fill":"$colors.surface",)"
-                                 R"("font_family":"$fonts.mono","font_size":20,"cell_padding":10,"row_weights":[1,2,3])")),
+      template_of(
+          "",
+          table_item(
+              R"("labels":["A"],"rows":[["a","b","c"],["d"]],"layout":[{"weight":3,"align":"right"}],)"
+              R"("merges":[{"row":1,"col":0,"col_span":2,"row_span":1},{"row":5,"col":0,"col_span":2,"row_span":1}],)"
+              R"("header_cols":1,"border":{"color":"$colors.accent","width":2},"header_fill":"$colors.surface",)"
+              R"("font_family":"$fonts.mono","font_size":20,"cell_padding":10,"row_weights":[1,2,3])")),
       "{}", 960, 540);
   ASSERT_EQ(elements.size(), 1u);
   const auto& table = *elements[0].kind.as<TableElement>();
@@ -633,10 +671,10 @@ TEST(TemplateBuild, table_columns_styles_and_merges) {
 TEST(TemplateBuild, a_table_beyond_the_cell_limit_is_left_out) {
   std::string records;
   for (int i = 0; i < 60'000; ++i) records += std::string(i ? "," : "") + R"({"item":"x"})";
-  const auto elements = lay_out(
-      template_of(R"("rows":{"type":"list","min":1,"max":100000,"item":{"item":{"type":"text"}}})",
-                  table_item(R"("data":"$slots.rows","columns":["item","item"])")),
-      R"({"rows":[)" + records + "]}");
+  const auto elements =
+      lay_out(template_of(R"("rows":{"type":"list","min":1,"max":100000,"item":{"item":{"type":"text"}}})",
+                          table_item(R"("data":"$slots.rows","columns":["item","item"])")),
+              R"({"rows":[)" + records + "]}");
   EXPECT_TRUE(elements.empty());
 }
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <sstream>
 
-#include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/geometry/geometry.hpp"
-#include "lumivale/core/templates/template_library.hpp"
+#include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/templates/template_capture.hpp"
 #include "lumivale/core/templates/template_instantiate.hpp"
+#include "lumivale/core/templates/template_library.hpp"
 #include "lumivale/core/templates/template_validation.hpp"
 #include "lumivale/json/text_reader.hpp"
 
@@ -62,8 +62,7 @@ const BuiltIn built_ins[] = {
      "eyemark:text title:text subtitle:text n1_label:text n1_desc:text n2_label:text n2_desc:text n3_label:text "
      "n3_desc:text logo:text loop_caption:text"},
     {"premium", "statement-light", "Statement Light", "0.16.0", "quote:text attribution:text logo:text"},
-    {"premium", "method-image", "Method Image", "0.16.0",
-     "eyemark:text title:text items:list logo:text image:text"},
+    {"premium", "method-image", "Method Image", "0.16.0", "eyemark:text title:text items:list logo:text image:text"},
     {"premium", "cta-image", "Cta Image", "0.16.0",
      "eyemark:text title:text subtitle:text cta_text:text contact_info:text logo:text image:text"},
     {"premium", "section-divider", "Section Divider", "0.16.0",
@@ -191,8 +190,8 @@ TEST(BuiltinTemplates, state_no_literal_colour_or_font) {
   for (const LibraryTemplate& entry : list_library_templates(std::nullopt)) {
     std::vector<LiteralStyle> literals;
     for (const TemplateElement& element : entry.tmpl.elements) collect_literal_styles(element, literals);
-    EXPECT_TRUE(literals.empty()) << entry.pack << "/" << entry.tmpl.id << ": " << literals.front().first
-                                  << " states " << literals.front().second;
+    EXPECT_TRUE(literals.empty()) << entry.pack << "/" << entry.tmpl.id << ": " << literals.front().first << " states "
+                                  << literals.front().second;
   }
 }
 
@@ -282,7 +281,8 @@ TEST(BuiltinTemplates, validate_and_instantiate_where_their_orientation_allows) 
       if (template_orientation_mismatch(entry.tmpl, page.w, page.h)) continue;
       SCOPED_TRACE(page.name);
       Slide slide = new_slide(page.w, page.h);
-      slide.template_binding = SlideTemplate(TemplateBinding{entry.pack, entry.tmpl.id, std::nullopt, std::nullopt, samples});
+      slide.template_binding =
+          SlideTemplate(TemplateBinding{entry.pack, entry.tmpl.id, std::nullopt, std::nullopt, samples});
       auto made = instantiate_template_without_hook(slide, entry.tmpl, theme);
       ASSERT_TRUE(made) << made.error().display();
       EXPECT_FALSE(made->elements.empty());
@@ -315,9 +315,15 @@ TEST(Library, finds_templates_by_exact_pack_and_id) {
     std::optional<std::string_view> name;
   };
   const Case cases[] = {
-      {"premium", "process", "Process"},      {"standard", "process", "Process"}, {"standard", "cloture", "Clôture"},
-      {"a4", "one-pager", "One-pager"},       {"Standard", "process", {}},        {"standard", "Process", {}},
-      {"premium", "titre", {}},               {"other", "titre", {}},             {"", "", {}},
+      {"premium", "process", "Process"},
+      {"standard", "process", "Process"},
+      {"standard", "cloture", "Clôture"},
+      {"a4", "one-pager", "One-pager"},
+      {"Standard", "process", {}},
+      {"standard", "Process", {}},
+      {"premium", "titre", {}},
+      {"other", "titre", {}},
+      {"", "", {}},
   };
   TempAppData app;
   for (const auto& c : cases) {
@@ -349,7 +355,7 @@ TEST(Library, user_templates_replace_in_place_and_add_after_the_built_ins) {
   EXPECT_EQ(names[28], "premium/quote=My quote (user)");  // the built-in "Quote" position
   const std::vector<std::string> added(names.end() - 4, names.end());
   EXPECT_EQ(added, (std::vector<std::string>{"alpha/z=Alpha Z (user)", "standard/extra=Extra (user)",
-                                            "zeta/a=Zeta A (user)", "zeta/b=Zeta B (user)"}));
+                                             "zeta/a=Zeta A (user)", "zeta/b=Zeta B (user)"}));
   for (std::size_t i = 0; i < std::size(built_ins); ++i) {
     if (i != 28) {
       EXPECT_EQ(names[i].find("(user)"), std::string::npos) << names[i];

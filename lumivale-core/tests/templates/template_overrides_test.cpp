@@ -136,8 +136,13 @@ TEST(PropertyOverride, common_properties_on_every_kind) {
       {"decor", "opacity", "0.25", true, [](Element& e) { e.opacity = 0.25f; }},
       {"other", "opacity", "0.25", true, [](Element& e) { e.opacity = 0.25f; }},
       {"text", "transform", R"({"x":1,"y":2,"w":3,"h":4})", true,
-       [](Element& e) { e.transform = {1, 2, 3, 4, 0}; }},
-      {"text", "transform", "[1,2,3,4,45]", true, [](Element& e) { e.transform = {1, 2, 3, 4, 45}; }},
+       [](Element& e) {
+         e.transform = {1, 2, 3, 4, 0};
+       }},
+      {"text", "transform", "[1,2,3,4,45]", true,
+       [](Element& e) {
+         e.transform = {1, 2, 3, 4, 45};
+       }},
       {"text", "transform", R"({"x":1,"y":2,"w":3})", true, nullptr},
       {"icon", "locked", "true", true, [](Element& e) { e.locked = true; }},
       {"icon", "locked", "1", true, nullptr},
@@ -172,8 +177,14 @@ TEST(PropertyOverride, text_properties) {
       {"text", "weight", R"({"semibold":null})", true, [](Element& e) { text(e).weight = FontWeight::Semibold; }},
       {"text", "weight", R"("heavy")", true, nullptr},
       {"text", "weight", R"("Bold")", true, nullptr},
-      {"text", "color", R"({"r":1,"g":2,"b":3,"a":4})", true, [](Element& e) { text(e).color = {1, 2, 3, 4}; }},
-      {"text", "color", "[1,2,3,4]", true, [](Element& e) { text(e).color = {1, 2, 3, 4}; }},
+      {"text", "color", R"({"r":1,"g":2,"b":3,"a":4})", true,
+       [](Element& e) {
+         text(e).color = {1, 2, 3, 4};
+       }},
+      {"text", "color", "[1,2,3,4]", true,
+       [](Element& e) {
+         text(e).color = {1, 2, 3, 4};
+       }},
       {"text", "color", R"({"r":256,"g":2,"b":3,"a":4})", true, nullptr},
       {"text", "color", R"({"r":1.0,"g":2,"b":3,"a":4})", true, nullptr},
       {"text", "color", R"("#ff0000")", true, nullptr},
@@ -192,7 +203,9 @@ TEST(PropertyOverride, text_properties) {
       {"text", "line_height", "1e39", true, nullptr},
       {"text", "line_height", "null", true, [](Element& e) { text(e).line_height.reset(); }},
       {"text", "runs", R"([{"text":"a","italic":true},{"text":"b"}])", true,
-       [](Element& e) { text(e).runs = {TextRun{.text = "a", .italic = true}, TextRun{.text = "b"}}; }},
+       [](Element& e) {
+         text(e).runs = {TextRun{.text = "a", .italic = true}, TextRun{.text = "b"}};
+       }},
       {"text", "runs", R"([{"text":"a"},{"italic":true}])", true, nullptr},
       {"text", "runs", "null", true, nullptr},
       {"text", "link", R"("https://other.org")", true, [](Element& e) { text(e).link = "https://other.org"; }},
@@ -220,25 +233,38 @@ TEST(PropertyOverride, shape_properties) {
       {"shape", "fill", R"("$colors.accent")", true, nullptr},
       {"shape", "fill_gradient",
        R"({"kind":{"type":"linear","angle":90},"stops":[{"offset":0,"color":[255,0,0,255]}]})", true,
-       [](Element& e) { shape(e).fill_gradient = Gradient{LinearGradient{90}, {GradientStop{0, red}}}; }},
+       [](Element& e) {
+         shape(e).fill_gradient = Gradient{LinearGradient{90}, {GradientStop{0, red}}};
+       }},
       {"shape", "fill_gradient", R"({"kind":{"type":"conic"},"stops":[]})", true, nullptr},
       {"shape", "stroke", R"({"color":[0,0,255,255],"width":4})", true,
-       [](Element& e) { shape(e).stroke = Stroke{blue, 4}; }},
+       [](Element& e) {
+         shape(e).stroke = Stroke{blue, 4};
+       }},
       {"shape", "stroke", "null", true, [](Element& e) { shape(e).stroke.reset(); }},
-      {"shape", "stroke_dash", "[4,2]", true, [](Element& e) { shape(e).stroke_dash = std::pair{4.0, 2.0}; }},
+      {"shape", "stroke_dash", "[4,2]", true,
+       [](Element& e) {
+         shape(e).stroke_dash = std::pair{4.0, 2.0};
+       }},
       {"shape", "stroke_dash", "[4]", true, nullptr},
       {"shape", "stroke_dash", "[4,2,1]", true, nullptr},
       {"shape", "stroke_dash", "null", true, [](Element& e) { shape(e).stroke_dash.reset(); }},
       {"shape", "path", R"({"commands":[{"op":"move_to","x":0,"y":0},{"op":"close"}]})", true,
-       [](Element& e) { shape(e).path = PathData{{MoveTo{0, 0}, Close{}}}; }},
+       [](Element& e) {
+         shape(e).path = PathData{{MoveTo{0, 0}, Close{}}};
+       }},
       {"shape", "path", "null", true, nullptr},
       {"shape", "shadow", R"({"color":[255,0,0,255],"blur":3,"dx":1,"dy":2})", true,
-       [](Element& e) { shape(e).shadow = Shadow{red, 3, 1, 2}; }},
+       [](Element& e) {
+         shape(e).shadow = Shadow{red, 3, 1, 2};
+       }},
       {"shape", "corner_radius", "0", true, [](Element& e) { shape(e).corner_radius = 0; }},
       {"shape", "corner_radius", "null", true, nullptr},
       {"shape", "link", R"("https://x.org")", true, [](Element& e) { shape(e).link = "https://x.org"; }},
       {"shape", "marker_start", R"({"kind":"dot"})", true,
-       [](Element& e) { shape(e).marker_start = Marker{MarkerKind::of(MarkerKind::Known::Dot), 1.0}; }},
+       [](Element& e) {
+         shape(e).marker_start = Marker{MarkerKind::of(MarkerKind::Known::Dot), 1.0};
+       }},
       {"shape", "marker_end", "null", true, [](Element& e) { shape(e).marker_end.reset(); }},
   };
   run_cases(cases);
@@ -255,7 +281,9 @@ TEST(PropertyOverride, image_properties) {
       {"image", "link", R"("https://x.org")", true, [](Element& e) { image(e).link = "https://x.org"; }},
       // x + w is exactly 1.0.
       {"image", "crop", R"({"x":0.25,"y":0,"w":0.75,"h":1})", true,
-       [](Element& e) { image(e).crop = Rect{0.25, 0, 0.75, 1}; }},
+       [](Element& e) {
+         image(e).crop = Rect{0.25, 0, 0.75, 1};
+       }},
       {"image", "crop", R"({"x":0.5,"y":0,"w":0.6,"h":1})", true, nullptr},
       {"image", "crop", R"({"x":0,"y":0,"w":0,"h":1})", true, nullptr},
       {"image", "crop", R"({"x":-0.1,"y":0,"w":0.5,"h":1})", true, nullptr},
@@ -280,7 +308,9 @@ TEST(PropertyOverride, chart_properties) {
       {"chart", "categories", R"(["x"])", true, [](Element& e) { chart(e).categories = {"x"}; }},
       {"chart", "categories", R"(["x",1])", true, nullptr},
       {"chart", "series", R"([{"label":"s","values":[1,2]}])", true,
-       [](Element& e) { chart(e).series = {Serie{.label = "s", .values = {1, 2}}}; }},
+       [](Element& e) {
+         chart(e).series = {Serie{.label = "s", .values = {1, 2}}};
+       }},
       {"chart", "series", R"([{"values":[1,2]}])", true, nullptr},
       {"chart", "bar_width_ratio", "0.5", true, [](Element& e) { chart(e).bar_width_ratio = 0.5; }},
       {"chart", "corner_radius", "3", true, [](Element& e) { chart(e).corner_radius = 3; }},
@@ -288,13 +318,17 @@ TEST(PropertyOverride, chart_properties) {
       {"chart", "area", "true", true, [](Element& e) { chart(e).area = true; }},
       {"chart", "area_opacity", "0.5", true, [](Element& e) { chart(e).area_opacity = 0.5f; }},
       {"chart", "value_labels", R"({"visible":true,"decimals":2,"suffix":"%"})", true,
-       [](Element& e) { chart(e).value_labels = ValueLabels{true, 2, "", "%"}; }},
+       [](Element& e) {
+         chart(e).value_labels = ValueLabels{true, 2, "", "%"};
+       }},
       {"chart", "label_size", "11", true, [](Element& e) { chart(e).label_size = 11; }},
       {"chart", "label_color", "null", true, [](Element& e) { chart(e).label_color.reset(); }},
       {"chart", "font_family", R"("Sora")", true, [](Element& e) { chart(e).font_family = "Sora"; }},
       {"chart", "decimal_separator", R"(",")", true, [](Element& e) { chart(e).decimal_separator = ","; }},
       {"chart", "legend", R"({"visible":false,"position":"bottom"})", true,
-       [](Element& e) { chart(e).legend = Legend{false, LegendPosition::Bottom}; }},
+       [](Element& e) {
+         chart(e).legend = Legend{false, LegendPosition::Bottom};
+       }},
       {"chart", "legend", R"({"position":"left"})", true, nullptr},
       {"chart", "axis_x", R"({"title":"Year","min":0})", true,
        [](Element& e) { chart(e).axis_x = Axis{.title = "Year", .min = 0.0}; }},
@@ -351,13 +385,22 @@ TEST(PropertyOverride, table_properties) {
       {"table", "rows", R"([[{"text":"a"},{"text":"b"},{"text":"c"},{"text":"d"},{"text":"e"}]])", true,
        [](Element& e) {
          table(e).columns.resize(5, Column{1.0, TextAlign::Left});
-         table(e).rows = {{Cell{.text = "a"}, Cell{.text = "b"}, Cell{.text = "c"}, Cell{.text = "d"}, Cell{.text = "e"}}};
+         table(e).rows = {
+             {Cell{.text = "a"}, Cell{.text = "b"}, Cell{.text = "c"}, Cell{.text = "d"}, Cell{.text = "e"}}};
        }},
       {"table", "rows", R"([[{"text":"a"}]])", true,
-       [](Element& e) { table(e).rows = {{Cell{.text = "a"}, Cell{}, Cell{}}}; }},
+       [](Element& e) {
+         table(e).rows = {{Cell{.text = "a"}, Cell{}, Cell{}}};
+       }},
       {"table", "rows", R"([[{"text":"a"}],[7]])", true, nullptr},
-      {"table", "row_weights", "[1,2]", true, [](Element& e) { table(e).row_weights = {1, 2}; }},
-      {"table", "row_weights", "[3]", true, [](Element& e) { table(e).row_weights = {3, 1}; }},
+      {"table", "row_weights", "[1,2]", true,
+       [](Element& e) {
+         table(e).row_weights = {1, 2};
+       }},
+      {"table", "row_weights", "[3]", true,
+       [](Element& e) {
+         table(e).row_weights = {3, 1};
+       }},
       {"table", "row_weights", R"([1,"2"])", true, nullptr},
   };
   run_cases(cases);
@@ -384,13 +427,27 @@ TEST(PropertyOverride, vocabulary_of_each_kind) {
     bool expected;
   };
   const Case cases[] = {
-      {"fill", "text", false},        {"fill", "shape", true},          {"content", "text", true},
-      {"content", "shape", false},    {"chart_kind", "chart", true},    {"kind", "chart", false},
-      {"serie_colors", "chart", true}, {"serie_colors", "table", false}, {"rows", "table", true},
-      {"rows", "text", false},        {"motif", "decor", false},        {"filter", "image", false},
-      {"shape", "shape", false},      {"corner_radius", "image", true}, {"corner_radius", "icon", false},
-      {"name", "icon", true},         {"id", "text", false},            {"template_key", "shape", false},
-      {"clip", "image", false},       {"", "text", false},              {"Opacity", "text", false},
+      {"fill", "text", false},
+      {"fill", "shape", true},
+      {"content", "text", true},
+      {"content", "shape", false},
+      {"chart_kind", "chart", true},
+      {"kind", "chart", false},
+      {"serie_colors", "chart", true},
+      {"serie_colors", "table", false},
+      {"rows", "table", true},
+      {"rows", "text", false},
+      {"motif", "decor", false},
+      {"filter", "image", false},
+      {"shape", "shape", false},
+      {"corner_radius", "image", true},
+      {"corner_radius", "icon", false},
+      {"name", "icon", true},
+      {"id", "text", false},
+      {"template_key", "shape", false},
+      {"clip", "image", false},
+      {"", "text", false},
+      {"Opacity", "text", false},
   };
   for (const auto& c : cases) {
     const ElementKind kind = kind_named(c.kind);
@@ -442,7 +499,9 @@ TEST(BindingOverrides, replay_in_passes) {
        {element_of(shape_kind(), "a"), element_of(shape_kind(), "k"), element_of(text_kind(), "b"),
         element_of(text_kind(), "k")},
        {deletion("k")},
-       [](auto& es) { es = {es[0], es[2]}; }},
+       [](auto& es) {
+         es = {es[0], es[2]};
+       }},
       {"a property after the deletion of its key finds nothing",
        {element_of(shape_kind())},
        {deletion("k"), prop("k", "opacity", "0.2")},
@@ -503,7 +562,9 @@ TEST(BindingOverrides, replay_in_passes) {
       {"unreadable table data is skipped",
        {element_of(table_kind(2, 1))},
        {prop("k", "rows", three_rows), prop("k", "rows", R"({"rows":[]})"), prop("k", "row_weights", R"(["x"])")},
-       [](auto& es) { table(es[0]).rows = {{Cell{.text = "a"}}, {Cell{.text = "b"}}, {Cell{.text = "c"}}}; }},
+       [](auto& es) {
+         table(es[0]).rows = {{Cell{.text = "a"}}, {Cell{.text = "b"}}, {Cell{.text = "c"}}};
+       }},
       {"every templated table is normalised",
        {element_of(ragged)},
        {},

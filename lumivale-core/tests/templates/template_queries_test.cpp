@@ -6,15 +6,14 @@
 #include "lumivale/core/model/json/model_readers.hpp"
 #include "lumivale/core/model/json/template_binding_json_calls.hpp"
 #include "lumivale/core/model/json/template_json_calls.hpp"
-#include "lumivale/core/templates/template_queries.hpp"
 #include "lumivale/core/model/template_store.hpp"
+#include "lumivale/core/templates/template_queries.hpp"
 
 namespace lumivale::core {
 namespace {
 
 Template template_of(std::string_view elements) {
-  const std::string text =
-      R"({"format_version":"0.1.0","id":"t","name":"T","elements":)" + std::string(elements) + "}";
+  const std::string text = R"({"format_version":"0.1.0","id":"t","name":"T","elements":)" + std::string(elements) + "}";
   auto read = template_from_text(text);
   EXPECT_TRUE(read) << read.error().display() << "\n" << text;
   return read ? *read : Template{};
@@ -49,7 +48,8 @@ TEST(TemplateQueries, image_assets_leave_out_references_and_repeats) {
       {"[" + image("$item.photo") + "," + image("$colors.x") + "," + image("$fonts.x") + "," + image("") + "]", {}},
       // Prefixes without their dot are plain paths.
       {"[" + image("$slots") + "," + image("$item") + "]", {"$item", "$slots"}},
-      {"[" + image("b.png") + "," + zone("[" + zone("[" + image("a.png") + "]") + "]") + "," + decor("$colors.text") + "]",
+      {"[" + image("b.png") + "," + zone("[" + zone("[" + image("a.png") + "]") + "]") + "," + decor("$colors.text") +
+           "]",
        {"a.png", "b.png"}},
   };
   for (const auto& c : cases) {
@@ -75,20 +75,30 @@ TEST(TemplateQueries, missing_extra_colours_once_in_order_of_use) {
       // Not extra-colour references.
       {"[" + decor("$colors.extra") + "," + decor("$colors.accent") + "," + decor("extra.sea") + "]", {}},
       // Text: its colour, its highlight, then run colours, then run highlights.
-      {"[" + item("t", R"({"type":"text","content":"x","font_family":"F","font_size":1,"weight":"regular","align":"left",)"
-                       R"("color":"$colors.extra.a","highlight":"$colors.extra.b","runs":[)"
-                       R"({"text":"1","highlight":"$colors.extra.e","color":"$colors.extra.c"},)"
-                       R"({"text":"2","highlight":null,"color":"$colors.extra.d"}]})") +
+      {"[" +
+           item("t",
+                R"({"type":"text","content":"x","font_family":"F","font_size":1,"weight":"regular","align":"left",)"
+                R"("color":"$colors.extra.a","highlight":"$colors.extra.b","runs":[)"
+                R"({"text":"1","highlight":"$colors.extra.e","color":"$colors.extra.c"},)"
+                R"({"text":"2","highlight":null,"color":"$colors.extra.d"}]})") +
            "]",
        {"a", "b", "c", "d", "e"}},
-      {"[" + item("s", R"({"type":"shape","shape":"rectangle","fill":"$colors.extra.a","stroke":{"color":"$colors.extra.c","width":1},)"
-                       R"("shadow":{"color":"$colors.extra.d","blur":1,"dx":0,"dy":0},)"
-                       R"("fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[[0,"$colors.extra.b"]]}})") +
-           "," + zone("[" + item("g", R"({"type":"table","border":{"color":"$colors.extra.e","width":1},)"
-                                      R"("header_fill":"$colors.extra.f","body_fill":"$colors.extra.g",)"
-                                      R"("text_color":"$colors.extra.h","header_text_color":"$colors.extra.i"})") +
-                      "]") +
-           "," + item("p", R"({"type":"image","asset":"a","filter":{"type":"duotone","shadow":"$colors.extra.j","highlight":"$colors.extra.k"}})") +
+      {"[" +
+           item(
+               "s",
+               R"({"type":"shape","shape":"rectangle","fill":"$colors.extra.a","stroke":{"color":"$colors.extra.c","width":1},)"
+               R"("shadow":{"color":"$colors.extra.d","blur":1,"dx":0,"dy":0},)"
+               R"("fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[[0,"$colors.extra.b"]]}})") +
+           "," +
+           zone("[" +
+                item("g", R"({"type":"table","border":{"color":"$colors.extra.e","width":1},)"
+                          R"("header_fill":"$colors.extra.f","body_fill":"$colors.extra.g",)"
+                          R"("text_color":"$colors.extra.h","header_text_color":"$colors.extra.i"})") +
+                "]") +
+           "," +
+           item(
+               "p",
+               R"({"type":"image","asset":"a","filter":{"type":"duotone","shadow":"$colors.extra.j","highlight":"$colors.extra.k"}})") +
            "," + item("c", R"({"type":"chart","data":"$slots.d","kind":"bars","label_color":"$colors.extra.l"})") +
            "," + item("n", R"({"type":"icon","name":"star","color":"$colors.extra.m"})") + "]",
        {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m"}},
@@ -130,8 +140,7 @@ TEST(TemplateQueries, default_chart_labels_by_language) {
       {"[" + decor("$colors.text") + "," + zone("[" + zone("[" + chart() + "]") + "]") + "]", "en", full},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(default_chart_labels(template_of(c.elements), c.language), c.expected)
-        << c.elements << " " << c.language;
+    EXPECT_EQ(default_chart_labels(template_of(c.elements), c.language), c.expected) << c.elements << " " << c.language;
   }
   EXPECT_TRUE(default_chart_labels(template_of("[]"), "fr").empty());
 }
@@ -237,7 +246,8 @@ TEST(ModelReaders, lists_records_and_forms) {
   EXPECT_TRUE(value_read_json_object_core(value(R"({"a":[]})")));
   EXPECT_FALSE(value_read_json_object_core(value("[]")));
 
-  const auto object_item = value(R"({"key":"a","transform":[0,0,1,1],"kind":{"type":"icon","name":"x","color":"$colors.text"}})");
+  const auto object_item =
+      value(R"({"key":"a","transform":[0,0,1,1],"kind":{"type":"icon","name":"x","color":"$colors.text"}})");
   const auto array_item = value(R"(["a",[0,0,1,1],1.0,false,{"type":"icon","name":"x","color":"$colors.text"}])");
   ASSERT_TRUE(value_read_template_item_core(object_item));
   EXPECT_EQ(*value_read_template_item_seq_core(array_item), *value_read_template_item_core(object_item));

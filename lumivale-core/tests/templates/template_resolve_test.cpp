@@ -13,11 +13,12 @@ namespace lumivale::core {
 namespace {
 
 constexpr Color background{1, 1, 1, 255}, surface{2, 2, 2, 255}, text{3, 3, 3, 255}, accent{4, 4, 4, 255},
-    positive{5, 5, 5, 255}, negative{6, 6, 6, 255}, muted{7, 7, 7, 255}, brand{8, 8, 8, 255},
-    brand_again{9, 9, 9, 255}, empty_named{10, 10, 10, 255};
+    positive{5, 5, 5, 255}, negative{6, 6, 6, 255}, muted{7, 7, 7, 255}, brand{8, 8, 8, 255}, brand_again{9, 9, 9, 255},
+    empty_named{10, 10, 10, 255};
 
 ThemeColors full_colors() {
-  return ThemeColors{background, surface, text, accent, positive, negative, muted, {{"brand", brand}, {"brand", brand_again}}};
+  return ThemeColors{background, surface,  text,  accent,
+                     positive,   negative, muted, {{"brand", brand}, {"brand", brand_again}}};
 }
 
 TEST(TemplateResolve, colour_references) {
@@ -62,8 +63,13 @@ TEST(TemplateResolve, colour_references) {
 TEST(TemplateResolve, font_references) {
   const ThemeFonts fonts{"Display", "Body", "Mono"};
   const std::pair<const char*, const char*> cases[] = {
-      {"$fonts.display", "Display"}, {"$fonts.body", "Body"},     {"$fonts.mono", "Mono"},
-      {"$fonts.Body", "$fonts.Body"}, {"$fonts.serif", "$fonts.serif"}, {"Inter", "Inter"}, {"", ""},
+      {"$fonts.display", "Display"},
+      {"$fonts.body", "Body"},
+      {"$fonts.mono", "Mono"},
+      {"$fonts.Body", "$fonts.Body"},
+      {"$fonts.serif", "$fonts.serif"},
+      {"Inter", "Inter"},
+      {"", ""},
   };
   for (auto [family, expected] : cases) EXPECT_EQ(resolve_font_reference(fonts, family), expected) << family;
 }

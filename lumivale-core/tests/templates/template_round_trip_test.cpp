@@ -169,8 +169,7 @@ Element without_what_templates_drop(Element element) {
   } else if (auto* table = std::get_if<TableElement>(&kind)) {
     for (auto& row : table->rows) {
       for (auto& cell : row) {
-        cell = Cell{
-            .text = cell.text, .col_span = cell.col_span, .row_span = cell.row_span, .covered = cell.covered};
+        cell = Cell{.text = cell.text, .col_span = cell.col_span, .row_span = cell.row_span, .covered = cell.covered};
       }
     }
   }
@@ -182,35 +181,29 @@ TEST(TemplateRoundTrip, capture_then_instantiate_gives_every_kind_back) {
   Slide slide;
   slide.id = SlideId{Ulid{1, 2}};
   slide.size = {1920, 1080};
-  slide.elements = {element(full_text(), {10, 20, 300, 40, 15}),
-                    element(full_shape(true), {1, 2, 3, 4, 45}),
-                    element(full_shape(false), {5, 6, 7, 8, -30}),
-                    element(full_image(ImageFilter(Duotone{extra[5], extra[6]})), {20, 30, 400, 300, 0}),
-                    element(full_image(ImageFilter(Grayscale{})), {25, 35, 40, 30, 0}),
-                    element(DecorElement{.motif = DecorMotif::Orbit, .color = extra[7], .stroke_width = 2.5,
-                                         .density = 7},
-                            {0, 0, 1920, 1080, 0}),
-                    element(IconElement{.name = "star", .color = negative, .stroke_width = 3.5},
-                            {9, 9, 64, 64, 90}),
-                    element(full_table(), {100, 200, 800, 400, 0})};
+  slide.elements = {
+      element(full_text(), {10, 20, 300, 40, 15}),
+      element(full_shape(true), {1, 2, 3, 4, 45}),
+      element(full_shape(false), {5, 6, 7, 8, -30}),
+      element(full_image(ImageFilter(Duotone{extra[5], extra[6]})), {20, 30, 400, 300, 0}),
+      element(full_image(ImageFilter(Grayscale{})), {25, 35, 40, 30, 0}),
+      element(DecorElement{.motif = DecorMotif::Orbit, .color = extra[7], .stroke_width = 2.5, .density = 7},
+              {0, 0, 1920, 1080, 0}),
+      element(IconElement{.name = "star", .color = negative, .stroke_width = 3.5}, {9, 9, 64, 64, 90}),
+      element(full_table(), {100, 200, 800, 400, 0})};
   Template tmpl = capture_template_from_slide(slide, theme, "id", "name");
 
   // Charts are not captured (their data comes from a data slot): this one is
   // mapped to references the way capture maps every other kind.
   const ChartElement chart = full_chart();
   TemplateChart template_chart;
-  static_cast<TemplateChartStyle&>(template_chart) = map_colors(chart, [&](const Color& color) {
-    return ColorRef(nearest_color_reference(color, theme.colors));
-  });
+  static_cast<TemplateChartStyle&>(template_chart) =
+      map_colors(chart, [&](const Color& color) { return ColorRef(nearest_color_reference(color, theme.colors)); });
   template_chart.font_family = font_role_reference(chart.font_family, theme.fonts);
   template_chart.data = "$slots.sales";
-  tmpl.slots.emplace("sales",
-                     DataSlot{.category = "month", .series = {"north", "south"}, .min = 1, .max = 5});
-  tmpl.elements.emplace_back(TemplateItem{.key = "chart",
-                                          .transform = {50, 60, 700.0, 500.0, 5},
-                                          .opacity = 0.5f,
-                                          .locked = true,
-                                          .kind = template_chart});
+  tmpl.slots.emplace("sales", DataSlot{.category = "month", .series = {"north", "south"}, .min = 1, .max = 5});
+  tmpl.elements.emplace_back(TemplateItem{
+      .key = "chart", .transform = {50, 60, 700.0, 500.0, 5}, .opacity = 0.5f, .locked = true, .kind = template_chart});
   slide.elements.push_back(element(chart, {50, 60, 700, 500, 5}));
   const std::vector<SlotRecord> rows = {{{"month", "Jan"}, {"north", "1.5"}, {"south", "2"}},
                                         {{"month", "Feb"}, {"north", "3"}, {"south", "-4"}}};

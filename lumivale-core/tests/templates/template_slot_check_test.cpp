@@ -40,13 +40,16 @@ struct Case {
 void run_cases(std::span<const Case> cases) {
   for (const auto& c : cases) {
     EXPECT_EQ(displays(check_slot_values(make_template(c.slots, c.elements), make_values(c.values))), c.expected)
-        << c.slots << "\n" << c.values << "\n" << c.elements;
+        << c.slots << "\n"
+        << c.values << "\n"
+        << c.elements;
   }
 }
 
 std::string table_item(std::string_view key, std::string_view data, std::string_view columns, std::string_view labels) {
-  return std::string(R"({"key":")") + std::string(key) + R"(","transform":[0,0,10,10],"kind":{"type":"table","data":")" +
-         std::string(data) + R"(","columns":)" + std::string(columns) + R"(,"labels":)" + std::string(labels) + "}}";
+  return std::string(R"({"key":")") + std::string(key) +
+         R"(","transform":[0,0,10,10],"kind":{"type":"table","data":")" + std::string(data) + R"(","columns":)" +
+         std::string(columns) + R"(,"labels":)" + std::string(labels) + "}}";
 }
 
 std::string zone(std::string_view slot, std::string_view elements) {
@@ -65,21 +68,26 @@ TEST(SlotCheck, text_and_text_list_slots) {
       {R"({"t":{"type":"text"}})", R"({"t":[{"a":"b"}]})", {R"(slot "t" expects a text value, got a list)"}},
       {R"({"l":{"type":"text_list","min":1,"max":5}})", "{}", {}},
       {R"({"l":{"type":"text_list","required":true,"min":1,"max":5}})", "{}", {R"(required slot "l" has no value)"}},
-      {R"({"l":{"type":"text_list","min":1,"max":5}})", R"({"l":[]})",
+      {R"({"l":{"type":"text_list","min":1,"max":5}})",
+       R"({"l":[]})",
        {R"(slot "l" has 0 item(s), expected between 1 and 5)"}},
-      {R"({"l":{"type":"text_list","min":1,"max":2}})", R"({"l":["a","b","c"]})",
+      {R"({"l":{"type":"text_list","min":1,"max":2}})",
+       R"({"l":["a","b","c"]})",
        {R"(slot "l" has 3 item(s), expected between 1 and 2)"}},
       {R"({"l":{"type":"text_list","min":1,"max":2}})", R"({"l":["a","b"]})", {}},
-      {R"({"l":{"type":"text_list","min":1,"max":5}})", R"({"l":"a"})",
+      {R"({"l":{"type":"text_list","min":1,"max":5}})",
+       R"({"l":"a"})",
        {R"(slot "l" expects a text_list value, got a text)"}},
-      {R"({"l":{"type":"text_list","min":1,"max":5}})", R"({"l":[{"x":"y"}]})",
+      {R"({"l":{"type":"text_list","min":1,"max":5}})",
+       R"({"l":[{"x":"y"}]})",
        {R"(slot "l" expects a text_list value, got a list)"}},
   };
   run_cases(cases);
 }
 
 TEST(SlotCheck, list_slots) {
-  const std::string points = R"({"points":{"type":"list","min":1,"max":3,"item":{"a":{"type":"text","required":true},"b":{"type":"text"},"c":{"type":"text","required":true}}}})";
+  const std::string points =
+      R"({"points":{"type":"list","min":1,"max":3,"item":{"a":{"type":"text","required":true},"b":{"type":"text"},"c":{"type":"text","required":true}}}})";
   const Case cases[] = {
       // A list slot has no required flag: a missing value is always reported.
       {R"({"p":{"type":"list","min":0,"max":3,"item":{}}})", "{}", {R"(required slot "p" has no value)"}},
@@ -88,12 +96,14 @@ TEST(SlotCheck, list_slots) {
       {points, R"({"points":[]})", {R"(slot "points" has 0 item(s), expected between 1 and 3)"}},
       {points, R"({"points":[{"a":"1","c":"3"},{"a":"1","b":"2","c":"3"}]})", {}},
       // Missing required fields first, in field order, then unknown fields; indexes from 0.
-      {points, R"({"points":[{"z":"9","b":"2","y":"8"},{"a":"1","c":"3"}]})",
+      {points,
+       R"({"points":[{"z":"9","b":"2","y":"8"},{"a":"1","c":"3"}]})",
        {R"(item 0 of slot "points": required field "a" is missing)",
         R"(item 0 of slot "points": required field "c" is missing)",
         R"(item 0 of slot "points": field "y" is not in the item schema (value kept, unused))",
         R"(item 0 of slot "points": field "z" is not in the item schema (value kept, unused))"}},
-      {points, R"({"points":[{"a":"1","c":"3"},{"a":"1","c":"3"},{"a":"1","c":"3"},{"c":"3"}]})",
+      {points,
+       R"({"points":[{"a":"1","c":"3"},{"a":"1","c":"3"},{"a":"1","c":"3"},{"c":"3"}]})",
        {R"(slot "points" has 4 item(s), expected between 1 and 3)",
         R"(item 3 of slot "points": required field "a" is missing)"}},
   };
@@ -103,8 +113,7 @@ TEST(SlotCheck, list_slots) {
 TEST(SlotCheck, data_slots) {
   const std::string sales =
       R"({"sales":{"type":"data","required":true,"category":"month","series":["north","south"],"min":1,"max":2}})";
-  const std::string optional_sales =
-      R"({"sales":{"type":"data","category":"month","series":["v"],"min":1,"max":9}})";
+  const std::string optional_sales = R"({"sales":{"type":"data","category":"month","series":["v"],"min":1,"max":9}})";
   auto row = [](std::string_view cell) { return R"({"sales":[{"month":"Jan","v":")" + std::string(cell) + R"("}]})"; };
   const std::string not_a_number = R"(row 0 of data slot "sales": cell "v" is not a number (read as 0))";
   const Case cases[] = {
@@ -121,13 +130,15 @@ TEST(SlotCheck, data_slots) {
       {optional_sales, row("n/a"), {not_a_number}},
       // Per row: the category, each series in declared order (non-numeric or
       // missing), then fields that are neither, in key order.
-      {sales, R"({"sales":[{"south":"x","zz":"1","aa":"2"},{"month":"Feb","north":"1","south":"2"}]})",
+      {sales,
+       R"({"sales":[{"south":"x","zz":"1","aa":"2"},{"month":"Feb","north":"1","south":"2"}]})",
        {R"(item 0 of slot "sales": required field "month" is missing)",
         R"(item 0 of slot "sales": required field "north" is missing)",
         R"(row 0 of data slot "sales": cell "south" is not a number (read as 0))",
         R"(item 0 of slot "sales": field "aa" is not in the item schema (value kept, unused))",
         R"(item 0 of slot "sales": field "zz" is not in the item schema (value kept, unused))"}},
-      {sales, R"({"sales":[{"month":"a","north":"1","south":"2"},{"month":"b","north":"1","south":"2"},{"month":"c","north":"x","south":"2"}]})",
+      {sales,
+       R"({"sales":[{"month":"a","north":"1","south":"2"},{"month":"b","north":"1","south":"2"},{"month":"c","north":"x","south":"2"}]})",
        {R"(slot "sales" has 3 item(s), expected between 1 and 2)",
         R"(row 2 of data slot "sales": cell "north" is not a number (read as 0))"}},
   };
@@ -136,7 +147,8 @@ TEST(SlotCheck, data_slots) {
 
 TEST(SlotCheck, undeclared_values_come_after_every_slot_problem) {
   const Case cases[] = {
-      {R"({"b":{"type":"text","required":true},"d":{"type":"text"}})", R"({"a":"x","c":["y"],"d":[]})",
+      {R"({"b":{"type":"text","required":true},"d":{"type":"text"}})",
+       R"({"a":"x","c":["y"],"d":[]})",
        {R"(required slot "b" has no value)", R"(slot "d" expects a text value, got a list)",
         R"(slot "a" is not defined by the template (value kept, unused))",
         R"(slot "c" is not defined by the template (value kept, unused))"}},
@@ -145,7 +157,8 @@ TEST(SlotCheck, undeclared_values_come_after_every_slot_problem) {
 }
 
 TEST(SlotCheck, table_labels) {
-  const std::string heads = R"({"heads":{"type":"text_list","min":1,"max":5},"rows":{"type":"list","min":1,"max":9,"item":{}}})";
+  const std::string heads =
+      R"({"heads":{"type":"text_list","min":1,"max":5},"rows":{"type":"list","min":1,"max":9,"item":{}}})";
   const std::string required_heads =
       R"({"heads":{"type":"text_list","required":true,"min":1,"max":5},"rows":{"type":"list","min":1,"max":9,"item":{}}})";
   const std::string data_table = "[" + table_item("tab", "$slots.rows", R"(["a","b","c"])", R"("$slots.heads")") + "]";
@@ -154,22 +167,32 @@ TEST(SlotCheck, table_labels) {
   const Case cases[] = {
       {heads, "{" + rows + R"(,"heads":["1","2","3"]})", {}, data_table},
       // A data table wants one label per column.
-      {heads, "{" + rows + R"(,"heads":["1","2","3","4"]})", {R"(slot "heads" has 4 item(s), expected between 3 and 3)"},
+      {heads,
+       "{" + rows + R"(,"heads":["1","2","3","4"]})",
+       {R"(slot "heads" has 4 item(s), expected between 3 and 3)"},
        data_table},
       // Outside the slot's own bounds: only the ordinary count, not repeated.
-      {heads, "{" + rows + R"(,"heads":["1","2","3","4","5","6"]})",
-       {R"(slot "heads" has 6 item(s), expected between 1 and 5)"}, data_table},
+      {heads,
+       "{" + rows + R"(,"heads":["1","2","3","4","5","6"]})",
+       {R"(slot "heads" has 6 item(s), expected between 1 and 5)"},
+       data_table},
       {required_heads, "{" + rows + "}", {R"(required slot "heads" has no value)"}, data_table},
       // A table with rows of its own shows whatever labels it gets.
       {heads, "{" + rows + R"(,"heads":["1","2","3","4"]})", {}, literal_table},
       // Inside zones at any depth; the first table naming the slot decides.
-      {heads, "{" + rows + R"(,"heads":["1","2"]})", {R"(slot "heads" has 2 item(s), expected between 3 and 3)"},
+      {heads,
+       "{" + rows + R"(,"heads":["1","2"]})",
+       {R"(slot "heads" has 2 item(s), expected between 3 and 3)"},
        "[" + zone("rows", zone("rows", table_item("x", "$slots.rows", R"(["a","b","c"])", R"("$slots.heads")"))) + "," +
            table_item("y", "$slots.rows", R"(["a","b"])", R"("$slots.heads")") + "]"},
       // Labels naming a slot of another kind, or no slot at all, are not examined here.
-      {R"({"heads":{"type":"text"},"rows":{"type":"list","min":1,"max":9,"item":{}}})", "{" + rows + R"(,"heads":"x"})",
-       {}, "[" + table_item("tab", "$slots.rows", R"(["a"])", R"("$slots.heads")") + "]"},
-      {heads, "{" + rows + R"(,"heads":["1","2"]})", {},
+      {R"({"heads":{"type":"text"},"rows":{"type":"list","min":1,"max":9,"item":{}}})",
+       "{" + rows + R"(,"heads":"x"})",
+       {},
+       "[" + table_item("tab", "$slots.rows", R"(["a"])", R"("$slots.heads")") + "]"},
+      {heads,
+       "{" + rows + R"(,"heads":["1","2"]})",
+       {},
        "[" + table_item("tab", "$slots.rows", R"(["a"])", R"(["$slots.heads"])") + "," +
            table_item("u", "$slots.rows", R"(["a"])", R"("$item.heads")") + "]"},
   };
@@ -177,11 +200,11 @@ TEST(SlotCheck, table_labels) {
 }
 
 TEST(SlotCheck, label_slot_collection) {
-  const auto tmpl = make_template(
-      "{}", "[" + table_item("a", "", R"(["x"])", R"("$slots.")") + "," +
-                zone("s", table_item("b", "$slots.rows", R"(["x","y"])", R"("$slots.heads")")) + "," +
-                table_item("c", "", R"(["x","y","z"])", R"("$slots.heads")") + "," +
-                table_item("d", "", R"([])", R"("$slots")") + "]");
+  const auto tmpl =
+      make_template("{}", "[" + table_item("a", "", R"(["x"])", R"("$slots.")") + "," +
+                              zone("s", table_item("b", "$slots.rows", R"(["x","y"])", R"("$slots.heads")")) + "," +
+                              table_item("c", "", R"(["x","y","z"])", R"("$slots.heads")") + "," +
+                              table_item("d", "", R"([])", R"("$slots")") + "]");
   std::map<std::string, LabelSlotUse> uses{{"kept", {true, 7}}};
   collect_label_slots(tmpl.elements, uses);
   const std::map<std::string, LabelSlotUse> expected{{"", {false, 1}}, {"heads", {true, 2}}, {"kept", {true, 7}}};

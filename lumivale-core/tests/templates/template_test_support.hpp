@@ -22,8 +22,8 @@ inline std::string text_item(std::string_view key, std::string_view content, std
 
 // Any item; `kind` is the kind's JSON object.
 inline std::string item(std::string_view key, std::string_view kind, std::string_view transform = "[0,0,100,50]") {
-  return std::string(R"({"key":")") + std::string(key) + R"(","transform":)" + std::string(transform) +
-         R"(,"kind":)" + std::string(kind) + "}";
+  return std::string(R"({"key":")") + std::string(key) + R"(","transform":)" + std::string(transform) + R"(,"kind":)" +
+         std::string(kind) + "}";
 }
 
 inline std::string zone(std::string_view slot, std::string_view elements,

@@ -23,7 +23,8 @@ std::vector<std::string> problem_texts(const Template& tmpl) {
   return texts;
 }
 
-const std::string list_slot = R"("cards":{"type":"list","min":1,"max":4,"item":{"title":{"type":"text"},"n":{"type":"text"}}})";
+const std::string list_slot =
+    R"("cards":{"type":"list","min":1,"max":4,"item":{"title":{"type":"text"},"n":{"type":"text"}}})";
 const std::string text_slot = R"("title":{"type":"text","required":true})";
 const std::string data_slot = R"("sales":{"type":"data","category":"month","series":["north"],"min":1,"max":12})";
 const std::string labels_slot = R"("heads":{"type":"text_list","min":1,"max":3})";
@@ -33,8 +34,12 @@ std::string chart(std::string_view data, std::string_view more = "", std::string
   return item(key, std::string(R"({"type":"chart","data":")") + std::string(data) + R"(","kind":"bars")" +
                        std::string(more) + "}");
 }
-std::string table(std::string_view body, std::string_view key = "tb") { return item(key, std::string(R"({"type":"table",)") + std::string(body) + "}"); }
-std::string shape(std::string_view fill, std::string_view key = "s") { return item(key, std::string(R"({"type":"shape","shape":"rectangle","fill":)") + std::string(fill) + "}"); }
+std::string table(std::string_view body, std::string_view key = "tb") {
+  return item(key, std::string(R"({"type":"table",)") + std::string(body) + "}");
+}
+std::string shape(std::string_view fill, std::string_view key = "s") {
+  return item(key, std::string(R"({"type":"shape","shape":"rectangle","fill":)") + std::string(fill) + "}");
+}
 
 struct Case {
   std::string name;
@@ -46,13 +51,16 @@ struct Case {
 TEST(TemplateValidation, one_row_per_problem) {
   const Case cases[] = {
       {"valid: nothing at all", "", "", {}},
-      {"valid: every reference kind in its place", all_slots,
-       text_item("t", "$slots.title", R"(,"runs":[{"text":"$slots.title","color":"$colors.extra.brand-2","highlight":"$colors.muted"}])") +
+      {"valid: every reference kind in its place",
+       all_slots,
+       text_item("t", "$slots.title",
+                 R"(,"runs":[{"text":"$slots.title","color":"$colors.extra.brand-2","highlight":"$colors.muted"}])") +
            "," + zone("cards", text_item("title", "$item.title")) + "," + chart("$slots.sales") + "," +
-           table(R"("data":"$slots.cards","columns":["title","n"],"labels":"$slots.heads","labels_default":["A","B"])") +
+           table(
+               R"("data":"$slots.cards","columns":["title","n"],"labels":"$slots.heads","labels_default":["A","B"])") +
            "," + text_item("short", "$item", R"(,"font_family":"Sora")"),
        {}},
-      {"SlotBounds: min 0, max below min; a text slot never", 
+      {"SlotBounds: min 0, max below min; a text slot never",
        R"("a":{"type":"list","min":0,"max":3,"item":{}},"b":{"type":"text_list","min":3,"max":2},"c":{"type":"text"},"d":{"type":"data","category":"m","series":["x"],"min":1,"max":0})",
        "",
        {R"(slot "a": bounds must satisfy 1 <= min <= max (got min 0, max 3))",
@@ -63,36 +71,47 @@ TEST(TemplateValidation, one_row_per_problem) {
        "",
        {R"(slot "l": bounds must satisfy 1 <= min <= max (got min 0, max 1))",
         R"(slot "l": item field "a" must be of type text)", R"(slot "l": item field "z" must be of type text)"}},
-      {"DataCategoryEmpty then DataNoSeries", R"("d":{"type":"data","category":"","series":[],"min":1,"max":2})", "",
+      {"DataCategoryEmpty then DataNoSeries",
+       R"("d":{"type":"data","category":"","series":[],"min":1,"max":2})",
+       "",
        {R"(data slot "d": the category column name must not be empty)",
         R"(data slot "d": at least one serie column is required)"}},
-      {"RepeatUndefinedSlot, and its $item texts do not resolve", "", zone("ghost", text_item("t", "$item.title")),
+      {"RepeatUndefinedSlot, and its $item texts do not resolve",
+       "",
+       zone("ghost", text_item("t", "$item.title")),
        {R"(repeated zone references unknown slot "ghost")",
         R"(element "t": reference "$item.title" does not resolve: declare the slot, item field or theme role it names, or write a literal)"}},
-      {"RepeatNotList", text_slot, zone("title", text_item("t", "x")),
+      {"RepeatNotList",
+       text_slot,
+       zone("title", text_item("t", "x")),
        {R"(repeated zone references slot "title" which is not a list)"}},
-      {"NestedRepeat names the outer slot; the inner zone adds nothing", list_slot,
+      {"NestedRepeat names the outer slot; the inner zone adds nothing",
+       list_slot,
        zone("cards", zone("ghost", text_item("t", "$colors.text"))),
        {R"(repeated zone on slot "cards" contains a nested repeated zone)"}},
-      {"DuplicateKey: full keys, a zone key does not collide with a top-level one", list_slot,
+      {"DuplicateKey: full keys, a zone key does not collide with a top-level one",
+       list_slot,
        text_item("title", "a") + "," + text_item("title", "b") + "," +
            zone("cards", text_item("title", "$item.title") + "," + text_item("title", "$item.n")),
        {R"(duplicate template key "title")", R"(duplicate template key "cards[*].title")"}},
-      {"FillOutsideRepeat at top level; fill inside a zone is fine", list_slot,
+      {"FillOutsideRepeat at top level; fill inside a zone is fine",
+       list_slot,
        text_item("wide", "x", "", R"({"x":0,"y":0,"w":"fill","h":10})") + "," +
            zone("cards", text_item("in", "x", "", R"({"x":5,"y":0,"w":"fill","h":"fill"})")),
        {R"(element "wide": "fill" dimensions are only allowed inside a repeated zone)"}},
-      {"UnresolvedReference: colour, font and slot references naming nothing", list_slot,
-       shape(R"("$colors.extra.")") + "," + shape(R"("$colors.Accent")", "s2") + "," + shape(R"("$colors.extra.Brand")", "s3") +
-           "," + text_item("f", "x", R"(,"font_family":"$fonts.heading")") + "," + text_item("m", "$slots.missing") +
-           "," + zone("cards", text_item("i", "$item.absent")),
+      {"UnresolvedReference: colour, font and slot references naming nothing",
+       list_slot,
+       shape(R"("$colors.extra.")") + "," + shape(R"("$colors.Accent")", "s2") + "," +
+           shape(R"("$colors.extra.Brand")", "s3") + "," + text_item("f", "x", R"(,"font_family":"$fonts.heading")") +
+           "," + text_item("m", "$slots.missing") + "," + zone("cards", text_item("i", "$item.absent")),
        {R"(element "s": reference "$colors.extra." does not resolve: declare the slot, item field or theme role it names, or write a literal)",
         R"(element "s2": reference "$colors.Accent" does not resolve: declare the slot, item field or theme role it names, or write a literal)",
         R"(element "s3": reference "$colors.extra.Brand" does not resolve: declare the slot, item field or theme role it names, or write a literal)",
         R"(element "f": reference "$fonts.heading" does not resolve: declare the slot, item field or theme role it names, or write a literal)",
         R"(element "m": reference "$slots.missing" does not resolve: declare the slot, item field or theme role it names, or write a literal)",
         R"(element "i": reference "$item.absent" does not resolve: declare the slot, item field or theme role it names, or write a literal)"}},
-      {"ReferenceNotAllowed: each reference kind in a position that refuses it", list_slot + "," + text_slot,
+      {"ReferenceNotAllowed: each reference kind in a position that refuses it",
+       list_slot + "," + text_slot,
        shape(R"("$slots.title")") + "," + text_item("l", "$slots.cards") + "," + text_item("i", "$item.title") + "," +
            text_item("c", "$colors.text") + "," + text_item("f", "x", R"(,"font_family":"$slots.title")"),
        {R"(element "s": reference "$slots.title" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal)",
@@ -100,34 +119,49 @@ TEST(TemplateValidation, one_row_per_problem) {
         R"(element "i": reference "$item.title" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal)",
         R"(element "c": reference "$colors.text" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal)",
         R"(element "f": reference "$slots.title" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal)"}},
-      {"NotAColor quotes the token with escapes", "",
+      {"NotAColor quotes the token with escapes",
+       "",
        shape(R"("red")") + "," + shape(R"("#FF0000")", "s2") + "," + shape(R"("a\"b\tc\\")", "s3"),
        {R"(element "s": "red" is not a color literal or a $colors.* token)",
         R"(element "s2": "#FF0000" is not a color literal or a $colors.* token)",
         R"(element "s3": "a\"b\tc\\" is not a color literal or a $colors.* token)"}},
-      {"ScatterFromData even from a data slot", data_slot, chart("$slots.sales", R"(,"kind":"scatter")"),
+      {"ScatterFromData even from a data slot",
+       data_slot,
+       chart("$slots.sales", R"(,"kind":"scatter")"),
        {R"(chart "c" is a scatter plot and cannot be fed from a data slot (x,y pairs are not expressible))"}},
-      {"chart data: empty, unknown, not a data slot", text_slot, chart("") + "," + chart("$slots.nope", "", "c2") + "," + chart("$slots.title", "", "c3"),
+      {"chart data: empty, unknown, not a data slot",
+       text_slot,
+       chart("") + "," + chart("$slots.nope", "", "c2") + "," + chart("$slots.title", "", "c3"),
        {R"(element "c": reference "" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal)",
         R"(element "c2": reference "$slots.nope" does not resolve: declare the slot, item field or theme role it names, or write a literal)",
         R"(element "c3": reference "$slots.title" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal)"}},
-      {"TableSlotNotList", text_slot, table(R"("data":"$slots.title","columns":["a"])"),
+      {"TableSlotNotList",
+       text_slot,
+       table(R"("data":"$slots.title","columns":["a"])"),
        {R"(table "tb" references "$slots.title" which is not a list slot)"}},
-      {"TableNoColumns", list_slot, table(R"("data":"$slots.cards")"),
+      {"TableNoColumns",
+       list_slot,
+       table(R"("data":"$slots.cards")"),
        {R"(table "tb" reads a slot but declares no column)"}},
-      {"TableMissingColumn, column by column", list_slot, table(R"("data":"$slots.cards","columns":["x","title","y"])"),
+      {"TableMissingColumn, column by column",
+       list_slot,
+       table(R"("data":"$slots.cards","columns":["x","title","y"])"),
        {R"(table "tb" reads column "x", missing from the fields of slot "cards")",
         R"(table "tb" reads column "y", missing from the fields of slot "cards")"}},
-      {"TableLabelCount: list labels, then labels_default of a slot reference", list_slot + "," + labels_slot,
+      {"TableLabelCount: list labels, then labels_default of a slot reference",
+       list_slot + "," + labels_slot,
        table(R"("data":"$slots.cards","columns":["title","n","title"],"labels":["A","B"])") + "," +
-           table(R"("data":"$slots.cards","columns":["title","n"],"labels":"$slots.heads","labels_default":["A"])", "tb2"),
+           table(R"("data":"$slots.cards","columns":["title","n"],"labels":"$slots.heads","labels_default":["A"])",
+                 "tb2"),
        {R"(table "tb" declares 2 labels for 3 columns)", R"(table "tb2" declares 1 labels for 2 columns)"}},
-      {"a literal table skips data and counts but checks its label reference and colours", text_slot,
+      {"a literal table skips data and counts but checks its label reference and colours",
+       text_slot,
        table(R"("labels":"$slots.title","labels_default":["A","B","C"],"header_fill":"blue","font_family":"$fonts.x")"),
        {R"(element "tb": reference "$slots.title" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal)",
         R"(element "tb": "blue" is not a color literal or a $colors.* token)",
         R"(element "tb": reference "$fonts.x" does not resolve: declare the slot, item field or theme role it names, or write a literal)"}},
-      {"table data without the prefix, labels without the prefix", "",
+      {"table data without the prefix, labels without the prefix",
+       "",
        table(R"("data":"cards","columns":["a"],"labels":"heads")"),
        {R"(element "tb": reference "cards" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal)",
         R"(element "tb": reference "heads" is not allowed in this position: use a reference kind this position accepts (deck-v0.md 6.3) or write a literal)"}},
@@ -151,36 +185,53 @@ TEST(TemplateValidation, one_row_per_problem) {
 TEST(TemplateValidation, fields_of_each_kind_are_checked_in_order) {
   const std::string bad = R"("bad")";
   const Case cases[] = {
-      {"text: content, font, colour, highlight, then each run's text, colour, highlight", "",
-       text_item("t", "$fonts.body", R"(,"font_family":"$colors.text","color":"c1","highlight":"c2","runs":[{"text":"$colors.x","color":"c3","highlight":"c4"},{"text":"ok","highlight":null}])"),
+      {"text: content, font, colour, highlight, then each run's text, colour, highlight",
+       "",
+       text_item(
+           "t", "$fonts.body",
+           R"(,"font_family":"$colors.text","color":"c1","highlight":"c2","runs":[{"text":"$colors.x","color":"c3","highlight":"c4"},{"text":"ok","highlight":null}])"),
        {"ReferenceNotAllowed $fonts.body", "ReferenceNotAllowed $colors.text", "NotAColor c1", "NotAColor c2",
         "ReferenceNotAllowed $colors.x", "NotAColor c3", "NotAColor c4"}},
-      {"shape: fill, gradient stops, stroke, shadow", "",
-       item("s", R"({"type":"shape","shape":"rectangle","fill":"c1","fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[{"offset":0,"color":"c2"},{"offset":1,"color":"c3"}]},"stroke":{"color":"c4","width":1},"shadow":{"color":"c5","blur":1,"dx":0,"dy":0}})"),
+      {"shape: fill, gradient stops, stroke, shadow",
+       "",
+       item(
+           "s",
+           R"({"type":"shape","shape":"rectangle","fill":"c1","fill_gradient":{"kind":{"type":"linear","angle":0},"stops":[{"offset":0,"color":"c2"},{"offset":1,"color":"c3"}]},"stroke":{"color":"c4","width":1},"shadow":{"color":"c5","blur":1,"dx":0,"dy":0}})"),
        {"NotAColor c1", "NotAColor c2", "NotAColor c3", "NotAColor c4", "NotAColor c5"}},
-      {"image: asset, then duotone shadow and highlight", "",
-       item("i", R"({"type":"image","asset":"$item.photo","filter":{"type":"duotone","shadow":"c1","highlight":"c2"}})"),
+      {"image: asset, then duotone shadow and highlight",
+       "",
+       item("i",
+            R"({"type":"image","asset":"$item.photo","filter":{"type":"duotone","shadow":"c1","highlight":"c2"}})"),
        {"ReferenceNotAllowed $item.photo", "NotAColor c1", "NotAColor c2"}},
-      {"decor and icon", "",
+      {"decor and icon",
+       "",
        item("d", R"({"type":"decor","motif":"dots","color":"c1"})") + "," +
            item("n", R"({"type":"icon","name":"$slots.icon","color":"c2"})"),
        {"NotAColor c1", "UnresolvedReference $slots.icon", "NotAColor c2"}},
-      {"chart: kind, data, label colour, font", "",
+      {"chart: kind, data, label colour, font",
+       "",
        chart("x", R"(,"kind":"scatter","label_color":"c1","font_family":"$item.f")"),
        {"ScatterFromData", "ReferenceNotAllowed x", "NotAColor c1", "ReferenceNotAllowed $item.f"}},
-      {"table colours: border, header fill, body fill, text, header text", "",
-       table(R"("border":{"color":"c1","width":1},"header_fill":"c2","body_fill":"c3","text_color":"c4","header_text_color":"c5")"),
+      {"table colours: border, header fill, body fill, text, header text",
+       "",
+       table(
+           R"("border":{"color":"c1","width":1},"header_fill":"c2","body_fill":"c3","text_color":"c4","header_text_color":"c5")"),
        {"NotAColor c1", "NotAColor c2", "NotAColor c3", "NotAColor c4", "NotAColor c5"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> found;
     for (const auto& problem : validate_template(template_of(c.slots, c.elements))) {
       namespace tp = template_problem;
-      if (const auto* p = std::get_if<tp::NotAColor>(&problem)) found.push_back("NotAColor " + p->token);
-      else if (const auto* r = std::get_if<tp::ReferenceNotAllowed>(&problem)) found.push_back("ReferenceNotAllowed " + r->reference);
-      else if (const auto* u = std::get_if<tp::UnresolvedReference>(&problem)) found.push_back("UnresolvedReference " + u->reference);
-      else if (std::holds_alternative<tp::ScatterFromData>(problem)) found.push_back("ScatterFromData");
-      else found.push_back("other: " + problem.display());
+      if (const auto* p = std::get_if<tp::NotAColor>(&problem))
+        found.push_back("NotAColor " + p->token);
+      else if (const auto* r = std::get_if<tp::ReferenceNotAllowed>(&problem))
+        found.push_back("ReferenceNotAllowed " + r->reference);
+      else if (const auto* u = std::get_if<tp::UnresolvedReference>(&problem))
+        found.push_back("UnresolvedReference " + u->reference);
+      else if (std::holds_alternative<tp::ScatterFromData>(problem))
+        found.push_back("ScatterFromData");
+      else
+        found.push_back("other: " + problem.display());
     }
     EXPECT_EQ(found, c.expected) << c.name;
   }

@@ -149,7 +149,8 @@ TEST(LinkCheck, display_and_debug_texts) {
   const TextCase cases[] = {
       {{LinkError::Kind::Empty, {}}, "link is empty", "Empty"},
       {LinkError::invalid("why"), "link is not a valid URL: why", R"(Invalid("why"))"},
-      {{LinkError::Kind::SchemeNotAllowed, "gopher"}, "link scheme `gopher` is not allowed (use http, https or mailto)",
+      {{LinkError::Kind::SchemeNotAllowed, "gopher"},
+       "link scheme `gopher` is not allowed (use http, https or mailto)",
        R"(SchemeNotAllowed("gopher"))"},
       {{LinkError::Kind::NoHost, {}}, "link has no host", "NoHost"},
   };

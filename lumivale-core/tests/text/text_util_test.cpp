@@ -66,13 +66,13 @@ TEST(CapitalizeFirst, full_upper_case_of_the_first_character_only) {
       {"texte du point", "Texte du point"},
       {"Déjà", "Déjà"},
       {"été", "Été"},
-      {"ßtraße", "SStraße"},        // one character, two upper-case letters
-      {"ŉ", "\u02BCN"},              // several code points from one
-      {"ǆemal", "Ǆemal"},            // the upper case, not the title case
-      {"ﬁn", "FIn"},                 // ligature expands
+      {"ßtraße", "SStraße"},  // one character, two upper-case letters
+      {"ŉ", "\u02BCN"},       // several code points from one
+      {"ǆemal", "Ǆemal"},     // the upper case, not the title case
+      {"ﬁn", "FIn"},          // ligature expands
       {"ω", "Ω"},
-      {"ꞵ", "Ꞵ"},                    // Latin Extended-D pair
-      {"𐐨x", "𐐀x"},                 // outside the basic plane
+      {"ꞵ", "Ꞵ"},  // Latin Extended-D pair
+      {"𐐨x", "𐐀x"},    // outside the basic plane
       {"1er", "1er"},
       {"_a", "_a"},
       {"日本", "日本"},

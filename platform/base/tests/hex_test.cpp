@@ -31,9 +31,9 @@ TEST(Hex, refuses_bad_digits_and_odd_lengths) {
   for (std::string_view text : {"0", "abc", "0g", "g0", " 00", "0x00", "-1"}) {
     EXPECT_EQ(from_hex(text), std::nullopt) << text;
   }
-  const std::pair<char, int> digits[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10}, {'F', 15},
-                                         {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {'@', -1}, {'`', -1},
-                                         {' ', -1}, {'\xC3', -1}};
+  const std::pair<char, int> digits[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15},   {'A', 10},
+                                         {'F', 15}, {'g', -1}, {'G', -1}, {'/', -1},   {':', -1},
+                                         {'@', -1}, {'`', -1}, {' ', -1}, {'\xC3', -1}};
   for (const auto& [c, value] : digits) {
     EXPECT_EQ(hex_digit_value(c), value) << c;
     EXPECT_EQ(is_hex_digit(c), value >= 0) << c;

@@ -83,10 +83,14 @@ TEST(Utf8Check, finds_the_first_ill_formed_sequence) {
 
 TEST(Utf8Encode, reads_back_at_each_length_boundary) {
   const std::pair<char32_t, std::string_view> cases[] = {
-      {0x00, {"\0", 1}},           {0x7F, "\x7F"},
-      {0x80, "\xC2\x80"},          {0x7FF, "\xDF\xBF"},
-      {0x800, "\xE0\xA0\x80"},     {0xFFFD, "\xEF\xBF\xBD"},
-      {0xFFFF, "\xEF\xBF\xBF"},    {0x10000, "\xF0\x90\x80\x80"},
+      {0x00, {"\0", 1}},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
       {0x10FFFF, "\xF4\x8F\xBF\xBF"},
   };
   for (const auto& [code_point, bytes] : cases) {

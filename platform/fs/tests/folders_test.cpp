@@ -47,13 +47,13 @@ TEST(Folders, application_data_and_home_folders_come_from_the_environment) {
   const Case cases[] = {
       {{}, {}, {}},
       {{{"APPDATA", "/data/roaming"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ada"}},
-       "/data/roaming/Lumivale", "/home/ada"},
+       "/data/roaming/Lumivale",
+       "/home/ada"},
       {{{"APPDATA", ""}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ada"}}, "/xdg/Lumivale", "/home/ada"},
       {{{"XDG_DATA_HOME", "relative"}, {"HOME", "/home/ada"}}, "/home/ada/.local/share/Lumivale", "/home/ada"},
       {{{"APPDATA", "relative"}, {"HOME", ""}}, {}, {}},
       {{{"HOME", "home/ada"}}, {}, {}},
-      {{{"USERPROFILE", "/profiles/ada"}, {"HOME", "/home/ada"}}, "/home/ada/.local/share/Lumivale",
-       "/profiles/ada"},
+      {{{"USERPROFILE", "/profiles/ada"}, {"HOME", "/home/ada"}}, "/home/ada/.local/share/Lumivale", "/profiles/ada"},
       {{{"USERPROFILE", ""}, {"HOME", "/home/ada"}}, "/home/ada/.local/share/Lumivale", "/home/ada"},
       {{{"APPDATA", "/data"}}, "/data/Lumivale", {}},
   };

@@ -91,15 +91,15 @@ template <>
 struct Codec<Shape> {
   static constexpr std::string_view name = "Shape";
   static constexpr auto tagging = internally_tagged("type");
-  static constexpr auto variants = std::make_tuple(struct_variant<Point>("point"), struct_variant<Circle>("circle"),
-                                                   unit_variant<Close>("close"));
+  static constexpr auto variants =
+      std::make_tuple(struct_variant<Point>("point"), struct_variant<Circle>("circle"), unit_variant<Close>("close"));
 };
 template <>
 struct Codec<Spacing> {
   static constexpr std::string_view name = "Spacing";
   static constexpr auto tagging = externally_tagged;
-  static constexpr auto variants = std::make_tuple(unit_variant<Close>("auto"), newtype_variant<double>("points"),
-                                                   struct_variant<Point>("point"));
+  static constexpr auto variants =
+      std::make_tuple(unit_variant<Close>("auto"), newtype_variant<double>("points"), struct_variant<Point>("point"));
 };
 template <>
 struct Codec<Measure> {
@@ -112,8 +112,8 @@ template <>
 struct Codec<Reference> {
   static constexpr std::string_view name = "Reference";
   static constexpr auto tagging = untagged;
-  static constexpr auto variants = std::make_tuple(alternative<Point>(), alternative<std::vector<std::string>>(),
-                                                   alternative<Value>());
+  static constexpr auto variants =
+      std::make_tuple(alternative<Point>(), alternative<std::vector<std::string>>(), alternative<Value>());
 };
 template <>
 struct Codec<Item> {
@@ -124,8 +124,7 @@ struct Codec<Item> {
 template <>
 struct Codec<Extras> {
   static constexpr std::string_view name = "Extras";
-  static constexpr auto fields =
-      std::make_tuple(field<&Extras::name>("name"), field<&Extras::extra>("extra", flatten));
+  static constexpr auto fields = std::make_tuple(field<&Extras::name>("name"), field<&Extras::extra>("extra", flatten));
 };
 template <>
 struct Codec<Record> {

@@ -11,10 +11,17 @@ void Content::copy_bytes(const Content& other) noexcept {
 
 void Content::destroy() noexcept {
   switch (kind_) {
-    case Kind::String: string_.~basic_string(); break;
-    case Kind::Seq: seq_.~vector(); break;
-    case Kind::Map: map_.~vector(); break;
-    default: break;
+    case Kind::String:
+      string_.~basic_string();
+      break;
+    case Kind::Seq:
+      seq_.~vector();
+      break;
+    case Kind::Map:
+      map_.~vector();
+      break;
+    default:
+      break;
   }
 }
 
@@ -22,19 +29,35 @@ Content::~Content() { destroy(); }
 
 Content::Content(const Content& other) : kind_(other.kind_) {
   switch (other.kind_) {
-    case Kind::String: new (&string_) std::string(other.string_); break;
-    case Kind::Seq: new (&seq_) Seq(other.seq_); break;
-    case Kind::Map: new (&map_) Map(other.map_); break;
-    default: copy_bytes(other); break;
+    case Kind::String:
+      new (&string_) std::string(other.string_);
+      break;
+    case Kind::Seq:
+      new (&seq_) Seq(other.seq_);
+      break;
+    case Kind::Map:
+      new (&map_) Map(other.map_);
+      break;
+    default:
+      copy_bytes(other);
+      break;
   }
 }
 
 Content::Content(Content&& other) noexcept : kind_(other.kind_) {
   switch (other.kind_) {
-    case Kind::String: new (&string_) std::string(std::move(other.string_)); break;
-    case Kind::Seq: new (&seq_) Seq(std::move(other.seq_)); break;
-    case Kind::Map: new (&map_) Map(std::move(other.map_)); break;
-    default: copy_bytes(other); break;
+    case Kind::String:
+      new (&string_) std::string(std::move(other.string_));
+      break;
+    case Kind::Seq:
+      new (&seq_) Seq(std::move(other.seq_));
+      break;
+    case Kind::Map:
+      new (&map_) Map(std::move(other.map_));
+      break;
+    default:
+      copy_bytes(other);
+      break;
   }
 }
 
@@ -74,27 +97,42 @@ bool operator==(const Content& a, const Content& b) {
   }
   if (a.kind_ != b.kind_) return false;
   switch (a.kind_) {
-    case Content::Kind::Unit: return true;
-    case Content::Kind::Bool: return a.bool_ == b.bool_;
-    case Content::Kind::U64: return a.u64_ == b.u64_;
-    case Content::Kind::I64: return a.i64_ == b.i64_;
-    case Content::Kind::F64: return a.f64_ == b.f64_;
-    case Content::Kind::String: return a.string_ == b.string_;
-    case Content::Kind::Seq: return a.seq_ == b.seq_;
-    case Content::Kind::Map: return a.map_ == b.map_;
-    case Content::Kind::Borrowed: break;
+    case Content::Kind::Unit:
+      return true;
+    case Content::Kind::Bool:
+      return a.bool_ == b.bool_;
+    case Content::Kind::U64:
+      return a.u64_ == b.u64_;
+    case Content::Kind::I64:
+      return a.i64_ == b.i64_;
+    case Content::Kind::F64:
+      return a.f64_ == b.f64_;
+    case Content::Kind::String:
+      return a.string_ == b.string_;
+    case Content::Kind::Seq:
+      return a.seq_ == b.seq_;
+    case Content::Kind::Map:
+      return a.map_ == b.map_;
+    case Content::Kind::Borrowed:
+      break;
   }
   return false;
 }
 
 Content to_content(const Value& value) {
   switch (value.kind()) {
-    case Value::Kind::Null: return Content();
-    case Value::Kind::Bool: return Content(value.as_bool());
-    case Value::Kind::U64: return Content::of_u64(value.as_u64());
-    case Value::Kind::I64: return Content::of_i64(value.as_i64());
-    case Value::Kind::F64: return Content::of_f64(value.as_f64());
-    case Value::Kind::String: return Content(value.as_string());
+    case Value::Kind::Null:
+      return Content();
+    case Value::Kind::Bool:
+      return Content(value.as_bool());
+    case Value::Kind::U64:
+      return Content::of_u64(value.as_u64());
+    case Value::Kind::I64:
+      return Content::of_i64(value.as_i64());
+    case Value::Kind::F64:
+      return Content::of_f64(value.as_f64());
+    case Value::Kind::String:
+      return Content(value.as_string());
     case Value::Kind::Array: {
       Content::Seq seq;
       seq.reserve(value.as_array().size());
@@ -113,7 +151,8 @@ Content to_content(const Value& value) {
 
 Content to_content(Value&& value) {
   switch (value.kind()) {
-    case Value::Kind::String: return Content(std::move(value.as_string()));
+    case Value::Kind::String:
+      return Content(std::move(value.as_string()));
     case Value::Kind::Array: {
       Content::Seq seq;
       seq.reserve(value.as_array().size());
@@ -126,7 +165,8 @@ Content to_content(Value&& value) {
       for (Member& m : value.as_object()) map.push_back({std::move(m.key), to_content(std::move(m.value))});
       return Content(std::move(map));
     }
-    default: return to_content(static_cast<const Value&>(value));
+    default:
+      return to_content(static_cast<const Value&>(value));
   }
 }
 
@@ -135,12 +175,18 @@ namespace {
 // Borrowed nodes of a tree are copied, or moved out when the tree was given up.
 Value tree_of(const Content& content, bool take_borrowed) {
   switch (content.kind()) {
-    case Content::Kind::Unit: return Value();
-    case Content::Kind::Bool: return Value(content.as_bool());
-    case Content::Kind::U64: return Value(content.as_u64());
-    case Content::Kind::I64: return Value(content.as_i64());
-    case Content::Kind::F64: return Value(content.as_f64());
-    case Content::Kind::String: return Value(content.as_string());
+    case Content::Kind::Unit:
+      return Value();
+    case Content::Kind::Bool:
+      return Value(content.as_bool());
+    case Content::Kind::U64:
+      return Value(content.as_u64());
+    case Content::Kind::I64:
+      return Value(content.as_i64());
+    case Content::Kind::F64:
+      return Value(content.as_f64());
+    case Content::Kind::String:
+      return Value(content.as_string());
     case Content::Kind::Seq: {
       Value::Array array;
       array.reserve(content.as_seq().size());

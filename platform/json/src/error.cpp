@@ -38,16 +38,26 @@ Error make(ErrorKind kind, std::string message) {
 
 std::string_view kind_name(ErrorKind kind) {
   switch (kind) {
-    case ErrorKind::Syntax: return "Syntax";
-    case ErrorKind::InvalidType: return "InvalidType";
-    case ErrorKind::InvalidValue: return "InvalidValue";
-    case ErrorKind::InvalidLength: return "InvalidLength";
-    case ErrorKind::UnknownVariant: return "UnknownVariant";
-    case ErrorKind::UnknownField: return "UnknownField";
-    case ErrorKind::MissingField: return "MissingField";
-    case ErrorKind::DuplicateField: return "DuplicateField";
-    case ErrorKind::NoVariantMatched: return "NoVariantMatched";
-    case ErrorKind::Custom: return "Custom";
+    case ErrorKind::Syntax:
+      return "Syntax";
+    case ErrorKind::InvalidType:
+      return "InvalidType";
+    case ErrorKind::InvalidValue:
+      return "InvalidValue";
+    case ErrorKind::InvalidLength:
+      return "InvalidLength";
+    case ErrorKind::UnknownVariant:
+      return "UnknownVariant";
+    case ErrorKind::UnknownField:
+      return "UnknownField";
+    case ErrorKind::MissingField:
+      return "MissingField";
+    case ErrorKind::DuplicateField:
+      return "DuplicateField";
+    case ErrorKind::NoVariantMatched:
+      return "NoVariantMatched";
+    case ErrorKind::Custom:
+      return "Custom";
   }
   return "Custom";
 }
@@ -63,27 +73,46 @@ std::string Error::debug() const { return fmt::format("{}({:?})", kind_name(kind
 
 std::string_view syntax_text(Syntax code) noexcept {
   switch (code) {
-    case Syntax::EofWhileParsingValue: return "EOF while parsing a value";
-    case Syntax::EofWhileParsingList: return "EOF while parsing a list";
-    case Syntax::EofWhileParsingObject: return "EOF while parsing an object";
-    case Syntax::EofWhileParsingString: return "EOF while parsing a string";
-    case Syntax::ExpectedColon: return "expected `:`";
-    case Syntax::ExpectedListCommaOrEnd: return "expected `,` or `]`";
-    case Syntax::ExpectedObjectCommaOrEnd: return "expected `,` or `}`";
-    case Syntax::ExpectedIdent: return "expected ident";
-    case Syntax::ExpectedValue: return "expected value";
-    case Syntax::InvalidEscape: return "invalid escape";
-    case Syntax::InvalidNumber: return "invalid number";
-    case Syntax::NumberOutOfRange: return "number out of range";
-    case Syntax::InvalidUnicodeCodePoint: return "invalid unicode code point";
+    case Syntax::EofWhileParsingValue:
+      return "EOF while parsing a value";
+    case Syntax::EofWhileParsingList:
+      return "EOF while parsing a list";
+    case Syntax::EofWhileParsingObject:
+      return "EOF while parsing an object";
+    case Syntax::EofWhileParsingString:
+      return "EOF while parsing a string";
+    case Syntax::ExpectedColon:
+      return "expected `:`";
+    case Syntax::ExpectedListCommaOrEnd:
+      return "expected `,` or `]`";
+    case Syntax::ExpectedObjectCommaOrEnd:
+      return "expected `,` or `}`";
+    case Syntax::ExpectedIdent:
+      return "expected ident";
+    case Syntax::ExpectedValue:
+      return "expected value";
+    case Syntax::InvalidEscape:
+      return "invalid escape";
+    case Syntax::InvalidNumber:
+      return "invalid number";
+    case Syntax::NumberOutOfRange:
+      return "number out of range";
+    case Syntax::InvalidUnicodeCodePoint:
+      return "invalid unicode code point";
     case Syntax::ControlCharacterInString:
       return "control character (\\u0000-\\u001F) found while parsing a string";
-    case Syntax::KeyMustBeAString: return "key must be a string";
-    case Syntax::LoneLeadingSurrogate: return "lone leading surrogate in hex escape";
-    case Syntax::UnexpectedEndOfHexEscape: return "unexpected end of hex escape";
-    case Syntax::TrailingComma: return "trailing comma";
-    case Syntax::TrailingCharacters: return "trailing characters";
-    case Syntax::RecursionLimitExceeded: return "recursion limit exceeded";
+    case Syntax::KeyMustBeAString:
+      return "key must be a string";
+    case Syntax::LoneLeadingSurrogate:
+      return "lone leading surrogate in hex escape";
+    case Syntax::UnexpectedEndOfHexEscape:
+      return "unexpected end of hex escape";
+    case Syntax::TrailingComma:
+      return "trailing comma";
+    case Syntax::TrailingCharacters:
+      return "trailing characters";
+    case Syntax::RecursionLimitExceeded:
+      return "recursion limit exceeded";
   }
   return "expected value";
 }
@@ -98,12 +127,24 @@ std::string quote_for_message(std::string_view text) {
     if (b < 0x80) {
       ++i;
       switch (b) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\t': out.append("\\t"); break;
-        case '\r': out.append("\\r"); break;
-        case '\n': out.append("\\n"); break;
-        case '\0': out.append("\\0"); break;
+        case '"':
+          out.append("\\\"");
+          break;
+        case '\\':
+          out.append("\\\\");
+          break;
+        case '\t':
+          out.append("\\t");
+          break;
+        case '\r':
+          out.append("\\r");
+          break;
+        case '\n':
+          out.append("\\n");
+          break;
+        case '\0':
+          out.append("\\0");
+          break;
         default:
           if (b < 0x20 || b == 0x7F) {
             fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", b);
@@ -133,29 +174,46 @@ std::string quote_for_message(std::string_view text) {
 std::string describe(const Unexpected& found) {
   using Kind = Unexpected::Kind;
   switch (found.kind) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return found.boolean ? "boolean `true`" : "boolean `false`";
-    case Kind::Unsigned: return fmt::format("integer `{}`", found.unsigned_value);
-    case Kind::Signed: return fmt::format("integer `{}`", found.signed_value);
-    case Kind::Float: return fmt::format("floating point `{}`", format_float_message(found.float_value));
-    case Kind::String: return "string " + quote_for_message(found.text);
-    case Kind::Sequence: return "sequence";
-    case Kind::Map: return "map";
-    case Kind::UnitVariant: return "unit variant";
-    case Kind::NewtypeVariant: return "newtype variant";
-    case Kind::Char: return fmt::format("character `{}`", found.text);
-    case Kind::Bytes: return "byte array";
-    case Kind::Option: return "Option value";
-    case Kind::NewtypeStruct: return "newtype struct";
+    case Kind::Null:
+      return "null";
+    case Kind::Bool:
+      return found.boolean ? "boolean `true`" : "boolean `false`";
+    case Kind::Unsigned:
+      return fmt::format("integer `{}`", found.unsigned_value);
+    case Kind::Signed:
+      return fmt::format("integer `{}`", found.signed_value);
+    case Kind::Float:
+      return fmt::format("floating point `{}`", format_float_message(found.float_value));
+    case Kind::String:
+      return "string " + quote_for_message(found.text);
+    case Kind::Sequence:
+      return "sequence";
+    case Kind::Map:
+      return "map";
+    case Kind::UnitVariant:
+      return "unit variant";
+    case Kind::NewtypeVariant:
+      return "newtype variant";
+    case Kind::Char:
+      return fmt::format("character `{}`", found.text);
+    case Kind::Bytes:
+      return "byte array";
+    case Kind::Option:
+      return "Option value";
+    case Kind::NewtypeStruct:
+      return "newtype struct";
   }
   return "null";
 }
 
 std::string name_list(std::span<const std::string_view> names) {
   switch (names.size()) {
-    case 0: return "";
-    case 1: return fmt::format("`{}`", names[0]);
-    case 2: return fmt::format("`{}` or `{}`", names[0], names[1]);
+    case 0:
+      return "";
+    case 1:
+      return fmt::format("`{}`", names[0]);
+    case 2:
+      return fmt::format("`{}` or `{}`", names[0], names[1]);
     default: {
       std::string out = "one of ";
       for (std::size_t i = 0; i < names.size(); ++i) {
@@ -185,27 +243,23 @@ Error unknown_field(std::string_view key, std::span<const std::string_view> expe
   if (expected.empty()) {
     return make(ErrorKind::UnknownField, fmt::format("unknown field `{}`, there are no fields", key));
   }
-  return make(ErrorKind::UnknownField,
-              fmt::format("unknown field `{}`, expected {}", key, name_list(expected)));
+  return make(ErrorKind::UnknownField, fmt::format("unknown field `{}`, expected {}", key, name_list(expected)));
 }
 
 Error unknown_variant(std::string_view variant, std::span<const std::string_view> expected) {
   if (expected.empty()) {
-    return make(ErrorKind::UnknownVariant,
-                fmt::format("unknown variant `{}`, there are no variants", variant));
+    return make(ErrorKind::UnknownVariant, fmt::format("unknown variant `{}`, there are no variants", variant));
   }
   return make(ErrorKind::UnknownVariant,
               fmt::format("unknown variant `{}`, expected {}", variant, name_list(expected)));
 }
 
 Error invalid_type(const Unexpected& found, std::string_view expected) {
-  return make(ErrorKind::InvalidType,
-              fmt::format("invalid type: {}, expected {}", describe(found), expected));
+  return make(ErrorKind::InvalidType, fmt::format("invalid type: {}, expected {}", describe(found), expected));
 }
 
 Error invalid_value(const Unexpected& found, std::string_view expected) {
-  return make(ErrorKind::InvalidValue,
-              fmt::format("invalid value: {}, expected {}", describe(found), expected));
+  return make(ErrorKind::InvalidValue, fmt::format("invalid value: {}, expected {}", describe(found), expected));
 }
 
 Error invalid_length(std::size_t length, std::string_view expected) {
@@ -221,19 +275,15 @@ Error custom(std::string text) { return make(ErrorKind::Custom, std::move(text))
 
 Error value_missing() { return make(ErrorKind::Custom, "value is missing"); }
 
-Error fewer_elements_in_map(std::size_t length) {
-  return invalid_length(length, "fewer elements in map");
-}
+Error fewer_elements_in_map(std::size_t length) { return invalid_length(length, "fewer elements in map"); }
 
 std::string expected_struct(std::string_view name, std::string_view variant) {
   if (variant.empty()) return fmt::format("struct {}", name);
   return fmt::format("struct variant {}::{}", name, variant);
 }
 
-std::string expected_struct_elements(std::string_view name, std::string_view variant,
-                                     std::size_t count) {
-  return fmt::format("{} with {} {}", expected_struct(name, variant), count,
-                     count == 1 ? "element" : "elements");
+std::string expected_struct_elements(std::string_view name, std::string_view variant, std::size_t count) {
+  return fmt::format("{} with {} {}", expected_struct(name, variant), count, count == 1 ? "element" : "elements");
 }
 
 std::string expected_in_sequence(std::size_t count) {

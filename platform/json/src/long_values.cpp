@@ -22,7 +22,7 @@ class KeyIndex {
   std::size_t place(const std::vector<Member>& members, std::string_view key) {
     if (2 * (members.size() + 1) > slots_.size()) rebuild(members);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = std::hash<std::string_view>{}(key) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = std::hash<std::string_view>{}(key)&mask;; i = (i + 1) & mask) {
       const std::size_t slot = slots_[i];
       if (slot == 0) {
         slots_[i] = static_cast<std::uint32_t>(members.size() + 1);
@@ -160,9 +160,8 @@ bool TextReader::parse_long_object(Value& out, std::size_t base, std::string_vie
   ++cur_;
   ++remaining_depth_;
   // One member per key: sorting needs no stability.
-  std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
-    return std::string_view(a.key) < std::string_view(b.key);
-  });
+  std::sort(members.begin(), members.end(),
+            [](const Member& a, const Member& b) { return std::string_view(a.key) < std::string_view(b.key); });
   out = Value(Object::from_members(std::move(members)));
   return true;
 }

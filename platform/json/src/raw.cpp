@@ -68,8 +68,7 @@ class OpaqueCanon {
         members.emplace_back(std::move(k), std::move(v));
       }
       reader_.advance();
-      std::stable_sort(members.begin(), members.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       out.push_back('{');
       bool first_out = true;
       for (std::size_t i = 0; i < members.size(); ++i) {

@@ -17,14 +17,22 @@ constexpr std::string_view kSingleKey = "map with a single key";
 
 Unexpected Scalar::unexpected() const noexcept {
   switch (kind) {
-    case Kind::Null: return Unexpected::null();
-    case Kind::Bool: return Unexpected::of_bool(boolean);
-    case Kind::U64: return Unexpected::of_unsigned(u64);
-    case Kind::I64: return Unexpected::of_signed(i64);
-    case Kind::F64: return Unexpected::of_float(f64);
-    case Kind::String: return Unexpected::of_string(string);
-    case Kind::Array: return Unexpected::of(Unexpected::Kind::Sequence);
-    case Kind::Object: return Unexpected::of(Unexpected::Kind::Map);
+    case Kind::Null:
+      return Unexpected::null();
+    case Kind::Bool:
+      return Unexpected::of_bool(boolean);
+    case Kind::U64:
+      return Unexpected::of_unsigned(u64);
+    case Kind::I64:
+      return Unexpected::of_signed(i64);
+    case Kind::F64:
+      return Unexpected::of_float(f64);
+    case Kind::String:
+      return Unexpected::of_string(string);
+    case Kind::Array:
+      return Unexpected::of(Unexpected::Kind::Sequence);
+    case Kind::Object:
+      return Unexpected::of(Unexpected::Kind::Map);
   }
   return Unexpected::null();
 }
@@ -33,9 +41,9 @@ Source::~Source() = default;
 
 // ---- TextSource -------------------------------------------------------------
 
-#define LUMIVALE_JSON_COLON()                                              \
-  do {                                                                     \
-    if (pending_colon_) LUMIVALE_TRY(take_colon());                        \
+#define LUMIVALE_JSON_COLON()                       \
+  do {                                              \
+    if (pending_colon_) LUMIVALE_TRY(take_colon()); \
   } while (0)
 
 Result<void> TextSource::take_colon() {
@@ -45,8 +53,7 @@ Result<void> TextSource::take_colon() {
     reader_.advance();
     return {};
   }
-  return std::unexpected(
-      reader_.peek_error(c == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
+  return std::unexpected(reader_.peek_error(c == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
 }
 
 Result<void> TextSource::finish() { return reader_.finish(); }
@@ -55,13 +62,19 @@ Result<NodeKind> TextSource::peek() {
   LUMIVALE_JSON_COLON();
   int c = reader_.peek_nonspace();
   switch (c) {
-    case -1: return std::unexpected(reader_.peek_error(Syntax::EofWhileParsingValue));
-    case 'n': return NodeKind::Null;
+    case -1:
+      return std::unexpected(reader_.peek_error(Syntax::EofWhileParsingValue));
+    case 'n':
+      return NodeKind::Null;
     case 't':
-    case 'f': return NodeKind::Bool;
-    case '"': return NodeKind::String;
-    case '[': return NodeKind::Array;
-    case '{': return NodeKind::Object;
+    case 'f':
+      return NodeKind::Bool;
+    case '"':
+      return NodeKind::String;
+    case '[':
+      return NodeKind::Array;
+    case '{':
+      return NodeKind::Object;
     default:
       if (c == '-' || (c >= '0' && c <= '9')) return NodeKind::Number;
       return std::unexpected(reader_.peek_error(Syntax::ExpectedValue));
@@ -73,7 +86,8 @@ Result<Scalar> TextSource::take_scalar(Precision precision) {
   Scalar s;
   int c = reader_.peek_nonspace();
   switch (c) {
-    case -1: return std::unexpected(reader_.peek_error(Syntax::EofWhileParsingValue));
+    case -1:
+      return std::unexpected(reader_.peek_error(Syntax::EofWhileParsingValue));
     case 'n':
       reader_.advance();
       LUMIVALE_TRY(reader_.literal("ull"));
@@ -98,16 +112,30 @@ Result<Scalar> TextSource::take_scalar(Precision precision) {
       s.string = text;
       return s;
     }
-    case '[': s.kind = Scalar::Kind::Array; return s;
-    case '{': s.kind = Scalar::Kind::Object; return s;
-    default: break;
+    case '[':
+      s.kind = Scalar::Kind::Array;
+      return s;
+    case '{':
+      s.kind = Scalar::Kind::Object;
+      return s;
+    default:
+      break;
   }
   if (c == '-' || (c >= '0' && c <= '9')) {
     auto n = LUMIVALE_TRY(reader_.number(precision));
     switch (n.kind) {
-      case Number::Kind::U64: s.kind = Scalar::Kind::U64; s.u64 = n.u64; break;
-      case Number::Kind::I64: s.kind = Scalar::Kind::I64; s.i64 = n.i64; break;
-      case Number::Kind::F64: s.kind = Scalar::Kind::F64; s.f64 = n.f64; break;
+      case Number::Kind::U64:
+        s.kind = Scalar::Kind::U64;
+        s.u64 = n.u64;
+        break;
+      case Number::Kind::I64:
+        s.kind = Scalar::Kind::I64;
+        s.i64 = n.i64;
+        break;
+      case Number::Kind::F64:
+        s.kind = Scalar::Kind::F64;
+        s.f64 = n.f64;
+        break;
     }
     return s;
   }
@@ -204,8 +232,7 @@ Result<void> TextSource::end_array() {
   if (c == ',') {
     reader_.advance();
     int next = reader_.peek_nonspace();
-    return std::unexpected(
-        reader_.peek_error(next == ']' ? Syntax::TrailingComma : Syntax::TrailingCharacters));
+    return std::unexpected(reader_.peek_error(next == ']' ? Syntax::TrailingComma : Syntax::TrailingCharacters));
   }
   if (c == -1) return std::unexpected(reader_.peek_error(Syntax::EofWhileParsingList));
   return std::unexpected(reader_.peek_error(Syntax::TrailingCharacters));
@@ -255,8 +282,7 @@ Result<void> TextSource::end_enum() {
     reader_.leave();
     return {};
   }
-  return std::unexpected(
-      reader_.error(c == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedValue));
+  return std::unexpected(reader_.error(c == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedValue));
 }
 
 Result<void> TextSource::skip_value() {
@@ -311,16 +337,26 @@ Error TextSource::invalid_type(std::string_view expected) {
       found = Unexpected::of_string(text);
       break;
     }
-    case '[': found = Unexpected::of(Unexpected::Kind::Sequence); break;
-    case '{': found = Unexpected::of(Unexpected::Kind::Map); break;
+    case '[':
+      found = Unexpected::of(Unexpected::Kind::Sequence);
+      break;
+    case '{':
+      found = Unexpected::of(Unexpected::Kind::Map);
+      break;
     default:
       if (c == '-' || (c >= '0' && c <= '9')) {
         auto n = reader_.number();
         if (!n) return std::move(n).error();
         switch (n->kind) {
-          case Number::Kind::U64: found = Unexpected::of_unsigned(n->u64); break;
-          case Number::Kind::I64: found = Unexpected::of_signed(n->i64); break;
-          case Number::Kind::F64: found = Unexpected::of_float(n->f64); break;
+          case Number::Kind::U64:
+            found = Unexpected::of_unsigned(n->u64);
+            break;
+          case Number::Kind::I64:
+            found = Unexpected::of_signed(n->i64);
+            break;
+          case Number::Kind::F64:
+            found = Unexpected::of_float(n->f64);
+            break;
         }
         break;
       }
@@ -340,28 +376,57 @@ namespace {
 Scalar scalar_of(const Value& v) {
   Scalar s;
   switch (v.kind()) {
-    case Value::Kind::Null: s.kind = Scalar::Kind::Null; break;
-    case Value::Kind::Bool: s.kind = Scalar::Kind::Bool; s.boolean = v.as_bool(); break;
-    case Value::Kind::U64: s.kind = Scalar::Kind::U64; s.u64 = v.as_u64(); break;
-    case Value::Kind::I64: s.kind = Scalar::Kind::I64; s.i64 = v.as_i64(); break;
-    case Value::Kind::F64: s.kind = Scalar::Kind::F64; s.f64 = v.as_f64(); break;
-    case Value::Kind::String: s.kind = Scalar::Kind::String; s.string = v.as_string(); break;
-    case Value::Kind::Array: s.kind = Scalar::Kind::Array; s.length = v.as_array().size(); break;
-    case Value::Kind::Object: s.kind = Scalar::Kind::Object; s.length = v.as_object().size(); break;
+    case Value::Kind::Null:
+      s.kind = Scalar::Kind::Null;
+      break;
+    case Value::Kind::Bool:
+      s.kind = Scalar::Kind::Bool;
+      s.boolean = v.as_bool();
+      break;
+    case Value::Kind::U64:
+      s.kind = Scalar::Kind::U64;
+      s.u64 = v.as_u64();
+      break;
+    case Value::Kind::I64:
+      s.kind = Scalar::Kind::I64;
+      s.i64 = v.as_i64();
+      break;
+    case Value::Kind::F64:
+      s.kind = Scalar::Kind::F64;
+      s.f64 = v.as_f64();
+      break;
+    case Value::Kind::String:
+      s.kind = Scalar::Kind::String;
+      s.string = v.as_string();
+      break;
+    case Value::Kind::Array:
+      s.kind = Scalar::Kind::Array;
+      s.length = v.as_array().size();
+      break;
+    case Value::Kind::Object:
+      s.kind = Scalar::Kind::Object;
+      s.length = v.as_object().size();
+      break;
   }
   return s;
 }
 
 NodeKind node_kind(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Null: return NodeKind::Null;
-    case Value::Kind::Bool: return NodeKind::Bool;
+    case Value::Kind::Null:
+      return NodeKind::Null;
+    case Value::Kind::Bool:
+      return NodeKind::Bool;
     case Value::Kind::U64:
     case Value::Kind::I64:
-    case Value::Kind::F64: return NodeKind::Number;
-    case Value::Kind::String: return NodeKind::String;
-    case Value::Kind::Array: return NodeKind::Array;
-    case Value::Kind::Object: return NodeKind::Object;
+    case Value::Kind::F64:
+      return NodeKind::Number;
+    case Value::Kind::String:
+      return NodeKind::String;
+    case Value::Kind::Array:
+      return NodeKind::Array;
+    case Value::Kind::Object:
+      return NodeKind::Object;
   }
   return NodeKind::Null;
 }
@@ -369,30 +434,61 @@ NodeKind node_kind(const Value& v) {
 Scalar scalar_of(const Content& c) {
   Scalar s;
   switch (c.kind()) {
-    case Content::Kind::Unit: s.kind = Scalar::Kind::Null; break;
-    case Content::Kind::Bool: s.kind = Scalar::Kind::Bool; s.boolean = c.as_bool(); break;
-    case Content::Kind::U64: s.kind = Scalar::Kind::U64; s.u64 = c.as_u64(); break;
-    case Content::Kind::I64: s.kind = Scalar::Kind::I64; s.i64 = c.as_i64(); break;
-    case Content::Kind::F64: s.kind = Scalar::Kind::F64; s.f64 = c.as_f64(); break;
-    case Content::Kind::String: s.kind = Scalar::Kind::String; s.string = c.as_string(); break;
-    case Content::Kind::Seq: s.kind = Scalar::Kind::Array; s.length = c.as_seq().size(); break;
-    case Content::Kind::Map: s.kind = Scalar::Kind::Object; s.length = c.as_map().size(); break;
-    case Content::Kind::Borrowed: break;  // followed before it is read
+    case Content::Kind::Unit:
+      s.kind = Scalar::Kind::Null;
+      break;
+    case Content::Kind::Bool:
+      s.kind = Scalar::Kind::Bool;
+      s.boolean = c.as_bool();
+      break;
+    case Content::Kind::U64:
+      s.kind = Scalar::Kind::U64;
+      s.u64 = c.as_u64();
+      break;
+    case Content::Kind::I64:
+      s.kind = Scalar::Kind::I64;
+      s.i64 = c.as_i64();
+      break;
+    case Content::Kind::F64:
+      s.kind = Scalar::Kind::F64;
+      s.f64 = c.as_f64();
+      break;
+    case Content::Kind::String:
+      s.kind = Scalar::Kind::String;
+      s.string = c.as_string();
+      break;
+    case Content::Kind::Seq:
+      s.kind = Scalar::Kind::Array;
+      s.length = c.as_seq().size();
+      break;
+    case Content::Kind::Map:
+      s.kind = Scalar::Kind::Object;
+      s.length = c.as_map().size();
+      break;
+    case Content::Kind::Borrowed:
+      break;  // followed before it is read
   }
   return s;
 }
 
 NodeKind node_kind(const Content& c) {
   switch (c.kind()) {
-    case Content::Kind::Unit: return NodeKind::Null;
-    case Content::Kind::Bool: return NodeKind::Bool;
+    case Content::Kind::Unit:
+      return NodeKind::Null;
+    case Content::Kind::Bool:
+      return NodeKind::Bool;
     case Content::Kind::U64:
     case Content::Kind::I64:
-    case Content::Kind::F64: return NodeKind::Number;
-    case Content::Kind::String: return NodeKind::String;
-    case Content::Kind::Seq: return NodeKind::Array;
-    case Content::Kind::Map: return NodeKind::Object;
-    case Content::Kind::Borrowed: break;  // followed before it is read
+    case Content::Kind::F64:
+      return NodeKind::Number;
+    case Content::Kind::String:
+      return NodeKind::String;
+    case Content::Kind::Seq:
+      return NodeKind::Array;
+    case Content::Kind::Map:
+      return NodeKind::Object;
+    case Content::Kind::Borrowed:
+      break;  // followed before it is read
   }
   return NodeKind::Null;
 }
@@ -474,9 +570,7 @@ Error ValueSource::invalid_type(std::string_view expected) {
   return msg::invalid_type(scalar_of(*current_).unexpected(), expected);
 }
 
-std::size_t ValueSource::size_hint() const noexcept {
-  return frames_.empty() ? 0 : frames_.back().size;
-}
+std::size_t ValueSource::size_hint() const noexcept { return frames_.empty() ? 0 : frames_.back().size; }
 
 // ---- ContentSource ----------------------------------------------------------
 
@@ -493,9 +587,7 @@ void ContentSource::point_at(const Content& node) noexcept {
 
 Result<NodeKind> ContentSource::peek() { return content_ ? node_kind(*content_) : node_kind(*value_); }
 
-Result<Scalar> ContentSource::take_scalar(Precision) {
-  return content_ ? scalar_of(*content_) : scalar_of(*value_);
-}
+Result<Scalar> ContentSource::take_scalar(Precision) { return content_ ? scalar_of(*content_) : scalar_of(*value_); }
 
 Result<bool> ContentSource::take_null() {
   return content_ ? content_->kind() == Content::Kind::Unit : value_->is_null();
@@ -620,8 +712,6 @@ Error ContentSource::invalid_type(std::string_view expected) {
   return msg::invalid_type((content_ ? scalar_of(*content_) : scalar_of(*value_)).unexpected(), expected);
 }
 
-std::size_t ContentSource::size_hint() const noexcept {
-  return frames_.empty() ? 0 : frames_.back().size;
-}
+std::size_t ContentSource::size_hint() const noexcept { return frames_.empty() ? 0 : frames_.back().size; }
 
 }  // namespace lumivale::json

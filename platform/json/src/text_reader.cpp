@@ -55,18 +55,14 @@ inline void build(Value& slot, Args&&... args) {
   std::construct_at(&slot, std::forward<Args>(args)...);
 }
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr float kPowersOfTenF[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 }  // namespace
 
 TextReader::TextReader(std::string_view text, int depth_budget) noexcept
-    : begin_(text.data()),
-      cur_(text.data()),
-      end_(text.data() + text.size()),
-      remaining_depth_(depth_budget) {}
+    : begin_(text.data()), cur_(text.data()), end_(text.data() + text.size()), remaining_depth_(depth_budget) {}
 
 // ---- Positions ------------------------------------------------------------
 
@@ -159,14 +155,30 @@ bool TextReader::parse_escape() {
   if (cur_ == end_) return fail(error(Syntax::EofWhileParsingString));
   char c = *cur_++;
   switch (c) {
-    case '"': scratch_.push_back('"'); return true;
-    case '\\': scratch_.push_back('\\'); return true;
-    case '/': scratch_.push_back('/'); return true;
-    case 'b': scratch_.push_back('\b'); return true;
-    case 'f': scratch_.push_back('\f'); return true;
-    case 'n': scratch_.push_back('\n'); return true;
-    case 'r': scratch_.push_back('\r'); return true;
-    case 't': scratch_.push_back('\t'); return true;
+    case '"':
+      scratch_.push_back('"');
+      return true;
+    case '\\':
+      scratch_.push_back('\\');
+      return true;
+    case '/':
+      scratch_.push_back('/');
+      return true;
+    case 'b':
+      scratch_.push_back('\b');
+      return true;
+    case 'f':
+      scratch_.push_back('\f');
+      return true;
+    case 'n':
+      scratch_.push_back('\n');
+      return true;
+    case 'r':
+      scratch_.push_back('\r');
+      return true;
+    case 't':
+      scratch_.push_back('\t');
+      return true;
     case 'u': {
       std::uint32_t n;
       if (!parse_hex4(n)) return false;
@@ -184,7 +196,8 @@ bool TextReader::parse_escape() {
       base::append_utf8(scratch_, n);
       return true;
     }
-    default: return fail(error(Syntax::InvalidEscape));
+    default:
+      return fail(error(Syntax::InvalidEscape));
   }
 }
 
@@ -268,13 +281,15 @@ bool TextReader::skip_string() {
         case 'f':
         case 'n':
         case 'r':
-        case 't': break;
+        case 't':
+          break;
         case 'u': {
           std::uint32_t ignored;
           if (!parse_hex4(ignored)) return false;
           break;
         }
-        default: return fail(error(Syntax::InvalidEscape));
+        default:
+          return fail(error(Syntax::InvalidEscape));
       }
       segment = cur_;
       continue;
@@ -432,8 +447,7 @@ bool TextReader::parse_number(Number& out, Precision precision) {
   if (result.ec == std::errc::result_out_of_range) {
     // Out of range either way: decide by the decimal exponent of the first digit.
     std::int64_t magnitude =
-        first != '0' ? static_cast<std::int64_t>(integer_digits) + exponent
-                     : exponent - leading_fraction_zeros;
+        first != '0' ? static_cast<std::int64_t>(integer_digits) + exponent : exponent - leading_fraction_zeros;
     if (magnitude > 0) return fail(error(Syntax::NumberOutOfRange));
     value = positive ? 0.0 : -0.0;
   } else if (result.ec != std::errc() || result.ptr != cur_) {
@@ -488,7 +502,8 @@ bool TextReader::skip_value() {
     int c = peek_nonspace();
     char frame = 0;
     switch (c) {
-      case -1: return fail(peek_error(Syntax::EofWhileParsingValue));
+      case -1:
+        return fail(peek_error(Syntax::EofWhileParsingValue));
       case 'n':
         ++cur_;
         if (!parse_literal("ull", 3)) return false;
@@ -525,7 +540,8 @@ bool TextReader::skip_value() {
         ++cur_;
         frame = static_cast<char>(c);
         break;
-      default: return fail(peek_error(Syntax::ExpectedValue));
+      default:
+        return fail(peek_error(Syntax::ExpectedValue));
     }
 
     bool accept_comma;
@@ -555,8 +571,7 @@ bool TextReader::skip_value() {
           return fail(peek_error(frame == '[' ? Syntax::EofWhileParsingList : Syntax::EofWhileParsingObject));
         }
         if (accept_comma) {
-          return fail(
-              peek_error(frame == '[' ? Syntax::ExpectedListCommaOrEnd : Syntax::ExpectedObjectCommaOrEnd));
+          return fail(peek_error(frame == '[' ? Syntax::ExpectedListCommaOrEnd : Syntax::ExpectedObjectCommaOrEnd));
         }
         break;
       }
@@ -607,7 +622,8 @@ Result<std::string_view> TextReader::raw() {
 bool TextReader::parse_value(Value& out) {
   int c = peek_nonspace();
   switch (c) {
-    case -1: return fail(peek_error(Syntax::EofWhileParsingValue));
+    case -1:
+      return fail(peek_error(Syntax::EofWhileParsingValue));
     case 'n':
       ++cur_;
       if (!parse_literal("ull", 3)) return false;
@@ -717,8 +733,7 @@ bool TextReader::parse_value(Value& out) {
       }
       ++cur_;
       ++remaining_depth_;
-      Object object =
-          Object::from_members(member_stack_.data() + base, member_stack_.data() + member_stack_.size());
+      Object object = Object::from_members(member_stack_.data() + base, member_stack_.data() + member_stack_.size());
       member_stack_.resize(base);
       build(out, std::move(object));
       return true;
@@ -737,13 +752,20 @@ bool TextReader::parse_value(Value& out) {
       Number n;
       if (!parse_number(n, Precision::Double)) return false;
       switch (n.kind) {
-        case Number::Kind::U64: build(out, n.u64); break;
-        case Number::Kind::I64: build(out, n.i64); break;
-        case Number::Kind::F64: build(out, n.f64); break;
+        case Number::Kind::U64:
+          build(out, n.u64);
+          break;
+        case Number::Kind::I64:
+          build(out, n.i64);
+          break;
+        case Number::Kind::F64:
+          build(out, n.f64);
+          break;
       }
       return true;
     }
-    default: return fail(peek_error(Syntax::ExpectedValue));
+    default:
+      return fail(peek_error(Syntax::ExpectedValue));
   }
 }
 
@@ -760,7 +782,8 @@ Result<Value> TextReader::value() {
 bool TextReader::parse_content(Content& out) {
   int c = peek_nonspace();
   switch (c) {
-    case -1: return fail(peek_error(Syntax::EofWhileParsingValue));
+    case -1:
+      return fail(peek_error(Syntax::EofWhileParsingValue));
     case 'n':
       ++cur_;
       if (!parse_literal("ull", 3)) return false;
@@ -865,13 +888,20 @@ bool TextReader::parse_content(Content& out) {
       Number n;
       if (!parse_number(n, Precision::Double)) return false;
       switch (n.kind) {
-        case Number::Kind::U64: out = Content::of_u64(n.u64); break;
-        case Number::Kind::I64: out = Content::of_i64(n.i64); break;
-        case Number::Kind::F64: out = Content::of_f64(n.f64); break;
+        case Number::Kind::U64:
+          out = Content::of_u64(n.u64);
+          break;
+        case Number::Kind::I64:
+          out = Content::of_i64(n.i64);
+          break;
+        case Number::Kind::F64:
+          out = Content::of_f64(n.f64);
+          break;
       }
       return true;
     }
-    default: return fail(peek_error(Syntax::ExpectedValue));
+    default:
+      return fail(peek_error(Syntax::ExpectedValue));
   }
 }
 

@@ -55,7 +55,7 @@ Object Object::from_members(Member* first, Member* last) {
     return object;
   }
   // Sort small (key, position) pairs rather than the members, then move each member once.
-  struct Slot {  // trivial, so the inline buffer costs nothing to set up
+  struct Slot {            // trivial, so the inline buffer costs nothing to set up
     std::uint64_t prefix;  // first 8 key bytes, big-endian, zero-padded
     const char* data;
     std::size_t size;
@@ -165,10 +165,18 @@ Value::Value(double d) noexcept {
 void Value::construct_from(const Value& other) {
   kind_ = other.kind_;
   switch (other.kind_) {
-    case Kind::String: new (&string_) std::string(other.string_); break;
-    case Kind::Array: new (&array_) Array(other.array_); break;
-    case Kind::Object: new (&object_) json::Object(other.object_); break;
-    default: u64_ = other.u64_; break;
+    case Kind::String:
+      new (&string_) std::string(other.string_);
+      break;
+    case Kind::Array:
+      new (&array_) Array(other.array_);
+      break;
+    case Kind::Object:
+      new (&object_) json::Object(other.object_);
+      break;
+    default:
+      u64_ = other.u64_;
+      break;
   }
 }
 
@@ -183,45 +191,61 @@ Value& Value::operator=(const Value& other) {
   return *this;
 }
 
-
 double Value::as_number() const noexcept {
   switch (kind_) {
-    case Kind::U64: return static_cast<double>(u64_);
-    case Kind::I64: return static_cast<double>(i64_);
-    case Kind::F64: return f64_;
-    default: return 0;
+    case Kind::U64:
+      return static_cast<double>(u64_);
+    case Kind::I64:
+      return static_cast<double>(i64_);
+    case Kind::F64:
+      return f64_;
+    default:
+      return 0;
   }
 }
 
-const Value* Value::find(std::string_view key) const noexcept {
-  return is_object() ? object_.find(key) : nullptr;
-}
+const Value* Value::find(std::string_view key) const noexcept { return is_object() ? object_.find(key) : nullptr; }
 
 bool operator==(const Value& a, const Value& b) {
   if (a.kind_ != b.kind_) return false;
   switch (a.kind_) {
-    case Value::Kind::Null: return true;
-    case Value::Kind::Bool: return a.bool_ == b.bool_;
-    case Value::Kind::U64: return a.u64_ == b.u64_;
-    case Value::Kind::I64: return a.i64_ == b.i64_;
-    case Value::Kind::F64: return a.f64_ == b.f64_;
-    case Value::Kind::String: return a.string_ == b.string_;
-    case Value::Kind::Array: return a.array_ == b.array_;
-    case Value::Kind::Object: return a.object_ == b.object_;
+    case Value::Kind::Null:
+      return true;
+    case Value::Kind::Bool:
+      return a.bool_ == b.bool_;
+    case Value::Kind::U64:
+      return a.u64_ == b.u64_;
+    case Value::Kind::I64:
+      return a.i64_ == b.i64_;
+    case Value::Kind::F64:
+      return a.f64_ == b.f64_;
+    case Value::Kind::String:
+      return a.string_ == b.string_;
+    case Value::Kind::Array:
+      return a.array_ == b.array_;
+    case Value::Kind::Object:
+      return a.object_ == b.object_;
   }
   return false;
 }
 
 std::string_view kind_name(Value::Kind kind) noexcept {
   switch (kind) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Bool: return "boolean";
+    case Value::Kind::Null:
+      return "null";
+    case Value::Kind::Bool:
+      return "boolean";
     case Value::Kind::U64:
-    case Value::Kind::I64: return "integer";
-    case Value::Kind::F64: return "float";
-    case Value::Kind::String: return "string";
-    case Value::Kind::Array: return "array";
-    case Value::Kind::Object: return "object";
+    case Value::Kind::I64:
+      return "integer";
+    case Value::Kind::F64:
+      return "float";
+    case Value::Kind::String:
+      return "string";
+    case Value::Kind::Array:
+      return "array";
+    case Value::Kind::Object:
+      return "object";
   }
   return "null";
 }

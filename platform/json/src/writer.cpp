@@ -44,13 +44,27 @@ void append_json_string(std::string& out, std::string_view text) {
     if (q == end) break;
     unsigned char c = static_cast<unsigned char>(*q);
     switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\b': out.append("\\b"); break;
-      case '\t': out.append("\\t"); break;
-      case '\n': out.append("\\n"); break;
-      case '\f': out.append("\\f"); break;
-      case '\r': out.append("\\r"); break;
+      case '"':
+        out.append("\\\"");
+        break;
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
       default: {
         out.append("\\u00");
         base::append_hex(out, c);
@@ -149,12 +163,24 @@ void TextWriter::raw(std::string_view json) {
 
 void TextWriter::value(const Value& value) {
   switch (value.kind()) {
-    case Value::Kind::Null: null(); break;
-    case Value::Kind::Bool: boolean(value.as_bool()); break;
-    case Value::Kind::U64: u64(value.as_u64()); break;
-    case Value::Kind::I64: i64(value.as_i64()); break;
-    case Value::Kind::F64: f64(value.as_f64()); break;
-    case Value::Kind::String: string(value.as_string()); break;
+    case Value::Kind::Null:
+      null();
+      break;
+    case Value::Kind::Bool:
+      boolean(value.as_bool());
+      break;
+    case Value::Kind::U64:
+      u64(value.as_u64());
+      break;
+    case Value::Kind::I64:
+      i64(value.as_i64());
+      break;
+    case Value::Kind::F64:
+      f64(value.as_f64());
+      break;
+    case Value::Kind::String:
+      string(value.as_string());
+      break;
     case Value::Kind::Array:
       begin_array();
       for (const Value& item : value.as_array()) this->value(item);

@@ -72,7 +72,8 @@ TEST(Raw, undeclared_members_kept_in_a_flattened_map) {
             "duplicate field `description` at line 1 column 51");
   EXPECT_EQ(from_text<Evidence>(R"({"status":"missing"})").error().display(),
             "missing field `description` at line 1 column 20");
-  std::string deep = R"({"status":"missing","description":"d","x":)" + std::string(129, '[') + std::string(129, ']') + "}";
+  std::string deep =
+      R"({"status":"missing","description":"d","x":)" + std::string(129, '[') + std::string(129, ']') + "}";
   EXPECT_EQ(from_text<Evidence>(deep).error().display(), "opaque JSON exceeds the depth limit at line 1 column 301");
   auto from_tree = from_value<Evidence>(*parse(input));
   ASSERT_TRUE(from_tree);

@@ -96,13 +96,14 @@ TEST(RecordReader, undeclared_keys_skipped_or_refused) {
           {R"({"b":1,"a":2})", R"(= {"a":2,"b":1})"},
       });
   run(&outcome<StrictEmpty>, {{R"({"x":1})", "unknown field `x`, there are no fields at line 1 column 4"}});
-  run(&outcome<Empty>, {
-                           {"{}  \n ", "= {}"},
-                           {"[]", "= {}"},
-                           {"[1]", "trailing characters at line 1 column 2", "invalid length 1, expected fewer elements in array",
-                            "invalid length 1, expected 0 elements in sequence"},
-                           {"{}x", "trailing characters at line 1 column 3", kSameAsText, kSameAsText},
-                       });
+  run(&outcome<Empty>,
+      {
+          {"{}  \n ", "= {}"},
+          {"[]", "= {}"},
+          {"[1]", "trailing characters at line 1 column 2", "invalid length 1, expected fewer elements in array",
+           "invalid length 1, expected 0 elements in sequence"},
+          {"{}x", "trailing characters at line 1 column 3", kSameAsText, kSameAsText},
+      });
 }
 
 TEST(RecordReader, array_form_defaults_fill_the_end) {
@@ -166,14 +167,16 @@ TEST(RecordReader, background_image) {
            R"(= {"asset":"a","fit":"cover","opacity":0.3,"overlay":{"r":1,"g":2,"b":3,"a":4}})"},
           {R"({"asset":"a","overlay":null})", R"(= {"asset":"a","fit":"cover"})"},
           {R"({})", "missing field `asset` at line 1 column 2"},
-          {R"({"asset":"a","asset":"b"})", "duplicate field `asset` at line 1 column 20", R"(= {"asset":"b","fit":"cover"})"},
+          {R"({"asset":"a","asset":"b"})", "duplicate field `asset` at line 1 column 20",
+           R"(= {"asset":"b","fit":"cover"})"},
           {R"({"asset":"a","fit":"stretch"})",
            "unknown variant `stretch`, expected one of `fill`, `cover`, `contain` at line 1 column 28"},
           {R"({"asset":"a","opacity":"1"})", R"(invalid type: string "1", expected f32 at line 1 column 26)"},
           {R"(["a","cover",1,null,5])", "trailing characters at line 1 column 21",
            "invalid length 5, expected fewer elements in array", "invalid length 5, expected 4 elements in sequence"},
           {R"(["a",])", "trailing comma at line 1 column 6", kSameAsText, kSameAsText},
-          {R"({"asset":"a","overlay":"#fff"})", R"(invalid type: string "#fff", expected struct Color at line 1 column 29)"},
+          {R"({"asset":"a","overlay":"#fff"})",
+           R"(invalid type: string "#fff", expected struct Color at line 1 column 29)"},
           {R"({"asset":"a","overlay":{"r":1,"g":2,"b":3}})", "missing field `a` at line 1 column 42"},
           {R"({"asset":"a","overlay":[1,2,3,4,5]})", "trailing characters at line 1 column 33",
            "invalid length 5, expected fewer elements in array", "invalid length 5, expected 4 elements in sequence"},
@@ -193,7 +196,8 @@ TEST(RecordReader, background_image) {
            "invalid type: integer `1`, expected string or map", "invalid type: integer `1`, expected string or map"},
           {R"({"asset":"a","fit":{"Cover":null}})",
            "unknown variant `Cover`, expected one of `fill`, `cover`, `contain` at line 1 column 27"},
-          {R"({"asset":"a","fit":{1:null}})", "invalid type: integer `1`, expected variant identifier at line 1 column 21",
+          {R"({"asset":"a","fit":{1:null}})",
+           "invalid type: integer `1`, expected variant identifier at line 1 column 21",
            "key must be a string at line 1 column 21", "key must be a string at line 1 column 21"},
       });
 }
@@ -217,7 +221,8 @@ TEST(RecordReader, scalar_rules) {
   };
   const Row rows[] = {
       {&outcome<std::uint32_t>, {"4294967295", "= 4294967295"}},
-      {&outcome<std::uint32_t>, {"4294967296", "invalid value: integer `4294967296`, expected u32 at line 1 column 10"}},
+      {&outcome<std::uint32_t>,
+       {"4294967296", "invalid value: integer `4294967296`, expected u32 at line 1 column 10"}},
       {&outcome<std::uint32_t>, {"-1", "invalid value: integer `-1`, expected u32 at line 1 column 2"}},
       {&outcome<std::uint32_t>, {"3.0", "invalid type: floating point `3.0`, expected u32 at line 1 column 3"}},
       {&outcome<std::uint32_t>, {"1e3", "invalid type: floating point `1000.0`, expected u32 at line 1 column 3"}},
@@ -255,10 +260,12 @@ TEST(RecordReader, scalar_rules) {
       {&outcome<std::optional<std::string>>, {" null", "= null"}},
       {&outcome<std::optional<std::string>>, {"5", "invalid type: integer `5`, expected a string at line 1 column 1"}},
       {&outcome<std::optional<std::string>>, {"nope", "expected ident at line 1 column 2", kSameAsText, kSameAsText}},
-      {&outcome<std::optional<std::string>>, {"nu", "EOF while parsing a value at line 1 column 2", kSameAsText, kSameAsText}},
+      {&outcome<std::optional<std::string>>,
+       {"nu", "EOF while parsing a value at line 1 column 2", kSameAsText, kSameAsText}},
       {&outcome<std::vector<std::uint32_t>>, {"[ ]", "= []"}},
       {&outcome<std::vector<std::uint32_t>>, {"null", "invalid type: null, expected a sequence at line 1 column 4"}},
-      {&outcome<std::vector<std::uint32_t>>, {"[1,-1]", "invalid value: integer `-1`, expected u32 at line 1 column 5"}},
+      {&outcome<std::vector<std::uint32_t>>,
+       {"[1,-1]", "invalid value: integer `-1`, expected u32 at line 1 column 5"}},
       {&outcome<std::vector<bool>>, {"[true,false]", "= [true,false]"}},
       {&outcome<std::map<std::string, int>>, {R"({"b":1,"a":2,"b":3})", R"(= {"a":2,"b":3})"}},
       {&outcome<std::map<std::string, int>>, {"[]", "invalid type: sequence, expected a map at line 1 column 0"}},
@@ -267,7 +274,8 @@ TEST(RecordReader, scalar_rules) {
       {&outcome<std::array<double, 2>>,
        {"[1,2,3]", "trailing characters at line 1 column 6", "invalid length 3, expected fewer elements in array",
         "invalid length 3, expected 2 elements in sequence"}},
-      {&outcome<std::array<double, 2>>, {"5", "invalid type: integer `5`, expected an array of length 2 at line 1 column 1"}},
+      {&outcome<std::array<double, 2>>,
+       {"5", "invalid type: integer `5`, expected an array of length 2 at line 1 column 1"}},
       {&outcome<std::pair<std::string, int>>, {R"(["a",1])", R"(= ["a",1])"}},
       {&outcome<std::pair<std::string, int>>,
        {R"(["a"])", "invalid length 1, expected a tuple of size 2 at line 1 column 5"}},
@@ -280,8 +288,10 @@ TEST(RecordReader, scalar_rules) {
 TEST(RecordReader, adapters) {
   run(&outcome<Scalars>,
       {
-          {R"({"index":5,"clamped":10,"level":12})", R"(= {"flag":false,"i8":0,"u16":0,"i64":0,"index":5,"f32":0.0,"f64":0.0,"clamped":4.0,"level":8,"text":""})"},
-          {R"({"clamped":0,"level":-3})", R"(= {"flag":false,"i8":0,"u16":0,"i64":0,"index":0,"f32":0.0,"f64":0.0,"clamped":0.25,"level":0,"text":""})"},
+          {R"({"index":5,"clamped":10,"level":12})",
+           R"(= {"flag":false,"i8":0,"u16":0,"i64":0,"index":5,"f32":0.0,"f64":0.0,"clamped":4.0,"level":8,"text":""})"},
+          {R"({"clamped":0,"level":-3})",
+           R"(= {"flag":false,"i8":0,"u16":0,"i64":0,"index":0,"f32":0.0,"f64":0.0,"clamped":0.25,"level":0,"text":""})"},
           {R"({"index":-1})", "invalid value: integer `-1`, expected usize at line 1 column 11"},
           {R"({"index":1.0})", "invalid type: floating point `1.0`, expected usize at line 1 column 12"},
           {R"({"level":1.5})", "invalid type: floating point `1.5`, expected an integer at line 1 column 12"},
@@ -292,7 +302,8 @@ TEST(RecordReader, adapters) {
           {R"({"lenient":[1,2]})", R"(= {"lenient":[1,2],"tree":null,"raw":null,"checked":0})"},
           {R"({"lenient":"oops","checked":4})", R"(= {"lenient":null,"tree":null,"raw":null,"checked":4})"},
           {R"({"lenient":[1,}})", "expected value at line 1 column 15", kSameAsText, kSameAsText},
-          {R"({"tree":{"b":[1,1.0],"a":{}}})", R"(= {"lenient":null,"tree":{"a":{},"b":[1,1.0]},"raw":null,"checked":0})"},
+          {R"({"tree":{"b":[1,1.0],"a":{}}})",
+           R"(= {"lenient":null,"tree":{"a":{},"b":[1,1.0]},"raw":null,"checked":0})"},
           {R"({"raw":  {"b" : 1.50}  })", R"(= {"lenient":null,"tree":null,"raw":{"b" : 1.50},"checked":0})",
            R"(= {"lenient":null,"tree":null,"raw":{"b":1.5},"checked":0})",
            R"(= {"lenient":null,"tree":null,"raw":{"b":1.5},"checked":0})"},
@@ -304,21 +315,23 @@ TEST(RecordReader, adapters) {
                              {R"(["n"])", R"(= {"name":"n","count":0})"},
                              {R"({})", "missing field `name` at line 1 column 2"},
                          });
-  run(&outcome<Shapes>, {
-                            {R"({"points":[[1,2],[3,4]],"named":["a",1],"counts":{"x":1}})",
-                             R"(= {"points":[[1.0,2.0],[3.0,4.0]],"named":["a",1],"counts":{"x":1}})"},
-                            {R"({"points":[[1,2],[3]]})", "invalid length 1, expected an array of length 2 at line 1 column 20"},
-                        });
+  run(&outcome<Shapes>,
+      {
+          {R"({"points":[[1,2],[3,4]],"named":["a",1],"counts":{"x":1}})",
+           R"(= {"points":[[1.0,2.0],[3.0,4.0]],"named":["a",1],"counts":{"x":1}})"},
+          {R"({"points":[[1,2],[3]]})", "invalid length 1, expected an array of length 2 at line 1 column 20"},
+      });
 }
 
 // A codec of its own places its errors right after the value it took.
 TEST(RecordReader, custom_codecs) {
-  run(&outcome<Styled>, {
-                            {R"({"color":"#ff8000","alpha":50})", R"(= {"color":"#ff8000","alpha":50.0})"},
-                            {R"({"color":"red","alpha":50})", "invalid colour `red` at line 1 column 14"},
-                            {R"({"color":1})", "invalid type: integer `1`, expected a string at line 1 column 10"},
-                            {R"({"color":"#000000","alpha":"x"})", R"(invalid type: string "x", expected f64 at line 1 column 30)"},
-                        });
+  run(&outcome<Styled>,
+      {
+          {R"({"color":"#ff8000","alpha":50})", R"(= {"color":"#ff8000","alpha":50.0})"},
+          {R"({"color":"red","alpha":50})", "invalid colour `red` at line 1 column 14"},
+          {R"({"color":1})", "invalid type: integer `1`, expected a string at line 1 column 10"},
+          {R"({"color":"#000000","alpha":"x"})", R"(invalid type: string "x", expected f64 at line 1 column 30)"},
+      });
   auto styled = lumivale::json::from_text<Styled>(R"({"color":"#000001","alpha":25})");
   ASSERT_TRUE(styled);
   EXPECT_EQ(styled->alpha, 0.25);
@@ -338,11 +351,10 @@ TEST(RecordReader, nesting_budget) {
   EXPECT_EQ(lumivale::json::from_text<Adapted>(nested(128, "1")).error().display(),
             "recursion limit exceeded at line 1 column 147");
   // A value skipped under an undeclared key takes no level.
-  EXPECT_TRUE(lumivale::json::from_text<Pair>(
-      [&] {
-        std::string text = R"({"a":1,"b":2,"x":)";
-        return text + std::string(1000, '[') + std::string(1000, ']') + "}";
-      }()));
+  EXPECT_TRUE(lumivale::json::from_text<Pair>([&] {
+    std::string text = R"({"a":1,"b":2,"x":)";
+    return text + std::string(1000, '[') + std::string(1000, ']') + "}";
+  }()));
 }
 
 }  // namespace

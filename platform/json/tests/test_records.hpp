@@ -170,8 +170,8 @@ struct ConflictValue : std::variant<Color, std::string, double> {
 };
 struct Omit {};
 /// Untagged.
-struct SlotValue : std::variant<std::string, std::vector<std::map<std::string, std::string>>,
-                                std::vector<std::string>> {
+struct SlotValue
+    : std::variant<std::string, std::vector<std::map<std::string, std::string>>, std::vector<std::string>> {
   using variant::variant;
 };
 /// Adjacently tagged, refusing other keys, with a unit variant.
@@ -280,8 +280,8 @@ struct Codec<StrictEmpty> {
 template <>
 struct Codec<Defaulted> {
   static constexpr std::string_view name = "Defaulted";
-  static constexpr auto fields = std::make_tuple(field<&Defaulted::a>("a"), field<&Defaulted::c>("c", dflt(7u)),
-                                                 field<&Defaulted::b>("b"));
+  static constexpr auto fields =
+      std::make_tuple(field<&Defaulted::a>("a"), field<&Defaulted::c>("c", dflt(7u)), field<&Defaulted::b>("b"));
 };
 template <>
 struct Codec<Size> {
@@ -291,8 +291,8 @@ struct Codec<Size> {
 template <>
 struct Codec<Color> {
   static constexpr std::string_view name = "Color";
-  static constexpr auto fields = std::make_tuple(field<&Color::r>("r"), field<&Color::g>("g"),
-                                                 field<&Color::b>("b"), field<&Color::a>("a"));
+  static constexpr auto fields =
+      std::make_tuple(field<&Color::r>("r"), field<&Color::g>("g"), field<&Color::b>("b"), field<&Color::a>("a"));
 };
 template <>
 struct Codec<Fit> {
@@ -302,16 +302,16 @@ struct Codec<Fit> {
 template <>
 struct Codec<BackgroundImage> {
   static constexpr std::string_view name = "BackgroundImage";
-  static constexpr auto fields = std::make_tuple(
-      field<&BackgroundImage::asset>("asset"), field<&BackgroundImage::fit>("fit", dflt(Fit::Cover)),
-      field<&BackgroundImage::opacity>("opacity", dflt(1.0f), write::unless_eq(1.0f)),
-      field<&BackgroundImage::overlay>("overlay", optional_may_end, write::when_present));
+  static constexpr auto fields =
+      std::make_tuple(field<&BackgroundImage::asset>("asset"), field<&BackgroundImage::fit>("fit", dflt(Fit::Cover)),
+                      field<&BackgroundImage::opacity>("opacity", dflt(1.0f), write::unless_eq(1.0f)),
+                      field<&BackgroundImage::overlay>("overlay", optional_may_end, write::when_present));
 };
 template <>
 struct Codec<DataGroup> {
   static constexpr std::string_view name = "DataGroup";
-  static constexpr auto fields = std::make_tuple(field<&DataGroup::direct>("direct"),
-                                                 field<&DataGroup::prefix>("prefix"));
+  static constexpr auto fields =
+      std::make_tuple(field<&DataGroup::direct>("direct"), field<&DataGroup::prefix>("prefix"));
 };
 template <>
 struct Codec<Group> {
@@ -332,12 +332,13 @@ struct Codec<Presences> {
 template <>
 struct Codec<Written> {
   static constexpr std::string_view name = "Written";
-  static constexpr auto fields = std::make_tuple(
-      field<&Written::always>("always"), field<&Written::present>("present", write::when_present),
-      field<&Written::null_absent>("null_absent", write::null_when_absent),
-      field<&Written::list>("list", dflt(), write::unless_empty), field<&Written::flag>("flag", dflt(), write::when_true),
-      field<&Written::scale>("scale", dflt(1.0), write::unless_eq(1.0)),
-      field<&Written::hidden>("hidden", dflt(), write::never));
+  static constexpr auto fields =
+      std::make_tuple(field<&Written::always>("always"), field<&Written::present>("present", write::when_present),
+                      field<&Written::null_absent>("null_absent", write::null_when_absent),
+                      field<&Written::list>("list", dflt(), write::unless_empty),
+                      field<&Written::flag>("flag", dflt(), write::when_true),
+                      field<&Written::scale>("scale", dflt(1.0), write::unless_eq(1.0)),
+                      field<&Written::hidden>("hidden", dflt(), write::never));
 };
 template <>
 struct Codec<Scalars> {
@@ -392,8 +393,7 @@ template <>
 struct Codec<GradientKind> {
   static constexpr std::string_view name = "GradientKind";
   static constexpr auto tagging = internally_tagged("type");
-  static constexpr auto variants =
-      std::make_tuple(struct_variant<Linear>("linear"), struct_variant<Radial>("radial"));
+  static constexpr auto variants = std::make_tuple(struct_variant<Linear>("linear"), struct_variant<Radial>("radial"));
 };
 template <>
 struct Codec<MoveTo> {
@@ -546,8 +546,8 @@ struct Codec<Kind> {
 template <>
 struct Codec<Job> {
   static constexpr std::string_view name = "Job";
-  static constexpr auto fields =
-      std::make_tuple(field<&Job::kind>("kind"), field<&Job::shape>("shape", dflt_from([] { return OpenEnum<Fit>(Fit::Fill); })));
+  static constexpr auto fields = std::make_tuple(
+      field<&Job::kind>("kind"), field<&Job::shape>("shape", dflt_from([] { return OpenEnum<Fit>(Fit::Fill); })));
 };
 
 template <>
@@ -585,10 +585,14 @@ enum class From { Text, Value, GivenUp, Content };
 
 inline const char* from_name(From from) {
   switch (from) {
-    case From::Text: return "text";
-    case From::Value: return "value";
-    case From::GivenUp: return "tree given up";
-    case From::Content: return "content";
+    case From::Text:
+      return "text";
+    case From::Value:
+      return "value";
+    case From::GivenUp:
+      return "tree given up";
+    case From::Content:
+      return "content";
   }
   return "?";
 }
@@ -602,7 +606,9 @@ std::string outcome(From from, std::string_view text) {
   using namespace lumivale::json;
   Result<T> result;
   switch (from) {
-    case From::Text: result = from_text<T>(text); break;
+    case From::Text:
+      result = from_text<T>(text);
+      break;
     case From::Value: {
       auto tree = parse(text);
       if (!tree) return tree.error().display();

@@ -105,8 +105,9 @@ TEST(TextReader, value_tree_number_classes) {
   EXPECT_EQ(a[7].as_f64(), 18446744073709551616.0);
   EXPECT_EQ(a[8].kind(), Value::Kind::F64);
   EXPECT_EQ(a[9].as_f64(), 0.0);  // underflow is zero, not an error
-  EXPECT_EQ(print(*v), "[0,18446744073709551615,-1,-9223372036854775808,2.0,100.0,-0.0,1.8446744073709552e+19,"
-                       "-9.223372036854776e+18,0.0]");
+  EXPECT_EQ(print(*v),
+            "[0,18446744073709551615,-1,-9223372036854775808,2.0,100.0,-0.0,1.8446744073709552e+19,"
+            "-9.223372036854776e+18,0.0]");
 }
 
 TEST(TextReader, value_tree_keys_in_byte_order_last_duplicate_wins) {
@@ -150,7 +151,8 @@ TEST(TextReader, skip_checks_but_does_not_count_depth) {
       {R"({"a":1,"b":2,"x":{"y" 1}})", "expected `:` at line 1 column 23"},
       {R"({"a":1,"b":2,"x":[1)", "EOF while parsing a list at line 1 column 19"},
       {R"({"a":1,"b":2,"x":"\x"})", "invalid escape at line 1 column 20"},
-      {"{\"a\":1,\"b\":2,\"x\":\"\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
+      {"{\"a\":1,\"b\":2,\"x\":\"\x01\"}",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 18"},
       {R"({"a":1,"b":2,"x":01})", "invalid number at line 1 column 19"},
       {R"({"a":1,"b":2,"x":-})", "invalid number at line 1 column 19"},
       {R"({"a":1,"b":2,"x":nope})", "expected ident at line 1 column 19"},
@@ -198,8 +200,7 @@ TEST(TextReader, long_values_read_like_short_ones) {
   for (std::size_t i = 0; i < 150; ++i) later_wins.insert("k" + std::to_string(i % 100), Value(i));
   later_wins.insert("a", Value(true));
   const std::string zeros = repeat(3000, [](std::size_t) { return std::string("0"); });
-  const std::string nested =
-      "[" + repeat(2000, [](std::size_t i) { return "[" + std::to_string(i) + ",{}]"; }) + "]";
+  const std::string nested = "[" + repeat(2000, [](std::size_t i) { return "[" + std::to_string(i) + ",{}]"; }) + "]";
   const struct {
     std::string input;
     std::string outcome;  // the tree printed, or the error
@@ -220,8 +221,7 @@ TEST(TextReader, long_values_read_like_short_ones) {
     EXPECT_EQ(value ? print(*value) : value.error().display(), c.outcome) << c.input.substr(0, 40);
   }
   // Content keeps every entry of a long object, in order.
-  const std::string repeats =
-      "{" + repeat(1000, [](std::size_t i) { return "\"k\":" + std::to_string(i); }) + "}";
+  const std::string repeats = "{" + repeat(1000, [](std::size_t i) { return "\"k\":" + std::to_string(i); }) + "}";
   TextReader reader(repeats);
   auto content = reader.content();
   ASSERT_TRUE(content);

@@ -64,7 +64,8 @@ TEST(UnionReader, internally_tagged) {
            "invalid value: integer `2`, expected variant index 0 <= i < 2"},
           {R"({"type":"linear","type":"linear"})", "duplicate field `type` at line 1 column 23",
            "missing field `angle`"},
-          {R"("radial")", R"(invalid type: string "radial", expected internally tagged enum GradientKind at line 1 column 8)"},
+          {R"("radial")",
+           R"(invalid type: string "radial", expected internally tagged enum GradientKind at line 1 column 8)"},
           {"null", "invalid type: null, expected internally tagged enum GradientKind at line 1 column 4"},
           {R"({"type":"linear","angle":1,})", "trailing comma at line 1 column 28", kSameAsText, kSameAsText},
       });
@@ -86,7 +87,8 @@ TEST(UnionReader, nested_tags) {
       {
           {R"({"type":"shape","fill":{"kind":{"type":1,"cx":0.5,"cy":0.5,"radius":1}}})",
            R"(= {"type":"shape","fill":{"kind":{"type":"radial","cx":0.5,"cy":0.5,"radius":1.0}}})"},
-          {R"({"type":"shape","fill":{"kind":{"type":2}}})", "invalid value: integer `2`, expected variant index 0 <= i < 2"},
+          {R"({"type":"shape","fill":{"kind":{"type":2}}})",
+           "invalid value: integer `2`, expected variant index 0 <= i < 2"},
           {R"({"type":"text"})", "missing field `text`"},
           {R"({"type":"table"})", "unknown variant `table`, expected `text` or `shape` at line 1 column 15"},
       });
@@ -109,7 +111,8 @@ TEST(UnionReader, externally_tagged) {
           {R"({"proportion":[1.5]})", R"(= {"proportion":{"value":1.5}})"},
           {R"("points")", "invalid type: unit variant, expected newtype variant"},
           {R"("proportion")", "invalid type: unit variant, expected struct variant"},
-          {R"({"Points":1})", "unknown variant `Points`, expected one of `auto`, `points`, `proportion` at line 1 column 9"},
+          {R"({"Points":1})",
+           "unknown variant `Points`, expected one of `auto`, `points`, `proportion` at line 1 column 9"},
           {R"({"points":1,"auto":null})", "expected value at line 1 column 11",
            "invalid value: map, expected map with a single key", "invalid value: map, expected map with a single key"},
           {R"({"points":"1"})", R"(invalid type: string "1", expected f64 at line 1 column 13)"},
@@ -125,7 +128,8 @@ TEST(UnionReader, adjacently_tagged) {
       {
           {R"({"type":"metric","value":3})", R"(= {"type":"metric","value":3.0})"},
           {R"({"value":"Inter","type":"font_family"})", R"(= {"type":"font_family","value":"Inter"})"},
-          {R"({"type":{"color":null},"value":[255,0,0,255]})", R"(= {"type":"color","value":{"r":255,"g":0,"b":0,"a":255}})"},
+          {R"({"type":{"color":null},"value":[255,0,0,255]})",
+           R"(= {"type":"color","value":{"r":255,"g":0,"b":0,"a":255}})"},
           {R"({"type":"metric","value":2,"note":"x"})", R"(= {"type":"metric","value":2.0})"},
           {R"(["metric",1.5])", R"(= {"type":"metric","value":1.5})"},
           {R"({"type":"metric","value":"3"})", R"(invalid type: string "3", expected f64 at line 1 column 28)"},
@@ -136,11 +140,13 @@ TEST(UnionReader, adjacently_tagged) {
           {R"({})", "missing field `type` at line 1 column 2"},
           {R"({"type":"bogus","value":"x"})",
            "unknown variant `bogus`, expected one of `color`, `font_family`, `metric` at line 1 column 15"},
-          {R"({"type":"metric","type":"metric"})", "duplicate field `type` at line 1 column 23", "missing field `value`"},
-          {R"(["metric"])", "invalid length 1, expected adjacently tagged enum EvidenceConflictValue at line 1 column 10"},
+          {R"({"type":"metric","type":"metric"})", "duplicate field `type` at line 1 column 23",
+           "missing field `value`"},
+          {R"(["metric"])",
+           "invalid length 1, expected adjacently tagged enum EvidenceConflictValue at line 1 column 10"},
           {R"([])", "invalid length 0, expected adjacently tagged enum EvidenceConflictValue at line 1 column 2"},
-          {R"(["metric",1,2])", "trailing characters at line 1 column 13", "invalid length 3, expected fewer elements in array",
-           "invalid length 3, expected 2 elements in sequence"},
+          {R"(["metric",1,2])", "trailing characters at line 1 column 13",
+           "invalid length 3, expected fewer elements in array", "invalid length 3, expected 2 elements in sequence"},
           {R"([{"metric":null},1])", "invalid type: map, expected variant identifier at line 1 column 1"},
           {"5", "invalid type: integer `5`, expected adjacently tagged enum EvidenceConflictValue at line 1 column 1"},
       });
@@ -169,11 +175,12 @@ TEST(UnionReader, adjacently_tagged) {
           {R"(["set",[{"k":"v"}]])", R"(= {"action":"set","value":[{"k":"v"}]})"},
           {R"(["omit",null])", R"(= {"action":"omit"})"},
           {R"(["omit"])", "invalid length 1, expected adjacently tagged enum RecipeInput at line 1 column 8"},
-          {R"(["omit",null,3])", "trailing characters at line 1 column 14", "invalid length 3, expected fewer elements in array",
-           "invalid length 3, expected 2 elements in sequence"},
+          {R"(["omit",null,3])", "trailing characters at line 1 column 14",
+           "invalid length 3, expected fewer elements in array", "invalid length 3, expected 2 elements in sequence"},
           {R"([{"omit":null},null])", "invalid type: map, expected variant identifier at line 1 column 1"},
           {R"(["set",5])", "data did not match any variant of untagged enum SlotValue at line 1 column 9"},
-          {R"({"action":"set","value":5})", "data did not match any variant of untagged enum SlotValue at line 1 column 26"},
+          {R"({"action":"set","value":5})",
+           "data did not match any variant of untagged enum SlotValue at line 1 column 26"},
       });
 }
 
@@ -220,7 +227,8 @@ TEST(UnionReader, unit_enums_and_open_enums) {
   run(&outcome<Job>,
       {
           {R"({"kind":"website"})", R"(= {"kind":"website","shape":"fill"})"},
-          {R"({"kind":"Website"})", "unknown variant `Website`, expected `presentation` or `website` at line 1 column 17"},
+          {R"({"kind":"Website"})",
+           "unknown variant `Website`, expected `presentation` or `website` at line 1 column 17"},
           {R"({"kind":"website","shape":"hexagon"})", R"(= {"kind":"website","shape":"hexagon"})"},
           {R"({"kind":"website","shape":{"contain":null}})", R"(= {"kind":"website","shape":"contain"})"},
           {R"({"kind":"website","shape":{"hexagon":null}})",

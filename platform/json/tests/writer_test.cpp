@@ -23,7 +23,8 @@ TEST(Writer, string_escaping) {
       {"\b\f\n\r", R"("\b\f\n\r")"},
       {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},
       {"\xE2\x80\xA8 \xF0\x9F\x98\x80", "\"\xE2\x80\xA8 \xF0\x9F\x98\x80\""},
-      {"a long text without anything to escape in it at all", "\"a long text without anything to escape in it at all\""},
+      {"a long text without anything to escape in it at all",
+       "\"a long text without anything to escape in it at all\""},
       {"", "\"\""},
   };
   for (const Case& c : cases) {
@@ -129,10 +130,12 @@ TEST(Writer, quoted_texts_in_messages) {
   EXPECT_EQ(quote_for_message("a\"b\\c"), R"("a\"b\\c")");
   EXPECT_EQ(quote_for_message(std::string("\t\r\n\0\x01\x7f", 6)), R"("\t\r\n\0\u{1}\u{7f}")");
   EXPECT_EQ(quote_for_message("é'x"), "\"é'x\"");
-  EXPECT_EQ(quote_for_message("e\xCC\x81"), R"("e\u{301}")");         // a combining mark
-  EXPECT_EQ(quote_for_message("a\xC2\xA0" "b"), R"("a\u{a0}b")");       // a space other than U+0020
-  EXPECT_EQ(quote_for_message("\xE2\x80\xA8"), R"("\u{2028}")");        // line separator
-  EXPECT_EQ(quote_for_message("\xEF\xBB\xBF"), R"("\u{feff}")");        // a format character
+  EXPECT_EQ(quote_for_message("e\xCC\x81"), R"("e\u{301}")");  // a combining mark
+  EXPECT_EQ(quote_for_message("a\xC2\xA0"
+                              "b"),
+            R"("a\u{a0}b")");                                     // a space other than U+0020
+  EXPECT_EQ(quote_for_message("\xE2\x80\xA8"), R"("\u{2028}")");  // line separator
+  EXPECT_EQ(quote_for_message("\xEF\xBB\xBF"), R"("\u{feff}")");  // a format character
   EXPECT_EQ(quote_for_message("\xF0\x9F\x98\x80 \xE4\xB8\xAD"), "\"\xF0\x9F\x98\x80 \xE4\xB8\xAD\"");
   EXPECT_EQ(describe(Unexpected::of_string("t\"x")), R"(string "t\"x")");
 }

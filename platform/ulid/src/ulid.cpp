@@ -33,16 +33,20 @@ void push_digit(Ulid& id, unsigned digit) {
 
 std::string_view display(DecodeError error) {
   switch (error) {
-    case DecodeError::InvalidLength: return "invalid length";
-    case DecodeError::InvalidCharacter: return "invalid character";
+    case DecodeError::InvalidLength:
+      return "invalid length";
+    case DecodeError::InvalidCharacter:
+      return "invalid character";
   }
   return "invalid character";
 }
 
 std::string_view debug(DecodeError error) {
   switch (error) {
-    case DecodeError::InvalidLength: return "InvalidLength";
-    case DecodeError::InvalidCharacter: return "InvalidCharacter";
+    case DecodeError::InvalidLength:
+      return "InvalidLength";
+    case DecodeError::InvalidCharacter:
+      return "InvalidCharacter";
   }
   return "InvalidCharacter";
 }
@@ -75,10 +79,8 @@ std::string to_text(const Ulid& id) {
 std::string to_decimal(const Ulid& id) {
   if (id.high == 0) return std::to_string(id.low);
   // Long division by 10^19 on 32-bit limbs keeps this free of 128-bit types.
-  std::array<std::uint32_t, 4> limbs{static_cast<std::uint32_t>(id.high >> 32),
-                                     static_cast<std::uint32_t>(id.high),
-                                     static_cast<std::uint32_t>(id.low >> 32),
-                                     static_cast<std::uint32_t>(id.low)};
+  std::array<std::uint32_t, 4> limbs{static_cast<std::uint32_t>(id.high >> 32), static_cast<std::uint32_t>(id.high),
+                                     static_cast<std::uint32_t>(id.low >> 32), static_cast<std::uint32_t>(id.low)};
   std::string digits;
   auto is_zero = [&] { return limbs[0] == 0 && limbs[1] == 0 && limbs[2] == 0 && limbs[3] == 0; };
   while (!is_zero()) {
@@ -100,8 +102,7 @@ Ulid from_bytes(const unsigned char (&bytes)[16]) {
   return id;
 }
 
-Ulid from_time_and_random(std::uint64_t unix_millis, std::uint64_t random_high16,
-                          std::uint64_t random_low64) {
+Ulid from_time_and_random(std::uint64_t unix_millis, std::uint64_t random_high16, std::uint64_t random_low64) {
   Ulid id;
   id.high = ((unix_millis & 0xFFFF'FFFF'FFFFull) << 16) | (random_high16 & 0xFFFF);
   id.low = random_low64;

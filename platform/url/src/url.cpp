@@ -61,8 +61,7 @@ std::string percent_decode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && is_hex(text[i + 1]) && is_hex(text[i + 2])) {
-      out.push_back(
-          static_cast<char>(base::hex_digit_value(text[i + 1]) * 16 + base::hex_digit_value(text[i + 2])));
+      out.push_back(static_cast<char>(base::hex_digit_value(text[i + 1]) * 16 + base::hex_digit_value(text[i + 2])));
       i += 2;
     } else {
       out.push_back(text[i]);
@@ -78,8 +77,23 @@ bool is_special_scheme(std::string_view scheme) {
 
 bool is_forbidden_host(char c) {
   switch (c) {
-    case '\0': case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':': case '<':
-    case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+    case '\0':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|':
       return true;
     default:
       return false;
@@ -115,7 +129,8 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view part) {
     } else {
       return std::nullopt;
     }
-    value = value > (std::uint64_t{1} << 40) ? value : value * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
+    value =
+        value > (std::uint64_t{1} << 40) ? value : value * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
   }
   return value;
 }
@@ -328,7 +343,9 @@ bool is_double_dot(std::string_view s) {
          base::equals_ignoring_ascii_case(s, "%2e%2e");
 }
 
-bool is_windows_drive_letter(std::string_view s) { return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|'); }
+bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
 bool is_normalized_windows_drive_letter(std::string_view s) { return is_windows_drive_letter(s) && s[1] == ':'; }
 
 void shorten_path(Url& url) {
@@ -337,8 +354,22 @@ void shorten_path(Url& url) {
 }
 
 enum class State {
-  SchemeStart, Scheme, SpecialAuthoritySlashes, SpecialAuthorityIgnoreSlashes, PathOrAuthority,
-  Authority, Host, Port, File, FileSlash, FileHost, PathStart, Path, OpaquePath, Query, Fragment,
+  SchemeStart,
+  Scheme,
+  SpecialAuthoritySlashes,
+  SpecialAuthorityIgnoreSlashes,
+  PathOrAuthority,
+  Authority,
+  Host,
+  Port,
+  File,
+  FileSlash,
+  FileHost,
+  PathStart,
+  Path,
+  OpaquePath,
+  Query,
+  Fragment,
 };
 
 std::string preprocess(std::string_view input) {
@@ -356,26 +387,40 @@ std::string preprocess(std::string_view input) {
 
 std::string_view display(ParseError error) {
   switch (error) {
-    case ParseError::RelativeWithoutBase: return "relative URL without a base";
-    case ParseError::EmptyHost: return "empty host";
-    case ParseError::InvalidPort: return "invalid port number";
-    case ParseError::InvalidIpv4: return "invalid IPv4 address";
-    case ParseError::InvalidIpv6: return "invalid IPv6 address";
-    case ParseError::InvalidDomainCharacter: return "invalid domain character";
-    case ParseError::IdnaUnsupported: return "internationalized domain names are not supported";
+    case ParseError::RelativeWithoutBase:
+      return "relative URL without a base";
+    case ParseError::EmptyHost:
+      return "empty host";
+    case ParseError::InvalidPort:
+      return "invalid port number";
+    case ParseError::InvalidIpv4:
+      return "invalid IPv4 address";
+    case ParseError::InvalidIpv6:
+      return "invalid IPv6 address";
+    case ParseError::InvalidDomainCharacter:
+      return "invalid domain character";
+    case ParseError::IdnaUnsupported:
+      return "internationalized domain names are not supported";
   }
   return "invalid URL";
 }
 
 std::string_view debug(ParseError error) {
   switch (error) {
-    case ParseError::RelativeWithoutBase: return "RelativeWithoutBase";
-    case ParseError::EmptyHost: return "EmptyHost";
-    case ParseError::InvalidPort: return "InvalidPort";
-    case ParseError::InvalidIpv4: return "InvalidIpv4";
-    case ParseError::InvalidIpv6: return "InvalidIpv6";
-    case ParseError::InvalidDomainCharacter: return "InvalidDomainCharacter";
-    case ParseError::IdnaUnsupported: return "IdnaUnsupported";
+    case ParseError::RelativeWithoutBase:
+      return "RelativeWithoutBase";
+    case ParseError::EmptyHost:
+      return "EmptyHost";
+    case ParseError::InvalidPort:
+      return "InvalidPort";
+    case ParseError::InvalidIpv4:
+      return "InvalidIpv4";
+    case ParseError::InvalidIpv6:
+      return "InvalidIpv6";
+    case ParseError::InvalidDomainCharacter:
+      return "InvalidDomainCharacter";
+    case ParseError::IdnaUnsupported:
+      return "IdnaUnsupported";
   }
   return "Invalid";
 }

@@ -174,12 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 1:
-      check_fixpoint(input, StateVector::decode_v1,
-                     [](const StateVector& sv) { return sv.encode_v1(); });
+      check_fixpoint(input, StateVector::decode_v1, [](const StateVector& sv) { return sv.encode_v1(); });
       break;
     case 2:
-      check_fixpoint(input, DeleteSet::decode_v1,
-                     [](const DeleteSet& ds) { return ds.encode_v1(); });
+      check_fixpoint(input, DeleteSet::decode_v1, [](const DeleteSet& ds) { return ds.encode_v1(); });
       if (auto ds = DeleteSet::decode_v1(input)) {
         ds->sort_and_merge();
         for (const auto& [client, ranges] : ds->clients()) {
@@ -195,12 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 4: {
       check_fixpoint(input, decode_message, encode_message);
       if (const auto message = decode_message(input)) {
-        if (const auto* step1 = std::get_if<SyncStep1>(&*message))
-          (void)StateVector::decode_v1(step1->state_vector);
-        if (const auto* step2 = std::get_if<SyncStep2>(&*message))
-          (void)decode_update_v1(step2->update);
-        if (const auto* update = std::get_if<SyncUpdate>(&*message))
-          (void)decode_update_v1(update->update);
+        if (const auto* step1 = std::get_if<SyncStep1>(&*message)) (void)StateVector::decode_v1(step1->state_vector);
+        if (const auto* step2 = std::get_if<SyncStep2>(&*message)) (void)decode_update_v1(step2->update);
+        if (const auto* update = std::get_if<SyncUpdate>(&*message)) (void)decode_update_v1(update->update);
         if (const auto* awareness = std::get_if<AwarenessMessage>(&*message)) {
           (void)AwarenessUpdate::decode(awareness->update);
         }
@@ -208,15 +203,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
     case 5:
-      check_fixpoint(input, AwarenessUpdate::decode,
-                     [](const AwarenessUpdate& u) { return u.encode(); });
+      check_fixpoint(input, AwarenessUpdate::decode, [](const AwarenessUpdate& u) { return u.encode(); });
       break;
     case 6: {
       const auto decode_any = [](std::span<const std::uint8_t> bytes) -> std::expected<Any, Error> {
         Decoder in(bytes);
         auto value = in.read_any();
-        if (value && !in.at_end())
-          return std::unexpected(Error{ErrorKind::TrailingBytes, in.position()});
+        if (value && !in.at_end()) return std::unexpected(Error{ErrorKind::TrailingBytes, in.position()});
         return value;
       };
       check_fixpoint(input, decode_any, [](const Any& value) {

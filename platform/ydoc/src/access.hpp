@@ -14,9 +14,7 @@ class Access {
  public:
   static DocState* doc(const ReadTxn& txn) noexcept { return txn.doc_; }
   static Branch* branch(const SharedRef& ref) noexcept { return ref.branch_.get(); }
-  static const std::shared_ptr<Branch>& shared_branch(const SharedRef& ref) noexcept {
-    return ref.branch_;
-  }
+  static const std::shared_ptr<Branch>& shared_branch(const SharedRef& ref) noexcept { return ref.branch_; }
   template <class Ref>
   static Ref make(std::shared_ptr<Branch> branch) {
     return Ref(std::move(branch));

@@ -27,8 +27,7 @@ bool names_own_later_clock(const Item& item) {
     return id && id->client == item.id.client && id->clock >= item.id.clock;
   };
   const auto* parent = std::get_if<Id>(&item.parent);
-  return later(item.origin) || later(item.right_origin) ||
-         (parent && later(std::optional<Id>(*parent)));
+  return later(item.origin) || later(item.right_origin) || (parent && later(std::optional<Id>(*parent)));
 }
 
 void set_missing(StateVector& missing, ClientId client, Clock clock) {
@@ -121,8 +120,7 @@ void DocState::apply_in_transaction(Update update, bool in_blocks) {
       const ClientId client = struct_id(*s).client;
       if (Refs* refs = live_refs(client)) {
         --refs->next;
-        rest_structs[client].assign(refs->refs.begin() + static_cast<std::ptrdiff_t>(refs->next),
-                                    refs->refs.end());
+        rest_structs[client].assign(refs->refs.begin() + static_cast<std::ptrdiff_t>(refs->next), refs->refs.end());
         refs->gone = true;
         refs->refs.clear();
         refs->next = 0;
@@ -171,9 +169,7 @@ void DocState::apply_in_transaction(Update update, bool in_blocks) {
               }
             } else {
               if (parent_id) {
-                Node* parent_item = parent_seen && parent_id_seen == *parent_id
-                                        ? parent_seen
-                                        : store.find(*parent_id);
+                Node* parent_item = parent_seen && parent_id_seen == *parent_id ? parent_seen : store.find(*parent_id);
                 if (parent_item->type) {
                   parent_id_seen = *parent_id;
                   parent_seen = parent_item;
@@ -201,8 +197,7 @@ void DocState::apply_in_transaction(Update update, bool in_blocks) {
           const Clock offset = local - id.clock;
           const Clock length = struct_length(*head);
           if (offset < length) {
-            integrate_decoded(*head, place.left, place.right, place.parent, place.key,
-                              place.explicit_key, offset);
+            integrate_decoded(*head, place.left, place.right, place.parent, place.key, place.explicit_key, offset);
             state[id.client] = id.clock + length;
           }
         }
@@ -276,9 +271,8 @@ void DocState::apply_in_transaction(Update update, bool in_blocks) {
   }
 }
 
-void DocState::integrate_decoded(Struct& s, Node* left, Node* right, Branch* parent,
-                                 const std::string* key, const std::string* explicit_key,
-                                 Clock offset) {
+void DocState::integrate_decoded(Struct& s, Node* left, Node* right, Branch* parent, const std::string* key,
+                                 const std::string* explicit_key, Clock offset) {
   Id id = struct_id(s);
   auto* item = std::get_if<Item>(&s);
   if (!item) {
@@ -333,8 +327,7 @@ std::optional<DeleteSet> DocState::apply_delete_set(const DeleteSet& ds) {
       std::size_t index = StructStore::find_index(*structs, clock);
       Node* node = (*structs)[index];
       if (!node->deleted && node->id.clock < clock) {
-        structs->insert(structs->begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                        split(node, clock - node->id.clock));
+        structs->insert(structs->begin() + static_cast<std::ptrdiff_t>(index) + 1, split(node, clock - node->id.clock));
         ++index;
       }
       while (index < structs->size()) {
@@ -342,8 +335,7 @@ std::optional<DeleteSet> DocState::apply_delete_set(const DeleteSet& ds) {
         if (node->id.clock >= end) break;
         if (node->deleted) continue;
         if (end < node->end()) {
-          structs->insert(structs->begin() + static_cast<std::ptrdiff_t>(index),
-                          split(node, end - node->id.clock));
+          structs->insert(structs->begin() + static_cast<std::ptrdiff_t>(index), split(node, end - node->id.clock));
         }
         delete_item(node);
       }

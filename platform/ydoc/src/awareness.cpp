@@ -45,13 +45,11 @@ void Awareness::set_state(Entry& e, std::optional<std::string> state) {
   e.state = std::move(state);
 }
 
-std::expected<AwarenessSummary, Error> Awareness::set_local_state(
-    std::optional<std::string_view> state_json) {
+std::expected<AwarenessSummary, Error> Awareness::set_local_state(std::optional<std::string_view> state_json) {
   std::optional<std::string> state;
   if (state_json) {
     std::size_t bad = 0;
-    if (!utf8::utf16_length(*state_json, &bad))
-      return std::unexpected(Error{ErrorKind::InvalidUtf8, bad});
+    if (!utf8::utf16_length(*state_json, &bad)) return std::unexpected(Error{ErrorKind::InvalidUtf8, bad});
     if (!is_json_text(*state_json)) return std::unexpected(Error{ErrorKind::InvalidJson, 0});
     if (!is_null_json(*state_json)) state = std::string(*state_json);
   }
@@ -104,8 +102,7 @@ Bytes Awareness::encode_update(std::span<const ClientId> clients) const {
   for (ClientId c : clients) {
     const Entry* e = find(c);
     if (!e) continue;
-    update.entries.push_back(
-        {.client = c, .clock = e->meta.clock, .state_json = e->state ? *e->state : "null"});
+    update.entries.push_back({.client = c, .clock = e->meta.clock, .state_json = e->state ? *e->state : "null"});
   }
   return update.encode();
 }
@@ -116,8 +113,7 @@ Bytes Awareness::encode_update_all() const {
   return encode_update(clients);
 }
 
-std::expected<AwarenessSummary, Error> Awareness::apply_update(
-    std::span<const std::uint8_t> bytes) {
+std::expected<AwarenessSummary, Error> Awareness::apply_update(std::span<const std::uint8_t> bytes) {
   auto decoded = LUMIVALE_TRY(AwarenessUpdate::decode(bytes));
   const std::int64_t timestamp = now();
   AwarenessSummary out;
@@ -173,8 +169,7 @@ AwarenessSummary Awareness::remove_states(std::span<const ClientId> clients) {
 
 Awareness::OutdatedResult Awareness::check_outdated(std::int64_t now_ms) {
   OutdatedResult result;
-  if (Entry* self = find(self_); self && self->state &&
-                                 now_ms - self->meta.last_updated_ms >= awareness_renew_ms) {
+  if (Entry* self = find(self_); self && self->state && now_ms - self->meta.last_updated_ms >= awareness_renew_ms) {
     self->meta = AwarenessMeta{.clock = self->meta.clock + 1, .last_updated_ms = now_ms};
     result.renewed = true;
   }

@@ -1,8 +1,8 @@
 #include "lumivale/ydoc/awareness_update.hpp"
 
 #include "json_text.hpp"
-#include "lumivale/ydoc/encoding.hpp"
 #include "lumivale/base/try.hpp"
+#include "lumivale/ydoc/encoding.hpp"
 
 namespace lumivale::ydoc {
 

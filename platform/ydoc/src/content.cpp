@@ -26,9 +26,8 @@ std::expected<std::string, Error> read_json_text(Decoder& in) {
 
 template <class T>
 std::vector<T> tail(std::vector<T>& values, Clock offset) {
-  std::vector<T> right(
-      std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(offset)),
-      std::make_move_iterator(values.end()));
+  std::vector<T> right(std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(offset)),
+                       std::make_move_iterator(values.end()));
   values.resize(offset);
   return right;
 }
@@ -51,8 +50,7 @@ Clock content_length(const Content& content) noexcept {
 }
 
 bool content_countable(const Content& content) noexcept {
-  return !std::holds_alternative<DeletedContent>(content) &&
-         !std::holds_alternative<FormatContent>(content);
+  return !std::holds_alternative<DeletedContent>(content) && !std::holds_alternative<FormatContent>(content);
 }
 
 std::optional<Content> split_content(Content& content, Clock offset) {
@@ -61,8 +59,7 @@ std::optional<Content> split_content(Content& content, Clock offset) {
     deleted->length = offset;
     return DeletedContent{right};
   }
-  if (auto* json = std::get_if<JsonContent>(&content))
-    return JsonContent{tail(json->values, offset)};
+  if (auto* json = std::get_if<JsonContent>(&content)) return JsonContent{tail(json->values, offset)};
   if (auto* any = std::get_if<AnyContent>(&content)) return AnyContent{tail(any->values, offset)};
   if (auto* string = std::get_if<StringContent>(&content)) {
     const utf8::Cut cut = utf8::cut_at_utf16_offset(string->text, offset, string->utf16_length);
@@ -180,8 +177,7 @@ std::expected<Content, Error> read_content(Decoder& in, std::uint8_t ref) {
       const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       std::size_t bad = 0;
       const auto length = utf8::utf16_length(text, &bad);
-      if (!length)
-        return std::unexpected(Error{ErrorKind::InvalidUtf8, in.position() - bytes.size() + bad});
+      if (!length) return std::unexpected(Error{ErrorKind::InvalidUtf8, in.position() - bytes.size() + bad});
       if (*length == 0) return empty();
       return StringContent{std::string(text), *length};
     }

@@ -40,9 +40,8 @@ bool DeleteSet::contains(Id id) const noexcept {
   if (found == clients_.end()) return false;
   const auto& ranges = found->second;
   // The last range starting at or before the clock.
-  const auto after =
-      std::upper_bound(ranges.begin(), ranges.end(), id.clock,
-                       [](Clock clock, const DeleteRange& r) { return clock < r.clock; });
+  const auto after = std::upper_bound(ranges.begin(), ranges.end(), id.clock,
+                                      [](Clock clock, const DeleteRange& r) { return clock < r.clock; });
   return after != ranges.begin() && id.clock < std::prev(after)->end();
 }
 

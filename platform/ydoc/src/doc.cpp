@@ -35,8 +35,7 @@ void detach(Branch& branch) {
 
 }  // namespace
 
-DocState::DocState(ClientId client, std::string guid_, bool gc_)
-    : client_id(client), guid(std::move(guid_)), gc(gc_) {}
+DocState::DocState(ClientId client, std::string guid_, bool gc_) : client_id(client), guid(std::move(guid_)), gc(gc_) {}
 
 DocState::~DocState() {
   // Handles may outlive the document: leave their types empty and orphaned.
@@ -121,8 +120,7 @@ bool Doc::gc_enabled() const noexcept { return state_->gc; }
 namespace {
 
 template <class Ref>
-std::expected<Ref, Error> root_of_kind(detail::DocState& state, std::string_view name,
-                                       TypeRef kind) {
+std::expected<Ref, Error> root_of_kind(detail::DocState& state, std::string_view name, TypeRef kind) {
   std::string well_formed;
   if (!utf8::utf16_length(name)) {
     well_formed = utf8::make_well_formed(name);
@@ -164,8 +162,7 @@ std::expected<WriteTxn, Error> Doc::write(Origin origin) {
   return WriteTxn(state_.get(), true);
 }
 
-std::expected<void, Error> Doc::apply_update_v1(std::span<const std::uint8_t> bytes,
-                                                Origin origin) {
+std::expected<void, Error> Doc::apply_update_v1(std::span<const std::uint8_t> bytes, Origin origin) {
   auto update = LUMIVALE_TRY(detail::decode_update_v1_in_blocks(bytes));
   auto txn = LUMIVALE_TRY(write(std::move(origin)));
   return state_->apply(std::move(update), /*in_blocks=*/true);
@@ -184,8 +181,7 @@ std::expected<Subscription, Error> Doc::observe_update_v1(UpdateObserver observe
 // ---------------------------------------------------------------------------
 // Transactions
 
-ReadTxn::ReadTxn(ReadTxn&& other) noexcept
-    : doc_(std::exchange(other.doc_, nullptr)), writes_(other.writes_) {}
+ReadTxn::ReadTxn(ReadTxn&& other) noexcept : doc_(std::exchange(other.doc_, nullptr)), writes_(other.writes_) {}
 
 ReadTxn& ReadTxn::operator=(ReadTxn&& other) noexcept {
   if (this != &other) {
@@ -208,16 +204,13 @@ void ReadTxn::release() noexcept {
   }
 }
 
-StateVector ReadTxn::state_vector() const {
-  return doc_ ? doc_->store.state_vector() : StateVector{};
-}
+StateVector ReadTxn::state_vector() const { return doc_ ? doc_->store.state_vector() : StateVector{}; }
 
 DeleteSet ReadTxn::delete_set() const { return doc_ ? doc_->store.delete_set() : DeleteSet{}; }
 
 Snapshot ReadTxn::snapshot() const { return Snapshot{delete_set(), state_vector()}; }
 
-std::expected<Bytes, Error> ReadTxn::encode_state_from_snapshot_v1(
-    const Snapshot& snapshot) const {
+std::expected<Bytes, Error> ReadTxn::encode_state_from_snapshot_v1(const Snapshot& snapshot) const {
   if (!doc_) return std::unexpected(Error{.kind = ErrorKind::TransactionClosed});
   if (doc_->gc) return std::unexpected(Error{.kind = ErrorKind::GcEnabled});
   return doc_->encode_state_from_snapshot(snapshot);
@@ -228,9 +221,7 @@ Bytes ReadTxn::encode_state_as_update_v1(const StateVector& remote) const {
   return doc_->encode_state_as_update(remote);
 }
 
-bool ReadTxn::has_pending() const noexcept {
-  return doc_ && (doc_->pending_structs || doc_->pending_delete_set);
-}
+bool ReadTxn::has_pending() const noexcept { return doc_ && (doc_->pending_structs || doc_->pending_delete_set); }
 
 namespace {
 
@@ -241,8 +232,7 @@ const detail::Branch* find_root(const detail::DocState* doc, std::string_view na
 }
 
 template <class Ref>
-std::optional<Ref> find_root_of_kind(const detail::DocState* doc, std::string_view name,
-                                     TypeRef kind) {
+std::optional<Ref> find_root_of_kind(const detail::DocState* doc, std::string_view name, TypeRef kind) {
   const detail::Branch* branch = find_root(doc, name);
   if (!branch || (branch->kind && *branch->kind != kind)) return std::nullopt;
   return detail::Access::make<Ref>(doc->roots.find(name)->second);

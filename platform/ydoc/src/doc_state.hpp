@@ -40,9 +40,7 @@ struct DocState;
 
 struct StringHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept {
-    return std::hash<std::string_view>{}(text);
-  }
+  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
 };
 
 struct Node {
@@ -77,7 +75,7 @@ using BranchKind = std::optional<TypeRef>;
 struct Branch {
   DocState* doc = nullptr;
   BranchKind kind;
-  std::string name;  ///< node name of an Xml element, hook name of an Xml hook
+  std::string name;                        ///< node name of an Xml element, hook name of an Xml hook
   const std::string* root_name = nullptr;  ///< set for roots
   Node* item = nullptr;                    ///< the item carrying a nested type
   bool collected = false;                  ///< the carrying item was garbage collected
@@ -90,9 +88,7 @@ struct Branch {
   /// Keys in the order they were first set, as a JavaScript Map iterates.
   std::vector<std::pair<const std::string, Node*>*> map_order;
   /// Index by key, built only once a map outgrows a linear search.
-  std::unordered_map<std::string_view, std::pair<const std::string, Node*>*, StringHash,
-                     std::equal_to<>>
-      map;
+  std::unordered_map<std::string_view, std::pair<const std::string, Node*>*, StringHash, std::equal_to<>> map;
 
   bool is_root() const noexcept { return root_name != nullptr; }
   /// Finds the key's entry, adding an empty one the first time.
@@ -219,8 +215,7 @@ struct DocState {
   void commit();
 
   // Structs.
-  Node* new_item(Id id, Node* left, Node* right, Branch* parent, const std::string* key,
-                 Content&& content);
+  Node* new_item(Id id, Node* left, Node* right, Branch* parent, const std::string* key, Content&& content);
   Node* new_gc(Id id, Clock length);
   Id next_id() const noexcept { return {client_id, store.state(client_id)}; }
   /// Splits `left` so that its first `diff` clocks stay; returns the new right part.

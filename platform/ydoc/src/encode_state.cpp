@@ -25,9 +25,9 @@ void DocState::write_node(Encoder& out, const Node& node, Clock offset) const {
   }
   const bool has_origin = offset > 0 || node.has_origin;
   const Id origin = offset > 0 ? Id{node.id.client, node.id.clock + offset - 1} : node.origin;
-  out.write_u8(static_cast<std::uint8_t>(
-      content_ref(node.content) | (has_origin ? info_has_origin : 0) |
-      (node.has_right_origin ? info_has_right_origin : 0) | (node.key ? info_has_parent_sub : 0)));
+  out.write_u8(static_cast<std::uint8_t>(content_ref(node.content) | (has_origin ? info_has_origin : 0) |
+                                         (node.has_right_origin ? info_has_right_origin : 0) |
+                                         (node.key ? info_has_parent_sub : 0)));
   if (has_origin) write_id(out, origin);
   if (node.has_right_origin) write_id(out, node.right_origin);
   if (!has_origin && !node.has_right_origin) {
@@ -53,8 +53,7 @@ void DocState::write_structs_since(Encoder& out, const StateVector& since) const
     if (!structs.empty() && !since.clocks().contains(client)) clients.emplace_back(client, 0);
   }
   // Higher client ids first, as yjs writes them.
-  std::sort(clients.begin(), clients.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(clients.begin(), clients.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   out.write_var_uint(clients.size());
   for (auto [client, clock] : clients) {
     const ClientStore& structs = store.clients.at(client);

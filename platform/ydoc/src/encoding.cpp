@@ -57,8 +57,8 @@ void Encoder::write_var_uint(std::uint64_t value) {
 void Encoder::write_var_int(double integral) {
   const bool negative = std::signbit(integral);
   auto magnitude = static_cast<std::uint64_t>(std::fabs(integral));
-  bytes_.push_back(static_cast<std::uint8_t>((magnitude > 0x3F ? 0x80 : 0) | (negative ? 0x40 : 0) |
-                                             (magnitude & 0x3F)));
+  bytes_.push_back(
+      static_cast<std::uint8_t>((magnitude > 0x3F ? 0x80 : 0) | (negative ? 0x40 : 0) | (magnitude & 0x3F)));
   magnitude >>= 6;
   while (magnitude > 0) {
     bytes_.push_back(static_cast<std::uint8_t>((magnitude > 0x7F ? 0x80 : 0) | (magnitude & 0x7F)));
@@ -80,17 +80,11 @@ void Encoder::write_bytes(std::span<const std::uint8_t> bytes) {
   bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 
-void Encoder::write_float32(float value) {
-  write_big_endian(*this, std::bit_cast<std::uint32_t>(value));
-}
+void Encoder::write_float32(float value) { write_big_endian(*this, std::bit_cast<std::uint32_t>(value)); }
 
-void Encoder::write_float64(double value) {
-  write_big_endian(*this, std::bit_cast<std::uint64_t>(value));
-}
+void Encoder::write_float64(double value) { write_big_endian(*this, std::bit_cast<std::uint64_t>(value)); }
 
-void Encoder::write_big_int64(std::int64_t value) {
-  write_big_endian(*this, static_cast<std::uint64_t>(value));
-}
+void Encoder::write_big_int64(std::int64_t value) { write_big_endian(*this, static_cast<std::uint64_t>(value)); }
 
 void Encoder::write_any(const Any& value) {
   struct Writer {
@@ -141,8 +135,7 @@ void Encoder::write_any(const Any& value) {
 }
 
 std::expected<std::uint8_t, Error> Decoder::read_u8() {
-  if (position_ == input_.size())
-    return std::unexpected(Error{ErrorKind::UnexpectedEnd, position_});
+  if (position_ == input_.size()) return std::unexpected(Error{ErrorKind::UnexpectedEnd, position_});
   return input_[position_++];
 }
 
@@ -150,9 +143,8 @@ namespace {
 
 // The base-128 tail shared by var uint and var int: `value` holds the bits read
 // so far, `shift` where the next seven go.
-std::expected<std::uint64_t, Error> read_base128_tail(std::span<const std::uint8_t> input,
-                                                      std::size_t& position, std::size_t start,
-                                                      std::uint64_t value, unsigned shift) {
+std::expected<std::uint64_t, Error> read_base128_tail(std::span<const std::uint8_t> input, std::size_t& position,
+                                                      std::size_t start, std::uint64_t value, unsigned shift) {
   for (;;) {
     if (position == input.size()) return std::unexpected(Error{ErrorKind::UnexpectedEnd, start});
     const std::uint8_t byte = input[position++];
@@ -160,8 +152,7 @@ std::expected<std::uint64_t, Error> read_base128_tail(std::span<const std::uint8
     if (payload != 0) {
       if (shift > 52) return std::unexpected(Error{ErrorKind::IntegerOutOfRange, start});
       value |= payload << shift;
-      if (value > max_safe_integer)
-        return std::unexpected(Error{ErrorKind::IntegerOutOfRange, start});
+      if (value > max_safe_integer) return std::unexpected(Error{ErrorKind::IntegerOutOfRange, start});
     }
     if (byte < 0x80) return value;
     if (shift < 64) shift += 7;  // zero padding may go on; lib0 reads it too
@@ -232,8 +223,7 @@ std::expected<std::int64_t, Error> Decoder::read_big_int64() {
 std::expected<std::uint64_t, Error> Decoder::read_count(std::size_t min_item_size) {
   const std::size_t start = position_;
   const std::uint64_t count = LUMIVALE_TRY(read_var_uint());
-  if (count > remaining() / min_item_size)
-    return std::unexpected(Error{ErrorKind::UnexpectedEnd, start});
+  if (count > remaining() / min_item_size) return std::unexpected(Error{ErrorKind::UnexpectedEnd, start});
   return count;
 }
 
@@ -272,16 +262,14 @@ std::expected<Any, Error> Decoder::read_any_at_depth(std::size_t depth) {
     }
     case tag_array:
     case tag_object: {
-      if (depth >= max_nesting_depth)
-        return std::unexpected(Error{ErrorKind::NestingTooDeep, start});
+      if (depth >= max_nesting_depth) return std::unexpected(Error{ErrorKind::NestingTooDeep, start});
       if (tag == tag_array) {
         // Each element takes at least its tag byte; each entry a key length and a tag.
         // No reserve: claimed counts are checked against the input only as far
         // as each nesting level goes, and levels multiply.
         const std::uint64_t count = LUMIVALE_TRY(read_count(1));
         Any::Array array;
-        for (std::uint64_t i = 0; i < count; ++i)
-          array.push_back(LUMIVALE_TRY(read_any_at_depth(depth + 1)));
+        for (std::uint64_t i = 0; i < count; ++i) array.push_back(LUMIVALE_TRY(read_any_at_depth(depth + 1)));
         return Any(std::move(array));
       }
       const std::uint64_t count = LUMIVALE_TRY(read_count(2));

@@ -13,8 +13,7 @@ bool same_origin(const Node& a, const Node& b) {
 }
 
 bool same_right_origin(const Node& a, const Node& b) {
-  return a.has_right_origin == b.has_right_origin &&
-         (!a.has_right_origin || a.right_origin == b.right_origin);
+  return a.has_right_origin == b.has_right_origin && (!a.has_right_origin || a.right_origin == b.right_origin);
 }
 
 Node* first_of_chain(Node* node) {
@@ -32,9 +31,7 @@ void DocState::integrate(Node* item, std::pair<const std::string, Node*>* entry)
                               (item->left && item->left->right != item->right);
   if (needs_ordering) {
     Node* left = item->left;
-    Node* o = left        ? left->right
-              : entry     ? first_of_chain(entry->second)
-                          : parent->start;
+    Node* o = left ? left->right : entry ? first_of_chain(entry->second) : parent->start;
     // Items between our origin and right origin that were inserted concurrently:
     // those that sort before us by origin and client id go to our left.
     std::unordered_set<const Node*> conflicting;
@@ -197,10 +194,9 @@ bool merge_nodes(Node& left, Node& right) {
     left.length += right.length;
     return true;
   }
-  if (!right.has_origin || right.origin != left.last_id() || left.right != &right ||
-      !same_right_origin(left, right) || left.id.client != right.id.client ||
-      left.end() != right.id.clock || left.deleted != right.deleted || left.has_redone ||
-      right.has_redone || !merge_content(left.content, std::move(right.content))) {
+  if (!right.has_origin || right.origin != left.last_id() || left.right != &right || !same_right_origin(left, right) ||
+      left.id.client != right.id.client || left.end() != right.id.clock || left.deleted != right.deleted ||
+      left.has_redone || right.has_redone || !merge_content(left.content, std::move(right.content))) {
     return false;
   }
   if (right.keep) left.keep = true;

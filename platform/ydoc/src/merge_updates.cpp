@@ -14,8 +14,7 @@ Clock end_of(const Struct& s) { return struct_id(s).clock + struct_length(s); }
 
 // The struct without its first `diff` clocks (0 < diff < length).
 Struct slice(const Struct& s, Clock diff) {
-  if (const auto* gc = std::get_if<Gc>(&s))
-    return Gc{{gc->id.client, gc->id.clock + diff}, gc->length - diff};
+  if (const auto* gc = std::get_if<Gc>(&s)) return Gc{{gc->id.client, gc->id.clock + diff}, gc->length - diff};
   if (const auto* skip = std::get_if<Skip>(&s)) {
     return Skip{{skip->id.client, skip->id.clock + diff}, skip->length - diff};
   }
@@ -53,10 +52,7 @@ Clock& length_of_skip(Struct& s) { return std::get<Skip>(s).length; }
 // Reads the structs of an update one after the other, across sections.
 class StructReader {
  public:
-  StructReader(const Update& update, bool filter_skips)
-      : update_(&update), filter_skips_(filter_skips) {
-    settle();
-  }
+  StructReader(const Update& update, bool filter_skips) : update_(&update), filter_skips_(filter_skips) { settle(); }
   const Struct* current() const { return current_; }
   const Struct* next() {
     ++index_;
@@ -122,14 +118,13 @@ Update merge_decoded_updates(std::vector<Update> updates) {
   while (true) {
     std::erase_if(readers, [](const StructReader& r) { return r.current() == nullptr; });
     // Higher clients first; within a client, lower clocks first.
-    std::stable_sort(readers.begin(), readers.end(),
-                     [](const StructReader& a, const StructReader& b) {
-                       const Id ia = struct_id(*a.current());
-                       const Id ib = struct_id(*b.current());
-                       if (ia.client != ib.client) return ia.client > ib.client;
-                       if (ia.clock != ib.clock) return ia.clock < ib.clock;
-                       return !is_skip(*a.current()) && is_skip(*b.current());
-                     });
+    std::stable_sort(readers.begin(), readers.end(), [](const StructReader& a, const StructReader& b) {
+      const Id ia = struct_id(*a.current());
+      const Id ib = struct_id(*b.current());
+      if (ia.client != ib.client) return ia.client > ib.client;
+      if (ia.clock != ib.clock) return ia.clock < ib.clock;
+      return !is_skip(*a.current()) && is_skip(*b.current());
+    });
     if (readers.empty()) break;
     StructReader& reader = readers.front();
     const ClientId first_client = struct_id(*reader.current()).client;
@@ -137,8 +132,7 @@ Update merge_decoded_updates(std::vector<Update> updates) {
       const Struct* current = reader.current();
       bool iterated = false;
       // Skip what was written already.
-      while (current && end_of(*current) <= end_of(*write) &&
-             struct_id(*current).client >= struct_id(*write).client) {
+      while (current && end_of(*current) <= end_of(*write) && struct_id(*current).client >= struct_id(*write).client) {
         current = reader.next();
         iterated = true;
       }
@@ -181,8 +175,7 @@ Update merge_decoded_updates(std::vector<Update> updates) {
       reader.next();
     }
     for (const Struct* next = reader.current();
-         next && struct_id(*next).client == first_client &&
-         struct_id(*next).clock == end_of(*write) && !is_skip(*next);
+         next && struct_id(*next).client == first_client && struct_id(*next).clock == end_of(*write) && !is_skip(*next);
          next = reader.next()) {
       writer.write(std::move(*write));
       write = *next;
@@ -207,14 +200,12 @@ Update diff_decoded_update(const Update& update, const StateVector& since) {
     }
     if (end_of(*current) > known) {
       writer.write(known > id.clock ? slice(*current, known - id.clock) : *current);
-      for (const Struct* next = reader.next(); next && struct_id(*next).client == id.client;
-           next = reader.next()) {
+      for (const Struct* next = reader.next(); next && struct_id(*next).client == id.client; next = reader.next()) {
         writer.write(*next);
       }
     } else {
       for (const Struct* next = reader.current();
-           next && struct_id(*next).client == id.client && end_of(*next) <= known;
-           next = reader.next()) {
+           next && struct_id(*next).client == id.client && end_of(*next) <= known; next = reader.next()) {
       }
     }
   }

@@ -84,13 +84,9 @@ Value value_at(const Node& item, std::size_t index) {
     Value operator()(const AnyContent& c) const { return Value(c.values[index]); }
     Value operator()(const BinaryContent& c) const { return Value(c.bytes); }
     Value operator()(const TypeContent&) const { return type_value(item.type); }
-    Value operator()(const JsonContent& c) const {
-      return Value(Value::LegacyJson{c.values[index]});
-    }
+    Value operator()(const JsonContent& c) const { return Value(Value::LegacyJson{c.values[index]}); }
     Value operator()(const EmbedContent& c) const { return Value(Value::Embed{c.json}); }
-    Value operator()(const DocContent& c) const {
-      return Value(Value::SubDocument{c.guid, c.options});
-    }
+    Value operator()(const DocContent& c) const { return Value(Value::SubDocument{c.guid, c.options}); }
     Value operator()(const StringContent& c) const {
       // One UTF-16 unit; half of a surrogate pair reads as U+FFFD.
       const auto from = utf8::cut_at_utf16_offset(c.text, index);
@@ -109,8 +105,7 @@ bool live(const Node* node) { return node && !node->deleted; }
 // --- Writing.
 
 // A new item of our client between `left` and `right`, placed and integrated.
-Node* insert_item(DocState& doc, Branch& parent, Node* left, Node* right, const std::string* key,
-                  Content content) {
+Node* insert_item(DocState& doc, Branch& parent, Node* left, Node* right, const std::string* key, Content content) {
   Node* node = doc.new_item(doc.next_id(), left, right, &parent, key, std::move(content));
   if (const auto* type = std::get_if<TypeContent>(&node->content)) {
     node->type = std::make_shared<Branch>();
@@ -186,8 +181,7 @@ struct TextPosition {
     if (format.json != "null") attributes.emplace_back(format.key, format.json);
   }
   void forward() {
-    if (const auto* format = std::get_if<FormatContent>(&right->content);
-        format && !right->deleted) {
+    if (const auto* format = std::get_if<FormatContent>(&right->content); format && !right->deleted) {
       apply_format(*format);
     }
     left = right;
@@ -269,8 +263,7 @@ std::expected<void, Error> MapRef::insert(WriteTxn& txn, std::string_view key, A
   return {};
 }
 
-std::expected<void, Error> MapRef::insert_bytes(WriteTxn& txn, std::string_view key,
-                                                Bytes bytes) const {
+std::expected<void, Error> MapRef::insert_bytes(WriteTxn& txn, std::string_view key, Bytes bytes) const {
   auto w = LUMIVALE_TRY(writable(*this, txn));
   map_set(*w.doc, *w.branch, key, BinaryContent{std::move(bytes)});
   return {};
@@ -286,8 +279,7 @@ std::expected<ArrayRef, Error> MapRef::insert_array(WriteTxn& txn, std::string_v
   return nested<ArrayRef>(map_set(*w.doc, *w.branch, key, type_content(TypeRef::Array)));
 }
 
-std::expected<TextRef, Error> MapRef::insert_text(WriteTxn& txn, std::string_view key,
-                                                  std::string_view initial) const {
+std::expected<TextRef, Error> MapRef::insert_text(WriteTxn& txn, std::string_view key, std::string_view initial) const {
   auto w = LUMIVALE_TRY(writable(*this, txn));
   auto text = nested<TextRef>(map_set(*w.doc, *w.branch, key, type_content(TypeRef::Text)));
   LUMIVALE_TRY(text.insert(txn, 0, initial));
@@ -334,8 +326,8 @@ std::vector<Value> ArrayRef::to_vector(const ReadTxn& txn) const {
 namespace {
 
 // Inserts one content at `index` (or after the very last item when `push`).
-std::expected<Node*, Error> list_insert(const SharedRef& ref, WriteTxn& txn, std::size_t index,
-                                        bool push, Content content) {
+std::expected<Node*, Error> list_insert(const SharedRef& ref, WriteTxn& txn, std::size_t index, bool push,
+                                        Content content) {
   auto w = LUMIVALE_TRY(writable(ref, txn));
   Branch& list = *w.branch;
   if (push) return list_insert_after(*w.doc, list, list.end, std::move(content));
@@ -344,8 +336,7 @@ std::expected<Node*, Error> list_insert(const SharedRef& ref, WriteTxn& txn, std
   return list_insert_after(*w.doc, list, left, std::move(content));
 }
 
-std::expected<void, Error> list_insert_values(const SharedRef& ref, WriteTxn& txn,
-                                              std::size_t index, bool push,
+std::expected<void, Error> list_insert_values(const SharedRef& ref, WriteTxn& txn, std::size_t index, bool push,
                                               std::span<const Any> values) {
   if (values.empty()) {
     auto w = LUMIVALE_TRY(writable(ref, txn));
@@ -359,14 +350,13 @@ std::expected<void, Error> list_insert_values(const SharedRef& ref, WriteTxn& tx
 }
 
 template <class Ref>
-std::expected<Ref, Error> list_insert_type(const SharedRef& ref, WriteTxn& txn, std::size_t index,
-                                           bool push, TypeRef kind) {
+std::expected<Ref, Error> list_insert_type(const SharedRef& ref, WriteTxn& txn, std::size_t index, bool push,
+                                           TypeRef kind) {
   auto inserted = LUMIVALE_TRY(list_insert(ref, txn, index, push, type_content(kind)));
   return nested<Ref>(inserted);
 }
 
-std::expected<TextRef, Error> list_insert_text(const SharedRef& ref, WriteTxn& txn,
-                                               std::size_t index, bool push,
+std::expected<TextRef, Error> list_insert_text(const SharedRef& ref, WriteTxn& txn, std::size_t index, bool push,
                                                std::string_view initial) {
   auto text = list_insert_type<TextRef>(ref, txn, index, push, TypeRef::Text);
   if (!text) return text;
@@ -374,21 +364,19 @@ std::expected<TextRef, Error> list_insert_text(const SharedRef& ref, WriteTxn& t
   return text;
 }
 
-std::expected<void, Error> list_insert_bytes(const SharedRef& ref, WriteTxn& txn, std::size_t index,
-                                             bool push, Bytes bytes) {
+std::expected<void, Error> list_insert_bytes(const SharedRef& ref, WriteTxn& txn, std::size_t index, bool push,
+                                             Bytes bytes) {
   LUMIVALE_TRY(list_insert(ref, txn, index, push, BinaryContent{std::move(bytes)}));
   return {};
 }
 
 }  // namespace
 
-std::expected<void, Error> ArrayRef::insert(WriteTxn& txn, std::size_t index,
-                                            std::span<const Any> values) const {
+std::expected<void, Error> ArrayRef::insert(WriteTxn& txn, std::size_t index, std::span<const Any> values) const {
   return list_insert_values(*this, txn, index, false, values);
 }
 
-std::expected<void, Error> ArrayRef::insert_bytes(WriteTxn& txn, std::size_t index,
-                                                  Bytes bytes) const {
+std::expected<void, Error> ArrayRef::insert_bytes(WriteTxn& txn, std::size_t index, Bytes bytes) const {
   return list_insert_bytes(*this, txn, index, false, std::move(bytes));
 }
 
@@ -400,8 +388,7 @@ std::expected<ArrayRef, Error> ArrayRef::insert_array(WriteTxn& txn, std::size_t
   return list_insert_type<ArrayRef>(*this, txn, index, false, TypeRef::Array);
 }
 
-std::expected<TextRef, Error> ArrayRef::insert_text(WriteTxn& txn, std::size_t index,
-                                                    std::string_view initial) const {
+std::expected<TextRef, Error> ArrayRef::insert_text(WriteTxn& txn, std::size_t index, std::string_view initial) const {
   return list_insert_text(*this, txn, index, false, initial);
 }
 
@@ -421,13 +408,11 @@ std::expected<ArrayRef, Error> ArrayRef::push_back_array(WriteTxn& txn) const {
   return list_insert_type<ArrayRef>(*this, txn, 0, true, TypeRef::Array);
 }
 
-std::expected<TextRef, Error> ArrayRef::push_back_text(WriteTxn& txn,
-                                                       std::string_view initial) const {
+std::expected<TextRef, Error> ArrayRef::push_back_text(WriteTxn& txn, std::string_view initial) const {
   return list_insert_text(*this, txn, 0, true, initial);
 }
 
-std::expected<void, Error> ArrayRef::remove_range(WriteTxn& txn, std::size_t index,
-                                                  std::size_t length) const {
+std::expected<void, Error> ArrayRef::remove_range(WriteTxn& txn, std::size_t index, std::size_t length) const {
   auto w = LUMIVALE_TRY(writable(*this, txn));
   Branch& list = *w.branch;
   if (index > list.length || length > list.length - index) return out_of_range(index + length);
@@ -467,8 +452,7 @@ std::string TextRef::to_string(const ReadTxn& txn) const {
   return out;
 }
 
-std::expected<void, Error> TextRef::insert(WriteTxn& txn, std::size_t index,
-                                           std::string_view text) const {
+std::expected<void, Error> TextRef::insert(WriteTxn& txn, std::size_t index, std::string_view text) const {
   auto w = LUMIVALE_TRY(writable(*this, txn));
   Branch& branch = *w.branch;
   if (index > branch.length) return out_of_range(index);
@@ -489,8 +473,7 @@ std::expected<void, Error> TextRef::insert(WriteTxn& txn, std::size_t index,
   return {};
 }
 
-std::expected<void, Error> TextRef::remove_range(WriteTxn& txn, std::size_t index,
-                                                 std::size_t length) const {
+std::expected<void, Error> TextRef::remove_range(WriteTxn& txn, std::size_t index, std::size_t length) const {
   auto w = LUMIVALE_TRY(writable(*this, txn));
   Branch& branch = *w.branch;
   if (index > branch.length || length > branch.length - index) {

@@ -141,8 +141,7 @@ DeleteSet StructStore::delete_set() const {
 // ---------------------------------------------------------------------------
 // Creating and splitting structs
 
-Node* DocState::new_item(Id id, Node* left, Node* right, Branch* parent, const std::string* key,
-                         Content&& content) {
+Node* DocState::new_item(Id id, Node* left, Node* right, Branch* parent, const std::string* key, Content&& content) {
   Node* node = pool.make();
   node->id = id;
   node->left = left;

@@ -1,7 +1,7 @@
 #include "lumivale/ydoc/sync_message.hpp"
 
-#include "lumivale/ydoc/encoding.hpp"
 #include "lumivale/base/try.hpp"
+#include "lumivale/ydoc/encoding.hpp"
 
 namespace lumivale::ydoc {
 namespace {

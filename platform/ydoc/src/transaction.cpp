@@ -21,8 +21,7 @@ std::size_t try_to_merge_with_lefts(DocState& doc, ClientStore& structs, std::si
     if (!merge_nodes(*left, *right)) break;
     // The merged right one may have been a key's value or the list's end.
     if (right->is_item() && right->key) {
-      if (right->parent->current(*right->key) == right)
-        right->parent->entry(*right->key).second = left;
+      if (right->parent->current(*right->key) == right) right->parent->entry(*right->key).second = left;
     } else if (right->is_item() && right->parent->end == right) {
       right->parent->end = left;
     }
@@ -55,8 +54,7 @@ void try_merge_delete_set(DocState& doc, const DeleteSet& ds) {
     ClientStore& structs = *doc.store.find_client(client);
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
       // From the struct right of the range leftwards, so no merge target is missed.
-      std::size_t si =
-          std::min(structs.size() - 1, 1 + StructStore::find_index(structs, range->end() - 1));
+      std::size_t si = std::min(structs.size() - 1, 1 + StructStore::find_index(structs, range->end() - 1));
       while (si > 0 && structs[si]->id.clock >= range->clock) {
         const std::size_t step = 1 + try_to_merge_with_lefts(doc, structs, si);
         if (step > si) break;

@@ -28,17 +28,16 @@ struct UndoManagerState {
   Origin own_origin() const { return Origin::of_object(this); }
   std::uint64_t now() const {
     if (options.clock) return options.clock();
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::system_clock::now().time_since_epoch())
-                                          .count());
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
   }
 
   void after_transaction(Transaction& t);
   std::expected<bool, Error> pop(bool undo);
   void clear_stacks(bool undo, bool redo);
   bool in_scope(const Node* item) const;
-  Node* redo_item(Node* item, const std::unordered_set<Node*>& redo_set,
-                  const DeleteSet& insertions);
+  Node* redo_item(Node* item, const std::unordered_set<Node*>& redo_set, const DeleteSet& insertions);
   std::pair<Node*, Clock> follow_redone(Id id);
   bool deleted_by_stacks(Id id) const;
 
@@ -91,8 +90,7 @@ void iterate_structs(DocState& doc, ClientStore& structs, Clock clock, Clock len
 
 // yjs' iterateDeletedStructs over the clients in `order`.
 template <class F>
-void iterate_deleted_structs(DocState& doc, const DeleteSet& ds, const std::vector<ClientId>& order,
-                             F&& f) {
+void iterate_deleted_structs(DocState& doc, const DeleteSet& ds, const std::vector<ClientId>& order, F&& f) {
   for (const ClientId client : order) {
     const auto ranges = ds.clients().find(client);
     ClientStore* structs = doc.store.find_client(client);
@@ -131,8 +129,7 @@ DeleteSet deleted_before(const DeleteSet& all, const DeleteSet& minus, const Sta
 }  // namespace
 
 bool UndoManagerState::in_scope(const Node* item) const {
-  return std::any_of(scope.begin(), scope.end(),
-                     [&](const auto& type) { return is_parent_of(type.get(), item); });
+  return std::any_of(scope.begin(), scope.end(), [&](const auto& type) { return is_parent_of(type.get(), item); });
 }
 
 bool UndoManagerState::deleted_by_stacks(Id id) const {
@@ -142,12 +139,11 @@ bool UndoManagerState::deleted_by_stacks(Id id) const {
 }
 
 void UndoManagerState::after_transaction(Transaction& t) {
-  const bool scoped = std::any_of(scope.begin(), scope.end(), [&](const auto& type) {
-    return t.changed_parent_types.contains(type.get());
-  });
+  const bool scoped = std::any_of(scope.begin(), scope.end(),
+                                  [&](const auto& type) { return t.changed_parent_types.contains(type.get()); });
   if (!scoped) return;
-  const bool origin_tracked = t.origin == own_origin() ||
-                              std::find(tracked.begin(), tracked.end(), t.origin) != tracked.end();
+  const bool origin_tracked =
+      t.origin == own_origin() || std::find(tracked.begin(), tracked.end(), t.origin) != tracked.end();
   if (!origin_tracked) return;
   std::vector<StackItem>& stack = undoing ? redo_stack : undo_stack;
   if (undoing) {
@@ -167,10 +163,10 @@ void UndoManagerState::after_transaction(Transaction& t) {
   }
   const std::uint64_t now = this->now();
   // Signed, as yjs compares: a clock that went back still joins.
-  const bool join = last_change > 0 &&
-                    static_cast<std::int64_t>(now - last_change) <
-                        static_cast<std::int64_t>(options.capture_timeout_ms) &&
-                    !stack.empty() && !undoing && !redoing;
+  const bool join =
+      last_change > 0 &&
+      static_cast<std::int64_t>(now - last_change) < static_cast<std::int64_t>(options.capture_timeout_ms) &&
+      !stack.empty() && !undoing && !redoing;
   if (join) {
     StackItem& last = stack.back();
     // yjs' mergeDeleteSets: the last step's clients first, then the new ones.
@@ -201,8 +197,7 @@ void UndoManagerState::after_transaction(Transaction& t) {
     StackItem& item = stack.back();
     DeleteSet now_deleted = doc->store.delete_set();
     if (!join) {
-      before(item) =
-          Snapshot{deleted_before(now_deleted, t.delete_set, t.before_state), t.before_state};
+      before(item) = Snapshot{deleted_before(now_deleted, t.delete_set, t.before_state), t.before_state};
     }
     after(item) = Snapshot{std::move(now_deleted), t.after_state};
   }
@@ -239,8 +234,7 @@ std::pair<Node*, Clock> UndoManagerState::follow_redone(Id id) {
   return {node, diff};
 }
 
-Node* UndoManagerState::redo_item(Node* item, const std::unordered_set<Node*>& redo_set,
-                                  const DeleteSet& insertions) {
+Node* UndoManagerState::redo_item(Node* item, const std::unordered_set<Node*>& redo_set, const DeleteSet& insertions) {
   if (item->has_redone) return doc->clean_start(item->redone);
   // A struct collected meanwhile is no item to place next to.
   const auto usable = [](Node* node) { return node && node->is_item() ? node : nullptr; };
@@ -287,8 +281,7 @@ Node* UndoManagerState::redo_item(Node* item, const std::unordered_set<Node*>& r
       // copies, may be replaced; a value another client wrote may not.
       left = item;
       while (left && left->right &&
-             (left->right->has_redone || insertions.contains(left->right->id) ||
-              deleted_by_stacks(left->right->id))) {
+             (left->right->has_redone || insertions.contains(left->right->id) || deleted_by_stacks(left->right->id))) {
         left = left->right;
         while (left && left->has_redone) left = usable(doc->clean_start(left->redone));
       }
@@ -337,8 +330,7 @@ std::expected<bool, Error> UndoManagerState::pop(bool undo) {
     std::unordered_set<Node*> redo_set;
     iterate_deleted_structs(*doc, item.deletions(), deletion_order(item), [&](Node* node) {
       // Never re-create what this step both created and deleted.
-      if (node->is_item() && in_scope(node) && !item.insertions().contains(node->id) &&
-          redo_set.insert(node).second) {
+      if (node->is_item() && in_scope(node) && !item.insertions().contains(node->id) && redo_set.insert(node).second) {
         redo_order.push_back(node);
       }
     });
@@ -358,8 +350,7 @@ std::expected<bool, Error> UndoManagerState::pop(bool undo) {
 
 }  // namespace detail
 
-UndoManager::UndoManager(Doc& doc, UndoManagerOptions options)
-    : state_(std::make_unique<detail::UndoManagerState>()) {
+UndoManager::UndoManager(Doc& doc, UndoManagerOptions options) : state_(std::make_unique<detail::UndoManagerState>()) {
   state_->doc = &doc.state();
   state_->options = std::move(options);
   state_->doc->after_transaction_hooks.push_back(detail::UndoHook{state_.get()});
@@ -400,9 +391,7 @@ void UndoManager::add_tracked_origin(Origin origin) {
   }
 }
 
-void UndoManager::remove_tracked_origin(const Origin& origin) {
-  std::erase(state_->tracked, origin);
-}
+void UndoManager::remove_tracked_origin(const Origin& origin) { std::erase(state_->tracked, origin); }
 
 Origin UndoManager::origin() const noexcept { return state_->own_origin(); }
 

@@ -101,9 +101,9 @@ void write_struct(Encoder& out, const Struct& s, Clock offset) {
   const std::optional<Id> origin =
       offset > 0 ? std::optional<Id>(Id{item.id.client, item.id.clock + offset - 1}) : item.origin;
   const bool keyed = item.has_parent_sub || item.parent_sub.has_value();
-  out.write_u8(static_cast<std::uint8_t>(
-      content_ref(item.content) | (origin ? info_has_origin : 0) |
-      (item.right_origin ? info_has_right_origin : 0) | (keyed ? info_has_parent_sub : 0)));
+  out.write_u8(static_cast<std::uint8_t>(content_ref(item.content) | (origin ? info_has_origin : 0) |
+                                         (item.right_origin ? info_has_right_origin : 0) |
+                                         (keyed ? info_has_parent_sub : 0)));
   if (origin) write_id(out, *origin);
   if (item.right_origin) write_id(out, *item.right_origin);
   if (!origin && !item.right_origin) {
@@ -122,20 +122,17 @@ void write_struct(Encoder& out, const Struct& s, Clock offset) {
   write_content(out, item.content, offset);
 }
 
-void write_client_structs(Encoder& out, ClientId client, std::span<const Struct> structs,
-                          Clock first_offset) {
+void write_client_structs(Encoder& out, ClientId client, std::span<const Struct> structs, Clock first_offset) {
   out.write_var_uint(structs.size());
   out.write_var_uint(client);
   out.write_var_uint(structs.empty() ? 0 : struct_id(structs.front()).clock + first_offset);
-  for (std::size_t i = 0; i < structs.size(); ++i)
-    write_struct(out, structs[i], i == 0 ? first_offset : 0);
+  for (std::size_t i = 0; i < structs.size(); ++i) write_struct(out, structs[i], i == 0 ? first_offset : 0);
 }
 
 Bytes encode_update_v1(const Update& update) {
   Encoder out;
   out.write_var_uint(update.clients.size());
-  for (const ClientStructs& section : update.clients)
-    write_client_structs(out, section.client, section.structs);
+  for (const ClientStructs& section : update.clients) write_client_structs(out, section.client, section.structs);
   update.delete_set.write_v1(out);
   return out.take();
 }
@@ -194,9 +191,7 @@ std::expected<Update, Error> decode_v1(std::span<const std::uint8_t> bytes, std:
 
 }  // namespace
 
-std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> bytes) {
-  return decode_v1(bytes, 0);
-}
+std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> bytes) { return decode_v1(bytes, 0); }
 
 namespace detail {
 

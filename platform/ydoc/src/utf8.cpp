@@ -38,8 +38,7 @@ std::string make_well_formed(std::string_view text) {
   return result;
 }
 
-Cut cut_at_utf16_offset(std::string_view text, std::uint64_t offset,
-                        std::uint64_t length) noexcept {
+Cut cut_at_utf16_offset(std::string_view text, std::uint64_t offset, std::uint64_t length) noexcept {
   if (offset <= length / 2) return cut_at_utf16_offset(text, offset);
   // Nearer the end: count back from there (typing writes the tail of long items).
   std::uint64_t units = length - offset;

@@ -14,8 +14,7 @@ namespace lumivale::ydoc::utf8 {
 
 /// The length in UTF-16 code units, or none when `text` is not well-formed UTF-8;
 /// then `bad_offset` (when given) receives the offset of the first ill-formed byte.
-std::optional<std::uint64_t> utf16_length(std::string_view text,
-                                          std::size_t* bad_offset = nullptr) noexcept;
+std::optional<std::uint64_t> utf16_length(std::string_view text, std::size_t* bad_offset = nullptr) noexcept;
 
 /// `text` with each maximal ill-formed subsequence replaced by U+FFFD.
 std::string make_well_formed(std::string_view text);
@@ -32,7 +31,6 @@ struct Cut {
 };
 Cut cut_at_utf16_offset(std::string_view text, std::uint64_t offset) noexcept;
 /// The same, knowing the text's UTF-16 length: scans from the nearer end.
-Cut cut_at_utf16_offset(std::string_view text, std::uint64_t offset,
-                        std::uint64_t length) noexcept;
+Cut cut_at_utf16_offset(std::string_view text, std::uint64_t offset, std::uint64_t length) noexcept;
 
 }  // namespace lumivale::ydoc::utf8

@@ -19,14 +19,11 @@ using Ids = std::vector<ClientId>;
 
 constexpr ClientId kSelf = 1;
 
-Bytes update_of(std::vector<AwarenessEntry> entries) {
-  return AwarenessUpdate{std::move(entries)}.encode();
-}
+Bytes update_of(std::vector<AwarenessEntry> entries) { return AwarenessUpdate{std::move(entries)}.encode(); }
 
-AwarenessSummary summary(Ids change_added, Ids change_updated, Ids change_removed, Ids update_added,
-                         Ids update_updated, Ids update_removed) {
-  return {{change_added, change_updated, change_removed},
-          {update_added, update_updated, update_removed}};
+AwarenessSummary summary(Ids change_added, Ids change_updated, Ids change_removed, Ids update_added, Ids update_updated,
+                         Ids update_removed) {
+  return {{change_added, change_updated, change_removed}, {update_added, update_updated, update_removed}};
 }
 
 std::string show(const AwarenessChanges& c) {
@@ -41,8 +38,8 @@ std::string show(const AwarenessChanges& c) {
 // One received entry, after some history, with y-protocols' acceptance rules.
 struct ApplyCase {
   const char* name;
-  std::optional<std::string> local;          // our own state set before, clock 1
-  std::vector<AwarenessEntry> before;        // updates applied first, one per message
+  std::optional<std::string> local;    // our own state set before, clock 1
+  std::vector<AwarenessEntry> before;  // updates applied first, one per message
   AwarenessEntry incoming;
   std::optional<std::string> state_after;    // of incoming.client
   std::optional<std::uint64_t> clock_after;  // of incoming.client, none: never met
@@ -56,32 +53,68 @@ TEST(Awareness, apply_follows_clock_rules) {
   const std::vector<ApplyCase> cases = {
       {"unknown client at clock 0 is ignored", {}, {}, {5, 0, s}, {}, {}, none},
       {"unknown client at clock 1 is added", {}, {}, {5, 1, s}, s, 1, summary({5}, {}, {}, {5}, {}, {})},
-      {"unknown client at a high clock is added", {}, {}, {5, 900, s}, s, 900,
-       summary({5}, {}, {}, {5}, {}, {})},
+      {"unknown client at a high clock is added", {}, {}, {5, 900, s}, s, 900, summary({5}, {}, {}, {5}, {}, {})},
       {"unknown client leaving records its clock silently", {}, {}, {5, 4, "null"}, {}, 4, none},
       {"older clock is ignored", {}, {{5, 2, s}}, {5, 1, t}, s, 2, none},
       {"equal clock with a state is ignored", {}, {{5, 2, s}}, {5, 2, t}, s, 2, none},
-      {"newer clock replaces the state", {}, {{5, 2, s}}, {5, 3, t}, t, 3,
-       summary({}, {5}, {}, {}, {5}, {})},
-      {"newer clock with the same text is a renewal only", {}, {{5, 2, s}}, {5, 3, s}, s, 3,
+      {"newer clock replaces the state", {}, {{5, 2, s}}, {5, 3, t}, t, 3, summary({}, {5}, {}, {}, {5}, {})},
+      {"newer clock with the same text is a renewal only",
+       {},
+       {{5, 2, s}},
+       {5, 3, s},
+       s,
+       3,
        summary({}, {}, {}, {}, {5}, {})},
-      {"equal clock with null removes", {}, {{5, 2, s}}, {5, 2, "null"}, {}, 2,
+      {"equal clock with null removes", {}, {{5, 2, s}}, {5, 2, "null"}, {}, 2, summary({}, {}, {5}, {}, {}, {5})},
+      {"newer clock with null removes", {}, {{5, 2, s}}, {5, 7, "null"}, {}, 7, summary({}, {}, {5}, {}, {}, {5})},
+      {"null padded with JSON whitespace removes",
+       {},
+       {{5, 2, s}},
+       {5, 3, " \n null\t"},
+       {},
+       3,
        summary({}, {}, {5}, {}, {}, {5})},
-      {"newer clock with null removes", {}, {{5, 2, s}}, {5, 7, "null"}, {}, 7,
+      {"equal clock null for a removed client is ignored",
+       {},
+       {{5, 2, s}, {5, 3, "null"}},
+       {5, 3, "null"},
+       {},
+       3,
+       none},
+      {"return of a removed client is an update",
+       {},
+       {{5, 2, s}, {5, 3, "null"}},
+       {5, 4, s},
+       s,
+       4,
+       summary({}, {5}, {}, {}, {5}, {})},
+      {"newer null for a removed client is reported removed",
+       {},
+       {{5, 2, s}, {5, 3, "null"}},
+       {5, 4, "null"},
+       {},
+       4,
        summary({}, {}, {5}, {}, {}, {5})},
-      {"null padded with JSON whitespace removes", {}, {{5, 2, s}}, {5, 3, " \n null\t"}, {}, 3,
-       summary({}, {}, {5}, {}, {}, {5})},
-      {"equal clock null for a removed client is ignored", {}, {{5, 2, s}, {5, 3, "null"}},
-       {5, 3, "null"}, {}, 3, none},
-      {"return of a removed client is an update", {}, {{5, 2, s}, {5, 3, "null"}}, {5, 4, s}, s,
-       4, summary({}, {5}, {}, {}, {5}, {})},
-      {"newer null for a removed client is reported removed", {}, {{5, 2, s}, {5, 3, "null"}},
-       {5, 4, "null"}, {}, 4, summary({}, {}, {5}, {}, {}, {5})},
-      {"a peer cannot remove our live state", s, {}, {kSelf, 1, "null"}, s, 2,
+      {"a peer cannot remove our live state",
+       s,
+       {},
+       {kSelf, 1, "null"},
+       s,
+       2,
        summary({}, {}, {kSelf}, {}, {}, {kSelf})},
-      {"a later null for us bumps past its clock", s, {}, {kSelf, 9, "null"}, s, 10,
+      {"a later null for us bumps past its clock",
+       s,
+       {},
+       {kSelf, 9, "null"},
+       s,
+       10,
        summary({}, {}, {kSelf}, {}, {}, {kSelf})},
-      {"a peer may overwrite our state with a newer clock", s, {}, {kSelf, 4, t}, t, 4,
+      {"a peer may overwrite our state with a newer clock",
+       s,
+       {},
+       {kSelf, 4, t},
+       t,
+       4,
        summary({}, {kSelf}, {}, {}, {kSelf}, {})},
       {"our stale clock from a peer is ignored", s, {}, {kSelf, 1, t}, s, 1, none},
       {"null for us before we published anything", {}, {}, {kSelf, 3, "null"}, {}, 3, none},
@@ -111,8 +144,8 @@ TEST(Awareness, apply_follows_clock_rules) {
 TEST(Awareness, apply_reports_every_entry_of_one_update) {
   Awareness aw{kSelf};
   ASSERT_TRUE(aw.apply_update(update_of({{2, 1, "1"}, {3, 1, "2"}})).has_value());
-  const auto got = aw.apply_update(update_of(
-      {{4, 1, "true"}, {2, 2, "1"}, {3, 2, "null"}, {2, 3, "[5]"}, {6, 0, "0"}}));
+  const auto got =
+      aw.apply_update(update_of({{4, 1, "true"}, {2, 2, "1"}, {3, 2, "null"}, {2, 3, "[5]"}, {6, 0, "0"}}));
   ASSERT_TRUE(got.has_value());
   // Client 2 appears twice: both entries are accepted in order.
   EXPECT_EQ(show(got->change), "+[4,] ~[2,] -[3,]");
@@ -152,12 +185,9 @@ TEST(Awareness, local_state_clock_and_changes) {
   EXPECT_FALSE(aw.meta(kSelf).has_value());
   EXPECT_TRUE(aw.states().empty());
   const std::vector<LocalStep> steps = {
-      {R"({"n":"a"})", 1, "+[1,] ~[] -[]", "+[1,] ~[] -[]"},
-      {R"({"n":"a"})", 2, "+[] ~[] -[]", "+[] ~[1,] -[]"},
-      {R"({"n":"b"})", 3, "+[] ~[1,] -[]", "+[] ~[1,] -[]"},
-      {std::nullopt, 4, "+[] ~[] -[1,]", "+[] ~[] -[1,]"},
-      {"null", 5, "+[] ~[] -[1,]", "+[] ~[] -[1,]"},
-      {"0", 6, "+[1,] ~[] -[]", "+[1,] ~[] -[]"},
+      {R"({"n":"a"})", 1, "+[1,] ~[] -[]", "+[1,] ~[] -[]"}, {R"({"n":"a"})", 2, "+[] ~[] -[]", "+[] ~[1,] -[]"},
+      {R"({"n":"b"})", 3, "+[] ~[1,] -[]", "+[] ~[1,] -[]"}, {std::nullopt, 4, "+[] ~[] -[1,]", "+[] ~[] -[1,]"},
+      {"null", 5, "+[] ~[] -[1,]", "+[] ~[] -[1,]"},         {"0", 6, "+[1,] ~[] -[]", "+[1,] ~[] -[]"},
   };
   for (const LocalStep& step : steps) {
     SCOPED_TRACE(step.state.value_or("(none)"));
@@ -174,9 +204,8 @@ TEST(Awareness, local_state_clock_and_changes) {
 
 TEST(Awareness, local_state_refuses_invalid_text) {
   const std::vector<std::pair<std::string, ErrorKind>> cases = {
-      {"{", ErrorKind::InvalidJson},       {"", ErrorKind::InvalidJson},
-      {"undefined", ErrorKind::InvalidJson}, {"{'a':1}", ErrorKind::InvalidJson},
-      {"\"\xff\"", ErrorKind::InvalidUtf8},
+      {"{", ErrorKind::InvalidJson},       {"", ErrorKind::InvalidJson},         {"undefined", ErrorKind::InvalidJson},
+      {"{'a':1}", ErrorKind::InvalidJson}, {"\"\xff\"", ErrorKind::InvalidUtf8},
   };
   for (const auto& [text, kind] : cases) {
     SCOPED_TRACE(text);
@@ -220,13 +249,12 @@ TEST(Awareness, states_keep_first_seen_order) {
   Awareness aw{kSelf};
   ASSERT_TRUE(aw.apply_update(update_of({{3, 1, "3"}, {2, 1, "2"}, {5, 1, "5"}})).has_value());
   ASSERT_TRUE(aw.set_local_state("1").has_value());
-  ASSERT_TRUE(aw.apply_update(update_of({{2, 2, "22"}})).has_value());     // stays in place
-  ASSERT_TRUE(aw.apply_update(update_of({{3, 2, "null"}})).has_value());   // leaves
-  ASSERT_TRUE(aw.apply_update(update_of({{5, 2, "null"}})).has_value());   // leaves
-  ASSERT_TRUE(aw.apply_update(update_of({{3, 3, "33"}})).has_value());     // back, at the end
-  ASSERT_TRUE(aw.apply_update(update_of({{5, 3, "55"}})).has_value());     // back, at the end
-  const std::vector<AwarenessState> expected = {
-      {2, "22"}, {kSelf, "1"}, {3, "33"}, {5, "55"}};
+  ASSERT_TRUE(aw.apply_update(update_of({{2, 2, "22"}})).has_value());    // stays in place
+  ASSERT_TRUE(aw.apply_update(update_of({{3, 2, "null"}})).has_value());  // leaves
+  ASSERT_TRUE(aw.apply_update(update_of({{5, 2, "null"}})).has_value());  // leaves
+  ASSERT_TRUE(aw.apply_update(update_of({{3, 3, "33"}})).has_value());    // back, at the end
+  ASSERT_TRUE(aw.apply_update(update_of({{5, 3, "55"}})).has_value());    // back, at the end
+  const std::vector<AwarenessState> expected = {{2, "22"}, {kSelf, "1"}, {3, "33"}, {5, "55"}};
   EXPECT_EQ(aw.states(), expected);
 }
 
@@ -255,15 +283,14 @@ struct OutdatedStep {
 TEST(Awareness, outdated_rule) {
   std::int64_t now = 0;
   Awareness aw{kSelf, [&] { return now; }};
-  ASSERT_TRUE(aw.set_local_state("1").has_value());                       // t 0, clock 1
-  ASSERT_TRUE(aw.apply_update(update_of({{2, 1, "2"}})).has_value());     // t 0
+  ASSERT_TRUE(aw.set_local_state("1").has_value());                    // t 0, clock 1
+  ASSERT_TRUE(aw.apply_update(update_of({{2, 1, "2"}})).has_value());  // t 0
   now = 10000;
   ASSERT_TRUE(aw.apply_update(update_of({{3, 1, "3"}})).has_value());     // t 10000
   ASSERT_TRUE(aw.apply_update(update_of({{4, 1, "null"}})).has_value());  // met, never present
   const std::vector<OutdatedStep> steps = {
-      {14999, false, "-[]", 1}, {15000, true, "-[]", 2},    {29999, false, "-[]", 2},
-      {30000, true, "-[2,]", 3}, {39999, false, "-[]", 3}, {40000, false, "-[3,]", 3},
-      {90000, true, "-[]", 4},
+      {14999, false, "-[]", 1}, {15000, true, "-[]", 2},    {29999, false, "-[]", 2}, {30000, true, "-[2,]", 3},
+      {39999, false, "-[]", 3}, {40000, false, "-[3,]", 3}, {90000, true, "-[]", 4},
   };
   for (const OutdatedStep& step : steps) {
     SCOPED_TRACE(step.at);

@@ -148,7 +148,6 @@ class Oracle {
 // ---------------------------------------------------------------------------
 // Our side: the same line language, answered the way the oracle answers.
 
-
 Any any_of(const std::string& hex) {
   const Bytes bytes = from_hex(hex);
   Decoder in(bytes);
@@ -204,12 +203,9 @@ class Local {
     const std::string& command = t.at(0);
     if (command == "doc") {
       Peer& p = peers_.emplace_back();
-      p.doc = std::make_unique<Doc>(
-          DocOptions{.client_id = std::stoull(t[2]), .gc = t[3] == "gc"});
+      p.doc = std::make_unique<Doc>(DocOptions{.client_id = std::stoull(t[2]), .gc = t[3] == "gc"});
       auto subscription = p.doc->observe_update_v1(
-          [&p](std::span<const std::uint8_t> update, const Origin&) {
-            p.emitted.push_back(to_hex(update));
-          });
+          [&p](std::span<const std::uint8_t> update, const Origin&) { p.emitted.push_back(to_hex(update)); });
       if (!subscription) return std::unexpected(subscription.error().debug());
       p.subscription = std::move(*subscription);
       return "-";
@@ -238,8 +234,8 @@ class Local {
       p.vars.insert_or_assign(name, *made);
       return {};
     };
-    const auto make = [&](const std::string& kind, const std::string& name, auto make_map,
-                          auto make_array, auto make_text) -> std::expected<void, std::string> {
+    const auto make = [&](const std::string& kind, const std::string& name, auto make_map, auto make_array,
+                          auto make_text) -> std::expected<void, std::string> {
       if (kind == "map") return bind(name, make_map());
       if (kind == "array") return bind(name, make_array());
       return bind(name, make_text());
@@ -250,8 +246,8 @@ class Local {
     if (command == "root") {
       const std::string name = json_unquote(t[4]);
       LUMIVALE_TRY(make(
-          t[3], t[2], [&] { return p.doc->root_map(name); },
-          [&] { return p.doc->root_array(name); }, [&] { return p.doc->root_text(name); }));
+          t[3], t[2], [&] { return p.doc->root_map(name); }, [&] { return p.doc->root_array(name); },
+          [&] { return p.doc->root_text(name); }));
       return "-";
     }
     if (command == "begin") {
@@ -265,9 +261,8 @@ class Local {
       return emitted(p);
     }
     if (command == "map-set") {
-      return op([&](WriteTxn& w) {
-        return ok(std::get<MapRef>(var(t[2])).insert(w, json_unquote(t[3]), any_of(t[4])));
-      });
+      return op(
+          [&](WriteTxn& w) { return ok(std::get<MapRef>(var(t[2])).insert(w, json_unquote(t[3]), any_of(t[4]))); });
     }
     if (command == "map-set-bytes") {
       return op([&](WriteTxn& w) {
@@ -280,15 +275,12 @@ class Local {
       const std::string initial = t.size() > 6 ? json_unquote(t[6]) : std::string();
       return op([&](WriteTxn& w) {
         return make(
-            t[4], t[5], [&] { return map.insert_map(w, key); },
-            [&] { return map.insert_array(w, key); },
+            t[4], t[5], [&] { return map.insert_map(w, key); }, [&] { return map.insert_array(w, key); },
             [&] { return map.insert_text(w, key, initial); });
       });
     }
     if (command == "map-delete") {
-      return op([&](WriteTxn& w) {
-        return ok(std::get<MapRef>(var(t[2])).remove(w, json_unquote(t[3])));
-      });
+      return op([&](WriteTxn& w) { return ok(std::get<MapRef>(var(t[2])).remove(w, json_unquote(t[3]))); });
     }
     if (command == "array-insert" || command == "array-push") {
       const bool push = command == "array-push";
@@ -314,8 +306,7 @@ class Local {
           if (auto done = flush(); !done) return done;
           std::expected<void, std::string> done;
           if (kind == "bytes") {
-            done = ok(push ? array.push_back_bytes(w, from_hex(rest))
-                           : array.insert_bytes(w, index, from_hex(rest)));
+            done = ok(push ? array.push_back_bytes(w, from_hex(rest)) : array.insert_bytes(w, index, from_hex(rest)));
           } else {
             done = make(
                 kind, rest, [&] { return push ? array.push_back_map(w) : array.insert_map(w, index); },
@@ -383,14 +374,11 @@ class Local {
       return "- " + emitted(p);
     }
     if (command == "undo-manager") {
-      p.undo = std::make_unique<UndoManager>(
-          *p.doc, UndoManagerOptions{.capture_timeout_ms = std::stoull(t[2]),
-                                     .clock = [this] { return now_; },
-                                     .record_snapshots = true});
+      p.undo = std::make_unique<UndoManager>(*p.doc, UndoManagerOptions{.capture_timeout_ms = std::stoull(t[2]),
+                                                                        .clock = [this] { return now_; },
+                                                                        .record_snapshots = true});
       for (const std::string& name : testing::split(t[3], ',')) {
-        if (auto added = std::visit([&](const auto& ref) { return p.undo->add_to_scope(ref); },
-                                    var(name));
-            !added) {
+        if (auto added = std::visit([&](const auto& ref) { return p.undo->add_to_scope(ref); }, var(name)); !added) {
           return std::unexpected(added.error().debug());
         }
       }
@@ -425,8 +413,7 @@ class Local {
     }
     if (command == "sv") return to_hex(reader.state_vector().encode_v1());
     if (command == "json") {
-      return json_quote(
-          std::visit([&](const auto& ref) { return describe(reader, Value(ref)); }, var(t[2])));
+      return json_quote(std::visit([&](const auto& ref) { return describe(reader, Value(ref)); }, var(t[2])));
     }
     if (command == "sync-step1") {
       return to_hex(encode_message(SyncStep1{reader.state_vector().encode_v1()}));
@@ -479,9 +466,16 @@ struct Random {
 };
 
 const std::vector<std::string>& texts() {
-  static const std::vector<std::string> list = {
-      "a", "xyz", "\xF0\x9F\x98\x80", "\xC3\xA9", "ab\xF0\x9F\x98\x80" "c", "line\n",
-      "\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E", std::string("nul\0in", 6), "\xE4\xB8\xAD"};
+  static const std::vector<std::string> list = {"a",
+                                                "xyz",
+                                                "\xF0\x9F\x98\x80",
+                                                "\xC3\xA9",
+                                                "ab\xF0\x9F\x98\x80"
+                                                "c",
+                                                "line\n",
+                                                "\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E",
+                                                std::string("nul\0in", 6),
+                                                "\xE4\xB8\xAD"};
   return list;
 }
 
@@ -496,24 +490,32 @@ const std::vector<std::string>& keys() {
 Any random_any(Random& r, bool map_value, int depth = 0) {
   const bool bigint = map_value || depth > 0;
   switch (r.below(depth > 1 ? 12 : 14)) {
-    case 0: return Any(static_cast<double>(r.below(1000)));
-    case 1: return Any(-static_cast<double>(r.below(1u << 20)));
-    case 2: return Any(static_cast<double>(r.below(1000)) / 8.0 + 0.1);
-    case 3: return Any(r.pick(std::vector<double>{-0.0, 2147483647.0, -2147483648.0, 2147483648.0,
-                                                    1e300, std::numeric_limits<double>::infinity(),
-                                                    -std::numeric_limits<double>::infinity(),
-                                                    0.5, 4294967296.0}));
-    case 4: return bigint ? Any(static_cast<std::int64_t>(r.next() >> r.below(64)))
-                          : Any(static_cast<double>(r.below(7)));
+    case 0:
+      return Any(static_cast<double>(r.below(1000)));
+    case 1:
+      return Any(-static_cast<double>(r.below(1u << 20)));
+    case 2:
+      return Any(static_cast<double>(r.below(1000)) / 8.0 + 0.1);
+    case 3:
+      return Any(r.pick(std::vector<double>{-0.0, 2147483647.0, -2147483648.0, 2147483648.0, 1e300,
+                                            std::numeric_limits<double>::infinity(),
+                                            -std::numeric_limits<double>::infinity(), 0.5, 4294967296.0}));
+    case 4:
+      return bigint ? Any(static_cast<std::int64_t>(r.next() >> r.below(64))) : Any(static_cast<double>(r.below(7)));
     case 5:
-    case 6: return Any(r.pick(texts()));
-    case 7: return Any(Any::Null{});
-    case 8: return bigint ? Any(Any::Undefined{}) : Any(Any::Null{});
-    case 9: return Any(r.chance(0.5));
+    case 6:
+      return Any(r.pick(texts()));
+    case 7:
+      return Any(Any::Null{});
+    case 8:
+      return bigint ? Any(Any::Undefined{}) : Any(Any::Null{});
+    case 9:
+      return Any(r.chance(0.5));
     // A top-level byte array is binary content in yjs (map-set-bytes, bytes:).
-    case 10: return depth == 0 ? Any(r.pick(texts()))
-                               : Any(Bytes{static_cast<std::uint8_t>(r.below(256)), 0, 255});
-    case 11: return Any(std::string());
+    case 10:
+      return depth == 0 ? Any(r.pick(texts())) : Any(Bytes{static_cast<std::uint8_t>(r.below(256)), 0, 255});
+    case 11:
+      return Any(std::string());
     case 12: {
       Any::Array array;
       for (std::size_t n = r.below(3); n > 0; --n) array.push_back(random_any(r, bigint, depth + 1));
@@ -525,8 +527,7 @@ Any random_any(Random& r, bool map_value, int depth = 0) {
       for (std::size_t n = r.below(3); n > 0; --n) {
         std::string key = r.pick(keys());
         Any value = random_any(r, bigint, depth + 1);
-        if (std::none_of(object.begin(), object.end(),
-                         [&](const auto& entry) { return entry.first == key; })) {
+        if (std::none_of(object.begin(), object.end(), [&](const auto& entry) { return entry.first == key; })) {
           object.emplace_back(std::move(key), std::move(value));
         }
       }
@@ -540,8 +541,7 @@ Any random_any(Random& r, bool map_value, int depth = 0) {
 std::string canonical(const ReadTxn& txn, const Value& value) {
   if (const auto map = value.as_map()) {
     auto entries = map->entries(txn);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string out = "{";
     for (const auto& [key, element] : entries) out += json_quote(key) + ":" + canonical(txn, element) + ",";
     return out + "}";
@@ -615,8 +615,7 @@ class Generator {
     const std::size_t peers = 2 + random_.below(3);
     {
       std::vector<std::string> lines;
-      const std::vector<std::uint64_t> ids = {1,          2,           3,   7, 4294967296ULL,
-                                              4294967295ULL, (1ULL << 40) + 5, 1ULL << 52};
+      const std::vector<std::uint64_t> ids = {1, 2, 3, 7, 4294967296ULL, 4294967295ULL, (1ULL << 40) + 5, 1ULL << 52};
       std::vector<std::uint64_t> taken;
       for (std::size_t d = 0; d < peers; ++d) {
         std::uint64_t id;
@@ -678,9 +677,7 @@ class Generator {
     return runner_.run(lines);
   }
 
-  std::string new_var(std::size_t d) {
-    return fmt::format("d{}v{}", d, runner_.local().peer(d).next_var++);
-  }
+  std::string new_var(std::size_t d) { return fmt::format("d{}v{}", d, runner_.local().peer(d).next_var++); }
 
   // A type of peer d to edit: a root, or a type nested in it.
   std::string pick_type(std::size_t d, std::vector<std::string>& lines) {
@@ -716,11 +713,16 @@ class Generator {
 
   std::string element(std::size_t d) {
     switch (random_.below(8)) {
-      case 0: return "bytes:" + to_hex(Bytes{static_cast<std::uint8_t>(random_.below(256))});
-      case 1: return "map:" + new_var(d);
-      case 2: return "array:" + new_var(d);
-      case 3: return "text:" + new_var(d);
-      default: return "any:" + any_hex(random_any(random_, false));
+      case 0:
+        return "bytes:" + to_hex(Bytes{static_cast<std::uint8_t>(random_.below(256))});
+      case 1:
+        return "map:" + new_var(d);
+      case 2:
+        return "array:" + new_var(d);
+      case 3:
+        return "text:" + new_var(d);
+      default:
+        return "any:" + any_hex(random_any(random_, false));
     }
   }
 
@@ -783,8 +785,7 @@ class Generator {
     }
     const std::string sv = to_hex(local.peer(to).doc->read()->state_vector().encode_v1());
     const std::string diff =
-        to_hex(local.peer(from).doc->read()->encode_state_as_update_v1(
-            *StateVector::decode_v1(from_hex(sv))));
+        to_hex(local.peer(from).doc->read()->encode_state_as_update_v1(*StateVector::decode_v1(from_hex(sv))));
     return commit({fmt::format("sv {}", to), fmt::format("state {} {}", from, sv),
                    fmt::format("apply {} {} \"sync\"", to, diff)});
   }
@@ -798,8 +799,8 @@ class Generator {
     if (!taken.empty() && random_.chance(0.6)) {
       const std::string snapshot = random_.pick(taken);
       std::vector<std::string> lines = {fmt::format("snapshot-state {} {}", d, snapshot)};
-      for (const auto& [name, kind] : std::vector<std::pair<std::string, std::string>>{
-               {"m", "map"}, {"a", "array"}, {"t", "text"}}) {
+      for (const auto& [name, kind] :
+           std::vector<std::pair<std::string, std::string>>{{"m", "map"}, {"a", "array"}, {"t", "text"}}) {
         lines.push_back(fmt::format("snapshot-json {} {} \"{}\" {}", d, snapshot, name, kind));
       }
       return commit(std::move(lines));
@@ -817,8 +818,8 @@ class Generator {
       scope += fmt::format("{}r{}{}", scope.empty() ? "" : ",", d, roots[i]);
       roots.erase(i, 1);
     }
-    const std::string origins = random_.pick(
-        std::vector<std::string>{" \"local\"", " \"local\"", " none \"local\"", " none", ""});
+    const std::string origins =
+        random_.pick(std::vector<std::string>{" \"local\"", " \"local\"", " none \"local\"", " none", ""});
     return fmt::format("undo-manager {} {} {}{}", d, random_.chance(0.5) ? 0 : 500, scope, origins);
   }
 
@@ -845,8 +846,7 @@ class Generator {
       // gone. From here the two histories differ, so this one ends.
       const std::string& ours = runner_.answers().front();
       const std::string& theirs = runner_.their_answers().front();
-      if (theirs.starts_with("error Cannot read properties of undefined") &&
-          !ours.starts_with("error")) {
+      if (theirs.starts_with("error Cannot read properties of undefined") && !ours.starts_with("error")) {
         ++command_counts["(yjs threw)"];
         parted_ = true;
         return std::nullopt;
@@ -869,8 +869,7 @@ class Generator {
     Local& local = runner_.local();
     const std::size_t d = random_.below(local.size());
     const bool undoes = local.peer(d).undo != nullptr;
-    std::optional<std::string> failed =
-        undoes && random_.chance(0.25) ? undo_step(d) : edit_step(d);
+    std::optional<std::string> failed = undoes && random_.chance(0.25) ? undo_step(d) : edit_step(d);
     if (failed || !undoes || parted_) return failed;
     return commit({fmt::format("undo-stacks {}", d)});
   }
@@ -884,8 +883,7 @@ class Generator {
       std::vector<std::string> lines;
       std::vector<std::string> targets;
       for (std::size_t n = 1 + random_.below(3); n > 0; --n) targets.push_back(pick_type(d, lines));
-      const std::string origin =
-          random_.pick(std::vector<std::string>{"none", "\"local\"", "\"remote\""});
+      const std::string origin = random_.pick(std::vector<std::string>{"none", "\"local\"", "\"remote\""});
       const std::string begin = fmt::format("begin {} {}", d, origin);
       lines.push_back(begin);
       (void)local.run(begin);
@@ -920,8 +918,7 @@ class Generator {
     // A whole-state encoding relative to another peer's vector.
     std::size_t other = random_.below(peers);
     const std::string sv = to_hex(local.peer(other).doc->read()->state_vector().encode_v1());
-    return commit({fmt::format("sv {}", d), fmt::format("state {} {}", d, sv),
-                   fmt::format("state {} -", d)});
+    return commit({fmt::format("sv {}", d), fmt::format("state {} {}", d, sv), fmt::format("state {} -", d)});
   }
 
   // The transaction's lines were run here while being chosen; the answers
@@ -1004,8 +1001,10 @@ TEST(YdocDifferential, random_histories_match_yjs) {
     std::size_t high = history.steps.size();
     while (low < high) {
       const std::size_t middle = (low + high) / 2;
-      if (replay(*oracle, history, middle)) high = middle;
-      else low = middle + 1;
+      if (replay(*oracle, history, middle))
+        high = middle;
+      else
+        low = middle + 1;
     }
     // A failure the answers do not show (peers that did not converge) does
     // not shrink: then the whole history is printed.
@@ -1015,11 +1014,9 @@ TEST(YdocDifferential, random_histories_match_yjs) {
     for (std::size_t s = 0; s < high; ++s) {
       for (const std::string& line : history.steps[s]) script += "  " + line + "\n";
     }
-    ADD_FAILURE() << "seed " << seed << " (YDOC_DIFF_FIRST_SEED=" << seed
-                  << " YDOC_DIFF_SEEDS=1): " << *failed << "\n"
-                  << fmt::format("{}, {} steps:\n{}{}\n",
-                                 shrunk ? "shortest failing prefix" : "the whole history", high,
-                                 script, shrunk ? *shrunk : std::string());
+    ADD_FAILURE() << "seed " << seed << " (YDOC_DIFF_FIRST_SEED=" << seed << " YDOC_DIFF_SEEDS=1): " << *failed << "\n"
+                  << fmt::format("{}, {} steps:\n{}{}\n", shrunk ? "shortest failing prefix" : "the whole history",
+                                 high, script, shrunk ? *shrunk : std::string());
     break;
   }
   std::string summary;

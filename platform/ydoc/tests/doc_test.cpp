@@ -25,8 +25,8 @@ TEST(DocOptions, client_id_is_random_or53_bits_of_the_given_one) {
   EXPECT_NE(a.client_id(), b.client_id());  // 2^-32 chance of a false failure
   EXPECT_EQ(Doc(DocOptions{.client_id = (std::uint64_t{1} << 60) | 42}).client_id(), 42u);
   EXPECT_EQ(Doc(DocOptions{.client_id = max_safe_integer}).client_id(), max_safe_integer);
-  EXPECT_TRUE(std::regex_match(
-      a.guid(), std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  EXPECT_TRUE(
+      std::regex_match(a.guid(), std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
   EXPECT_EQ(Doc(DocOptions{.guid = "deck-1", .gc = false}).guid(), "deck-1");
   EXPECT_FALSE(Doc(DocOptions{.gc = false}).gc_enabled());
   EXPECT_TRUE(a.gc_enabled());
@@ -39,8 +39,7 @@ TEST(Transactions, one_writer_or_many_readers) {
     ASSERT_TRUE(writer.has_value());
     EXPECT_EQ(doc.write().error().kind, ErrorKind::TransactionBusy);
     EXPECT_EQ(doc.read().error().kind, ErrorKind::TransactionBusy);
-    EXPECT_EQ(doc.observe_update_v1([](auto, const Origin&) {}).error().kind,
-              ErrorKind::TransactionBusy);
+    EXPECT_EQ(doc.observe_update_v1([](auto, const Origin&) {}).error().kind, ErrorKind::TransactionBusy);
     writer->commit();
     EXPECT_FALSE(writer->is_open());
     EXPECT_TRUE(doc.read().has_value());
@@ -50,8 +49,7 @@ TEST(Transactions, one_writer_or_many_readers) {
     auto second = doc.read();
     ASSERT_TRUE(first && second);
     EXPECT_EQ(doc.write().error().kind, ErrorKind::TransactionBusy);
-    EXPECT_EQ(doc.observe_update_v1([](auto, const Origin&) {}).error().kind,
-              ErrorKind::TransactionBusy);
+    EXPECT_EQ(doc.observe_update_v1([](auto, const Origin&) {}).error().kind, ErrorKind::TransactionBusy);
   }
   EXPECT_TRUE(doc.write().has_value());
 }
@@ -79,8 +77,8 @@ TEST(UpdateObserver, one_update_per_changing_transaction_with_its_origin) {
   Doc doc = doc_with_id(1);
   MapRef map = *doc.root_map("m");
   std::vector<std::pair<std::string, Origin>> seen;
-  auto subscription = doc.observe_update_v1(
-      [&](auto update, const Origin& origin) { seen.emplace_back(to_hex(update), origin); });
+  auto subscription =
+      doc.observe_update_v1([&](auto update, const Origin& origin) { seen.emplace_back(to_hex(update), origin); });
   ASSERT_TRUE(subscription.has_value());
   { WriteTxn txn = *doc.write(Origin("local")); }  // empty: nothing
   {
@@ -231,8 +229,7 @@ TEST(Handles, refuse_what_they_cannot_do) {
     std::expected<void, Error> result;
     ErrorKind kind;
   } cases[] = {
-      {"array insert past the end", array.insert(txn, 3, std::vector<Any>{Any(3.0)}),
-       ErrorKind::IndexOutOfRange},
+      {"array insert past the end", array.insert(txn, 3, std::vector<Any>{Any(3.0)}), ErrorKind::IndexOutOfRange},
       {"array removal past the end", array.remove_range(txn, 1, 2), ErrorKind::IndexOutOfRange},
       {"text insert past the end", text.insert(txn, 4, "x"), ErrorKind::IndexOutOfRange},
       {"text removal past the end", text.remove_range(txn, 2, 2), ErrorKind::IndexOutOfRange},
@@ -288,8 +285,7 @@ TEST(Strings, ill_formed_utf8_becomes_replacement_characters) {
   EXPECT_TRUE(txn.find_map("m\xEF\xBF\xBD").has_value());
   const auto value = map.get(txn, "k\xEF\xBF\xBD");
   ASSERT_TRUE(value.has_value());
-  EXPECT_EQ(*value->as_any(),
-            Any(Any::Object{{"x\xEF\xBF\xBD", Any("v\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")}}));
+  EXPECT_EQ(*value->as_any(), Any(Any::Object{{"x\xEF\xBF\xBD", Any("v\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD")}}));
   EXPECT_EQ(text.to_string(txn), "a\xEF\xBF\xBDz");
   EXPECT_EQ(text.len(txn), 3u);
   EXPECT_TRUE(decode_update_v1(txn.encode_state_as_update_v1()).has_value());
@@ -378,8 +374,8 @@ TEST(Deviations, the_unknown_rest_of_a_known_struct_stays_with_its_left) {
 TEST(Pending, structs_wait_for_their_dependencies_and_are_encoded_meanwhile) {
   Doc source = doc_with_id(6);
   std::vector<Bytes> updates;
-  auto subscription = source.observe_update_v1(
-      [&](auto u, const Origin&) { updates.emplace_back(u.begin(), u.end()); });
+  auto subscription =
+      source.observe_update_v1([&](auto u, const Origin&) { updates.emplace_back(u.begin(), u.end()); });
   TextRef text = *source.root_text("t");
   for (const char* c : {"a", "b", "c"}) {
     WriteTxn txn = *source.write();
@@ -401,8 +397,7 @@ TEST(Pending, structs_wait_for_their_dependencies_and_are_encoded_meanwhile) {
 TEST(MergeUpdates, merges_and_diffs_as_yjs) {
   Doc doc = doc_with_id(6);
   std::vector<Update> updates;
-  auto subscription = doc.observe_update_v1(
-      [&](auto u, const Origin&) { updates.push_back(*decode_update_v1(u)); });
+  auto subscription = doc.observe_update_v1([&](auto u, const Origin&) { updates.push_back(*decode_update_v1(u)); });
   TextRef text = *doc.root_text("t");
   for (const char* c : {"a", "b", "c"}) {
     WriteTxn txn = *doc.write();
@@ -439,8 +434,8 @@ TEST(Snapshots, a_past_state_is_rebuilt_only_without_garbage_collection) {
     const Snapshot then = doc.read()->snapshot();
     {
       WriteTxn txn = *doc.write();
-      ASSERT_TRUE(text.remove_range(txn, 0, 6));   // deletes content the snapshot saw
-      ASSERT_TRUE(text.insert(txn, 5, "!"));       // and adds content it did not
+      ASSERT_TRUE(text.remove_range(txn, 0, 6));  // deletes content the snapshot saw
+      ASSERT_TRUE(text.insert(txn, 5, "!"));      // and adds content it did not
     }
     const auto past = doc.read()->encode_state_from_snapshot_v1(then);
     if (gc) {
@@ -531,8 +526,7 @@ TEST(Updates, a_long_run_applies_as_the_update_decoded_whole) {
     ReadTxn txn = *by_bytes.read();
     EXPECT_EQ(txn.state_vector(), second.read()->state_vector());
     EXPECT_FALSE(txn.has_pending());
-    EXPECT_EQ(txn.find_text("t")->to_string(txn),
-              second.read()->find_text("t")->to_string(*second.read()));
+    EXPECT_EQ(txn.find_text("t")->to_string(txn), second.read()->find_text("t")->to_string(*second.read()));
   }
 }
 

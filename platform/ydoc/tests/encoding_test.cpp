@@ -46,9 +46,9 @@ TEST(VarUint, reads_what_lib0_reads_and_refuses_the_rest) {
     const char* hex;
     std::expected<std::uint64_t, ErrorKind> expected;
   } cases[] = {
-      {"8000", 0},                  // over-long zero, as lib0 accepts
-      {"ff80808080808000", 127},    // zero padding up to eight bytes
-      {"80808080808080808000", 0},  // and beyond
+      {"8000", 0},                                                            // over-long zero, as lib0 accepts
+      {"ff80808080808000", 127},                                              // zero padding up to eight bytes
+      {"80808080808080808000", 0},                                            // and beyond
       {"8080808080808010", std::unexpected(ErrorKind::IntegerOutOfRange)},    // 2^53
       {"808080808080808010", std::unexpected(ErrorKind::IntegerOutOfRange)},  // 2^60
       {"ffffffffffffffffff01", std::unexpected(ErrorKind::IntegerOutOfRange)},

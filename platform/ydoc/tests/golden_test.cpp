@@ -60,8 +60,7 @@ T expect_value(std::expected<T, Error> result) {
 }
 
 // Decodes a fixture, returns its description and its bytes encoded again.
-std::pair<std::vector<std::string>, Bytes> decode_and_encode(const Fixture& fixture,
-                                                             const Bytes& bytes) {
+std::pair<std::vector<std::string>, Bytes> decode_and_encode(const Fixture& fixture, const Bytes& bytes) {
   if (fixture.kind == "update") {
     const Update update = expect_value(decode_update_v1(bytes));
     return {describe(update), encode_update_v1(update)};
@@ -76,8 +75,7 @@ std::pair<std::vector<std::string>, Bytes> decode_and_encode(const Fixture& fixt
   }
   if (fixture.kind == "snapshot") {
     const Snapshot snapshot = expect_value(Snapshot::decode_v1(bytes));
-    return {concat(describe(snapshot.delete_set), describe(snapshot.state_vector)),
-            snapshot.encode_v1()};
+    return {concat(describe(snapshot.delete_set), describe(snapshot.state_vector)), snapshot.encode_v1()};
   }
   if (fixture.kind == "message") {
     const Message message = expect_value(decode_message(bytes));
@@ -143,14 +141,12 @@ TEST_P(GoldenMessage, payload_decodes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Yjs, GoldenMessage, ::testing::ValuesIn(message_fixtures()),
-                         fixture_test_name);
+INSTANTIATE_TEST_SUITE_P(Yjs, GoldenMessage, ::testing::ValuesIn(message_fixtures()), fixture_test_name);
 
 TEST(GoldenFixture, manifest_lists_every_kind) {
   std::set<std::string> kinds;
   for (const Fixture& fixture : manifest()) kinds.insert(fixture.kind);
-  EXPECT_EQ(kinds, (std::set<std::string>{"awareness", "delete_set", "message", "snapshot",
-                                          "state_vector", "update"}));
+  EXPECT_EQ(kinds, (std::set<std::string>{"awareness", "delete_set", "message", "snapshot", "state_vector", "update"}));
 }
 
 // Single lib0 Any encodings: every number form, strings, bytes, containers.
@@ -186,16 +182,14 @@ TEST(GoldenOffsets, writing_from_an_offset_matches_yjs) {
     ClientId client = 0;
     Clock clock = 0;
     fields >> full_name >> client >> clock >> expected_name;
-    const Update full =
-        expect_value(decode_update_v1(read_fixture("update/" + full_name + ".bin")));
+    const Update full = expect_value(decode_update_v1(read_fixture("update/" + full_name + ".bin")));
     ASSERT_EQ(full.clients.size(), 1u);
     const auto& structs = full.clients[0].structs;
     std::size_t first = 0;
     while (struct_id(structs[first]).clock + struct_length(structs[first]) <= clock) ++first;
     Encoder out;
     out.write_var_uint(1);
-    write_client_structs(out, client, std::span(structs).subspan(first),
-                         clock - struct_id(structs[first]).clock);
+    write_client_structs(out, client, std::span(structs).subspan(first), clock - struct_id(structs[first]).clock);
     full.delete_set.write_v1(out);
     EXPECT_EQ(to_hex(out.bytes()), to_hex(read_fixture("update/" + expected_name + ".bin")));
   }

@@ -26,12 +26,9 @@ using testing::read_fixture_lines;
 using testing::to_hex;
 using testing::tokenize;
 
-
 std::string text_of(const std::string& token) { return json_unquote(token); }
 
-Origin origin_of(const std::string& token) {
-  return token == "none" ? Origin() : Origin(text_of(token));
-}
+Origin origin_of(const std::string& token) { return token == "none" ? Origin() : Origin(text_of(token)); }
 
 std::string origin_token(const Origin& origin) {
   if (origin.object()) return "undo-manager";  // the only object that makes transactions here
@@ -90,17 +87,15 @@ class ScriptRunner {
     return result;
   }
 
-  void bind(Peer& p, const std::string& var, Shared shared) {
-    p.vars.insert_or_assign(var, shared);
-  }
+  void bind(Peer& p, const std::string& var, Shared shared) { p.vars.insert_or_assign(var, shared); }
 
   template <class Ref>
   Ref var(Peer& p, const std::string& name) {
     return std::get<Ref>(p.vars.at(name));
   }
 
-  void make_type(Peer& p, const std::string& kind, const std::string& var_name, auto make_map,
-                 auto make_array, auto make_text) {
+  void make_type(Peer& p, const std::string& kind, const std::string& var_name, auto make_map, auto make_array,
+                 auto make_text) {
     if (kind == "map") {
       if (auto made = checked(make_map())) bind(p, var_name, *made);
     } else if (kind == "array") {
@@ -132,12 +127,10 @@ class ScriptRunner {
       }
       flush();
       if (kind == "bytes") {
-        checked(push ? array.push_back_bytes(w, from_hex(rest))
-                     : array.insert_bytes(w, index, from_hex(rest)));
+        checked(push ? array.push_back_bytes(w, from_hex(rest)) : array.insert_bytes(w, index, from_hex(rest)));
       } else {
         make_type(
-            p, kind, rest,
-            [&] { return push ? array.push_back_map(w) : array.insert_map(w, index); },
+            p, kind, rest, [&] { return push ? array.push_back_map(w) : array.insert_map(w, index); },
             [&] { return push ? array.push_back_array(w) : array.insert_array(w, index); },
             [&] { return push ? array.push_back_text(w) : array.insert_text(w, index); });
       }
@@ -149,8 +142,7 @@ class ScriptRunner {
   void expect_no_unmatched_updates() {
     for (std::size_t n = 0; n < peers_.size(); ++n) {
       for (const auto& [bytes, origin] : peers_[n].emitted) {
-        ADD_FAILURE() << "doc " << n << " emitted an update yjs did not: " << to_hex(bytes)
-                      << " before " << where();
+        ADD_FAILURE() << "doc " << n << " emitted an update yjs did not: " << to_hex(bytes) << " before " << where();
       }
       peers_[n].emitted.clear();
     }
@@ -163,8 +155,8 @@ class ScriptRunner {
       p.doc = std::make_unique<Doc>(DocOptions{.client_id = std::stoull(t[2]), .gc = t[3] == "gc"});
       peers_.push_back(std::move(p));
       Peer& added = peers_.back();
-      auto subscription = added.doc->observe_update_v1(
-          [&added](std::span<const std::uint8_t> update, const Origin& origin) {
+      auto subscription =
+          added.doc->observe_update_v1([&added](std::span<const std::uint8_t> update, const Origin& origin) {
             added.emitted.emplace_back(Bytes(update.begin(), update.end()), origin);
           });
       ASSERT_TRUE(subscription.has_value());
@@ -175,8 +167,8 @@ class ScriptRunner {
     if (command == "root") {
       const std::string name = text_of(t[4]);
       make_type(
-          p, t[3], t[2], [&] { return p.doc->root_map(name); },
-          [&] { return p.doc->root_array(name); }, [&] { return p.doc->root_text(name); });
+          p, t[3], t[2], [&] { return p.doc->root_map(name); }, [&] { return p.doc->root_array(name); },
+          [&] { return p.doc->root_text(name); });
     } else if (command == "begin") {
       auto opened = checked(p.doc->write(origin_of(t[2])));
       if (opened) p.txn.emplace(std::move(*opened));
@@ -191,8 +183,7 @@ class ScriptRunner {
       const std::string key = text_of(t[3]);
       const std::string initial = t.size() > 6 ? text_of(t[6]) : std::string();
       make_type(
-          p, t[4], t[5], [&] { return map.insert_map(txn(p), key); },
-          [&] { return map.insert_array(txn(p), key); },
+          p, t[4], t[5], [&] { return map.insert_map(txn(p), key); }, [&] { return map.insert_array(txn(p), key); },
           [&] { return map.insert_text(txn(p), key, initial); });
     } else if (command == "map-delete") {
       checked(var<MapRef>(p, t[2]).remove(txn(p), text_of(t[3])));
@@ -251,11 +242,9 @@ class ScriptRunner {
     } else if (command == "undo-manager") {
       // yjs' clock is not scripted: with a time-out of 0 steps never join anyway.
       p.undo = std::make_unique<UndoManager>(
-          *p.doc, UndoManagerOptions{.capture_timeout_ms = std::stoull(t[2]),
-                                     .record_snapshots = true});
+          *p.doc, UndoManagerOptions{.capture_timeout_ms = std::stoull(t[2]), .record_snapshots = true});
       for (const std::string& name : testing::split(t[3], ',')) {
-        checked(std::visit([&](const auto& ref) { return p.undo->add_to_scope(ref); },
-                           p.vars.at(name)));
+        checked(std::visit([&](const auto& ref) { return p.undo->add_to_scope(ref); }, p.vars.at(name)));
       }
       for (std::size_t i = 4; i < t.size(); ++i) p.undo->add_tracked_origin(origin_of(t[i]));
     } else if (command == "undo" || command == "redo") {
@@ -269,8 +258,8 @@ class ScriptRunner {
     } else if (command == "json") {
       const ReadTxn reader = *checked(p.doc->read());
       const std::string expected = text_of(t[3]);
-      const std::string actual = std::visit(
-          [&](const auto& ref) { return describe(reader, Value(ref)); }, p.vars.at(t[2]));
+      const std::string actual =
+          std::visit([&](const auto& ref) { return describe(reader, Value(ref)); }, p.vars.at(t[2]));
       EXPECT_EQ(actual, expected) << where();
     } else {
       FAIL() << "unknown command at " << where();
@@ -287,8 +276,7 @@ class GoldenScript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenScript, gives_the_bytes_yjs_gives) { ScriptRunner(GetParam()).run(); }
 
-INSTANTIATE_TEST_SUITE_P(Yjs, GoldenScript,
-                         ::testing::ValuesIn(read_fixture_lines("scripts/manifest.txt")),
+INSTANTIATE_TEST_SUITE_P(Yjs, GoldenScript, ::testing::ValuesIn(read_fixture_lines("scripts/manifest.txt")),
                          [](const auto& test) { return test.param; });
 
 }  // namespace

@@ -65,9 +65,7 @@ std::string join(const Range& range, Describe describe_one) {
 
 }  // namespace
 
-std::string fixture_path(std::string_view relative) {
-  return fmt::format("{}/{}", LUMIVALE_FIXTURES, relative);
-}
+std::string fixture_path(std::string_view relative) { return fmt::format("{}/{}", LUMIVALE_FIXTURES, relative); }
 
 Bytes read_fixture(std::string_view relative) {
   std::ifstream file(fixture_path(relative), std::ios::binary);
@@ -100,9 +98,7 @@ std::string describe(const Any& value) {
     std::string operator()(Any::Undefined) const { return "undefined"; }
     std::string operator()(Any::Null) const { return "null"; }
     std::string operator()(bool b) const { return b ? "true" : "false"; }
-    std::string operator()(double x) const {
-      return fmt::format("num:{:016x}", std::bit_cast<std::uint64_t>(x));
-    }
+    std::string operator()(double x) const { return fmt::format("num:{:016x}", std::bit_cast<std::uint64_t>(x)); }
     std::string operator()(std::int64_t n) const { return fmt::format("bigint:{}", n); }
     std::string operator()(const std::string& s) const { return "str:" + quote(s); }
     std::string operator()(const Bytes& b) const { return "bytes:" + bytes_hex(b); }
@@ -110,12 +106,7 @@ std::string describe(const Any& value) {
       return "[" + join(a, [](const Any& v) { return describe(v); }) + "]";
     }
     std::string operator()(const Any::Object& o) const {
-      return "{" +
-             join(o,
-                  [](const auto& entry) {
-                    return quote(entry.first) + ":" + describe(entry.second);
-                  }) +
-             "}";
+      return "{" + join(o, [](const auto& entry) { return quote(entry.first) + ":" + describe(entry.second); }) + "}";
     }
   };
   return std::visit(Describe{}, value.value());
@@ -123,20 +114,14 @@ std::string describe(const Any& value) {
 
 std::string describe(const Content& content) {
   struct Describe {
-    std::string operator()(const DeletedContent& c) const {
-      return fmt::format("deleted({})", c.length);
-    }
+    std::string operator()(const DeletedContent& c) const { return fmt::format("deleted({})", c.length); }
     std::string operator()(const JsonContent& c) const {
       return "json[" + join(c.values, [](const std::string& v) { return v; }) + "]";
     }
-    std::string operator()(const BinaryContent& c) const {
-      return "binary(" + bytes_hex(c.bytes) + ")";
-    }
+    std::string operator()(const BinaryContent& c) const { return "binary(" + bytes_hex(c.bytes) + ")"; }
     std::string operator()(const StringContent& c) const { return "string(" + quote(c.text) + ")"; }
     std::string operator()(const EmbedContent& c) const { return "embed(" + c.json + ")"; }
-    std::string operator()(const FormatContent& c) const {
-      return "format(" + quote(c.key) + "," + c.json + ")";
-    }
+    std::string operator()(const FormatContent& c) const { return "format(" + quote(c.key) + "," + c.json + ")"; }
     std::string operator()(const TypeContent& c) const {
       const auto ref = static_cast<unsigned>(c.type);
       if (c.type == TypeRef::XmlElement || c.type == TypeRef::XmlHook) {
@@ -155,8 +140,7 @@ std::string describe(const Content& content) {
 }
 
 std::string describe(const Struct& s) {
-  if (const auto* gc = std::get_if<Gc>(&s))
-    return fmt::format("gc {} len={}", describe_id(gc->id), gc->length);
+  if (const auto* gc = std::get_if<Gc>(&s)) return fmt::format("gc {} len={}", describe_id(gc->id), gc->length);
   if (const auto* skip = std::get_if<Skip>(&s)) {
     return fmt::format("skip {} len={}", describe_id(skip->id), skip->length);
   }
@@ -174,8 +158,7 @@ std::vector<std::string> describe(const DeleteSet& delete_set) {
   std::vector<std::string> lines;
   for (const auto& [client, ranges] : delete_set.clients()) {
     std::string line = fmt::format("delete {}", client);
-    for (const DeleteRange& range : ranges)
-      line += fmt::format(" {}+{}", range.clock, range.length);
+    for (const DeleteRange& range : ranges) line += fmt::format(" {}+{}", range.clock, range.length);
     lines.push_back(std::move(line));
   }
   return lines;
@@ -183,8 +166,7 @@ std::vector<std::string> describe(const DeleteSet& delete_set) {
 
 std::vector<std::string> describe(const StateVector& state_vector) {
   std::vector<std::string> lines;
-  for (const auto& [client, clock] : state_vector.clocks())
-    lines.push_back(fmt::format("clock {}:{}", client, clock));
+  for (const auto& [client, clock] : state_vector.clocks()) lines.push_back(fmt::format("clock {}:{}", client, clock));
   return lines;
 }
 
@@ -199,16 +181,10 @@ std::vector<std::string> describe(const Update& update) {
 
 std::string describe(const Message& message) {
   struct Describe {
-    std::string operator()(const SyncStep1& m) const {
-      return "sync-step1 " + bytes_hex(m.state_vector);
-    }
+    std::string operator()(const SyncStep1& m) const { return "sync-step1 " + bytes_hex(m.state_vector); }
     std::string operator()(const SyncStep2& m) const { return "sync-step2 " + bytes_hex(m.update); }
-    std::string operator()(const SyncUpdate& m) const {
-      return "sync-update " + bytes_hex(m.update);
-    }
-    std::string operator()(const AwarenessMessage& m) const {
-      return "awareness " + bytes_hex(m.update);
-    }
+    std::string operator()(const SyncUpdate& m) const { return "sync-update " + bytes_hex(m.update); }
+    std::string operator()(const AwarenessMessage& m) const { return "awareness " + bytes_hex(m.update); }
     std::string operator()(const AuthMessage& m) const {
       return m.denied_reason ? "auth-denied " + quote(*m.denied_reason) : "auth-granted";
     }
@@ -253,11 +229,21 @@ std::string json_unquote(std::string_view text, std::size_t* consumed) {
     const char escape = text[i + 1];
     i += 2;
     switch (escape) {
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
       case 'u': {
         std::uint32_t cp = hex4(i);
         i += 4;
@@ -271,7 +257,8 @@ std::string json_unquote(std::string_view text, std::size_t* consumed) {
         append_code_point(cp);
         break;
       }
-      default: out += escape;
+      default:
+        out += escape;
     }
   }
   if (consumed) *consumed = i + 1;
@@ -280,14 +267,12 @@ std::string json_unquote(std::string_view text, std::size_t* consumed) {
 
 std::string describe(const UndoManager& undo) {
   const auto ranges = [](const DeleteSet& ds) { return to_hex(Snapshot{ds, {}}.encode_v1()); };
-  const auto snapshot = [](const std::optional<Snapshot>& s) {
-    return s ? to_hex(s->encode_v1()) : std::string("-");
-  };
+  const auto snapshot = [](const std::optional<Snapshot>& s) { return s ? to_hex(s->encode_v1()) : std::string("-"); };
   const auto items = [&](std::span<const StackItem> stack) {
     std::string out;
     for (const StackItem& item : stack) {
-      out += fmt::format("{}{}/{}/{}/{}", out.empty() ? "" : ",", ranges(item.insertions()),
-                         ranges(item.deletions()), snapshot(item.before()), snapshot(item.after()));
+      out += fmt::format("{}{}/{}/{}/{}", out.empty() ? "" : ",", ranges(item.insertions()), ranges(item.deletions()),
+                         snapshot(item.before()), snapshot(item.after()));
     }
     return out;
   };

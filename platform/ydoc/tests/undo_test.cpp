@@ -19,9 +19,7 @@ struct Fixture {
       : doc(doc_with_id(1, gc)),
         map(*doc.root_map("m")),
         text(*doc.root_text("t")),
-        undo(doc, {.capture_timeout_ms = timeout,
-                   .clock = [this] { return now; },
-                   .record_snapshots = snapshots}) {
+        undo(doc, {.capture_timeout_ms = timeout, .clock = [this] { return now; }, .record_snapshots = snapshots}) {
     EXPECT_TRUE(undo.add_to_scope(map));
     EXPECT_TRUE(undo.add_to_scope(text));
     undo.add_tracked_origin(Origin("local"));
@@ -112,8 +110,7 @@ TEST(UndoOrigins, only_tracked_origins_and_the_scope_make_steps) {
       {"empty set ignores no origin", {}, Origin(), true, false},
       {"tracked text", {Origin("local")}, Origin("local"), true, true},
       {"other text", {Origin("local"), Origin("initial-history")}, Origin("remote"), true, false},
-      {"second tracked text", {Origin("local"), Origin("initial-history")},
-       Origin("initial-history"), true, true},
+      {"second tracked text", {Origin("local"), Origin("initial-history")}, Origin("initial-history"), true, true},
       {"no origin tracked", {Origin()}, Origin(), true, true},
       {"outside the scope", {Origin("local")}, Origin("local"), false, false},
   };
@@ -267,8 +264,8 @@ TEST(UndoRedo, undo_and_clear_refuse_while_a_transaction_is_open) {
 TEST(UndoRedo, the_managers_transactions_carry_its_origin) {
   Fixture f(0);
   std::vector<Origin> origins;
-  auto subscription = *f.doc.observe_update_v1(
-      [&](std::span<const std::uint8_t>, const Origin& o) { origins.push_back(o); });
+  auto subscription =
+      *f.doc.observe_update_v1([&](std::span<const std::uint8_t>, const Origin& o) { origins.push_back(o); });
   f.type(0, "a");
   (void)f.undo.undo();
   ASSERT_EQ(origins.size(), 2u);
@@ -308,8 +305,7 @@ TEST(UndoSnapshots, each_step_rebuilds_the_state_before_and_after_it) {
     const Bytes update = *f.doc.read()->encode_state_from_snapshot_v1(snapshot);
     EXPECT_TRUE(rebuilt.apply_update_v1(update));
     ReadTxn txn = *rebuilt.read();
-    return testing::describe(txn, Value(*rebuilt.root_map("m"))) + " " +
-           rebuilt.root_text("t")->to_string(txn);
+    return testing::describe(txn, Value(*rebuilt.root_map("m"))) + " " + rebuilt.root_text("t")->to_string(txn);
   };
   f.type(0, "ab");
   f.now += 10;

@@ -30,43 +30,33 @@ TEST(DecodeUpdate, refuses_malformed_updates_with_an_error_value) {
       {"no delete set", "00", ErrorKind::UnexpectedEnd, 1},
       {"trailing bytes", "00 00 ff", ErrorKind::TrailingBytes, 2},
       {"2^53 - 1 sections claimed", "ff ff ff ff ff ff ff 0f 00", ErrorKind::UnexpectedEnd, 0},
-      {"2^53 - 1 structs claimed", "01 ff ff ff ff ff ff ff 0f 01 00 00 00",
-       ErrorKind::UnexpectedEnd, 1},
-      {"client id 2^53", "01 01 80 80 80 80 80 80 80 10 00 00 01 00", ErrorKind::IntegerOutOfRange,
-       2},
+      {"2^53 - 1 structs claimed", "01 ff ff ff ff ff ff ff 0f 01 00 00 00", ErrorKind::UnexpectedEnd, 1},
+      {"client id 2^53", "01 01 80 80 80 80 80 80 80 10 00 00 01 00", ErrorKind::IntegerOutOfRange, 2},
       {"struct kind 11", one_section("0b 01"), ErrorKind::UnknownContentRef, 4, 11},
       {"struct kind 31", one_section("1f 01"), ErrorKind::UnknownContentRef, 4, 31},
       {"shared type kind 7", one_section("07 01 01 6d 07"), ErrorKind::UnknownTypeRef, 8, 7},
       {"shared type kind 200", one_section("07 01 01 6d c8 01"), ErrorKind::UnknownTypeRef, 8, 200},
       {"parent marker 2", one_section("04 02 01 61"), ErrorKind::InvalidParentInfo, 5, 2},
-      {"string of 2^50 bytes", one_section("04 01 01 74 80 80 80 80 80 80 80 02 61"),
-       ErrorKind::UnexpectedEnd, 8},
-      {"string of 2^60 bytes", one_section("04 01 01 74 80 80 80 80 80 80 80 80 10 61"),
-       ErrorKind::IntegerOutOfRange, 8},
-      {"binary of 2^50 bytes", one_section("03 01 01 74 80 80 80 80 80 80 80 02 61"),
-       ErrorKind::UnexpectedEnd, 8},
-      {"2^50 Any values", one_section("08 01 01 74 80 80 80 80 80 80 80 02 7e"),
-       ErrorKind::UnexpectedEnd, 8},
+      {"string of 2^50 bytes", one_section("04 01 01 74 80 80 80 80 80 80 80 02 61"), ErrorKind::UnexpectedEnd, 8},
+      {"string of 2^60 bytes", one_section("04 01 01 74 80 80 80 80 80 80 80 80 10 61"), ErrorKind::IntegerOutOfRange,
+       8},
+      {"binary of 2^50 bytes", one_section("03 01 01 74 80 80 80 80 80 80 80 02 61"), ErrorKind::UnexpectedEnd, 8},
+      {"2^50 Any values", one_section("08 01 01 74 80 80 80 80 80 80 80 02 7e"), ErrorKind::UnexpectedEnd, 8},
       {"over-long UTF-8 string", one_section("04 01 01 74 02 c0 80"), ErrorKind::InvalidUtf8, 9},
-      {"surrogate in a string", one_section("04 01 01 74 04 61 ed a0 80"), ErrorKind::InvalidUtf8,
-       10},
-      {"code point above U+10FFFF", one_section("04 01 01 74 04 f4 90 80 80"),
-       ErrorKind::InvalidUtf8, 9},
-      {"string cut inside a character", one_section("04 01 01 74 02 61 e2"), ErrorKind::InvalidUtf8,
-       10},
+      {"surrogate in a string", one_section("04 01 01 74 04 61 ed a0 80"), ErrorKind::InvalidUtf8, 10},
+      {"code point above U+10FFFF", one_section("04 01 01 74 04 f4 90 80 80"), ErrorKind::InvalidUtf8, 9},
+      {"string cut inside a character", one_section("04 01 01 74 02 61 e2"), ErrorKind::InvalidUtf8, 10},
       {"root name", one_section("04 01 01 ff 01 61"), ErrorKind::InvalidUtf8, 7},
       {"map key", one_section("28 01 01 6d 01 ff 01 77 01 76"), ErrorKind::InvalidUtf8, 9},
       {"Any string", one_section("28 01 01 6d 01 6b 01 77 01 ff"), ErrorKind::InvalidUtf8, 13},
       {"format key", one_section("06 01 01 74 01 ff 04 6e 75 6c 6c"), ErrorKind::InvalidUtf8, 9},
       {"sub-document guid", one_section("09 01 01 6d 01 ff 76 00"), ErrorKind::InvalidUtf8, 9},
       {"embed that is not JSON", one_section("05 01 01 74 01 7b"), ErrorKind::InvalidJson, 8},
-      {"format value undefined", one_section("06 01 01 74 01 62 09 75 6e 64 65 66 69 6e 65 64"),
-       ErrorKind::InvalidJson, 10},
-      {"legacy JSON with quotes", one_section("02 01 01 6c 01 07 7b 27 61 27 3a 31 7d"),
-       ErrorKind::InvalidJson, 9},
+      {"format value undefined", one_section("06 01 01 74 01 62 09 75 6e 64 65 66 69 6e 65 64"), ErrorKind::InvalidJson,
+       10},
+      {"legacy JSON with quotes", one_section("02 01 01 6c 01 07 7b 27 61 27 3a 31 7d"), ErrorKind::InvalidJson, 9},
       {"unknown Any tag", one_section("08 01 01 61 01 73"), ErrorKind::UnknownAnyTag, 9, 0x73},
-      {"empty section", "02 00 01 00 01 02 00 04 01 01 74 01 61 00", ErrorKind::EmptyClientSection,
-       1, 1},
+      {"empty section", "02 00 01 00 01 02 00 04 01 01 74 01 61 00", ErrorKind::EmptyClientSection, 1, 1},
       {"second section of a client", "02 01 01 00 04 01 01 74 01 61 01 01 01 04 01 01 74 01 62 00",
        ErrorKind::DuplicateClient, 10, 1},
       {"GC of length 0", one_section("00 00"), ErrorKind::EmptyStruct, 4},
@@ -74,10 +64,8 @@ TEST(DecodeUpdate, refuses_malformed_updates_with_an_error_value) {
       {"empty string", one_section("04 01 01 74 00"), ErrorKind::EmptyStruct, 8},
       {"no Any values", one_section("08 01 01 61 00"), ErrorKind::EmptyStruct, 8},
       {"deleted content of length 0", one_section("01 01 01 61 00"), ErrorKind::EmptyStruct, 8},
-      {"struct past clock 2^53 - 1", "01 01 01 ff ff ff ff ff ff ff 0f 00 01 00",
-       ErrorKind::ClockOverflow, 11, 1},
-      {"delete range past 2^53 - 1", "00 01 07 01 ff ff ff ff ff ff ff 0f 01",
-       ErrorKind::ClockOverflow, 4, 7},
+      {"struct past clock 2^53 - 1", "01 01 01 ff ff ff ff ff ff ff 0f 00 01 00", ErrorKind::ClockOverflow, 11, 1},
+      {"delete range past 2^53 - 1", "00 01 07 01 ff ff ff ff ff ff ff 0f 01", ErrorKind::ClockOverflow, 4, 7},
       {"delete set cut short", "00 01 01 01 00", ErrorKind::UnexpectedEnd, 3},
   };
   for (const auto& c : cases) {
@@ -185,8 +173,8 @@ TEST(SplitContent, splits_runs_and_merges_them_back) {
 }
 
 TEST(SplitContent, leaves_single_unit_kinds_whole) {
-  Content kinds[] = {BinaryContent{{1}}, EmbedContent{"{}"}, FormatContent{"b", "true"},
-                     TypeContent{TypeRef::Map, ""}, DocContent{"g", Any(Any::Object{})}};
+  Content kinds[] = {BinaryContent{{1}}, EmbedContent{"{}"}, FormatContent{"b", "true"}, TypeContent{TypeRef::Map, ""},
+                     DocContent{"g", Any(Any::Object{})}};
   for (Content& content : kinds) {
     SCOPED_TRACE(content.index());
     EXPECT_FALSE(split_content(content, 1).has_value());
@@ -233,9 +221,8 @@ TEST(DeleteSet, sorts_merges_and_finds_ranges) {
   const struct {
     Id id;
     bool deleted;
-  } probes[] = {{{2, 0}, true},  {{2, 3}, true},  {{2, 4}, false},
-                {{2, 9}, false}, {{2, 14}, true}, {{2, 15}, false},
-                {{1, 4}, false}, {{1, 5}, true},  {{3, 0}, false}};
+  } probes[] = {{{2, 0}, true},   {{2, 3}, true},  {{2, 4}, false}, {{2, 9}, false}, {{2, 14}, true},
+                {{2, 15}, false}, {{1, 4}, false}, {{1, 5}, true},  {{3, 0}, false}};
   for (const auto& probe : probes) {
     EXPECT_EQ(ds.contains(probe.id), probe.deleted) << probe.id.client << ":" << probe.id.clock;
   }

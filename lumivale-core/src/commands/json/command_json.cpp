@@ -6,13 +6,9 @@ namespace lumivale::core {
 
 json::Result<Command> command_from_text(std::string_view text) { return json::from_text<Command>(text); }
 
-json::Result<Command> command_from_value(const json::Value& value) {
-  return json::from_value<Command>(value);
-}
+json::Result<Command> command_from_value(const json::Value& value) { return json::from_value<Command>(value); }
 
-std::string command_to_text(const Command& command, json::Layout layout) {
-  return json::to_text(command, layout);
-}
+std::string command_to_text(const Command& command, json::Layout layout) { return json::to_text(command, layout); }
 
 json::Value command_to_value(const Command& command) { return json::to_value(command); }
 

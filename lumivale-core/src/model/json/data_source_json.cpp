@@ -2,9 +2,7 @@
 
 namespace lumivale::core {
 
-json::Result<CsvSnapshot> parse_csv_snapshot_text(std::string_view text) {
-  return json::from_text<CsvSnapshot>(text);
-}
+json::Result<CsvSnapshot> parse_csv_snapshot_text(std::string_view text) { return json::from_text<CsvSnapshot>(text); }
 
 json::Result<DataAggregate> parse_data_aggregate_text(std::string_view text) {
   return json::from_text<DataAggregate>(text);

@@ -66,9 +66,7 @@ json::Result<std::vector<Element>> elements_from_text(std::string_view text) {
   return json::from_text<std::vector<Element>>(text);
 }
 
-std::string element_to_text(const Element& element, json::Layout layout) {
-  return json::to_text(element, layout);
-}
+std::string element_to_text(const Element& element, json::Layout layout) { return json::to_text(element, layout); }
 
 std::string elements_to_text(const std::vector<Element>& elements, json::Layout layout) {
   return json::to_text(elements, layout);
@@ -76,9 +74,7 @@ std::string elements_to_text(const std::vector<Element>& elements, json::Layout 
 
 json::Value elements_to_value(const std::vector<Element>& elements) { return json::to_value(elements); }
 
-std::string element_kind_to_text(const ElementKind& kind, json::Layout layout) {
-  return json::to_text(kind, layout);
-}
+std::string element_kind_to_text(const ElementKind& kind, json::Layout layout) { return json::to_text(kind, layout); }
 
 json::Value element_kind_to_value(const ElementKind& kind) { return json::to_value(kind); }
 

@@ -92,9 +92,7 @@ json::Result<TextAlign> text_align_from_json_value(const json::Value& value) { r
 json::Result<VAlign> valign_from_json_value(const json::Value& value) { return read<VAlign>(value); }
 json::Result<FontWeight> font_weight_from_json_value(const json::Value& value) { return read<FontWeight>(value); }
 json::Result<ChartKind> chart_kind_from_json_value(const json::Value& value) { return read<ChartKind>(value); }
-json::Result<Orientation> orientation_from_json_value(const json::Value& value) {
-  return read<Orientation>(value);
-}
+json::Result<Orientation> orientation_from_json_value(const json::Value& value) { return read<Orientation>(value); }
 json::Result<Stacking> stacking_from_json_value(const json::Value& value) { return read<Stacking>(value); }
 
 json::Result<std::optional<std::pair<double, double>>> stroke_dash_from_json_value(const json::Value& value) {

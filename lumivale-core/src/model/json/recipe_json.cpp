@@ -13,7 +13,7 @@ namespace {
 struct TargetWire {
   std::string kind;
   SlideId slide;
-  std::optional<std::string> key;       // null reads as absent
+  std::optional<std::string> key;  // null reads as absent
   std::optional<ElementId> element;
 };
 

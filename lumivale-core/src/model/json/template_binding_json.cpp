@@ -51,9 +51,7 @@ std::string slot_values_to_text(const std::map<std::string, SlotValue>& values, 
 
 json::Value slot_value_to_value(const SlotValue& value) { return json::to_value(value); }
 
-std::string override_to_text(const Override& retouch, json::Layout layout) {
-  return json::to_text(retouch, layout);
-}
+std::string override_to_text(const Override& retouch, json::Layout layout) { return json::to_text(retouch, layout); }
 
 json::Value overrides_to_value(const std::vector<Override>& overrides) { return json::to_value(overrides); }
 

@@ -39,9 +39,15 @@ namespace lumivale::json {
 Result<void> Codec<core::TemplateDimension>::read(Source& source, core::TemplateDimension& out) {
   auto found = LUMIVALE_TRY(source.take_scalar());
   switch (found.kind) {
-    case Scalar::Kind::U64: out = static_cast<double>(found.u64); return {};
-    case Scalar::Kind::I64: out = static_cast<double>(found.i64); return {};
-    case Scalar::Kind::F64: out = found.f64; return {};
+    case Scalar::Kind::U64:
+      out = static_cast<double>(found.u64);
+      return {};
+    case Scalar::Kind::I64:
+      out = static_cast<double>(found.i64);
+      return {};
+    case Scalar::Kind::F64:
+      out = found.f64;
+      return {};
     case Scalar::Kind::String:
       if (found.string == "fill") {
         out = core::TemplateDimension::fill();
@@ -49,7 +55,8 @@ Result<void> Codec<core::TemplateDimension>::read(Source& source, core::Template
       }
       return std::unexpected(source.fix(
           msg::custom("invalid dimension " + quote_for_message(found.string) + ": expected a number or \"fill\"")));
-    default: return std::unexpected(source.fix(msg::no_variant_matched("Repr")));
+    default:
+      return std::unexpected(source.fix(msg::no_variant_matched("Repr")));
   }
 }
 
@@ -97,13 +104,9 @@ std::string template_file_text(const Template& tmpl) { return json::to_text(tmpl
 
 json::Result<Template> template_from_text(std::string_view text) { return json::from_text<Template>(text); }
 
-json::Result<Template> template_from_value(const json::Value& value) {
-  return json::from_value<Template>(value);
-}
+json::Result<Template> template_from_value(const json::Value& value) { return json::from_value<Template>(value); }
 
-std::string template_to_text(const Template& tmpl, json::Layout layout) {
-  return json::to_text(tmpl, layout);
-}
+std::string template_to_text(const Template& tmpl, json::Layout layout) { return json::to_text(tmpl, layout); }
 
 json::Value template_to_value(const Template& tmpl) { return json::to_value(tmpl); }
 
@@ -111,8 +114,6 @@ json::Result<TemplateKind> template_kind_from_value(const json::Value& value) {
   return json::from_value<TemplateKind>(value);
 }
 
-std::string template_kind_to_text(const TemplateKind& kind, json::Layout layout) {
-  return json::to_text(kind, layout);
-}
+std::string template_kind_to_text(const TemplateKind& kind, json::Layout layout) { return json::to_text(kind, layout); }
 
 }  // namespace lumivale::core

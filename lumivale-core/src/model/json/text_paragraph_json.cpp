@@ -19,9 +19,12 @@ json::Error not_readable(std::string_view what) { return json::msg::custom(std::
 // Integers of either sign, clamped to the list start range; anything else fails.
 json::Result<std::uint32_t> list_start(const json::Value& value) {
   switch (value.kind()) {
-    case json::Value::Kind::U64: return clamp_list_start_unsigned(value.as_u64());
-    case json::Value::Kind::I64: return clamp_list_start(value.as_i64());
-    default: return std::unexpected(not_readable("list start is not an integer"));
+    case json::Value::Kind::U64:
+      return clamp_list_start_unsigned(value.as_u64());
+    case json::Value::Kind::I64:
+      return clamp_list_start(value.as_i64());
+    default:
+      return std::unexpected(not_readable("list start is not an integer"));
   }
 }
 
@@ -95,7 +98,8 @@ void write_text_list(json::TextWriter& writer, const TextList& list) {
 
 json::Value text_list_value(const TextList& list) {
   json::Object object;
-  list_members(list, [&](std::string_view key, json::Value value) { object.insert(std::string(key), std::move(value)); });
+  list_members(list,
+               [&](std::string_view key, json::Value value) { object.insert(std::string(key), std::move(value)); });
   return json::Value(std::move(object));
 }
 
@@ -105,7 +109,8 @@ namespace {
 // clamped, and none when not finite.
 json::Result<std::optional<LineSpacing>> line_spacing_from_value(const json::Value& value) {
   const json::Object* object = value.if_object();
-  if (object == nullptr || object->size() != 1) return std::unexpected(not_readable("line spacing is no one-key object"));
+  if (object == nullptr || object->size() != 1)
+    return std::unexpected(not_readable("line spacing is no one-key object"));
   const auto& member = object->members().front();
   LineSpacing spacing;
   if (member.key == "points") {

@@ -18,28 +18,26 @@ using forms_testing::run_cases;
 using forms_testing::shown;
 using Case = forms_testing::TextCase;
 
-
 std::string snapshot(std::string_view text) { return shown(parse_csv_snapshot_text(text)); }
 std::string aggregate(std::string_view text) { return shown(parse_data_aggregate_text(text)); }
 std::string series(std::string_view text) { return shown(parse_data_series_columns_text(text)); }
 
 std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
-const std::string kSnapshot =
-    R"({"source_sha256": "ab", "options": {"delimiter": "comma", "trim": true},)"
-    R"( "mapping": {"key_column": "k", "decimal": "point", "columns": [)"
-    R"({"source": "K", "target": "k", "kind": {"type": "text", "required": true}}]},)"
-    R"( "rows": [{"key": "1", "values": {"k": "1"}}]})";
-const std::string kSnapshotPrinted =
-    R"({"source_sha256":"ab","options":{"delimiter":"comma","trim":true},)"
-    R"("mapping":{"key_column":"k","decimal":"point","columns":[)"
-    R"({"source":"K","target":"k","kind":{"type":"text","required":true}}]},)"
-    R"("rows":[{"key":"1","values":{"k":"1"}}]})";
+const std::string kSnapshot = R"({"source_sha256": "ab", "options": {"delimiter": "comma", "trim": true},)"
+                              R"( "mapping": {"key_column": "k", "decimal": "point", "columns": [)"
+                              R"({"source": "K", "target": "k", "kind": {"type": "text", "required": true}}]},)"
+                              R"( "rows": [{"key": "1", "values": {"k": "1"}}]})";
+const std::string kSnapshotPrinted = R"({"source_sha256":"ab","options":{"delimiter":"comma","trim":true},)"
+                                     R"("mapping":{"key_column":"k","decimal":"point","columns":[)"
+                                     R"({"source":"K","target":"k","kind":{"type":"text","required":true}}]},)"
+                                     R"("rows":[{"key":"1","values":{"k":"1"}}]})";
 
 TEST(DataSourceForms, options_and_enumerations) {
   auto options = reprint<CsvOptions>;
   run_cases({
-      {options, R"({"delimiter": "tab", "trim": false, "note": [1, {"a": null}]})", R"({"delimiter":"tab","trim":false})"},
+      {options, R"({"delimiter": "tab", "trim": false, "note": [1, {"a": null}]})",
+       R"({"delimiter":"tab","trim":false})"},
       {options, R"(["semicolon", true])", R"({"delimiter":"semicolon","trim":true})"},
       {options, R"({"delimiter": {"comma": null}, "trim": true})", R"({"delimiter":"comma","trim":true})"},
       {options, R"({"delimiter": "Tab", "trim": true})",
@@ -55,7 +53,8 @@ TEST(DataSourceForms, options_and_enumerations) {
       {options, R"({"trim": true})", "error: missing field `delimiter` at line 1 column 14"},
       // The repeat is met before the closing brace, where the absent key would be.
       {options, R"({"trim": true, "trim": false})", "error: duplicate field `trim` at line 1 column 21"},
-      {options, R"({"delimiter": "tab", "trim": 1})", "error: invalid type: integer `1`, expected a boolean at line 1 column 30"},
+      {options, R"({"delimiter": "tab", "trim": 1})",
+       "error: invalid type: integer `1`, expected a boolean at line 1 column 30"},
       {options, R"(["tab"])", "error: invalid length 1, expected struct CsvOptions with 2 elements at line 1 column 7"},
       {options, R"(["tab", true, 1])", "error: trailing characters at line 1 column 15"},
       {options, R"(["tab", true,])", "error: trailing comma at line 1 column 14"},
@@ -97,7 +96,8 @@ TEST(DataSourceForms, series_columns) {
       {series, "[]", "[]"},
       {series, R"({"y": "Total"})", "error: invalid type: map, expected a sequence at line 1 column 0"},
       {one, R"({"x": "Month"})", "error: missing field `y` at line 1 column 14"},
-      {one, R"(["Month"])", "error: invalid length 1, expected struct DataSeriesColumns with 2 elements at line 1 column 9"},
+      {one, R"(["Month"])",
+       "error: invalid length 1, expected struct DataSeriesColumns with 2 elements at line 1 column 9"},
       {one, R"([null, "Total"])", R"({"x":null,"y":"Total"})"},
       {one, R"({"x": null, "x": "Month", "y": "Total"})", "error: duplicate field `x` at line 1 column 15"},
   });
@@ -108,7 +108,8 @@ TEST(DataSourceForms, rows_columns_and_kinds) {
   auto column = reprint<CsvColumn>;
   run_cases({
       {row, R"({"key": "r1", "values": {"b": "2", "a": "1", "b": "3"}})", R"({"key":"r1","values":{"a":"1","b":"3"}})"},
-      {row, R"({"key": "r1", "values": {"a": 1}})", "error: invalid type: integer `1`, expected a string at line 1 column 31"},
+      {row, R"({"key": "r1", "values": {"a": 1}})",
+       "error: invalid type: integer `1`, expected a string at line 1 column 31"},
       {row, R"({"key": "r1", "values": ["1"]})", "error: invalid type: sequence, expected a map at line 1 column 24"},
       {column, R"({"source": "A", "target": "a", "kind": {"type": "text"}})",
        "error: missing field `required` at line 1 column 55"},
@@ -174,15 +175,14 @@ TEST(DataSourceWriters, compact_record_texts) {
   EXPECT_EQ(csv_options_json({CsvDelimiter::Tab, false}), R"({"delimiter":"tab","trim":false})");
   EXPECT_EQ(csv_column_kind_json(CsvColumnKind::Number{}), R"({"type":"number"})");
   EXPECT_EQ(csv_column_kind_json(CsvColumnKind::Text{false}), R"({"type":"text","required":false})");
-  EXPECT_EQ(csv_column_json(text_column), R"({"source":"Name","target":"na\"me","kind":{"type":"text","required":true}})");
-  EXPECT_EQ(csv_mapping_json(mapping),
-            R"({"key_column":"na\"me","decimal":"comma","columns":[)"
-            R"({"source":"Name","target":"na\"me","kind":{"type":"text","required":true}},)"
-            R"({"source":"Amount","target":"amount","kind":{"type":"number"}}]})");
+  EXPECT_EQ(csv_column_json(text_column),
+            R"({"source":"Name","target":"na\"me","kind":{"type":"text","required":true}})");
+  EXPECT_EQ(csv_mapping_json(mapping), R"({"key_column":"na\"me","decimal":"comma","columns":[)"
+                                       R"({"source":"Name","target":"na\"me","kind":{"type":"text","required":true}},)"
+                                       R"({"source":"Amount","target":"amount","kind":{"type":"number"}}]})");
   const CsvSnapshot empty{"00ff", {CsvDelimiter::Semicolon, true}, {"k", DecimalSeparator::Point, {}}, {}};
-  EXPECT_EQ(csv_snapshot_json(empty),
-            R"({"source_sha256":"00ff","options":{"delimiter":"semicolon","trim":true},)"
-            R"("mapping":{"key_column":"k","decimal":"point","columns":[]},"rows":[]})");
+  EXPECT_EQ(csv_snapshot_json(empty), R"({"source_sha256":"00ff","options":{"delimiter":"semicolon","trim":true},)"
+                                      R"("mapping":{"key_column":"k","decimal":"point","columns":[]},"rows":[]})");
   auto back = parse_csv_snapshot_text(kSnapshot);
   ASSERT_TRUE(back);
   EXPECT_EQ(parse_csv_snapshot_text(csv_snapshot_json(*back)), back);
@@ -194,15 +194,17 @@ TEST(DataSourceWriters, target_members_in_their_order) {
   const DataAggregate sum{"amount", AggregateOperation::Sum, {2, DecimalSeparator::Comma}};
   const std::string s = R"("slide":"00000000000000000000000001")";
   const std::string e = R"("element":"00000000000000000000000002")";
-  const std::string a = R"("aggregate":{"column":"amount","operation":"sum","format":{"decimals":2,"decimal":"comma"}})";
-  EXPECT_EQ(data_target_json(DataTarget::Text{slide, element, sum}), R"({"kind":"text",)" + s + "," + e + "," + a + "}");
+  const std::string a =
+      R"("aggregate":{"column":"amount","operation":"sum","format":{"decimals":2,"decimal":"comma"}})";
+  EXPECT_EQ(data_target_json(DataTarget::Text{slide, element, sum}),
+            R"({"kind":"text",)" + s + "," + e + "," + a + "}");
   EXPECT_EQ(data_target_json(DataTarget::TextSlot{slide, "total", sum}),
             R"({"kind":"text_slot",)" + s + R"(,"slot":"total",)" + a + "}");
   EXPECT_EQ(data_target_json(DataTarget::Slot{slide, "people", {{"name", "Name"}, {"age", "Age"}}}),
             R"({"kind":"slot",)" + s + R"(,"slot":"people","columns":{"age":"Age","name":"Name"}})");
-  EXPECT_EQ(data_target_json(DataTarget::Chart{slide, element, std::nullopt, {{std::nullopt, "y"}, {"x", "y2"}}}),
-            R"({"kind":"chart",)" + s + "," + e +
-                R"(,"category":null,"series":[{"x":null,"y":"y"},{"x":"x","y":"y2"}]})");
+  EXPECT_EQ(
+      data_target_json(DataTarget::Chart{slide, element, std::nullopt, {{std::nullopt, "y"}, {"x", "y2"}}}),
+      R"({"kind":"chart",)" + s + "," + e + R"(,"category":null,"series":[{"x":null,"y":"y"},{"x":"x","y":"y2"}]})");
   EXPECT_EQ(data_target_json(DataTarget::Chart{slide, element, "Month", {}}),
             R"({"kind":"chart",)" + s + "," + e + R"(,"category":"Month","series":[]})");
   EXPECT_EQ(data_target_json(DataTarget::Table{slide, element, {"b", "a"}}),

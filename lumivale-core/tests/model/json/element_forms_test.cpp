@@ -65,7 +65,8 @@ TEST(ElementForms, kinds_and_records) {
   auto unknown = fixture_elements().back();
   EXPECT_EQ(element_kind_tag(unknown.kind), "hexagon");
   EXPECT_EQ(unknown.kind.known(), nullptr);
-  EXPECT_EQ(json::to_text(unknown.kind), R"({"corner_radius":3,"nested":{"a":"x","z":null},"sides":[6,6.0,-1],"type":"hexagon"})");
+  EXPECT_EQ(json::to_text(unknown.kind),
+            R"({"corner_radius":3,"nested":{"a":"x","z":null},"sides":[6,6.0,-1],"type":"hexagon"})");
 
   auto first = fixture_elements().front();
   const auto* text = first.kind.as<TextElement>();
@@ -77,7 +78,8 @@ TEST(ElementForms, kinds_and_records) {
   EXPECT_EQ(first.opacity, 0.1f);
 }
 
-constexpr std::string_view element_head = R"({"id":"01HZX3M5K8Q2W7R9T4V6B1N0CD","transform":{"x":0,"y":0,"w":1,"h":1},)";
+constexpr std::string_view element_head =
+    R"({"id":"01HZX3M5K8Q2W7R9T4V6B1N0CD","transform":{"x":0,"y":0,"w":1,"h":1},)";
 
 std::string element_with(std::string_view rest) { return std::string(element_head) + std::string(rest); }
 
@@ -95,15 +97,18 @@ TEST(ElementForms, edge_cases) {
       {reprint<TextRun>, R"({"text":"a","color":[1,2,3,4]})", R"({"text":"a","color":{"r":1,"g":2,"b":3,"a":4}})"},
       {reprint<TextRun>, R"({"text":"a","highlight":null})", R"({"text":"a","highlight":null})"},
       {reprint<TextRun>, R"({"text":"a","italic":null,"size":null})", R"({"text":"a"})"},
-      {reprint<TextRun>, R"({"text":"a","italic":false,"underline":false})", R"({"text":"a","italic":false,"underline":false})"},
+      {reprint<TextRun>, R"({"text":"a","italic":false,"underline":false})",
+       R"({"text":"a","italic":false,"underline":false})"},
       {reprint<TextRun>, R"(["a",true,"bold"])", R"({"text":"a","italic":true,"weight":"bold"})"},
       {reprint<TextRun>, R"(["a",null,null,null,null,null,null,null,null])", R"({"text":"a","highlight":null})"},
-      {reprint<TextRun>, R"([])", "error: invalid length 0, expected struct TextRun with 9 elements at line 1 column 2"},
+      {reprint<TextRun>, R"([])",
+       "error: invalid length 0, expected struct TextRun with 9 elements at line 1 column 2"},
       {reprint<TextRun>, R"({"italic":true})", "error: missing field `text` at line 1 column 15"},
       {reprint<TextRun>, R"({"text":"a","weight":"heavy"})",
        "error: unknown variant `heavy`, expected one of `light`, `regular`, `medium`, `semibold`, `bold` at line 1 "
        "column 28"},
-      {reprint<ElementKind>, R"({"shape":"rectangle"})", "error: element kind: missing \"type\" tag at line 1 column 21"},
+      {reprint<ElementKind>, R"({"shape":"rectangle"})",
+       "error: element kind: missing \"type\" tag at line 1 column 21"},
       {reprint<ElementKind>, R"({"type":5})", "error: element kind: missing \"type\" tag at line 1 column 10"},
       {reprint<ElementKind>, R"(["shape"])", "error: element kind: missing \"type\" tag at line 1 column 9"},
       {reprint<ElementKind>, R"({"type":"shape"})", "error: missing field `shape` at line 1 column 16"},
@@ -114,9 +119,11 @@ TEST(ElementForms, edge_cases) {
        R"({"type":"shape","shape":"rectangle","fill":null,"stroke":null,"corner_radius":0.0})"},
       {reprint<ElementKind>, R"({"type":"shape","shape":"cloud","stroke_dash":[1,2,3]})",
        "error: invalid length 3, expected 2 elements in sequence at line 1 column 54"},
-      {reprint<ElementKind>, R"({"type":"text","content":"","font_family":"Inter","font_size":12,"weight":"regular","color":[0,0,0,255],"align":"left","valign":"top","justify":false,"runs":[],"paragraphs":[]})",
+      {reprint<ElementKind>,
+       R"({"type":"text","content":"","font_family":"Inter","font_size":12,"weight":"regular","color":[0,0,0,255],"align":"left","valign":"top","justify":false,"runs":[],"paragraphs":[]})",
        R"({"type":"text","content":"","font_family":"Inter","font_size":12.0,"weight":"regular","color":{"r":0,"g":0,"b":0,"a":255},"align":"left"})"},
-      {reprint_value<ElementKind>, R"({"type":"text","content":"","font_family":"Inter","font_size":12,"weight":"regular","color":[0,0,0,255],"align":"left"})",
+      {reprint_value<ElementKind>,
+       R"({"type":"text","content":"","font_family":"Inter","font_size":12,"weight":"regular","color":[0,0,0,255],"align":"left"})",
        R"({"align":"left","color":{"a":255,"b":0,"g":0,"r":0},"content":"","font_family":"Inter","font_size":12.0,"type":"text","weight":"regular"})"},
       {reprint<ElementKind>, R"({"type":"image","asset":"a.png","fit":"fill","mask":"none","blend":"normal"})",
        R"({"type":"image","asset":"a.png"})"},
@@ -126,7 +133,8 @@ TEST(ElementForms, edge_cases) {
        "error: invalid value: integer `-1`, expected u32 at line 1 column 62"},
       {reprint<ElementKind>, R"({"type":"icon","name":"x","color":[1,1,1,1]})",
        R"({"type":"icon","name":"x","color":{"r":1,"g":1,"b":1,"a":1},"stroke_width":2.0})"},
-      {reprint<ElementKind>, R"({"type":"shape","shape":"cloud","type":"text"})", "error: missing field `content` at line 1 column 46"},
+      {reprint<ElementKind>, R"({"type":"shape","shape":"cloud","type":"text"})",
+       "error: missing field `content` at line 1 column 46"},
       // A table kind is read as its stored record, undeclared members skipped, then normalised.
       {reprint<ElementKind>, R"({"type":"table","caption":"c","rows":[[{"text":"a"},{"text":"b"}],[{"text":"c"}]]})",
        R"({"type":"table","columns":[{"weight":1.0,"align":"left"},{"weight":1.0,"align":"left"}],)"
@@ -137,10 +145,13 @@ TEST(ElementForms, edge_cases) {
        R"("header_rows":1,"header_cols":0,"cell_padding":8.0,"font_size":18.0,"text_color":{"r":0,"g":0,"b":0,"a":255}})"},
       {reprint<ElementKind>, R"({"type":"table","columns":[]})", "error: missing field `rows` at line 1 column 29"},
       {reprint_element, element_with(icon),
-       std::string(written_head) + R"("opacity":1.0,"locked":false,"kind":{"type":"icon","name":"x","color":{"r":0,"g":0,"b":0,"a":255},"stroke_width":2.0}})"},
-      {reprint_element, element_with(R"("opacity":null,)" + icon), "error: invalid type: null, expected f32 at line 1 column 87"},
+       std::string(written_head) +
+           R"("opacity":1.0,"locked":false,"kind":{"type":"icon","name":"x","color":{"r":0,"g":0,"b":0,"a":255},"stroke_width":2.0}})"},
+      {reprint_element, element_with(R"("opacity":null,)" + icon),
+       "error: invalid type: null, expected f32 at line 1 column 87"},
       {reprint_element, element_with(R"("template_key":null,"group":null,"clip":null,"bleed":false,)" + icon),
-       std::string(written_head) + R"("opacity":1.0,"locked":false,"kind":{"type":"icon","name":"x","color":{"r":0,"g":0,"b":0,"a":255},"stroke_width":2.0}})"},
+       std::string(written_head) +
+           R"("opacity":1.0,"locked":false,"kind":{"type":"icon","name":"x","color":{"r":0,"g":0,"b":0,"a":255},"stroke_width":2.0}})"},
       {reprint_element, R"({"transform":{"x":0,"y":0,"w":1,"h":1}})", "error: missing field `id` at line 1 column 39"},
       {reprint_element, element_with(R"("group":"nope",)" + icon), "error: invalid length at line 1 column 87"},
   };
@@ -152,7 +163,7 @@ TEST(ElementOutline, commands_per_shape) {
     std::string_view shape;
     std::optional<std::size_t> commands;
   };
-  const Case cases[] = {{"ellipse", 6}, {"rectangle", 5},         {"triangle", 4},     {"arrow", 8},
+  const Case cases[] = {{"ellipse", 6}, {"rectangle", 5},       {"triangle", 4},           {"arrow", 8},
                         {"star", 11},   {"line", std::nullopt}, {"hexagon", std::nullopt}, {"path", std::nullopt}};
   for (const auto& c : cases) {
     ShapeElement shape;
@@ -168,10 +179,9 @@ TEST(ElementOutline, commands_per_shape) {
   ShapeElement star;
   star.shape = ShapeKind::of(ShapeKind::Known::Star);
   auto points = *shape_outline(star);
-  const std::pair<double, double> expected[] = {{0.5, 0},           {0.612267, 0.345478}, {0.975528, 0.345492},
-                                                {0.681652, 0.559022}, {0.793893, 0.904508}, {0.5, 0.691},
-                                                {0.206107, 0.904508}, {0.318348, 0.559022}, {0.024472, 0.345492},
-                                                {0.387733, 0.345478}};
+  const std::pair<double, double> expected[] = {
+      {0.5, 0},     {0.612267, 0.345478}, {0.975528, 0.345492}, {0.681652, 0.559022}, {0.793893, 0.904508},
+      {0.5, 0.691}, {0.206107, 0.904508}, {0.318348, 0.559022}, {0.024472, 0.345492}, {0.387733, 0.345478}};
   for (std::size_t i = 0; i < 10; ++i) {
     auto [x, y] = std::visit(
         [](const auto& command) -> std::pair<double, double> {

@@ -19,7 +19,6 @@ using forms_testing::run_cases;
 using forms_testing::shown;
 using Case = forms_testing::TextCase;
 
-
 std::string protections(std::string_view text) { return shown(parse_document_protections_text(text)); }
 std::string header(std::string_view text) { return shown(parse_outline_header_text(text)); }
 
@@ -32,8 +31,9 @@ TEST(ProtectionForms, root_record) {
   run_cases({
       {protections, R"({"schema_version": 1, )" + doc + R"(, "blocks": [], "note": {"x": [1]}})",
        R"({"schema_version":1,"document":")" + kId + R"(","blocks":[]})"},
-      {protections, R"({"blocks": [{"key": "legal", "label": "Legal", "targets": [{"kind": "element", "slide": ")" + kId +
-                        R"(", "element": ")" + kOther + R"("}]}], "schema_version": 2, )" + doc + "}\n",
+      {protections,
+       R"({"blocks": [{"key": "legal", "label": "Legal", "targets": [{"kind": "element", "slide": ")" + kId +
+           R"(", "element": ")" + kOther + R"("}]}], "schema_version": 2, )" + doc + "}\n",
        R"({"schema_version":2,"document":")" + kId + R"(","blocks":[{"key":"legal","label":"Legal","targets":[)" +
            R"({"kind":"element","slide":")" + kId + R"(","element":")" + kOther + R"("}]}]})"},
       {protections, "[1, \"" + kId + "\", []]", R"({"schema_version":1,"document":")" + kId + R"(","blocks":[]})"},
@@ -43,12 +43,14 @@ TEST(ProtectionForms, root_record) {
        "error: invalid length at line 1 column 61"},
       {protections, R"({"schema_version": 1, "document": "U)" + kId.substr(1) + R"(", "blocks": []})",
        "error: invalid character at line 1 column 62"},
-      {protections, R"({"schema_version": -1})", "error: invalid value: integer `-1`, expected u32 at line 1 column 21"},
+      {protections, R"({"schema_version": -1})",
+       "error: invalid value: integer `-1`, expected u32 at line 1 column 21"},
       {protections, R"({"schema_version": 4294967296})",
        "error: invalid value: integer `4294967296`, expected u32 at line 1 column 29"},
       {protections, "[1, \"" + kId + "\"]",
        "error: invalid length 2, expected struct DocumentProtections with 3 elements at line 1 column 33"},
-      {protections, R"({"schema_version": 1, )" + doc + R"(, "blocks": []} x)", "error: trailing characters at line 1 column 79"},
+      {protections, R"({"schema_version": 1, )" + doc + R"(, "blocks": []} x)",
+       "error: trailing characters at line 1 column 79"},
       {protections, R"({"schema_version": 1, )" + doc + R"(, "blocks": [{"key": "a", "targets": []}]})",
        "error: missing field `label` at line 1 column 102"},
   });
@@ -72,15 +74,18 @@ TEST(ProtectionForms, targets_read_whole_then_by_kind) {
        "error: invalid length 3, expected struct Wire with 4 elements at line 1 column 51"},
       // The slide identifier in either case.
       {target, R"({"kind": "template", "slide": "01arz3ndektsv4rrffq69g5fav", "key": "title"})", as_template},
-      {target, R"({"kind": "element", )" + slide + R"(, "key": "title"})", "error: missing field `element` at line 1 column 74"},
-      {target, R"({"kind": "element", )" + slide + R"(, "element": null})", "error: missing field `element` at line 1 column 75"},
+      {target, R"({"kind": "element", )" + slide + R"(, "key": "title"})",
+       "error: missing field `element` at line 1 column 74"},
+      {target, R"({"kind": "element", )" + slide + R"(, "element": null})",
+       "error: missing field `element` at line 1 column 75"},
       {target, R"({"kind": "template", )" + slide + R"(, "element": ")" + kOther + R"("})",
        "error: missing field `key` at line 1 column 100"},
       {target, R"({"kind": "Element", )" + slide + R"(, "element": ")" + kOther + R"("})",
        "error: unknown variant `Element`, expected `template` or `element` at line 1 column 99"},
       {target, R"({"slide": ")" + kId + R"("})", "error: missing field `kind` at line 1 column 39"},
       {target, R"({"kind": "template", "kind": "element"})", "error: duplicate field `kind` at line 1 column 27"},
-      {target, R"({"kind": "template", "key": null, "key": "title"})", "error: duplicate field `key` at line 1 column 39"},
+      {target, R"({"kind": "template", "key": null, "key": "title"})",
+       "error: duplicate field `key` at line 1 column 39"},
       // The key's type is refused before the kind is considered.
       {target, R"({"kind": "template", )" + slide + R"(, "key": 5})",
        "error: invalid type: integer `5`, expected a string at line 1 column 68"},
@@ -96,7 +101,8 @@ TEST(RecipeForms, variables_and_slot_targets) {
   auto slot_target = reprint<RecipeSlotTarget>;
   const std::string title_target = R"({"slide":")" + kId + R"(","slot":"title"})";
   run_cases({
-      {variable, R"({"key": "name", "label": "Client", "targets": []})", R"({"key":"name","label":"Client","targets":[]})"},
+      {variable, R"({"key": "name", "label": "Client", "targets": []})",
+       R"({"key":"name","label":"Client","targets":[]})"},
       {variable, R"({"key": "name", "targets": []})", "error: missing field `label` at line 1 column 30"},
       {variable, R"({"key": "Legal", "label": "Legal", "targets": [], "key": "Legal"})",
        "error: duplicate field `key` at line 1 column 55"},
@@ -106,9 +112,12 @@ TEST(RecipeForms, variables_and_slot_targets) {
        "error: invalid type: map, expected a sequence at line 1 column 46"},
       {slot_target, R"({"slot": "title", "slide": ")" + kId + R"("})", title_target},
       {slot_target, R"({"slide": "01arz3ndektsv4rrffq69g5fav", "slot": "title"})", title_target},
-      {slot_target, R"({"slide": ")" + kId.substr(1) + R"(", "slot": "title"})", "error: invalid length at line 1 column 37"},
-      {slot_target, R"({"slide": "01ARZ3NDEKTSV4RRFFQ69G5FAU", "slot": "title"})", "error: invalid character at line 1 column 38"},
-      {slot_target, R"({"slide": "81ARZ3NDEKTSV4RRFFQ69G5FAV", "slot": "title"})", "error: invalid character at line 1 column 38"},
+      {slot_target, R"({"slide": ")" + kId.substr(1) + R"(", "slot": "title"})",
+       "error: invalid length at line 1 column 37"},
+      {slot_target, R"({"slide": "01ARZ3NDEKTSV4RRFFQ69G5FAU", "slot": "title"})",
+       "error: invalid character at line 1 column 38"},
+      {slot_target, R"({"slide": "81ARZ3NDEKTSV4RRFFQ69G5FAV", "slot": "title"})",
+       "error: invalid character at line 1 column 38"},
       {slot_target, "[\"" + kId + "\", \"title\"]", title_target},
       // The slot text is decoded as the identifier.
       {slot_target, "[\"title\", \"" + kId + "\"]", "error: invalid length at line 1 column 8"},
@@ -118,18 +127,22 @@ TEST(RecipeForms, variables_and_slot_targets) {
 
 TEST(OutlineForms, header_before_the_outline) {
   run_cases({
-      {header, R"({"slides": [{"id": 1, "deep": )" + std::string(300, '[') + std::string(300, ']') +
-                   R"(}], "schema_version": 1, "objective": {"text": null}})",
+      {header,
+       R"({"slides": [{"id": 1, "deep": )" + std::string(300, '[') + std::string(300, ']') +
+           R"(}], "schema_version": 1, "objective": {"text": null}})",
        R"({"schema_version":1})"},
       {header, R"({"schema_version": 4294967295, "slides": "anything"})", R"({"schema_version":4294967295})"},
       {header, R"({"slides": []})", "error: missing field `schema_version` at line 1 column 14"},
       {header, R"({"schema_version": "1"})", R"(error: invalid type: string "1", expected u32 at line 1 column 22)"},
-      {header, R"({"schema_version": 1.0})", "error: invalid type: floating point `1.0`, expected u32 at line 1 column 22"},
-      {header, R"({"schema_version": 1e0})", "error: invalid type: floating point `1.0`, expected u32 at line 1 column 22"},
+      {header, R"({"schema_version": 1.0})",
+       "error: invalid type: floating point `1.0`, expected u32 at line 1 column 22"},
+      {header, R"({"schema_version": 1e0})",
+       "error: invalid type: floating point `1.0`, expected u32 at line 1 column 22"},
       {header, R"({"schema_version": -1})", "error: invalid value: integer `-1`, expected u32 at line 1 column 21"},
       {header, R"({"schema_version": 4294967296})",
        "error: invalid value: integer `4294967296`, expected u32 at line 1 column 29"},
-      {header, R"({"schema_version": 1, "schema_version": 1})", "error: duplicate field `schema_version` at line 1 column 38"},
+      {header, R"({"schema_version": 1, "schema_version": 1})",
+       "error: duplicate field `schema_version` at line 1 column 38"},
       {header, "[1]", R"({"schema_version":1})"},
       {header, "[1, 2]", "error: trailing characters at line 1 column 5"},
       {header, "[]", "error: invalid length 0, expected struct Header with 1 element at line 1 column 2"},
@@ -166,13 +179,17 @@ TEST(RecipeWriters, protected_blocks_member_of_a_pretty_manifest) {
             "      \"targets\": [\n"
             "        {\n"
             "          \"kind\": \"element\",\n"
-            "          \"slide\": \"" + kId + "\",\n"
-            "          \"element\": \"" + kOther + "\"\n"
-            "        }\n"
-            "      ]\n"
-            "    }\n"
-            "  ]\n"
-            "}");
+            "          \"slide\": \"" +
+                kId +
+                "\",\n"
+                "          \"element\": \"" +
+                kOther +
+                "\"\n"
+                "        }\n"
+                "      ]\n"
+                "    }\n"
+                "  ]\n"
+                "}");
   EXPECT_EQ(manifest(std::span(blocks).last(1)),
             "{\n"
             "  \"name\": \"M\",\n"
@@ -183,18 +200,24 @@ TEST(RecipeWriters, protected_blocks_member_of_a_pretty_manifest) {
             "      \"targets\": [\n"
             "        {\n"
             "          \"kind\": \"template\",\n"
-            "          \"slide\": \"" + kId + "\",\n"
-            "          \"key\": \"title\"\n"
-            "        },\n"
-            "        {\n"
-            "          \"kind\": \"element\",\n"
-            "          \"slide\": \"" + kId + "\",\n"
-            "          \"element\": \"" + kOther + "\"\n"
-            "        }\n"
-            "      ]\n"
-            "    }\n"
-            "  ]\n"
-            "}");
+            "          \"slide\": \"" +
+                kId +
+                "\",\n"
+                "          \"key\": \"title\"\n"
+                "        },\n"
+                "        {\n"
+                "          \"kind\": \"element\",\n"
+                "          \"slide\": \"" +
+                kId +
+                "\",\n"
+                "          \"element\": \"" +
+                kOther +
+                "\"\n"
+                "        }\n"
+                "      ]\n"
+                "    }\n"
+                "  ]\n"
+                "}");
   // What is written reads back as the same blocks.
   auto read = json::from_text<json::RawJsonMap>(manifest(blocks));
   ASSERT_TRUE(read);

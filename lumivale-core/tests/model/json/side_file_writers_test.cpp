@@ -47,12 +47,13 @@ TEST(SideFileWriters, arrays_of_raw_texts_and_maps) {
 // Keys in byte order whatever the stored order; values copied byte for byte.
 TEST(SideFileWriters, maps_sorted_by_key_with_values_verbatim) {
   EXPECT_EQ(json_map_bytes({}), "{}");
-  EXPECT_EQ(json_map_bytes({{"schema_version", raw("1")},
-                            {"document", raw("\"01ARZ3NDEKTSV4RRFFQ69G5FAV\"")},
-                            {"blocks", raw("[]")}}),
-            R"({"blocks":[],"document":"01ARZ3NDEKTSV4RRFFQ69G5FAV","schema_version":1})");
-  EXPECT_EQ(json_map_bytes({{"a_b", raw("1")}, {"a", raw("2")}, {"Z", raw("3")}, {"\xC3\xA9", raw("4")}, {"q\"", raw("5")}}),
-            "{\"Z\":3,\"a\":2,\"a_b\":1,\"q\\\"\":5,\"\xC3\xA9\":4}");
+  EXPECT_EQ(
+      json_map_bytes(
+          {{"schema_version", raw("1")}, {"document", raw("\"01ARZ3NDEKTSV4RRFFQ69G5FAV\"")}, {"blocks", raw("[]")}}),
+      R"({"blocks":[],"document":"01ARZ3NDEKTSV4RRFFQ69G5FAV","schema_version":1})");
+  EXPECT_EQ(
+      json_map_bytes({{"a_b", raw("1")}, {"a", raw("2")}, {"Z", raw("3")}, {"\xC3\xA9", raw("4")}, {"q\"", raw("5")}}),
+      "{\"Z\":3,\"a\":2,\"a_b\":1,\"q\\\"\":5,\"\xC3\xA9\":4}");
 
   // A stored pretty file rewritten through its map: one member replaced, the
   // others (unknown ones included) keep their bytes, a repeated key its last value.

@@ -59,13 +59,18 @@ TEST(StyleForms, records_and_errors) {
       {reprint_value<ImageFilter>,
        R"({"type":"duotone","shadow":{"r":0,"g":0,"b":0,"a":255},"highlight":[255,255,255,255]})",
        R"({"highlight":{"a":255,"b":255,"g":255,"r":255},"shadow":{"a":255,"b":0,"g":0,"r":0},"type":"duotone"})"},
-      {reprint<Shadow>, R"([{"r":1,"g":2,"b":3,"a":4},2,3])", "error: invalid length 3, expected struct Shadow with 4 elements at line 1 column 31"},
+      {reprint<Shadow>, R"([{"r":1,"g":2,"b":3,"a":4},2,3])",
+       "error: invalid length 3, expected struct Shadow with 4 elements at line 1 column 31"},
       {reprint<ShapeKind>, R"("Ellipse")", R"("Ellipse")"},
-      {reprint<Color>, R"("#FF0000")", R"(error: invalid type: string "#FF0000", expected struct Color at line 1 column 9)"},
+      {reprint<Color>, R"("#FF0000")",
+       R"(error: invalid type: string "#FF0000", expected struct Color at line 1 column 9)"},
       {reprint<Color>, R"([15,98,254,255])", R"({"r":15,"g":98,"b":254,"a":255})"},
-      {reprint<Color>, R"({"r":256,"g":0,"b":0,"a":0})", "error: invalid value: integer `256`, expected u8 at line 1 column 8"},
-      {reprint<Color>, R"({"r":-1,"g":0,"b":0,"a":0})", "error: invalid value: integer `-1`, expected u8 at line 1 column 7"},
-      {reprint<Color>, R"({"r":1.5,"g":0,"b":0,"a":0})", "error: invalid type: floating point `1.5`, expected u8 at line 1 column 8"},
+      {reprint<Color>, R"({"r":256,"g":0,"b":0,"a":0})",
+       "error: invalid value: integer `256`, expected u8 at line 1 column 8"},
+      {reprint<Color>, R"({"r":-1,"g":0,"b":0,"a":0})",
+       "error: invalid value: integer `-1`, expected u8 at line 1 column 7"},
+      {reprint<Color>, R"({"r":1.5,"g":0,"b":0,"a":0})",
+       "error: invalid type: floating point `1.5`, expected u8 at line 1 column 8"},
       {reprint<Size>, R"({"w":1920,"h":1080})", R"({"w":1920.0,"h":1080.0})"},
       {reprint<Transform>, R"({"x":1,"y":2,"w":3,"h":4})", R"({"x":1.0,"y":2.0,"w":3.0,"h":4.0,"rotation":0.0})"},
       {reprint<SlideId>, R"("01arz3ndektsv4rrffq69g5fav")", R"("01ARZ3NDEKTSV4RRFFQ69G5FAV")"},
@@ -85,7 +90,8 @@ TEST(ParagraphForms, lenient_list_and_spacing) {
       {reprint<TextParagraph>, R"({"list":{"kind":"number","start":40000}})",
        R"({"list":{"kind":"number","start":32767}})"},
       {reprint<TextParagraph>, R"({"list":{"kind":"bullet","level":12}})", R"({"list":{"kind":"bullet","level":8}})"},
-      {reprint<TextParagraph>, R"({"list":{"kind":"bullet","family":null,"other":1}})", R"({"list":{"kind":"bullet"}})"},
+      {reprint<TextParagraph>, R"({"list":{"kind":"bullet","family":null,"other":1}})",
+       R"({"list":{"kind":"bullet"}})"},
       // Unreadable lists and spacings are dropped, never errors.
       {reprint<TextParagraph>, R"({"list":{"kind":"number","start":3.0}})", "{}"},
       {reprint<TextParagraph>, R"({"list":{"kind":"number","start":2.5}})", "{}"},
@@ -109,8 +115,7 @@ TEST(ParagraphForms, lenient_list_and_spacing) {
        R"({"line_spacing":{"points":12.0}})"},
       {reprint<TextParagraph>, R"({"list":{"kind":"bullet","glyph":"-","glyph":"*"}})", "{}"},
       {reprint<TextParagraph>, R"({"list":{"kind":"bullet","family":null,"family":"Inter"}})", "{}"},
-      {reprint<TextParagraph>, R"({"list":{"kind":"number","scheme":"arabic_paren","scheme":"arabic_paren"}})",
-       "{}"},
+      {reprint<TextParagraph>, R"({"list":{"kind":"number","scheme":"arabic_paren","scheme":"arabic_paren"}})", "{}"},
       {reprint<TextParagraph>, R"({"list":{"start":2,"kind":"number","start":3}})", "{}"},
       {reprint<TextParagraph>, R"({"list":{"kind":"bullet","other":1,"other":2}})", R"({"list":{"kind":"bullet"}})"},
       {reprint<TextParagraph>, R"({"list":{"kind":"bullet","glyph":"-","glyph":)",
@@ -124,7 +129,8 @@ TEST(ParagraphForms, lenient_list_and_spacing) {
        "error: duplicate field `list` at line 1 column 32"},
       {reprint<TextParagraph>, R"({"line_spacing":{"points":12},"line_spacing":null})",
        "error: duplicate field `line_spacing` at line 1 column 44"},
-      {reprint<TextParagraph>, R"("x")", R"(error: invalid type: string "x", expected struct TextParagraph at line 1 column 3)"},
+      {reprint<TextParagraph>, R"("x")",
+       R"(error: invalid type: string "x", expected struct TextParagraph at line 1 column 3)"},
       {reprint<TextParagraph>, R"({"list":{"kind":"bullet",}})", "error: trailing comma at line 1 column 26"},
       {reprint_value<TextParagraph>, R"({"list":{"kind":"bullet","glyph":"-"},"list":{"kind":"number"}})",
        R"({"list":{"kind":"number"}})"},
@@ -138,7 +144,8 @@ TEST(TableForms, reads_normalised_and_prints_omissions) {
        R"({"columns":[{"weight":1.0,"align":"left"},{"weight":1.0,"align":"left"}],)"
        R"("rows":[[{"text":"a"},{"text":"b"}],[{"text":"c"},{"text":""}]],"header_rows":1,"header_cols":0,)"
        R"("cell_padding":8.0,"font_size":18.0,"text_color":{"r":0,"g":0,"b":0,"a":255}})"},
-      {read_table, R"({"columns":[{}],"rows":[[{"text":"a","col_span":3,"covered":true},{"text":"cut"}]],"row_weights":[2,-1]})",
+      {read_table,
+       R"({"columns":[{}],"rows":[[{"text":"a","col_span":3,"covered":true},{"text":"cut"}]],"row_weights":[2,-1]})",
        R"({"columns":[{"weight":1.0,"align":"left"}],"rows":[[{"text":"a"}]],"row_weights":[2.0],"header_rows":1,)"
        R"("header_cols":0,"cell_padding":8.0,"font_size":18.0,"text_color":{"r":0,"g":0,"b":0,"a":255}})"},
       {read_table, R"({"columns":[]})", "error: missing field `rows` at line 1 column 14"},
@@ -186,10 +193,13 @@ TEST(ChartForms, defaults_and_errors) {
       {reprint_chart, R"({"kind":"bars","orientation":"Vertical","series":[]})",
        "error: unknown variant `Vertical`, expected `vertical` or `horizontal` at line 1 column 39"},
       {reprint_chart, R"({"kind":"pie"})", "error: missing field `series` at line 1 column 14"},
-      {reprint<ValueLabels>, R"({"decimals":256})", "error: invalid value: integer `256`, expected u8 at line 1 column 15"},
-      {reprint<ValueLabels>, R"({"decimals":-1})", "error: invalid value: integer `-1`, expected u8 at line 1 column 14"},
+      {reprint<ValueLabels>, R"({"decimals":256})",
+       "error: invalid value: integer `256`, expected u8 at line 1 column 15"},
+      {reprint<ValueLabels>, R"({"decimals":-1})",
+       "error: invalid value: integer `-1`, expected u8 at line 1 column 14"},
       {reprint<ValueLabels>, R"({"decimals":3})", R"({"visible":false,"decimals":3,"prefix":"","suffix":""})"},
-      {reprint<ValueLabels>, R"({"visible":null})", "error: invalid type: null, expected a boolean at line 1 column 15"},
+      {reprint<ValueLabels>, R"({"visible":null})",
+       "error: invalid type: null, expected a boolean at line 1 column 15"},
   });
   auto axis_y_without_grid = chart_element_from_text(R"({"kind":"pie","series":[],"axis_y":{}})");
   ASSERT_TRUE(axis_y_without_grid);
@@ -259,16 +269,20 @@ TEST(StyleForms, every_record_round_trips_through_both_printings) {
   expect_round_trips(ImageFilter{Duotone{red, Color{1, 2, 3, 4}}});
   expect_round_trips(ImageFilter{Grayscale{}});
   expect_round_trips(Marker{marker_kind_from_name("diamond"), 0.5});
-  expect_round_trips(TextParagraph{TextList{Number{NumberScheme::AlphaUpperPeriod, 7}, 3},
-                                   LineSpacing::points(14.5f)});
+  expect_round_trips(TextParagraph{TextList{Number{NumberScheme::AlphaUpperPeriod, 7}, 3}, LineSpacing::points(14.5f)});
   expect_round_trips(TextParagraph{TextList{Bullet{"-", "Inter"}, 0}, LineSpacing::proportion(1.2f)});
 
   ChartElement chart;
   chart.kind = ChartKind::Scatter;
   chart.orientation = Orientation::Horizontal;
   chart.categories = {"a", "b"};
-  chart.series = {Serie{.label = "S", .values = {1, 2.5}, .points = {{1, 2}}, .color = red,
-                        .value_colors = {std::nullopt, red}, .dash = Dash::Dotted, .opacity = 0.1f}};
+  chart.series = {Serie{.label = "S",
+                        .values = {1, 2.5},
+                        .points = {{1, 2}},
+                        .color = red,
+                        .value_colors = {std::nullopt, red},
+                        .dash = Dash::Dotted,
+                        .opacity = 0.1f}};
   chart.value_labels = {true, 2, "$", "%"};
   chart.label_color = red;
   chart.font_family = "Inter";
@@ -276,8 +290,8 @@ TEST(StyleForms, every_record_round_trips_through_both_printings) {
   chart.axis_x = {false, "x", -1.0, 1.0, true};
   chart.axis_y = {};
   chart.legend = {false, LegendPosition::Bottom};
-  expect_round_trips(chart, {chart_element_from_text, chart_element_to_text, chart_element_from_value,
-                            chart_element_to_value});
+  expect_round_trips(
+      chart, {chart_element_from_text, chart_element_to_text, chart_element_from_value, chart_element_to_value});
 
   auto table = new_table({Column{2, TextAlign::Right}, Column{}}, {{"a", "b"}, {"c", "d"}});
   ASSERT_TRUE(table);
@@ -287,8 +301,8 @@ TEST(StyleForms, every_record_round_trips_through_both_printings) {
   table->border = Stroke{red, 1};
   table->font_family = "Sora";
   table->font_size = 0.3f;
-  expect_round_trips(*table, {table_element_from_text, table_element_to_text, table_element_from_value,
-                             table_element_to_value});
+  expect_round_trips(
+      *table, {table_element_from_text, table_element_to_text, table_element_from_value, table_element_to_value});
 }
 
 }  // namespace

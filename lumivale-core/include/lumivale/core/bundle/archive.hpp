@@ -18,14 +18,14 @@
 namespace lumivale::core {
 
 struct ArchiveLimits {
-  std::string sized_entry_name;          // one entry with a size limit of its own
+  std::string sized_entry_name;  // one entry with a size limit of its own
   std::uint64_t sized_entry_limit = 0;
-  std::uint64_t max_archive_bytes = 0;   // the archive as stored
+  std::uint64_t max_archive_bytes = 0;  // the archive as stored
   std::uint64_t max_entries = 0;
-  std::uint64_t max_entry_bytes = 0;     // declared expanded size of any entry
-  std::uint64_t max_total_bytes = 0;     // sum of the declared expanded sizes
-  std::uint64_t max_ratio = 0;           // expanded : compressed
-  bool strict_names = false;             // also refuse ":" and non-regular entries
+  std::uint64_t max_entry_bytes = 0;  // declared expanded size of any entry
+  std::uint64_t max_total_bytes = 0;  // sum of the declared expanded sizes
+  std::uint64_t max_ratio = 0;        // expanded : compressed
+  bool strict_names = false;          // also refuse ":" and non-regular entries
 };
 
 // The limits every .deck bundle is opened with.
@@ -48,8 +48,7 @@ class Archive {
 
 std::expected<Archive, BundleError> open_archive_bytes(std::string_view bytes, const ArchiveLimits& limits);
 // The archive's size is the file's length; failing to open the file is Io.
-std::expected<Archive, BundleError> open_archive_file(const std::filesystem::path& path,
-                                                      const ArchiveLimits& limits);
+std::expected<Archive, BundleError> open_archive_file(const std::filesystem::path& path, const ArchiveLimits& limits);
 // Takes the bytes over (used to prove a freshly written bundle reopens).
 std::expected<Archive, BundleError> open_archive_buffer(std::string bytes, const ArchiveLimits& limits);
 

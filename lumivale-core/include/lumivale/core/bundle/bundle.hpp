@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "lumivale/core/bundle/archive.hpp"
-#include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/bundle/deck_document.hpp"
+#include "lumivale/core/model/deck.hpp"
 
 namespace lumivale::core {
 

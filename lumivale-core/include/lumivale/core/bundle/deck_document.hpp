@@ -19,8 +19,8 @@ namespace lumivale::core {
 
 struct BundleError {
   enum class Kind {
-    NotABundle,        // the bytes are no ZIP archive of ours
-    Malformed,         // an entry or the document is broken; `detail` says where
+    NotABundle,  // the bytes are no ZIP archive of ours
+    Malformed,   // an entry or the document is broken; `detail` says where
     UnsupportedVersion,
     NewerFormat,
     MissingDeckJson,

@@ -37,7 +37,7 @@ struct DesignIssueKind {
 };
 
 struct DesignIssue {
-  std::string path;        // JSON pointer into the deck's JSON form
+  std::string path;         // JSON pointer into the deck's JSON form
   std::uint64_t slide = 0;  // 0 for the deck-level issue
   DesignIssueKind kind;
   friend bool operator==(const DesignIssue&, const DesignIssue&) = default;

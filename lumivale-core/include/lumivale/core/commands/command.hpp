@@ -260,11 +260,10 @@ struct Batch {
 struct Command
     : std::variant<cmd::InsertElement, cmd::DeleteElement, cmd::MoveElement, cmd::SetTransform, cmd::SetElementKind,
                    cmd::SetZIndex, cmd::SetGroup, cmd::SetClip, cmd::SetBackground, cmd::SetBackgroundImage,
-                   cmd::InsertSlide, cmd::DeleteSlide, cmd::MoveSlide, cmd::SetNotes, cmd::SetTitle,
-                   cmd::SetLanguage, cmd::RestoreLanguage, cmd::SetSlotValue, cmd::SetOverride, cmd::SetOverrides,
-                   cmd::ClearOverrides, cmd::DetachTemplate, cmd::ApplyTemplate, cmd::RestoreTemplateState,
-                   cmd::SetTheme, cmd::UpsertThemeRevision, cmd::RemoveThemeRevision, cmd::SetActiveTheme,
-                   cmd::Batch> {
+                   cmd::InsertSlide, cmd::DeleteSlide, cmd::MoveSlide, cmd::SetNotes, cmd::SetTitle, cmd::SetLanguage,
+                   cmd::RestoreLanguage, cmd::SetSlotValue, cmd::SetOverride, cmd::SetOverrides, cmd::ClearOverrides,
+                   cmd::DetachTemplate, cmd::ApplyTemplate, cmd::RestoreTemplateState, cmd::SetTheme,
+                   cmd::UpsertThemeRevision, cmd::RemoveThemeRevision, cmd::SetActiveTheme, cmd::Batch> {
   using variant::variant;
   friend bool operator==(const Command&, const Command&) = default;
 };
@@ -346,8 +345,8 @@ struct CommandError
     : std::variant<command_error::SlideNotFound, command_error::ElementNotFound, command_error::TemplateNotBound,
                    command_error::TemplateNotFound, command_error::ElementNotBound, command_error::Regenerate,
                    command_error::ThemeRevisionNotFound, command_error::ThemeRevisionInUse,
-                   command_error::InvalidLanguage, command_error::InvalidBackgroundImage,
-                   command_error::DuplicateSlide, command_error::DuplicateElement, command_error::InvalidTheme> {
+                   command_error::InvalidLanguage, command_error::InvalidBackgroundImage, command_error::DuplicateSlide,
+                   command_error::DuplicateElement, command_error::InvalidTheme> {
   using variant::variant;
   // The user's text: "slide not found: SlideId(Ulid(42))", ...
   std::string display() const;

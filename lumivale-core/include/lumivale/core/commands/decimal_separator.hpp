@@ -22,8 +22,8 @@ std::optional<std::pair<std::string, std::string>> decimal_separator_change(std:
 // or that already uses `new_separator`: a free chart, or, with
 // `include_binding`, the non-empty chart labels of the slide's binding (where
 // "." and the empty separator match alike).
-bool slide_uses_decimal_separator(const Slide& slide, std::string_view old_separator,
-                                  std::string_view new_separator, bool include_binding);
+bool slide_uses_decimal_separator(const Slide& slide, std::string_view old_separator, std::string_view new_separator,
+                                  bool include_binding);
 
 struct SeparatorReplacement {
   bool free_charts = false;   // some chart element changed

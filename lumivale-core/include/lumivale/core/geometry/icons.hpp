@@ -24,7 +24,7 @@
 namespace lumivale::core {
 
 struct Icon {
-  std::vector<PathCommand> commands;  // unit box: the 24-unit grid divided by 24
+  std::vector<PathCommand> commands;   // unit box: the 24-unit grid divided by 24
   std::vector<std::string_view> tags;  // search words, borrowed from the table text
 };
 

@@ -22,10 +22,10 @@ enum class Dash { Solid, Dashed, Dotted };
 
 struct Serie {
   std::string label;
-  std::vector<double> values;                     // one per category
-  std::vector<std::pair<double, double>> points;  // (x, y), scatter charts
-  std::optional<Color> color;                     // absent: no colour of its own
-  std::vector<std::optional<Color>> value_colors; // by value position
+  std::vector<double> values;                      // one per category
+  std::vector<std::pair<double, double>> points;   // (x, y), scatter charts
+  std::optional<Color> color;                      // absent: no colour of its own
+  std::vector<std::optional<Color>> value_colors;  // by value position
   double stroke_width = 3.0;
   Dash dash = Dash::Solid;
   bool points_visible = false;

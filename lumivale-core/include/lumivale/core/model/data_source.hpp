@@ -121,8 +121,7 @@ struct DataTargetTable {
 };
 
 // What a data binding fills, tagged by "kind" in its JSON form.
-struct DataTarget
-    : std::variant<DataTargetText, DataTargetTextSlot, DataTargetSlot, DataTargetChart, DataTargetTable> {
+struct DataTarget : std::variant<DataTargetText, DataTargetTextSlot, DataTargetSlot, DataTargetChart, DataTargetTable> {
   using Text = DataTargetText;
   using TextSlot = DataTargetTextSlot;
   using Slot = DataTargetSlot;

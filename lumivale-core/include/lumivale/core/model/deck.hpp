@@ -170,10 +170,9 @@ struct DuplicateExtraColor {
 }  // namespace theme_error
 
 // The first thing the theme check finds wrong with a theme.
-struct ThemeError
-    : std::variant<BackgroundImageError, theme_error::EmptyName, theme_error::EmptyFont,
-                   theme_error::TooManyExtraColors, theme_error::InvalidExtraColorName,
-                   theme_error::ExtraColorIsRole, theme_error::DuplicateExtraColor> {
+struct ThemeError : std::variant<BackgroundImageError, theme_error::EmptyName, theme_error::EmptyFont,
+                                 theme_error::TooManyExtraColors, theme_error::InvalidExtraColorName,
+                                 theme_error::ExtraColorIsRole, theme_error::DuplicateExtraColor> {
   using variant::variant;
   // "theme name is empty", "font of role "body" is empty", or the background image's text.
   std::string display() const;

@@ -167,11 +167,11 @@ struct ElementKind {
   std::variant<KnownElementKind, UnknownElementKind> value;
 
   ElementKind() = default;
-  ElementKind(KnownElementKind known) : value(std::move(known)) {}  // NOLINT
+  ElementKind(KnownElementKind known) : value(std::move(known)) {}        // NOLINT
   ElementKind(UnknownElementKind unknown) : value(std::move(unknown)) {}  // NOLINT
   template <typename Kind>
-    requires std::is_constructible_v<KnownElementKind, Kind&&>
-  ElementKind(Kind&& kind) : value(KnownElementKind(std::forward<Kind>(kind))) {}  // NOLINT
+  requires std::is_constructible_v<KnownElementKind, Kind&&> ElementKind(Kind&& kind)
+      : value(KnownElementKind(std::forward<Kind>(kind))) {}  // NOLINT
 
   const KnownElementKind* known() const { return std::get_if<KnownElementKind>(&value); }
   KnownElementKind* known() { return std::get_if<KnownElementKind>(&value); }
@@ -192,7 +192,7 @@ struct Element {
   float opacity = 1.0f;
   bool locked = false;  // not picked by pointer hit tests
   std::optional<std::string> template_key;
-  std::optional<Ulid> group;  // elements of one slide with the same value form a group
+  std::optional<Ulid> group;     // elements of one slide with the same value form a group
   std::optional<PathData> clip;  // unit coordinates of the element's box
   bool bleed = false;            // meant to run past the slide's edges
   ElementKind kind;

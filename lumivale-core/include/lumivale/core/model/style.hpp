@@ -57,7 +57,7 @@ struct LinearGradient {
 };
 
 struct RadialGradient {
-  double cx = 0.5;      // centre, unit coordinates of the box
+  double cx = 0.5;  // centre, unit coordinates of the box
   double cy = 0.5;
   double radius = 1.0;  // in half diagonals of the box
   friend bool operator==(const RadialGradient&, const RadialGradient&) = default;

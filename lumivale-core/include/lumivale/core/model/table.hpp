@@ -121,12 +121,11 @@ TextAlign table_cell_align(const TableElement& table, std::size_t row, std::size
 std::vector<double> table_column_edges(const TableElement& table, double width);
 std::vector<double> table_row_edges(const TableElement& table, double height);
 
-std::optional<CellPosition> table_hit_cell(const TableElement& table, double x, double y, double width,
-                                           double height);
+std::optional<CellPosition> table_hit_cell(const TableElement& table, double x, double y, double width, double height);
 
 // New columns after moving boundary k (between columns k-1 and k) by delta;
 // the table itself is not changed.
-std::vector<Column> drag_column_boundary(const TableElement& table, std::size_t boundary, double delta,
-                                         double width, double min_width);
+std::vector<Column> drag_column_boundary(const TableElement& table, std::size_t boundary, double delta, double width,
+                                         double min_width);
 
 }  // namespace lumivale::core

@@ -55,7 +55,6 @@ bool table_merge_cells(TableElement& table, CellPosition corner, CellPosition op
 bool table_split_cell(TableElement& table, std::size_t row, std::size_t column);
 
 // The uncovered cells of a row from column `first` to column `last`, both included.
-std::size_t count_uncovered_cells(const TableElement& table, std::size_t row, std::size_t first,
-                                  std::size_t last);
+std::size_t count_uncovered_cells(const TableElement& table, std::size_t row, std::size_t first, std::size_t last);
 
 }  // namespace lumivale::core

@@ -329,8 +329,8 @@ bool same_template_run_style(const TemplateRun& a, const TemplateRun& b);
 // list. An empty list stays empty. Arguments that do not fit the runs (another
 // old text, start after end, an offset beyond the text or inside a character)
 // leave the runs unchanged.
-void runs_replace_range(std::vector<TemplateRun>& runs, std::string_view old_text, std::size_t start,
-                        std::size_t end, std::string_view inserted);
+void runs_replace_range(std::vector<TemplateRun>& runs, std::string_view old_text, std::size_t start, std::size_t end,
+                        std::string_view inserted);
 
 // Sets every template text content, and every run text, that equals
 // `reference` exactly to `replacement`, in repeat zones too.

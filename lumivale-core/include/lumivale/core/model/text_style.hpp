@@ -21,8 +21,8 @@ namespace lumivale::core {
 struct RunStyleChange {
   enum class Kind { Bold, Italic, Underline, Color, Highlight };
   Kind kind = Kind::Bold;
-  bool on = false;                   // Bold, Italic, Underline
-  core::Color color;                 // Color
+  bool on = false;                       // Bold, Italic, Underline
+  core::Color color;                     // Color
   std::optional<core::Color> highlight;  // Highlight; absent: no highlight
 
   static RunStyleChange bold(bool on) { return {Kind::Bold, on, {}, {}}; }

@@ -20,10 +20,10 @@
 #include <variant>
 #include <vector>
 
-#include "lumivale/core/templates/template_resolve.hpp"
-#include "lumivale/core/templates/template_validation.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/core/model/values.hpp"
+#include "lumivale/core/templates/template_resolve.hpp"
+#include "lumivale/core/templates/template_validation.hpp"
 
 namespace lumivale::core {
 
@@ -61,20 +61,22 @@ std::optional<template_error::OrientationMismatch> template_orientation_mismatch
 // Validates, compares orientations, then lays every element out: a dry run of
 // instantiation, for checks and previews.
 std::expected<std::vector<Element>, TemplateError> check_template_for_slide(const Template& tmpl,
-                                                                             const SlotValues& slot_values,
-                                                                             const Theme& theme, double slide_width,
-                                                                             double slide_height, SlideId slide_id);
+                                                                            const SlotValues& slot_values,
+                                                                            const Theme& theme, double slide_width,
+                                                                            double slide_height, SlideId slide_id);
 
 // `check_template_for_slide`, then the hook on every element made; `pack` and
 // the slide size are handed to the hook.
 std::expected<std::vector<Element>, TemplateError> instantiate_template_elements(
-    const Template& tmpl, const SlotValues& slot_values, const Theme& theme, double slide_width,
-    double slide_height, SlideId slide_id, ElementHook& hook, std::string_view pack);
+    const Template& tmpl, const SlotValues& slot_values, const Theme& theme, double slide_width, double slide_height,
+    SlideId slide_id, ElementHook& hook, std::string_view pack);
 
 // `check_template_for_slide` with chart labels applied (previews, demo slides).
-std::expected<std::vector<Element>, TemplateError> lay_out_template_with_labels(
-    const Template& tmpl, const SlotValues& slot_values, const Theme& theme, double slide_width,
-    double slide_height, SlideId slide_id, const ChartLabels& labels);
+std::expected<std::vector<Element>, TemplateError> lay_out_template_with_labels(const Template& tmpl,
+                                                                                const SlotValues& slot_values,
+                                                                                const Theme& theme, double slide_width,
+                                                                                double slide_height, SlideId slide_id,
+                                                                                const ChartLabels& labels);
 
 // Styles every chart: label colour, font and decimal separator where the
 // chart has none, and, with `theme_palette`, palette colours for series

@@ -60,8 +60,8 @@ bool is_safe_library_name(std::string_view name);
 // The template of the file <app_data>/templates/<pack>/<id>.json, when the
 // names are safe, the file is a readable regular UTF-8 file that parses, and
 // its `id` equals `id`; else nothing.
-std::optional<Template> load_user_template(const std::optional<std::filesystem::path>& app_data,
-                                           std::string_view pack, std::string_view id);
+std::optional<Template> load_user_template(const std::optional<std::filesystem::path>& app_data, std::string_view pack,
+                                           std::string_view id);
 
 // The user's template first, else the first built-in one of exactly that pack
 // and id, else nothing.

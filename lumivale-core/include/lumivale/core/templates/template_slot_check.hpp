@@ -76,10 +76,9 @@ struct NonNumericCell {
 
 }  // namespace slot_problem
 
-struct SlotProblem
-    : std::variant<slot_problem::MissingRequired, slot_problem::WrongKind, slot_problem::ItemCount,
-                   slot_problem::MissingItemField, slot_problem::UndefinedSlot, slot_problem::ExtraItemField,
-                   slot_problem::NonNumericCell> {
+struct SlotProblem : std::variant<slot_problem::MissingRequired, slot_problem::WrongKind, slot_problem::ItemCount,
+                                  slot_problem::MissingItemField, slot_problem::UndefinedSlot,
+                                  slot_problem::ExtraItemField, slot_problem::NonNumericCell> {
   using variant::variant;
   // The user's text of a problem.
   std::string display() const;

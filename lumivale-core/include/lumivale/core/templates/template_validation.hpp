@@ -120,15 +120,13 @@ struct InvalidSize {
 }  // namespace template_problem
 
 struct TemplateProblem
-    : std::variant<template_problem::SlotBounds, template_problem::ItemFieldNotText,
-                   template_problem::DataCategoryEmpty, template_problem::DataNoSeries,
-                   template_problem::RepeatUndefinedSlot, template_problem::RepeatNotList,
-                   template_problem::NestedRepeat, template_problem::DuplicateKey,
-                   template_problem::FillOutsideRepeat, template_problem::UnresolvedReference,
-                   template_problem::ReferenceNotAllowed, template_problem::NotAColor,
-                   template_problem::ScatterFromData, template_problem::TableSlotNotList,
-                   template_problem::TableNoColumns, template_problem::TableMissingColumn,
-                   template_problem::TableLabelCount, template_problem::InvalidSize> {
+    : std::variant<
+          template_problem::SlotBounds, template_problem::ItemFieldNotText, template_problem::DataCategoryEmpty,
+          template_problem::DataNoSeries, template_problem::RepeatUndefinedSlot, template_problem::RepeatNotList,
+          template_problem::NestedRepeat, template_problem::DuplicateKey, template_problem::FillOutsideRepeat,
+          template_problem::UnresolvedReference, template_problem::ReferenceNotAllowed, template_problem::NotAColor,
+          template_problem::ScatterFromData, template_problem::TableSlotNotList, template_problem::TableNoColumns,
+          template_problem::TableMissingColumn, template_problem::TableLabelCount, template_problem::InvalidSize> {
   using variant::variant;
   std::string display() const;
   // The case and the display text: "DuplicateKey(duplicate template key \"a\")".

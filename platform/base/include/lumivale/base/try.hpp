@@ -16,12 +16,12 @@
 #include <utility>
 
 // The value and error are moved out of a temporary, copied out of a named one.
-#define LUMIVALE_TRY(expression)                                                                  \
-  ({                                                                                              \
-    auto&& lumivale_try_result = (expression);                                                    \
-    using lumivale_try_type = decltype(lumivale_try_result);                                      \
-    if (!lumivale_try_result) [[unlikely]] {                                                      \
-      return std::unexpected(static_cast<lumivale_try_type&&>(lumivale_try_result).error());      \
-    }                                                                                             \
-    *static_cast<lumivale_try_type&&>(lumivale_try_result);                                       \
+#define LUMIVALE_TRY(expression)                                                             \
+  ({                                                                                         \
+    auto&& lumivale_try_result = (expression);                                               \
+    using lumivale_try_type = decltype(lumivale_try_result);                                 \
+    if (!lumivale_try_result) [[unlikely]] {                                                 \
+      return std::unexpected(static_cast<lumivale_try_type&&>(lumivale_try_result).error()); \
+    }                                                                                        \
+    *static_cast<lumivale_try_type&&>(lumivale_try_result);                                  \
   })

@@ -50,7 +50,8 @@ constexpr Utf8Char decode_utf8(std::string_view text, std::size_t at) noexcept {
     if (!continues(1) || (lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F)) return {};
     if (!continues(2)) return {replacement_character, 2, false};
     if (!continues(3)) return {replacement_character, 3, false};
-    const char32_t value = ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+    const char32_t value =
+        ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
     return {value, 4, true};
   }
   return {};

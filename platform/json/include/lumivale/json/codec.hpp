@@ -251,8 +251,7 @@ std::string to_text(const T& value, Layout layout = Layout::Compact) {
 
 /// The value tree of `value`: the same members, objects sorted by key.
 template <class T>
-  requires(!std::is_same_v<std::remove_cvref_t<T>, Content>)
-Value to_value(const T& value) {
+requires(!std::is_same_v<std::remove_cvref_t<T>, Content>) Value to_value(const T& value) {
   return detail::make_value(value);
 }
 
@@ -269,18 +268,18 @@ Value to_value(const T& value) {
 //   LUMIVALE_JSON_EXTERN_RECORD(core::Deck)        // deck_json.hpp
 //   LUMIVALE_JSON_INSTANTIATE_RECORD(core::Deck)   // deck_json.cpp
 //   LUMIVALE_JSON_EXTERN_CODEC(core::Background)   // any other codec
-#define LUMIVALE_JSON_CODEC_INSTANCES_(prefix, T)              \
-  namespace lumivale::json::detail {                           \
-  prefix template Result<void> read_value<T>(Source&, T&);     \
-  prefix template void write_value<T>(TextWriter&, const T&);  \
-  prefix template Value make_value<T>(const T&);               \
+#define LUMIVALE_JSON_CODEC_INSTANCES_(prefix, T)             \
+  namespace lumivale::json::detail {                          \
+  prefix template Result<void> read_value<T>(Source&, T&);    \
+  prefix template void write_value<T>(TextWriter&, const T&); \
+  prefix template Value make_value<T>(const T&);              \
   }
-#define LUMIVALE_JSON_RECORD_INSTANCES_(prefix, T)                                \
-  LUMIVALE_JSON_CODEC_INSTANCES_(prefix, T)                                       \
-  namespace lumivale::json::detail {                                              \
-  prefix template Result<void> read_record<T>(Source&, T&, RecordLabel);          \
-  prefix template void write_record_members<T>(TextWriter&, const T&);            \
-  prefix template void make_record_members<T>(std::vector<Member>&, const T&);    \
+#define LUMIVALE_JSON_RECORD_INSTANCES_(prefix, T)                             \
+  LUMIVALE_JSON_CODEC_INSTANCES_(prefix, T)                                    \
+  namespace lumivale::json::detail {                                           \
+  prefix template Result<void> read_record<T>(Source&, T&, RecordLabel);       \
+  prefix template void write_record_members<T>(TextWriter&, const T&);         \
+  prefix template void make_record_members<T>(std::vector<Member>&, const T&); \
   }
 #define LUMIVALE_JSON_EXTERN_CODEC(T) LUMIVALE_JSON_CODEC_INSTANCES_(extern, T)
 #define LUMIVALE_JSON_INSTANTIATE_CODEC(T) LUMIVALE_JSON_CODEC_INSTANCES_(, T)

@@ -52,9 +52,7 @@ class Content {
     c.f64_ = v;
     return c;
   }
-  explicit Content(std::string s) noexcept : kind_(Kind::String) {
-    new (&string_) std::string(std::move(s));
-  }
+  explicit Content(std::string s) noexcept : kind_(Kind::String) { new (&string_) std::string(std::move(s)); }
   explicit Content(Seq s) noexcept : kind_(Kind::Seq) { new (&seq_) Seq(std::move(s)); }
   explicit Content(Map m) noexcept;
   /// A node read in place (a borrowed content is followed to what it borrows).

@@ -164,8 +164,7 @@ Error fewer_elements_in_map(std::size_t length);
 /// "struct NAME" / "struct variant NAME::VARIANT".
 std::string expected_struct(std::string_view name, std::string_view variant = {});
 /// "struct NAME with N elements" ("with 1 element").
-std::string expected_struct_elements(std::string_view name, std::string_view variant,
-                                     std::size_t count);
+std::string expected_struct_elements(std::string_view name, std::string_view variant, std::size_t count);
 /// "K elements in sequence" ("1 element in sequence").
 std::string expected_in_sequence(std::size_t count);
 

@@ -281,27 +281,31 @@ constexpr auto apply_options(O options) {
 template <class O, class X, class... Rest>
 constexpr auto apply_options(O o, X x, Rest... rest) {
   if constexpr (IsPresence<X>::value) {
-    return apply_options(FieldOptions<X, decltype(o.array_presence), decltype(o.write), decltype(o.adapter),
-                                      decltype(o.check)>{x, o.array_presence, o.write, o.adapter, o.check},
-                         rest...);
+    return apply_options(
+        FieldOptions<X, decltype(o.array_presence), decltype(o.write), decltype(o.adapter), decltype(o.check)>{
+            x, o.array_presence, o.write, o.adapter, o.check},
+        rest...);
   } else if constexpr (IsArrayForm<X>::value) {
     static_assert(IsPresence<decltype(x.presence)>::value, "array_form() takes a presence");
-    return apply_options(FieldOptions<decltype(o.presence), decltype(x.presence), decltype(o.write),
-                                      decltype(o.adapter), decltype(o.check)>{o.presence, x.presence, o.write,
-                                                                             o.adapter, o.check},
-                         rest...);
+    return apply_options(
+        FieldOptions<decltype(o.presence), decltype(x.presence), decltype(o.write), decltype(o.adapter),
+                     decltype(o.check)>{o.presence, x.presence, o.write, o.adapter, o.check},
+        rest...);
   } else if constexpr (IsWriteRule<X>::value) {
-    return apply_options(FieldOptions<decltype(o.presence), decltype(o.array_presence), X, decltype(o.adapter),
-                                      decltype(o.check)>{o.presence, o.array_presence, x, o.adapter, o.check},
-                         rest...);
+    return apply_options(
+        FieldOptions<decltype(o.presence), decltype(o.array_presence), X, decltype(o.adapter), decltype(o.check)>{
+            o.presence, o.array_presence, x, o.adapter, o.check},
+        rest...);
   } else if constexpr (IsAdapter<X>::value) {
-    return apply_options(FieldOptions<decltype(o.presence), decltype(o.array_presence), decltype(o.write), X,
-                                      decltype(o.check)>{o.presence, o.array_presence, o.write, x, o.check},
-                         rest...);
+    return apply_options(
+        FieldOptions<decltype(o.presence), decltype(o.array_presence), decltype(o.write), X, decltype(o.check)>{
+            o.presence, o.array_presence, o.write, x, o.check},
+        rest...);
   } else if constexpr (IsCheck<X>::value) {
-    return apply_options(FieldOptions<decltype(o.presence), decltype(o.array_presence), decltype(o.write),
-                                      decltype(o.adapter), X>{o.presence, o.array_presence, o.write, o.adapter, x},
-                         rest...);
+    return apply_options(
+        FieldOptions<decltype(o.presence), decltype(o.array_presence), decltype(o.write), decltype(o.adapter), X>{
+            o.presence, o.array_presence, o.write, o.adapter, x},
+        rest...);
   } else {
     static_assert(always_false_v<X>, "not a field attribute: give a presence, write rule or adapter");
   }
@@ -369,9 +373,9 @@ using object_presence_t =
                        typename FieldTraits<F>::presence>;
 
 template <class F, class T>
-using array_presence_t = std::conditional_t<std::is_same_v<typename FieldTraits<F>::array_presence,
-                                                           presence::SameAsObject>,
-                                            object_presence_t<F, T>, typename FieldTraits<F>::array_presence>;
+using array_presence_t =
+    std::conditional_t<std::is_same_v<typename FieldTraits<F>::array_presence, presence::SameAsObject>,
+                       object_presence_t<F, T>, typename FieldTraits<F>::array_presence>;
 
 template <class F>
 inline constexpr bool is_skipped_v = std::is_same_v<typename FieldTraits<F>::presence, presence::Skipped>;
@@ -382,8 +386,8 @@ template <class P>
 inline constexpr bool is_required_v = std::is_same_v<P, presence::Required>;
 /// Whether the array form may end before a field of this presence.
 template <class P>
-inline constexpr bool may_end_before_v = !std::is_same_v<P, presence::Required> &&
-                                         !std::is_same_v<P, presence::Optional>;
+inline constexpr bool may_end_before_v =
+    !std::is_same_v<P, presence::Required> && !std::is_same_v<P, presence::Optional>;
 
 /// The value a field takes when it is not given.
 template <class V, class P>
@@ -424,9 +428,8 @@ Result<void> read_adapted(const adapter::Clamped<N>& range, Source& source, V& o
       const auto low = static_cast<std::int64_t>(range.low);
       const auto high = static_cast<std::int64_t>(range.high);
       if (found.kind == Scalar::Kind::U64) {
-        inner = static_cast<U>(found.u64 > static_cast<std::uint64_t>(high)
-                                  ? high
-                                  : std::max(low, static_cast<std::int64_t>(found.u64)));
+        inner = static_cast<U>(
+            found.u64 > static_cast<std::uint64_t>(high) ? high : std::max(low, static_cast<std::int64_t>(found.u64)));
         return {};
       }
       if (found.kind == Scalar::Kind::I64) {

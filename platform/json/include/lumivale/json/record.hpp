@@ -72,21 +72,26 @@ struct RecordTable {
   /// Fields with a key (and an array position), in declaration order.
   static constexpr std::size_t keyed_count = []<std::size_t... I>(std::index_sequence<I...>) {
     return (std::size_t{0} + ... + (keyed<I>() ? 1 : 0));
-  }(std::make_index_sequence<count>{});
+  }
+  (std::make_index_sequence<count>{});
 
   static constexpr bool has_flatten = []<std::size_t... I>(std::index_sequence<I...>) {
     return (false || ... || is_flatten_v<field_t<T, I>>);
-  }(std::make_index_sequence<count>{});
+  }
+  (std::make_index_sequence<count>{});
 
   /// The flattened field, if any (only one may be flattened).
   static constexpr std::size_t flatten_field = []<std::size_t... I>(std::index_sequence<I...>) {
     std::size_t found = count;
     ((is_flatten_v<field_t<T, I>> ? (found = I, 0) : 0), ...);
     return found;
-  }(std::make_index_sequence<count>{});
-  static_assert([]<std::size_t... I>(std::index_sequence<I...>) {
-    return (std::size_t{0} + ... + (is_flatten_v<field_t<T, I>> ? 1 : 0)) <= 1;
-  }(std::make_index_sequence<count>{}), "a record may flatten one field at most");
+  }
+  (std::make_index_sequence<count>{});
+  static_assert(
+      []<std::size_t... I>(std::index_sequence<I...>) {
+        return (std::size_t{0} + ... + (is_flatten_v<field_t<T, I>> ? 1 : 0)) <= 1;
+      }(std::make_index_sequence<count>{}),
+      "a record may flatten one field at most");
 
   /// A flattened std::map takes the undeclared keys one by one, unbuffered.
   static constexpr bool flattens_map = [] {
@@ -102,7 +107,8 @@ struct RecordTable {
     std::size_t n = 0;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       ((keyed<I>() ? (out[n++] = std::get<I>(Codec<T>::fields).key, 0) : 0), ...);
-    }(std::make_index_sequence<count>{});
+    }
+    (std::make_index_sequence<count>{});
     return out;
   }();
 
@@ -110,9 +116,8 @@ struct RecordTable {
   static constexpr std::array<std::size_t, keyed_count> field_of_key = [] {
     std::array<std::size_t, keyed_count> out{};
     std::size_t n = 0;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((keyed<I>() ? (out[n++] = I, 0) : 0), ...);
-    }(std::make_index_sequence<count>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { ((keyed<I>() ? (out[n++] = I, 0) : 0), ...); }
+    (std::make_index_sequence<count>{});
     return out;
   }();
 
@@ -208,7 +213,8 @@ using FieldReader = Result<void> (*)(Source&, T&);
 template <class T>
 inline constexpr auto field_readers = []<std::size_t... I>(std::index_sequence<I...>) {
   return std::array<FieldReader<T>, sizeof...(I)>{&read_field_at<T, I>...};
-}(std::make_index_sequence<RecordTable<T>::count>{});
+}
+(std::make_index_sequence<RecordTable<T>::count>{});
 
 // Defined with the unions: the entries of a flattened member, written into the
 // enclosing object.
@@ -233,11 +239,12 @@ Result<void> read_record_object(Source& source, T& out, RecordLabel) {
     if (index < 0) {
       if constexpr (Table::flattens_map) {
         // Straight into the map: raw and opaque values keep their text.
-        if (auto r = field_update<T, Table::flatten_field>(out, [&](auto& map) -> Result<void> {
-              auto [it, inserted] = map.try_emplace(std::string(**key));
-              if (!inserted) it->second = {};
-              return read_value(source, it->second);
-            });
+        if (auto r = field_update<T, Table::flatten_field>(out,
+                                                           [&](auto& map) -> Result<void> {
+                                                             auto [it, inserted] = map.try_emplace(std::string(**key));
+                                                             if (!inserted) it->second = {};
+                                                             return read_value(source, it->second);
+                                                           });
             !r) {
           return std::unexpected(source.fail_object(std::move(r).error()));
         }
@@ -254,7 +261,8 @@ Result<void> read_record_object(Source& source, T& out, RecordLabel) {
       continue;
     }
     const std::size_t field = Table::field_of_key[static_cast<std::size_t>(index)];
-    if (seen[field]) return std::unexpected(source.fail_object(msg::duplicate_field(Table::keys[static_cast<std::size_t>(index)])));
+    if (seen[field])
+      return std::unexpected(source.fail_object(msg::duplicate_field(Table::keys[static_cast<std::size_t>(index)])));
     seen[field] = true;
     if (auto r = field_readers<T>[field](source, out); !r) {
       return std::unexpected(source.fail_object(std::move(r).error()));
@@ -286,7 +294,8 @@ Result<void> read_record_object(Source& source, T& out, RecordLabel) {
     };
     (void)settle;  // records without fields
     (void)(settle(std::integral_constant<std::size_t, I>{}) && ...);
-  }(std::make_index_sequence<Table::count>{});
+  }
+  (std::make_index_sequence<Table::count>{});
   if (!result) return std::unexpected(source.fix(std::move(result).error()));
   return {};
 }
@@ -329,7 +338,8 @@ Result<void> read_record_array(Source& source, T& out, RecordLabel label) {
     };
     (void)take;
     (void)(take(std::integral_constant<std::size_t, I>{}) && ...);
-  }(std::make_index_sequence<Table::count>{});
+  }
+  (std::make_index_sequence<Table::count>{});
   if (!result) return std::unexpected(source.fail_array(std::move(result).error()));
   if (auto r = source.end_record_array(position); !r) return std::unexpected(source.fail_array(std::move(r).error()));
   return {};
@@ -389,7 +399,8 @@ void write_record_members(TextWriter& writer, const T& value) {
     };
     (void)one;
     (one(std::integral_constant<std::size_t, I>{}), ...);
-  }(std::make_index_sequence<RecordTable<T>::count>{});
+  }
+  (std::make_index_sequence<RecordTable<T>::count>{});
 }
 
 template <class T>
@@ -411,7 +422,8 @@ void make_record_members(std::vector<Member>& members, const T& value) {
     };
     (void)one;
     (one(std::integral_constant<std::size_t, I>{}), ...);
-  }(std::make_index_sequence<RecordTable<T>::count>{});
+  }
+  (std::make_index_sequence<RecordTable<T>::count>{});
 }
 
 template <class T>

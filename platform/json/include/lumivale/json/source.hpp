@@ -51,7 +51,7 @@ struct Scalar {
   std::uint64_t u64 = 0;
   std::int64_t i64 = 0;
   double f64 = 0;
-  std::string_view string;  ///< valid until the next call on the source
+  std::string_view string;              ///< valid until the next call on the source
   std::size_t length = kUnknownLength;  ///< entries of an array or object, when known
 
   /// The FOUND part of a message about this value.
@@ -211,7 +211,7 @@ class ValueSource final : public Source {
 
  private:
   struct Frame {
-    const Value* items = nullptr;    // array elements
+    const Value* items = nullptr;     // array elements
     const Member* members = nullptr;  // object members
     std::size_t size = 0;
     std::size_t next = 0;
@@ -226,9 +226,7 @@ class ValueSource final : public Source {
 /// buffered by a reader within another gets that reader's `keeping()`.
 class ContentSource final : public Source {
  public:
-  explicit ContentSource(const Content& root, Keeping keeping = {}) noexcept : keeping_(keeping) {
-    point_at(root);
-  }
+  explicit ContentSource(const Content& root, Keeping keeping = {}) noexcept : keeping_(keeping) { point_at(root); }
 
   Origin origin() const noexcept override { return Origin::Content; }
   Result<NodeKind> peek() override;

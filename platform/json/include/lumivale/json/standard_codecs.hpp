@@ -30,18 +30,21 @@ namespace lumivale::json {
 namespace detail {
 
 template <class I>
-concept Integer = std::integral<I> && !std::same_as<I, bool> && !std::same_as<I, char> &&
-                  !std::same_as<I, char8_t> && !std::same_as<I, char16_t> && !std::same_as<I, char32_t> &&
-                  !std::same_as<I, wchar_t>;
+concept Integer = std::integral<I> && !std::same_as<I, bool> && !std::same_as<I, char> && !std::same_as<I, char8_t> &&
+                  !std::same_as<I, char16_t> && !std::same_as<I, char32_t> && !std::same_as<I, wchar_t>;
 
 template <Integer I>
 constexpr std::string_view integer_name() {
   constexpr bool s = std::is_signed_v<I>;
   switch (sizeof(I)) {
-    case 1: return s ? "i8" : "u8";
-    case 2: return s ? "i16" : "u16";
-    case 4: return s ? "i32" : "u32";
-    default: return s ? "i64" : "u64";
+    case 1:
+      return s ? "i8" : "u8";
+    case 2:
+      return s ? "i16" : "u16";
+    case 4:
+      return s ? "i32" : "u32";
+    default:
+      return s ? "i64" : "u64";
   }
 }
 
@@ -65,7 +68,8 @@ Result<void> read_integer(Source& source, I& out, std::string_view name) {
         }
       }
       return std::unexpected(source.fix(msg::invalid_value(Unexpected::of_signed(found->i64), name)));
-    default: return std::unexpected(wrong_type(source, *found, name));
+    default:
+      return std::unexpected(wrong_type(source, *found, name));
   }
 }
 
@@ -76,10 +80,17 @@ Result<void> read_float(Source& source, F& out) {
   auto found = source.take_scalar(single ? Precision::Single : Precision::Double);
   if (!found) return std::unexpected(std::move(found).error());
   switch (found->kind) {
-    case Scalar::Kind::U64: out = static_cast<F>(found->u64); return {};
-    case Scalar::Kind::I64: out = static_cast<F>(found->i64); return {};
-    case Scalar::Kind::F64: out = static_cast<F>(found->f64); return {};
-    default: return std::unexpected(wrong_type(source, *found, single ? "f32" : "f64"));
+    case Scalar::Kind::U64:
+      out = static_cast<F>(found->u64);
+      return {};
+    case Scalar::Kind::I64:
+      out = static_cast<F>(found->i64);
+      return {};
+    case Scalar::Kind::F64:
+      out = static_cast<F>(found->f64);
+      return {};
+    default:
+      return std::unexpected(wrong_type(source, *found, single ? "f32" : "f64"));
   }
 }
 
@@ -298,8 +309,7 @@ template <class T, std::size_t N>
 struct Codec<std::array<T, N>> {
   static Result<void> read(Source& source, std::array<T, N>& out) {
     static const std::string expected = "an array of length " + std::to_string(N);
-    return detail::read_fixed<N>(source, expected,
-                                 [&](std::size_t i) { return detail::read_value(source, out[i]); });
+    return detail::read_fixed<N>(source, expected, [&](std::size_t i) { return detail::read_value(source, out[i]); });
   }
   static void write_text(TextWriter& writer, const std::array<T, N>& value) {
     writer.begin_array();

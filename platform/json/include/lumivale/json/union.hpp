@@ -81,10 +81,10 @@ class OpenEnum {
 // ---- Union descriptors --------------------------------------------------------
 
 enum class VariantShape : std::uint8_t {
-  Unit,     ///< no content
-  Newtype,  ///< content read by the alternative's own codec ("struct TextElement")
-  Struct,   ///< content read as the alternative's fields ("struct variant U::V")
-  Untagged, ///< an alternative of an untagged union
+  Unit,      ///< no content
+  Newtype,   ///< content read by the alternative's own codec ("struct TextElement")
+  Struct,    ///< content read as the alternative's fields ("struct variant U::V")
+  Untagged,  ///< an alternative of an untagged union
 };
 
 /// One alternative of a union: the std::variant alternative `T`, its spelling and
@@ -113,13 +113,11 @@ constexpr Alternative<T, VariantShape::Unit> unit_variant(std::string_view spell
   return {spelling, name.empty() ? spelling : name};
 }
 template <class T>
-constexpr Alternative<T, VariantShape::Newtype> newtype_variant(std::string_view spelling,
-                                                                 std::string_view name = {}) {
+constexpr Alternative<T, VariantShape::Newtype> newtype_variant(std::string_view spelling, std::string_view name = {}) {
   return {spelling, name.empty() ? detail::default_variant_name<T>(spelling) : name};
 }
 template <class T>
-constexpr Alternative<T, VariantShape::Struct> struct_variant(std::string_view spelling,
-                                                               std::string_view name = {}) {
+constexpr Alternative<T, VariantShape::Struct> struct_variant(std::string_view spelling, std::string_view name = {}) {
   return {spelling, name.empty() ? detail::default_variant_name<T>(spelling) : name};
 }
 template <class T>
@@ -149,7 +147,9 @@ inline constexpr Untagged untagged{};
 namespace detail {
 
 template <class T>
-concept UnitEnumCodec = std::is_enum_v<T> && requires { Codec<T>::spellings; };
+concept UnitEnumCodec = std::is_enum_v<T> && requires {
+  Codec<T>::spellings;
+};
 
 template <class T>
 concept UnionCodec = requires {
@@ -163,12 +163,11 @@ concept UnionCodec = requires {
 template <class E>
 struct SpellingNames {
   static constexpr auto& table = Codec<E>::spellings;
-  static constexpr std::array<std::string_view, std::tuple_size_v<std::remove_cvref_t<decltype(table)>>> names =
-      [] {
-        std::array<std::string_view, std::tuple_size_v<std::remove_cvref_t<decltype(table)>>> out{};
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = table[i].text;
-        return out;
-      }();
+  static constexpr std::array<std::string_view, std::tuple_size_v<std::remove_cvref_t<decltype(table)>>> names = [] {
+    std::array<std::string_view, std::tuple_size_v<std::remove_cvref_t<decltype(table)>>> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = table[i].text;
+    return out;
+  }();
   static int find(std::string_view text) noexcept {
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (names[i] == text) return static_cast<int>(i);
@@ -278,9 +277,8 @@ struct UnionTable {
   static constexpr std::size_t count = alternative_count_v<U>;
   static constexpr std::array<std::string_view, count> spellings = [] {
     std::array<std::string_view, count> out{};
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-      ((out[I] = std::get<I>(Codec<U>::variants).spelling), ...);
-    }(std::make_index_sequence<count>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { ((out[I] = std::get<I>(Codec<U>::variants).spelling), ...); }
+    (std::make_index_sequence<count>{});
     return out;
   }();
   static int find(std::string_view text) noexcept {
@@ -295,7 +293,8 @@ struct UnionTable {
     for (auto& o : out) o = count;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       ((out[VariantIndex<typename alternative_t<U, I>::type, variant_of_t<U>>::value] = I), ...);
-    }(std::make_index_sequence<count>{});
+    }
+    (std::make_index_sequence<count>{});
     return out;
   }();
 };
@@ -312,7 +311,8 @@ Result<void> with_alternative(std::size_t i, Fn&& fn) {
   Result<void> result;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (void)((i == I ? (result = fn(std::integral_constant<std::size_t, I>{}), true) : false) || ...);
-  }(std::make_index_sequence<alternative_count_v<U>>{});
+  }
+  (std::make_index_sequence<alternative_count_v<U>>{});
   return result;
 }
 
@@ -347,8 +347,8 @@ Result<std::size_t> read_variant_identifier(Source& source) {
   }
   if (found.kind == Scalar::Kind::U64 && source.origin() == Origin::Content) {
     if (found.u64 < Table::count) return static_cast<std::size_t>(found.u64);
-    return std::unexpected(source.fix(msg::invalid_value(
-        Unexpected::of_unsigned(found.u64), "variant index 0 <= i < " + std::to_string(Table::count))));
+    return std::unexpected(source.fix(msg::invalid_value(Unexpected::of_unsigned(found.u64),
+                                                         "variant index 0 <= i < " + std::to_string(Table::count))));
   }
   return std::unexpected(wrong_type(source, found, "variant identifier"));
 }
@@ -361,23 +361,22 @@ Result<void> read_external(Source& source, U& out) {
   const int index = UnionTable<U>::find(tag.name);
   if (index < 0) return std::unexpected(source.fix(msg::unknown_variant(tag.name, UnionTable<U>::spellings)));
   const bool has_value = tag.has_value;
-  auto read = with_alternative<U>(static_cast<std::size_t>(index), [&]<std::size_t I>(
-                                                                       std::integral_constant<std::size_t, I>)
-                                                                       -> Result<void> {
-    using A = alternative_t<U, I>;
-    using T = typename A::type;
-    if (!has_value) {
-      if constexpr (A::shape == VariantShape::Unit) {
-        store_alternative<U, I>(out, T{});
-        return {};
-      } else {
-        return std::unexpected(msg::invalid_type(Unexpected::of(Unexpected::Kind::UnitVariant),
-                                                 A::shape == VariantShape::Struct ? "struct variant"
-                                                                                  : "newtype variant"));
-      }
-    }
-    return read_alternative_content<U, I>(source, out);
-  });
+  auto read = with_alternative<U>(
+      static_cast<std::size_t>(index), [&]<std::size_t I>(std::integral_constant<std::size_t, I>) -> Result<void> {
+        using A = alternative_t<U, I>;
+        using T = typename A::type;
+        if (!has_value) {
+          if constexpr (A::shape == VariantShape::Unit) {
+            store_alternative<U, I>(out, T{});
+            return {};
+          } else {
+            return std::unexpected(
+                msg::invalid_type(Unexpected::of(Unexpected::Kind::UnitVariant),
+                                  A::shape == VariantShape::Struct ? "struct variant" : "newtype variant"));
+          }
+        }
+        return read_alternative_content<U, I>(source, out);
+      });
   if (!read) return read;
   if (has_value) return source.end_enum();
   return {};
@@ -434,8 +433,7 @@ Result<void> read_internal(Source& source, U& out) {
     if (auto r = source.end_array(); !r) return r;
     rest = Content(std::move(items));
   } else {
-    return std::unexpected(source.invalid_type(std::string("internally tagged enum ") +
-                                               std::string(Codec<U>::name)));
+    return std::unexpected(source.invalid_type(std::string("internally tagged enum ") + std::string(Codec<U>::name)));
   }
   // The variant reads from the buffer; its errors carry no position of their own.
   ContentSource inner(rest, source.keeping());
@@ -463,8 +461,8 @@ Result<void> read_adjacent_content(Source& source, U& out) {
     constexpr const auto& alt = std::get<I>(Codec<U>::variants);
     auto found = LUMIVALE_TRY(source.take_scalar());
     if (found.kind != Scalar::Kind::Null) {
-      return std::unexpected(wrong_type(
-          source, found, "unit variant " + std::string(Codec<U>::name) + "::" + std::string(alt.name)));
+      return std::unexpected(
+          wrong_type(source, found, "unit variant " + std::string(Codec<U>::name) + "::" + std::string(alt.name)));
     }
     store_alternative<U, I>(out, typename A::type{});
     return {};
@@ -546,16 +544,16 @@ Result<void> read_adjacent(Source& source, U& out) {
   if (auto r = source.end_object(); !r) return r;
   if (!variant) return std::unexpected(source.fix(msg::missing_field(tagging.tag)));
   if (!content_read) {
-    Result<void> unit = with_alternative<U>(*variant, [&]<std::size_t I>(
-                                                          std::integral_constant<std::size_t, I>) -> Result<void> {
-      using A = alternative_t<U, I>;
-      if constexpr (A::shape == VariantShape::Unit) {
-        store_alternative<U, I>(out, typename A::type{});
-        return {};
-      } else {
-        return std::unexpected(msg::missing_field(tagging.content));
-      }
-    });
+    Result<void> unit =
+        with_alternative<U>(*variant, [&]<std::size_t I>(std::integral_constant<std::size_t, I>) -> Result<void> {
+          using A = alternative_t<U, I>;
+          if constexpr (A::shape == VariantShape::Unit) {
+            store_alternative<U, I>(out, typename A::type{});
+            return {};
+          } else {
+            return std::unexpected(msg::missing_field(tagging.content));
+          }
+        });
     if (!unit) return std::unexpected(source.fix(std::move(unit).error()));
   }
   return {};
@@ -599,7 +597,8 @@ Result<void> read_untagged(Source& source, U& out) {
       return true;
     };
     matched = (attempt(std::integral_constant<std::size_t, I>{}) || ...);
-  }(std::make_index_sequence<alternative_count_v<U>>{});
+  }
+  (std::make_index_sequence<alternative_count_v<U>>{});
   if (!matched) return std::unexpected(msg::no_variant_matched(Codec<U>::name));
   return {};
 }
@@ -633,7 +632,8 @@ void visit_alternative(const U& value, Fn&& fn) {
                    true)
                 : false) ||
            ...);
-  }(std::make_index_sequence<alternative_count_v<U>>{});
+  }
+  (std::make_index_sequence<alternative_count_v<U>>{});
 }
 
 template <class U>
@@ -740,8 +740,9 @@ void write_inline(TextWriter& writer, const V& value) {
       if constexpr (A::shape != VariantShape::Unit) write_inline(writer, held);
     });
   } else {
-    static_assert(always_false_v<V>, "a flattened member must be a record, a std::map with string keys or an "
-                                     "internally tagged union");
+    static_assert(always_false_v<V>,
+                  "a flattened member must be a record, a std::map with string keys or an "
+                  "internally tagged union");
   }
 }
 
@@ -759,8 +760,9 @@ void make_inline(std::vector<Member>& members, const V& value) {
       if constexpr (A::shape != VariantShape::Unit) make_inline(members, held);
     });
   } else {
-    static_assert(always_false_v<V>, "a flattened member must be a record, a std::map with string keys or an "
-                                     "internally tagged union");
+    static_assert(always_false_v<V>,
+                  "a flattened member must be a record, a std::map with string keys or an "
+                  "internally tagged union");
   }
 }
 

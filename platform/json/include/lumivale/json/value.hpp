@@ -83,8 +83,8 @@ class Value {
   Value(std::nullptr_t) noexcept : Value() {}
   Value(bool b) noexcept : kind_(Kind::Bool), bool_(b) {}
   template <std::integral I>
-    requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-  Value(I v) noexcept {
+  requires(!std::same_as<I, bool> && !std::same_as<I, char>) Value(I v)
+  noexcept {
     if constexpr (std::is_signed_v<I>) {
       if (v < 0) {
         kind_ = Kind::I64;
@@ -114,9 +114,7 @@ class Value {
   Kind kind() const noexcept { return kind_; }
   bool is_null() const noexcept { return kind_ == Kind::Null; }
   bool is_bool() const noexcept { return kind_ == Kind::Bool; }
-  bool is_number() const noexcept {
-    return kind_ == Kind::U64 || kind_ == Kind::I64 || kind_ == Kind::F64;
-  }
+  bool is_number() const noexcept { return kind_ == Kind::U64 || kind_ == Kind::I64 || kind_ == Kind::F64; }
   bool is_string() const noexcept { return kind_ == Kind::String; }
   bool is_array() const noexcept { return kind_ == Kind::Array; }
   bool is_object() const noexcept { return kind_ == Kind::Object; }
@@ -174,20 +172,35 @@ inline Object::~Object() = default;
 
 inline void Value::destroy() noexcept {
   switch (kind_) {
-    case Kind::String: string_.~basic_string(); break;
-    case Kind::Array: array_.~vector(); break;
-    case Kind::Object: object_.~Object(); break;
-    default: break;
+    case Kind::String:
+      string_.~basic_string();
+      break;
+    case Kind::Array:
+      array_.~vector();
+      break;
+    case Kind::Object:
+      object_.~Object();
+      break;
+    default:
+      break;
   }
 }
 
 inline void Value::construct_from(Value&& other) noexcept {
   kind_ = other.kind_;
   switch (other.kind_) {
-    case Kind::String: new (&string_) std::string(std::move(other.string_)); break;
-    case Kind::Array: new (&array_) Array(std::move(other.array_)); break;
-    case Kind::Object: new (&object_) json::Object(std::move(other.object_)); break;
-    default: u64_ = other.u64_; break;
+    case Kind::String:
+      new (&string_) std::string(std::move(other.string_));
+      break;
+    case Kind::Array:
+      new (&array_) Array(std::move(other.array_));
+      break;
+    case Kind::Object:
+      new (&object_) json::Object(std::move(other.object_));
+      break;
+    default:
+      u64_ = other.u64_;
+      break;
   }
 }
 

@@ -49,8 +49,7 @@ class TextWriter {
   void u64(std::uint64_t value);
   void i64(std::int64_t value);
   template <std::integral I>
-    requires(!std::same_as<I, bool>)
-  void integer(I value) {
+  requires(!std::same_as<I, bool>) void integer(I value) {
     if constexpr (std::is_signed_v<I>) {
       i64(static_cast<std::int64_t>(value));
     } else {

@@ -48,7 +48,6 @@ Ulid from_bytes(const unsigned char (&bytes)[16]);
 // epoch, the other 80 bits come from the cryptographic random source. Values
 // made in the same millisecond are not ordered among themselves.
 Ulid generate();
-Ulid from_time_and_random(std::uint64_t unix_millis, std::uint64_t random_high16,
-                          std::uint64_t random_low64);
+Ulid from_time_and_random(std::uint64_t unix_millis, std::uint64_t random_high16, std::uint64_t random_low64);
 
 }  // namespace lumivale::ulid

@@ -28,7 +28,7 @@ enum class ParseError {
   InvalidIpv4,          // a host ending in a number that is no IPv4 address
   InvalidIpv6,          // a bracketed host that is no IPv6 address
   InvalidDomainCharacter,
-  IdnaUnsupported,      // a non-ASCII or "xn--" domain
+  IdnaUnsupported,  // a non-ASCII or "xn--" domain
 };
 
 // "relative URL without a base", "empty host", "invalid port number", ...
@@ -37,7 +37,7 @@ std::string_view display(ParseError error);
 std::string_view debug(ParseError error);
 
 struct Url {
-  std::string scheme;  // lower case, without the ":"
+  std::string scheme;    // lower case, without the ":"
   std::string username;  // percent-encoded
   std::string password;
   // The serialised host: a domain, dotted IPv4, "[v6]", an opaque host, or
@@ -52,7 +52,7 @@ struct Url {
 
   // The getters of the URL API.
   std::string href() const;
-  std::string protocol() const;  // "https:"
+  std::string protocol() const;       // "https:"
   std::string host_and_port() const;  // the API's `host`
   std::string hostname() const;
   std::string port_text() const;

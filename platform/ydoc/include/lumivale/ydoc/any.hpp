@@ -33,8 +33,7 @@ class Any {
   };
   using Array = std::vector<Any>;
   using Object = std::vector<std::pair<std::string, Any>>;
-  using Variant =
-      std::variant<Undefined, Null, bool, double, std::int64_t, std::string, Bytes, Array, Object>;
+  using Variant = std::variant<Undefined, Null, bool, double, std::int64_t, std::string, Bytes, Array, Object>;
 
   Any() = default;
   Any(Undefined) {}

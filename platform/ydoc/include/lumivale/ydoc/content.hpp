@@ -95,8 +95,8 @@ struct DocContent {
   friend bool operator==(const DocContent&, const DocContent&) = default;
 };
 
-using Content = std::variant<DeletedContent, JsonContent, BinaryContent, StringContent,
-                             EmbedContent, FormatContent, TypeContent, AnyContent, DocContent>;
+using Content = std::variant<DeletedContent, JsonContent, BinaryContent, StringContent, EmbedContent, FormatContent,
+                             TypeContent, AnyContent, DocContent>;
 
 /// The wire number of the content's kind, 1..9.
 inline std::uint8_t content_ref(const Content& content) noexcept {

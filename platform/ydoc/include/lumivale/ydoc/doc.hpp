@@ -105,8 +105,7 @@ class Subscription {
 
  private:
   friend class Doc;
-  Subscription(std::weak_ptr<detail::ObserverList> list, std::uint64_t id)
-      : list_(std::move(list)), id_(id) {}
+  Subscription(std::weak_ptr<detail::ObserverList> list, std::uint64_t id) : list_(std::move(list)), id_(id) {}
 
   std::weak_ptr<detail::ObserverList> list_;
   std::uint64_t id_ = 0;
@@ -142,8 +141,7 @@ class Doc {
   std::expected<WriteTxn, Error> write(Origin origin = {});
 
   /// Decodes `update`, then applies it in a write transaction of its own.
-  std::expected<void, Error> apply_update_v1(std::span<const std::uint8_t> update,
-                                             Origin origin = {});
+  std::expected<void, Error> apply_update_v1(std::span<const std::uint8_t> update, Origin origin = {});
 
   /// Called once per committed transaction that changed the document (new
   /// structs or deletions), after the cleanup. Refused (`TransactionBusy`)

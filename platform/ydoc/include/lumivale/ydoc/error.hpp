@@ -15,11 +15,11 @@
 namespace lumivale::ydoc {
 
 enum class ErrorKind : std::uint8_t {
-  UnexpectedEnd,      ///< the input ends inside a value
-  IntegerOutOfRange,  ///< an integer above 2^53 - 1, which a JavaScript peer cannot read exactly
-  InvalidUtf8,        ///< a text that is not well-formed UTF-8
-  InvalidJson,    ///< a JSON text (embed, format, legacy JSON, awareness state) that does not parse
-  UnknownAnyTag,  ///< `value` is a value tag outside 116..127
+  UnexpectedEnd,       ///< the input ends inside a value
+  IntegerOutOfRange,   ///< an integer above 2^53 - 1, which a JavaScript peer cannot read exactly
+  InvalidUtf8,         ///< a text that is not well-formed UTF-8
+  InvalidJson,         ///< a JSON text (embed, format, legacy JSON, awareness state) that does not parse
+  UnknownAnyTag,       ///< `value` is a value tag outside 116..127
   NestingTooDeep,      ///< Any arrays and objects nested deeper than `max_nesting_depth`
   UnknownContentRef,   ///< `value` is a struct kind outside 0..10
   UnknownTypeRef,      ///< `value` is a shared type kind outside 0..6
@@ -32,14 +32,14 @@ enum class ErrorKind : std::uint8_t {
   UnknownPermission,   ///< `value` is an auth permission other than 0 (denied), 1 (granted)
   TrailingBytes,       ///< bytes follow the end of the decoded value
   // Document operations (no byte offset).
-  InvalidReference,  ///< an item of client `value` names a later clock of its own client
-  TransactionBusy,   ///< a write transaction is open (or, for writers, any transaction)
-  TransactionClosed,   ///< the transaction was committed or moved from
-  RootKindMismatch,    ///< the root exists with another kind
-  ForeignHandle,       ///< a handle of another document
-  TypeDeleted,         ///< the shared type was deleted and garbage collected
-  IndexOutOfRange,     ///< `value` is an index or range end past the live length
-  GcEnabled,           ///< a past state was asked of a document that collects garbage
+  InvalidReference,   ///< an item of client `value` names a later clock of its own client
+  TransactionBusy,    ///< a write transaction is open (or, for writers, any transaction)
+  TransactionClosed,  ///< the transaction was committed or moved from
+  RootKindMismatch,   ///< the root exists with another kind
+  ForeignHandle,      ///< a handle of another document
+  TypeDeleted,        ///< the shared type was deleted and garbage collected
+  IndexOutOfRange,    ///< `value` is an index or range end past the live length
+  GcEnabled,          ///< a past state was asked of a document that collects garbage
 };
 
 struct Error {

@@ -51,9 +51,7 @@ class SharedRef {
  public:
   /// Whether the type's own item is deleted (a root never is).
   bool is_deleted(const ReadTxn& txn) const;
-  friend bool operator==(const SharedRef& a, const SharedRef& b) noexcept {
-    return a.branch_ == b.branch_;
-  }
+  friend bool operator==(const SharedRef& a, const SharedRef& b) noexcept { return a.branch_ == b.branch_; }
 
  protected:
   friend class detail::Access;
@@ -77,8 +75,7 @@ class MapRef : public SharedRef {
   std::expected<MapRef, Error> insert_map(WriteTxn& txn, std::string_view key) const;
   std::expected<ArrayRef, Error> insert_array(WriteTxn& txn, std::string_view key) const;
   /// A new text holding `initial`.
-  std::expected<TextRef, Error> insert_text(WriteTxn& txn, std::string_view key,
-                                            std::string_view initial = {}) const;
+  std::expected<TextRef, Error> insert_text(WriteTxn& txn, std::string_view key, std::string_view initial = {}) const;
   /// Deletes the key's value; false when it held none.
   std::expected<bool, Error> remove(WriteTxn& txn, std::string_view key) const;
 
@@ -96,13 +93,11 @@ class ArrayRef : public SharedRef {
   /// Inserts before the live element at `index` (`len` appends after the last
   /// live element). Plain values go into one item, as yjs packs them.
   /// `IndexOutOfRange` past the end.
-  std::expected<void, Error> insert(WriteTxn& txn, std::size_t index,
-                                    std::span<const Any> values) const;
+  std::expected<void, Error> insert(WriteTxn& txn, std::size_t index, std::span<const Any> values) const;
   std::expected<void, Error> insert_bytes(WriteTxn& txn, std::size_t index, Bytes bytes) const;
   std::expected<MapRef, Error> insert_map(WriteTxn& txn, std::size_t index) const;
   std::expected<ArrayRef, Error> insert_array(WriteTxn& txn, std::size_t index) const;
-  std::expected<TextRef, Error> insert_text(WriteTxn& txn, std::size_t index,
-                                            std::string_view initial = {}) const;
+  std::expected<TextRef, Error> insert_text(WriteTxn& txn, std::size_t index, std::string_view initial = {}) const;
 
   /// Appends after the very last item, deleted or not (yjs `push`), which
   /// differs from `insert(len)` when the tail is deleted.
@@ -113,8 +108,7 @@ class ArrayRef : public SharedRef {
   std::expected<TextRef, Error> push_back_text(WriteTxn& txn, std::string_view initial = {}) const;
 
   /// `IndexOutOfRange` unless the range lies within the live elements.
-  std::expected<void, Error> remove_range(WriteTxn& txn, std::size_t index,
-                                          std::size_t length) const;
+  std::expected<void, Error> remove_range(WriteTxn& txn, std::size_t index, std::size_t length) const;
 
  private:
   friend class detail::Access;
@@ -131,8 +125,7 @@ class TextRef : public SharedRef {
   /// Inserts at a UTF-16 offset, after any deleted text there, as yjs does.
   /// An offset inside a surrogate pair turns both halves into U+FFFD.
   std::expected<void, Error> insert(WriteTxn& txn, std::size_t index, std::string_view text) const;
-  std::expected<void, Error> remove_range(WriteTxn& txn, std::size_t index,
-                                          std::size_t length) const;
+  std::expected<void, Error> remove_range(WriteTxn& txn, std::size_t index, std::size_t length) const;
 
  private:
   friend class detail::Access;
@@ -169,8 +162,7 @@ class Value {
     std::string json;
     friend bool operator==(const Embed&, const Embed&) = default;
   };
-  using Variant = std::variant<Any, Bytes, MapRef, ArrayRef, TextRef, OtherTypeRef, SubDocument,
-                               LegacyJson, Embed>;
+  using Variant = std::variant<Any, Bytes, MapRef, ArrayRef, TextRef, OtherTypeRef, SubDocument, LegacyJson, Embed>;
 
   Value(Variant value) : value_(std::move(value)) {}
 

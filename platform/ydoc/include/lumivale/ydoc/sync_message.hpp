@@ -62,8 +62,8 @@ struct OtherMessage {
   friend bool operator==(const OtherMessage&, const OtherMessage&) = default;
 };
 
-using Message = std::variant<SyncStep1, SyncStep2, SyncUpdate, AwarenessMessage, AuthMessage,
-                             QueryAwarenessMessage, OtherMessage>;
+using Message =
+    std::variant<SyncStep1, SyncStep2, SyncUpdate, AwarenessMessage, AuthMessage, QueryAwarenessMessage, OtherMessage>;
 
 Bytes encode_message(const Message& message);
 /// Refuses an unknown sync type or permission, a truncated buffer and trailing bytes.

@@ -102,7 +102,6 @@ Update diff_update(const Update& update, const StateVector& since);
 void write_struct(Encoder& out, const Struct& s, Clock offset = 0);
 /// Writes a client's section: count, client, first clock, then the structs, the
 /// first one from `first_offset`.
-void write_client_structs(Encoder& out, ClientId client, std::span<const Struct> structs,
-                          Clock first_offset = 0);
+void write_client_structs(Encoder& out, ClientId client, std::span<const Struct> structs, Clock first_offset = 0);
 
 }  // namespace lumivale::ydoc

@@ -19,10 +19,9 @@ namespace lumivale::json {
 template <>
 struct Codec<core::cmd::InsertElement> {
   static constexpr std::string_view name = "InsertElement";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::cmd::InsertElement::slide>("slide"),
-                      field<&core::cmd::InsertElement::index>("index"),
-                      field<&core::cmd::InsertElement::element>("element"));
+  static constexpr auto fields = std::make_tuple(field<&core::cmd::InsertElement::slide>("slide"),
+                                                 field<&core::cmd::InsertElement::index>("index"),
+                                                 field<&core::cmd::InsertElement::element>("element"));
 };
 
 template <>
@@ -59,9 +58,9 @@ struct Codec<core::cmd::SetElementKind> {
 template <>
 struct Codec<core::cmd::SetZIndex> {
   static constexpr std::string_view name = "SetZIndex";
-  static constexpr auto fields = std::make_tuple(field<&core::cmd::SetZIndex::slide>("slide"),
-                                                 field<&core::cmd::SetZIndex::element>("element"),
-                                                 field<&core::cmd::SetZIndex::index>("index"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::cmd::SetZIndex::slide>("slide"), field<&core::cmd::SetZIndex::element>("element"),
+                      field<&core::cmd::SetZIndex::index>("index"));
 };
 
 template <>
@@ -96,8 +95,8 @@ struct Codec<core::cmd::SetBackgroundImage> {
 template <>
 struct Codec<core::cmd::InsertSlide> {
   static constexpr std::string_view name = "InsertSlide";
-  static constexpr auto fields = std::make_tuple(field<&core::cmd::InsertSlide::slide>("slide"),
-                                                 field<&core::cmd::InsertSlide::index>("index"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::cmd::InsertSlide::slide>("slide"), field<&core::cmd::InsertSlide::index>("index"));
 };
 
 template <>
@@ -185,10 +184,9 @@ struct Codec<core::cmd::ApplyTemplate> {
 template <>
 struct Codec<core::cmd::RestoreTemplateState> {
   static constexpr std::string_view name = "RestoreTemplateState";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::cmd::RestoreTemplateState::slide>("slide"),
-                      field<&core::cmd::RestoreTemplateState::template_value>("template"),
-                      field<&core::cmd::RestoreTemplateState::elements>("elements"));
+  static constexpr auto fields = std::make_tuple(field<&core::cmd::RestoreTemplateState::slide>("slide"),
+                                                 field<&core::cmd::RestoreTemplateState::template_value>("template"),
+                                                 field<&core::cmd::RestoreTemplateState::elements>("elements"));
 };
 
 template <>
@@ -227,36 +225,36 @@ template <>
 struct Codec<core::Command> {
   static constexpr std::string_view name = "Command";
   static constexpr auto tagging = internally_tagged("op");
-  static constexpr auto variants = std::make_tuple(
-      struct_variant<core::cmd::InsertElement>(core::cmd::InsertElement::op),
-      struct_variant<core::cmd::DeleteElement>(core::cmd::DeleteElement::op),
-      struct_variant<core::cmd::MoveElement>(core::cmd::MoveElement::op),
-      struct_variant<core::cmd::SetTransform>(core::cmd::SetTransform::op),
-      struct_variant<core::cmd::SetElementKind>(core::cmd::SetElementKind::op),
-      struct_variant<core::cmd::SetZIndex>(core::cmd::SetZIndex::op),
-      struct_variant<core::cmd::SetGroup>(core::cmd::SetGroup::op),
-      struct_variant<core::cmd::SetClip>(core::cmd::SetClip::op),
-      struct_variant<core::cmd::SetBackground>(core::cmd::SetBackground::op),
-      struct_variant<core::cmd::SetBackgroundImage>(core::cmd::SetBackgroundImage::op),
-      struct_variant<core::cmd::InsertSlide>(core::cmd::InsertSlide::op),
-      struct_variant<core::cmd::DeleteSlide>(core::cmd::DeleteSlide::op),
-      struct_variant<core::cmd::MoveSlide>(core::cmd::MoveSlide::op),
-      struct_variant<core::cmd::SetNotes>(core::cmd::SetNotes::op),
-      struct_variant<core::cmd::SetTitle>(core::cmd::SetTitle::op),
-      struct_variant<core::cmd::SetLanguage>(core::cmd::SetLanguage::op),
-      struct_variant<core::cmd::RestoreLanguage>(core::cmd::RestoreLanguage::op),
-      struct_variant<core::cmd::SetSlotValue>(core::cmd::SetSlotValue::op),
-      struct_variant<core::cmd::SetOverride>(core::cmd::SetOverride::op),
-      struct_variant<core::cmd::SetOverrides>(core::cmd::SetOverrides::op),
-      struct_variant<core::cmd::ClearOverrides>(core::cmd::ClearOverrides::op),
-      struct_variant<core::cmd::DetachTemplate>(core::cmd::DetachTemplate::op),
-      struct_variant<core::cmd::ApplyTemplate>(core::cmd::ApplyTemplate::op),
-      struct_variant<core::cmd::RestoreTemplateState>(core::cmd::RestoreTemplateState::op),
-      struct_variant<core::cmd::SetTheme>(core::cmd::SetTheme::op),
-      struct_variant<core::cmd::UpsertThemeRevision>(core::cmd::UpsertThemeRevision::op),
-      struct_variant<core::cmd::RemoveThemeRevision>(core::cmd::RemoveThemeRevision::op),
-      struct_variant<core::cmd::SetActiveTheme>(core::cmd::SetActiveTheme::op),
-      struct_variant<core::cmd::Batch>(core::cmd::Batch::op));
+  static constexpr auto variants =
+      std::make_tuple(struct_variant<core::cmd::InsertElement>(core::cmd::InsertElement::op),
+                      struct_variant<core::cmd::DeleteElement>(core::cmd::DeleteElement::op),
+                      struct_variant<core::cmd::MoveElement>(core::cmd::MoveElement::op),
+                      struct_variant<core::cmd::SetTransform>(core::cmd::SetTransform::op),
+                      struct_variant<core::cmd::SetElementKind>(core::cmd::SetElementKind::op),
+                      struct_variant<core::cmd::SetZIndex>(core::cmd::SetZIndex::op),
+                      struct_variant<core::cmd::SetGroup>(core::cmd::SetGroup::op),
+                      struct_variant<core::cmd::SetClip>(core::cmd::SetClip::op),
+                      struct_variant<core::cmd::SetBackground>(core::cmd::SetBackground::op),
+                      struct_variant<core::cmd::SetBackgroundImage>(core::cmd::SetBackgroundImage::op),
+                      struct_variant<core::cmd::InsertSlide>(core::cmd::InsertSlide::op),
+                      struct_variant<core::cmd::DeleteSlide>(core::cmd::DeleteSlide::op),
+                      struct_variant<core::cmd::MoveSlide>(core::cmd::MoveSlide::op),
+                      struct_variant<core::cmd::SetNotes>(core::cmd::SetNotes::op),
+                      struct_variant<core::cmd::SetTitle>(core::cmd::SetTitle::op),
+                      struct_variant<core::cmd::SetLanguage>(core::cmd::SetLanguage::op),
+                      struct_variant<core::cmd::RestoreLanguage>(core::cmd::RestoreLanguage::op),
+                      struct_variant<core::cmd::SetSlotValue>(core::cmd::SetSlotValue::op),
+                      struct_variant<core::cmd::SetOverride>(core::cmd::SetOverride::op),
+                      struct_variant<core::cmd::SetOverrides>(core::cmd::SetOverrides::op),
+                      struct_variant<core::cmd::ClearOverrides>(core::cmd::ClearOverrides::op),
+                      struct_variant<core::cmd::DetachTemplate>(core::cmd::DetachTemplate::op),
+                      struct_variant<core::cmd::ApplyTemplate>(core::cmd::ApplyTemplate::op),
+                      struct_variant<core::cmd::RestoreTemplateState>(core::cmd::RestoreTemplateState::op),
+                      struct_variant<core::cmd::SetTheme>(core::cmd::SetTheme::op),
+                      struct_variant<core::cmd::UpsertThemeRevision>(core::cmd::UpsertThemeRevision::op),
+                      struct_variant<core::cmd::RemoveThemeRevision>(core::cmd::RemoveThemeRevision::op),
+                      struct_variant<core::cmd::SetActiveTheme>(core::cmd::SetActiveTheme::op),
+                      struct_variant<core::cmd::Batch>(core::cmd::Batch::op));
 };
 
 }  // namespace lumivale::json

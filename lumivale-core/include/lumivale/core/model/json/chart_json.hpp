@@ -51,17 +51,18 @@ struct Codec<core::Serie> {
       field<&core::Serie::stroke_width>("stroke_width", dflt(3.0)),
       field<&core::Serie::dash>("dash", dflt(core::Dash::Solid)),
       field<&core::Serie::points_visible>("points_visible", dflt(false)),
-      field<&core::Serie::point_size>("point_size", dflt(8.0)),
-      field<&core::Serie::opacity>("opacity", dflt(1.0f)));
+      field<&core::Serie::point_size>("point_size", dflt(8.0)), field<&core::Serie::opacity>("opacity", dflt(1.0f)));
 };
 
 template <>
 struct Codec<core::Axis> {
   static constexpr std::string_view name = "Axis";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::Axis::visible>("visible", dflt(true)), field<&core::Axis::title>("title", optional_may_end, write::when_present),
-      field<&core::Axis::min>("min", optional_may_end, write::when_present), field<&core::Axis::max>("max", optional_may_end, write::when_present),
-      field<&core::Axis::grid>("grid", dflt(false)));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::Axis::visible>("visible", dflt(true)),
+                      field<&core::Axis::title>("title", optional_may_end, write::when_present),
+                      field<&core::Axis::min>("min", optional_may_end, write::when_present),
+                      field<&core::Axis::max>("max", optional_may_end, write::when_present),
+                      field<&core::Axis::grid>("grid", dflt(false)));
 };
 
 template <>
@@ -75,10 +76,10 @@ struct Codec<core::Legend> {
 template <>
 struct Codec<core::ValueLabels> {
   static constexpr std::string_view name = "ValueLabels";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::ValueLabels::visible>("visible", dflt(false)),
-      field<&core::ValueLabels::decimals>("decimals", dflt(std::uint8_t{0})),
-      field<&core::ValueLabels::prefix>("prefix", dflt()), field<&core::ValueLabels::suffix>("suffix", dflt()));
+  static constexpr auto fields = std::make_tuple(field<&core::ValueLabels::visible>("visible", dflt(false)),
+                                                 field<&core::ValueLabels::decimals>("decimals", dflt(std::uint8_t{0})),
+                                                 field<&core::ValueLabels::prefix>("prefix", dflt()),
+                                                 field<&core::ValueLabels::suffix>("suffix", dflt()));
 };
 
 // The fields of the chart style, shared by chart elements and template charts:
@@ -87,17 +88,14 @@ struct Codec<core::ValueLabels> {
 template <class C>
 struct ChartStyleFields {
   using Style = core::BasicChartStyle<C>;
-  static constexpr auto kind_and_layout =
-      std::make_tuple(field<&Style::kind>("kind"),
-                      field<&Style::orientation>("orientation", dflt(core::Orientation::Vertical)),
-                      field<&Style::stacking>("stacking", dflt(core::Stacking::None)));
+  static constexpr auto kind_and_layout = std::make_tuple(
+      field<&Style::kind>("kind"), field<&Style::orientation>("orientation", dflt(core::Orientation::Vertical)),
+      field<&Style::stacking>("stacking", dflt(core::Stacking::None)));
   static constexpr auto rest = std::make_tuple(
       field<&Style::bar_width_ratio>("bar_width_ratio", dflt(0.7)),
-      field<&Style::corner_radius>("corner_radius", dflt(0.0)),
-      field<&Style::inner_ratio>("inner_ratio", dflt(0.0)), field<&Style::area>("area", dflt(false)),
-      field<&Style::area_opacity>("area_opacity", dflt(0.25f)),
-      field<&Style::value_labels>("value_labels", dflt()),
-      field<&Style::label_size>("label_size", dflt(18.0f)),
+      field<&Style::corner_radius>("corner_radius", dflt(0.0)), field<&Style::inner_ratio>("inner_ratio", dflt(0.0)),
+      field<&Style::area>("area", dflt(false)), field<&Style::area_opacity>("area_opacity", dflt(0.25f)),
+      field<&Style::value_labels>("value_labels", dflt()), field<&Style::label_size>("label_size", dflt(18.0f)),
       field<&Style::label_color>("label_color", optional_may_end, write::when_present),
       field<&Style::font_family>("font_family", dflt(), write::unless_empty),
       field<&Style::decimal_separator>("decimal_separator", dflt(), write::unless_empty),

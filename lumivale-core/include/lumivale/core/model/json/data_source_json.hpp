@@ -36,19 +36,19 @@ struct Codec<core::DecimalSeparator> {
 
 template <>
 struct Codec<core::AggregateOperation> {
-  static constexpr auto spellings = spelling_table<core::AggregateOperation>(
-      {{core::AggregateOperation::Sum, "sum"},
-       {core::AggregateOperation::Mean, "mean"},
-       {core::AggregateOperation::Min, "min"},
-       {core::AggregateOperation::Max, "max"},
-       {core::AggregateOperation::Count, "count"}});
+  static constexpr auto spellings =
+      spelling_table<core::AggregateOperation>({{core::AggregateOperation::Sum, "sum"},
+                                                {core::AggregateOperation::Mean, "mean"},
+                                                {core::AggregateOperation::Min, "min"},
+                                                {core::AggregateOperation::Max, "max"},
+                                                {core::AggregateOperation::Count, "count"}});
 };
 
 template <>
 struct Codec<core::CsvOptions> {
   static constexpr std::string_view name = "CsvOptions";
-  static constexpr auto fields = std::make_tuple(field<&core::CsvOptions::delimiter>("delimiter"),
-                                                 field<&core::CsvOptions::trim>("trim"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::CsvOptions::delimiter>("delimiter"), field<&core::CsvOptions::trim>("trim"));
 };
 
 template <>
@@ -62,9 +62,9 @@ struct Codec<core::CsvColumn> {
 template <>
 struct Codec<core::CsvMapping> {
   static constexpr std::string_view name = "CsvMapping";
-  static constexpr auto fields = std::make_tuple(field<&core::CsvMapping::key_column>("key_column"),
-                                                 field<&core::CsvMapping::decimal>("decimal"),
-                                                 field<&core::CsvMapping::columns>("columns"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::CsvMapping::key_column>("key_column"), field<&core::CsvMapping::decimal>("decimal"),
+                      field<&core::CsvMapping::columns>("columns"));
 };
 
 template <>
@@ -78,10 +78,9 @@ struct Codec<core::CsvRow> {
 template <>
 struct Codec<core::CsvSnapshot> {
   static constexpr std::string_view name = "Wire";
-  static constexpr auto fields = std::make_tuple(field<&core::CsvSnapshot::source_sha256>("source_sha256"),
-                                                 field<&core::CsvSnapshot::options>("options"),
-                                                 field<&core::CsvSnapshot::mapping>("mapping"),
-                                                 field<&core::CsvSnapshot::rows>("rows"));
+  static constexpr auto fields = std::make_tuple(
+      field<&core::CsvSnapshot::source_sha256>("source_sha256"), field<&core::CsvSnapshot::options>("options"),
+      field<&core::CsvSnapshot::mapping>("mapping"), field<&core::CsvSnapshot::rows>("rows"));
 };
 
 template <>
@@ -110,25 +109,25 @@ struct Codec<core::DataSeriesColumns> {
 template <>
 struct Codec<core::DataTargetText> {
   static constexpr std::string_view name = "Text";
-  static constexpr auto fields = std::make_tuple(field<&core::DataTargetText::slide>("slide"),
-                                                 field<&core::DataTargetText::element>("element"),
-                                                 field<&core::DataTargetText::aggregate>("aggregate"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::DataTargetText::slide>("slide"), field<&core::DataTargetText::element>("element"),
+                      field<&core::DataTargetText::aggregate>("aggregate"));
 };
 
 template <>
 struct Codec<core::DataTargetTextSlot> {
   static constexpr std::string_view name = "TextSlot";
-  static constexpr auto fields = std::make_tuple(field<&core::DataTargetTextSlot::slide>("slide"),
-                                                 field<&core::DataTargetTextSlot::slot>("slot"),
-                                                 field<&core::DataTargetTextSlot::aggregate>("aggregate"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::DataTargetTextSlot::slide>("slide"), field<&core::DataTargetTextSlot::slot>("slot"),
+                      field<&core::DataTargetTextSlot::aggregate>("aggregate"));
 };
 
 template <>
 struct Codec<core::DataTargetSlot> {
   static constexpr std::string_view name = "Slot";
-  static constexpr auto fields = std::make_tuple(field<&core::DataTargetSlot::slide>("slide"),
-                                                 field<&core::DataTargetSlot::slot>("slot"),
-                                                 field<&core::DataTargetSlot::columns>("columns"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::DataTargetSlot::slide>("slide"), field<&core::DataTargetSlot::slot>("slot"),
+                      field<&core::DataTargetSlot::columns>("columns"));
 };
 
 // "category" is always written, null when absent.
@@ -143,9 +142,9 @@ struct Codec<core::DataTargetChart> {
 template <>
 struct Codec<core::DataTargetTable> {
   static constexpr std::string_view name = "Table";
-  static constexpr auto fields = std::make_tuple(field<&core::DataTargetTable::slide>("slide"),
-                                                 field<&core::DataTargetTable::element>("element"),
-                                                 field<&core::DataTargetTable::columns>("columns"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::DataTargetTable::slide>("slide"), field<&core::DataTargetTable::element>("element"),
+                      field<&core::DataTargetTable::columns>("columns"));
 };
 
 template <>

@@ -19,11 +19,11 @@ struct Codec<core::Background> {
 template <>
 struct Codec<core::BackgroundImage> {
   static constexpr std::string_view name = "BackgroundImage";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::BackgroundImage::asset>("asset"),
-      field<&core::BackgroundImage::fit>("fit", dflt(core::ImageFit::Cover)),
-      field<&core::BackgroundImage::opacity>("opacity", dflt(1.0f), write::unless_eq(1.0f)),
-      field<&core::BackgroundImage::overlay>("overlay", optional_may_end, write::when_present));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::BackgroundImage::asset>("asset"),
+                      field<&core::BackgroundImage::fit>("fit", dflt(core::ImageFit::Cover)),
+                      field<&core::BackgroundImage::opacity>("opacity", dflt(1.0f), write::unless_eq(1.0f)),
+                      field<&core::BackgroundImage::overlay>("overlay", optional_may_end, write::when_present));
 };
 
 template <>
@@ -56,27 +56,25 @@ struct Codec<core::ThemeFonts> {
 template <>
 struct Codec<core::Theme> {
   static constexpr std::string_view name = "Theme";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::Theme::id>("id"), field<&core::Theme::name>("name"), field<&core::Theme::colors>("colors"),
-      field<&core::Theme::fonts>("fonts"),
-      field<&core::Theme::background_image>("background_image", optional_may_end, write::when_present));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::Theme::id>("id"), field<&core::Theme::name>("name"),
+                      field<&core::Theme::colors>("colors"), field<&core::Theme::fonts>("fonts"),
+                      field<&core::Theme::background_image>("background_image", optional_may_end, write::when_present));
 };
 
 template <>
 struct Codec<core::ThemeSnapshot> {
   static constexpr std::string_view name = "ThemeSnapshot";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::ThemeSnapshot::theme_id>("theme_id"),
-                      field<&core::ThemeSnapshot::revision_id>("revision_id"),
-                      field<&core::ThemeSnapshot::style>("style"));
+  static constexpr auto fields = std::make_tuple(field<&core::ThemeSnapshot::theme_id>("theme_id"),
+                                                 field<&core::ThemeSnapshot::revision_id>("revision_id"),
+                                                 field<&core::ThemeSnapshot::style>("style"));
 };
 
 template <>
 struct Codec<core::Slide> {
   static constexpr std::string_view name = "Slide";
   static constexpr auto fields = std::make_tuple(
-      field<&core::Slide::id>("id"), field<&core::Slide::size>("size"),
-      field<&core::Slide::background>("background"),
+      field<&core::Slide::id>("id"), field<&core::Slide::size>("size"), field<&core::Slide::background>("background"),
       field<&core::Slide::background_image>("background_image", optional_may_end, write::when_present),
       field<&core::Slide::elements>("elements"),
       field<&core::Slide::notes>("notes", optional_may_end, write::null_when_absent),
@@ -92,8 +90,7 @@ struct Codec<core::Deck> {
       field<&core::Deck::language>("language", dflt_from([] { return core::default_language(); })),
       field<&core::Deck::size>("size"), field<&core::Deck::theme>("theme"),
       field<&core::Deck::active_theme_id>("active_theme_id", optional_may_end, write::when_present),
-      field<&core::Deck::active_theme_revision_id>("active_theme_revision_id", optional_may_end,
-                                                   write::when_present),
+      field<&core::Deck::active_theme_revision_id>("active_theme_revision_id", optional_may_end, write::when_present),
       field<&core::Deck::theme_revisions>("theme_revisions", dflt(), write::unless_empty),
       field<&core::Deck::slides>("slides"));
 };

@@ -55,8 +55,7 @@ constexpr auto text_run_link_fields() {
   if constexpr (std::is_same_v<core::RunLink<C>, core::NoLink>) {
     return std::tuple<>();
   } else {
-    return std::make_tuple(
-        field<&core::BasicTextRun<C>::link>("link", optional_may_end, write::when_present));
+    return std::make_tuple(field<&core::BasicTextRun<C>::link>("link", optional_may_end, write::when_present));
   }
 }
 
@@ -65,8 +64,7 @@ struct Codec<core::BasicTextRun<C>> {
   using Run = core::BasicTextRun<C>;
   static constexpr std::string_view name = colored_name<C>("TextRun", "TemplateRun");
   static constexpr auto fields = std::tuple_cat(
-      std::make_tuple(field<&Run::text>("text"),
-                      field<&Run::italic>("italic", optional_may_end, write::when_present),
+      std::make_tuple(field<&Run::text>("text"), field<&Run::italic>("italic", optional_may_end, write::when_present),
                       field<&Run::weight>("weight", optional_may_end, write::when_present),
                       field<&Run::color>("color", optional_may_end, write::when_present),
                       field<&Run::size>("size", optional_may_end, write::when_present),
@@ -99,18 +97,18 @@ struct Codec<core::TextElement> {
 template <>
 struct Codec<core::ShapeElement> {
   static constexpr std::string_view name = "ShapeElement";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::ShapeElement::shape>("shape"),
-      field<&core::ShapeElement::fill>("fill", optional_may_end, write::null_when_absent),
-      field<&core::ShapeElement::fill_gradient>("fill_gradient", optional_may_end, write::when_present),
-      field<&core::ShapeElement::stroke>("stroke", optional_may_end, write::null_when_absent),
-      field<&core::ShapeElement::stroke_dash>("stroke_dash", optional_may_end, write::when_present),
-      field<&core::ShapeElement::path>("path", optional_may_end, write::when_present),
-      field<&core::ShapeElement::shadow>("shadow", optional_may_end, write::when_present),
-      field<&core::ShapeElement::corner_radius>("corner_radius", dflt(0.0)),
-      field<&core::ShapeElement::link>("link", optional_may_end, write::when_present),
-      field<&core::ShapeElement::marker_start>("marker_start", optional_may_end, write::when_present),
-      field<&core::ShapeElement::marker_end>("marker_end", optional_may_end, write::when_present));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::ShapeElement::shape>("shape"),
+                      field<&core::ShapeElement::fill>("fill", optional_may_end, write::null_when_absent),
+                      field<&core::ShapeElement::fill_gradient>("fill_gradient", optional_may_end, write::when_present),
+                      field<&core::ShapeElement::stroke>("stroke", optional_may_end, write::null_when_absent),
+                      field<&core::ShapeElement::stroke_dash>("stroke_dash", optional_may_end, write::when_present),
+                      field<&core::ShapeElement::path>("path", optional_may_end, write::when_present),
+                      field<&core::ShapeElement::shadow>("shadow", optional_may_end, write::when_present),
+                      field<&core::ShapeElement::corner_radius>("corner_radius", dflt(0.0)),
+                      field<&core::ShapeElement::link>("link", optional_may_end, write::when_present),
+                      field<&core::ShapeElement::marker_start>("marker_start", optional_may_end, write::when_present),
+                      field<&core::ShapeElement::marker_end>("marker_end", optional_may_end, write::when_present));
 };
 
 template <>
@@ -131,10 +129,10 @@ struct Codec<core::ImageElement> {
 template <>
 struct Codec<core::DecorElement> {
   static constexpr std::string_view name = "DecorElement";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::DecorElement::motif>("motif"), field<&core::DecorElement::color>("color"),
-      field<&core::DecorElement::stroke_width>("stroke_width", dflt(1.5)),
-      field<&core::DecorElement::density>("density", dflt(std::uint32_t{12})));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::DecorElement::motif>("motif"), field<&core::DecorElement::color>("color"),
+                      field<&core::DecorElement::stroke_width>("stroke_width", dflt(1.5)),
+                      field<&core::DecorElement::density>("density", dflt(std::uint32_t{12})));
 };
 
 template <>
@@ -151,8 +149,7 @@ struct Codec<core::KnownElementKind> {
   static constexpr auto tagging = internally_tagged("type");
   static constexpr auto variants = std::make_tuple(
       newtype_variant<core::TextElement>("text", "Text"), newtype_variant<core::ShapeElement>("shape", "Shape"),
-      newtype_variant<core::ImageElement>("image", "Image"),
-      newtype_variant<core::ChartElement>("chart", "Chart"),
+      newtype_variant<core::ImageElement>("image", "Image"), newtype_variant<core::ChartElement>("chart", "Chart"),
       newtype_variant<core::DecorElement>("decor", "Decor"), newtype_variant<core::IconElement>("icon", "Icon"),
       newtype_variant<core::TableElement>("table", "Table"));
 };
@@ -173,8 +170,7 @@ struct Codec<core::Element> {
       field<&core::Element::template_key>("template_key", optional_may_end, write::when_present),
       field<&core::Element::group>("group", optional_may_end, write::when_present),
       field<&core::Element::clip>("clip", optional_may_end, write::when_present),
-      field<&core::Element::bleed>("bleed", dflt(false), write::when_true),
-      field<&core::Element::kind>("kind"));
+      field<&core::Element::bleed>("bleed", dflt(false), write::when_true), field<&core::Element::kind>("kind"));
 };
 
 }  // namespace lumivale::json

@@ -33,8 +33,8 @@ namespace lumivale::json {
 template <>
 struct Codec<core::RecipeSlotTarget> {
   static constexpr std::string_view name = "RecipeSlotTarget";
-  static constexpr auto fields = std::make_tuple(field<&core::RecipeSlotTarget::slide>("slide"),
-                                                 field<&core::RecipeSlotTarget::slot>("slot"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::RecipeSlotTarget::slide>("slide"), field<&core::RecipeSlotTarget::slot>("slot"));
 };
 
 template <>

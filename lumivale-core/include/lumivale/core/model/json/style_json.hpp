@@ -31,8 +31,7 @@ template <class C>
 struct Codec<core::BasicStroke<C>> {
   using Stroke = core::BasicStroke<C>;
   static constexpr std::string_view name = colored_name<C>("Stroke", "TemplateStroke");
-  static constexpr auto fields =
-      std::make_tuple(field<&Stroke::color>("color"), field<&Stroke::width>("width"));
+  static constexpr auto fields = std::make_tuple(field<&Stroke::color>("color"), field<&Stroke::width>("width"));
 };
 
 template <class C>
@@ -69,16 +68,14 @@ template <class C>
 struct Codec<core::BasicGradientStop<C>> {
   using Stop = core::BasicGradientStop<C>;
   static constexpr std::string_view name = colored_name<C>("GradientStop", "TemplateGradientStop");
-  static constexpr auto fields =
-      std::make_tuple(field<&Stop::offset>("offset"), field<&Stop::color>("color"));
+  static constexpr auto fields = std::make_tuple(field<&Stop::offset>("offset"), field<&Stop::color>("color"));
 };
 
 template <class C>
 struct Codec<core::BasicGradient<C>> {
   using Gradient = core::BasicGradient<C>;
   static constexpr std::string_view name = colored_name<C>("Gradient", "TemplateGradient");
-  static constexpr auto fields =
-      std::make_tuple(field<&Gradient::kind>("kind"), field<&Gradient::stops>("stops"));
+  static constexpr auto fields = std::make_tuple(field<&Gradient::kind>("kind"), field<&Gradient::stops>("stops"));
 };
 
 template <>
@@ -96,9 +93,9 @@ struct Codec<core::LineTo> {
 template <>
 struct Codec<core::CubicTo> {
   static constexpr std::string_view name = "CubicTo";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::CubicTo::x1>("x1"), field<&core::CubicTo::y1>("y1"), field<&core::CubicTo::x2>("x2"),
-      field<&core::CubicTo::y2>("y2"), field<&core::CubicTo::x>("x"), field<&core::CubicTo::y>("y"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::CubicTo::x1>("x1"), field<&core::CubicTo::y1>("y1"), field<&core::CubicTo::x2>("x2"),
+                      field<&core::CubicTo::y2>("y2"), field<&core::CubicTo::x>("x"), field<&core::CubicTo::y>("y"));
 };
 
 template <>
@@ -128,9 +125,8 @@ template <class C>
 struct Codec<core::BasicImageFilter<C>> {
   static constexpr std::string_view name = colored_name<C>("ImageFilter", "TemplateImageFilter");
   static constexpr auto tagging = internally_tagged("type");
-  static constexpr auto variants =
-      std::make_tuple(unit_variant<core::Grayscale>("grayscale", "Grayscale"),
-                      struct_variant<core::BasicDuotone<C>>("duotone", "Duotone"));
+  static constexpr auto variants = std::make_tuple(unit_variant<core::Grayscale>("grayscale", "Grayscale"),
+                                                   struct_variant<core::BasicDuotone<C>>("duotone", "Duotone"));
 };
 
 template <>
@@ -154,10 +150,10 @@ struct Codec<core::MarkerKind> {
 template <>
 struct Codec<core::Marker> {
   static constexpr std::string_view name = "Marker";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::Marker::kind>("kind"),
-      // Drawing honours 0.25..4 only; hold the factor there from the start.
-      field<&core::Marker::scale>("scale", dflt(1.0), write::unless_eq(1.0), clamped(0.25, 4.0)));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::Marker::kind>("kind"),
+                      // Drawing honours 0.25..4 only; hold the factor there from the start.
+                      field<&core::Marker::scale>("scale", dflt(1.0), write::unless_eq(1.0), clamped(0.25, 4.0)));
 };
 
 template <>
@@ -202,10 +198,14 @@ struct Codec<core::BlendMode> {
 
 template <>
 struct Codec<core::DecorMotif> {
-  static constexpr auto spellings = spelling_table<core::DecorMotif>(
-      {{core::DecorMotif::Topo, "topo"}, {core::DecorMotif::Arcs, "arcs"}, {core::DecorMotif::Rule, "rule"},
-       {core::DecorMotif::Dots, "dots"}, {core::DecorMotif::Grid, "grid"}, {core::DecorMotif::Plus, "plus"},
-       {core::DecorMotif::Hatch, "hatch"}, {core::DecorMotif::Orbit, "orbit"}});
+  static constexpr auto spellings = spelling_table<core::DecorMotif>({{core::DecorMotif::Topo, "topo"},
+                                                                      {core::DecorMotif::Arcs, "arcs"},
+                                                                      {core::DecorMotif::Rule, "rule"},
+                                                                      {core::DecorMotif::Dots, "dots"},
+                                                                      {core::DecorMotif::Grid, "grid"},
+                                                                      {core::DecorMotif::Plus, "plus"},
+                                                                      {core::DecorMotif::Hatch, "hatch"},
+                                                                      {core::DecorMotif::Orbit, "orbit"}});
 };
 
 }  // namespace lumivale::json

@@ -33,15 +33,11 @@ template <class C>
 struct TableStyleFields {
   using Style = core::BasicTableStyle<C>;
   static constexpr auto row_weights = field<&Style::row_weights>("row_weights", dflt(), write::unless_empty);
-  static constexpr auto header_rows =
-      field<&Style::header_rows>("header_rows", dflt(std::uint64_t{1}), as_usize);
-  static constexpr auto header_cols =
-      field<&Style::header_cols>("header_cols", dflt(std::uint64_t{0}), as_usize);
+  static constexpr auto header_rows = field<&Style::header_rows>("header_rows", dflt(std::uint64_t{1}), as_usize);
+  static constexpr auto header_cols = field<&Style::header_cols>("header_cols", dflt(std::uint64_t{0}), as_usize);
   static constexpr auto border = field<&Style::border>("border", optional_may_end, write::when_present);
-  static constexpr auto header_fill =
-      field<&Style::header_fill>("header_fill", optional_may_end, write::when_present);
-  static constexpr auto body_fill =
-      field<&Style::body_fill>("body_fill", optional_may_end, write::when_present);
+  static constexpr auto header_fill = field<&Style::header_fill>("header_fill", optional_may_end, write::when_present);
+  static constexpr auto body_fill = field<&Style::body_fill>("body_fill", optional_may_end, write::when_present);
   static constexpr auto header_text_color =
       field<&Style::header_text_color>("header_text_color", optional_may_end, write::when_present);
   static constexpr auto cell_padding = field<&Style::cell_padding>("cell_padding", dflt(8.0));
@@ -56,12 +52,10 @@ struct Codec<core::TableElement> {
   static constexpr std::string_view name = "TableWire";
   static Result<void> finish(core::TableElement& table);
   static constexpr auto fields = std::make_tuple(
-      field<&core::TableElement::columns>("columns", dflt()),
-      field<&core::TableElement::rows>("rows"),
-      Style::row_weights, Style::header_rows, Style::header_cols, Style::border, Style::header_fill,
-      Style::body_fill, Style::header_text_color, Style::cell_padding,
-      field<&core::TableElement::font_family>("font_family", dflt(), write::unless_empty),
-      Style::font_size,
+      field<&core::TableElement::columns>("columns", dflt()), field<&core::TableElement::rows>("rows"),
+      Style::row_weights, Style::header_rows, Style::header_cols, Style::border, Style::header_fill, Style::body_fill,
+      Style::header_text_color, Style::cell_padding,
+      field<&core::TableElement::font_family>("font_family", dflt(), write::unless_empty), Style::font_size,
       field<&core::TableElement::text_color>("text_color", dflt(core::Color{0, 0, 0, 255})));
 };
 

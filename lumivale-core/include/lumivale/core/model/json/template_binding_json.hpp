@@ -54,10 +54,10 @@ template <>
 struct Codec<core::DeleteOverride> {
   static constexpr std::string_view name = "DeleteOverride";
   static constexpr Unknown unknown = Unknown::Refuse;
-  static constexpr auto fields = std::make_tuple(
-      field<&core::DeleteOverride::key>("key"),
-      field("deleted", accessor(&detail::delete_marker, &detail::set_delete_marker),
-            with<core::json_forms::LiteralTrue>));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::DeleteOverride::key>("key"),
+                      field("deleted", accessor(&detail::delete_marker, &detail::set_delete_marker),
+                            with<core::json_forms::LiteralTrue>));
 };
 
 template <>
@@ -71,11 +71,11 @@ struct Codec<core::Override> {
 template <>
 struct Codec<core::ChartLabels> {
   static constexpr std::string_view name = "ChartLabels";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::ChartLabels::label_color>("label_color", optional_may_end, write::when_present),
-      field<&core::ChartLabels::font_family>("font_family", dflt(), write::unless_empty),
-      field<&core::ChartLabels::decimal_separator>("decimal_separator", dflt(), write::unless_empty),
-      field<&core::ChartLabels::theme_palette>("theme_palette", dflt(false), write::when_true));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::ChartLabels::label_color>("label_color", optional_may_end, write::when_present),
+                      field<&core::ChartLabels::font_family>("font_family", dflt(), write::unless_empty),
+                      field<&core::ChartLabels::decimal_separator>("decimal_separator", dflt(), write::unless_empty),
+                      field<&core::ChartLabels::theme_palette>("theme_palette", dflt(false), write::when_true));
 };
 
 template <>
@@ -95,8 +95,7 @@ template <>
 struct Codec<core::SlideTemplate> {
   static constexpr std::string_view name = "SlideTemplate";
   static constexpr auto tagging = untagged;
-  static constexpr auto variants =
-      std::make_tuple(alternative<core::TemplateBinding>(), alternative<json::Value>());
+  static constexpr auto variants = std::make_tuple(alternative<core::TemplateBinding>(), alternative<json::Value>());
 };
 
 }  // namespace lumivale::json

@@ -17,8 +17,7 @@ namespace lumivale::core {
 json::Result<SlideTemplate> slide_template_from_text(std::string_view text);
 json::Result<SlideTemplate> slide_template_from_value(const json::Value& value);
 json::Value slide_template_to_value(const SlideTemplate& value);
-std::string template_binding_to_text(const TemplateBinding& binding,
-                                     json::Layout layout = json::Layout::Compact);
+std::string template_binding_to_text(const TemplateBinding& binding, json::Layout layout = json::Layout::Compact);
 
 // A binding's "slots": an object of slot values by key.
 json::Result<std::map<std::string, SlotValue>> slot_values_from_text(std::string_view text);

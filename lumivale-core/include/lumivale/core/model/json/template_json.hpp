@@ -46,10 +46,10 @@ struct Codec<core::ListSlot> {
 template <>
 struct Codec<core::DataSlot> {
   static constexpr std::string_view name = "DataSlot";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::DataSlot::required>("required", dflt(false)), field<&core::DataSlot::category>("category"),
-      field<&core::DataSlot::series>("series"), field<&core::DataSlot::min>("min", as_usize),
-      field<&core::DataSlot::max>("max", as_usize));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::DataSlot::required>("required", dflt(false)),
+                      field<&core::DataSlot::category>("category"), field<&core::DataSlot::series>("series"),
+                      field<&core::DataSlot::min>("min", as_usize), field<&core::DataSlot::max>("max", as_usize));
 };
 
 template <>
@@ -64,17 +64,17 @@ struct Codec<core::SlotDef> {
 template <>
 struct Codec<core::TableMerge> {
   static constexpr std::string_view name = "TableMerge";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::TableMerge::row>("row", as_usize), field<&core::TableMerge::col>("col", as_usize),
-      field<&core::TableMerge::col_span>("col_span", as_usize), field<&core::TableMerge::row_span>("row_span", as_usize));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::TableMerge::row>("row", as_usize), field<&core::TableMerge::col>("col", as_usize),
+                      field<&core::TableMerge::col_span>("col_span", as_usize),
+                      field<&core::TableMerge::row_span>("row_span", as_usize));
 };
 
 template <>
 struct Codec<core::TableLabels> {
   static constexpr std::string_view name = "TableLabels";
   static constexpr auto tagging = untagged;
-  static constexpr auto variants =
-      std::make_tuple(alternative<std::vector<std::string>>(), alternative<std::string>());
+  static constexpr auto variants = std::make_tuple(alternative<std::vector<std::string>>(), alternative<std::string>());
 };
 
 template <>
@@ -129,17 +129,17 @@ template <>
 struct Codec<core::TemplateChart> {
   static constexpr std::string_view name = "TemplateChart";
   using Style = ChartStyleFields<core::ColorRef>;
-  static constexpr auto fields = std::tuple_cat(std::make_tuple(field<&core::TemplateChart::data>("data")),
-                                                Style::kind_and_layout, Style::rest);
+  static constexpr auto fields =
+      std::tuple_cat(std::make_tuple(field<&core::TemplateChart::data>("data")), Style::kind_and_layout, Style::rest);
 };
 
 template <>
 struct Codec<core::TemplateDecor> {
   static constexpr std::string_view name = "TemplateDecor";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::TemplateDecor::motif>("motif"), field<&core::TemplateDecor::color>("color"),
-      field<&core::TemplateDecor::stroke_width>("stroke_width", dflt(1.5)),
-      field<&core::TemplateDecor::density>("density", dflt(std::uint32_t{12})));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::TemplateDecor::motif>("motif"), field<&core::TemplateDecor::color>("color"),
+                      field<&core::TemplateDecor::stroke_width>("stroke_width", dflt(1.5)),
+                      field<&core::TemplateDecor::density>("density", dflt(std::uint32_t{12})));
 };
 
 template <>
@@ -154,21 +154,21 @@ template <>
 struct Codec<core::TemplateTable> {
   using Style = TableStyleFields<core::ColorRef>;
   static constexpr std::string_view name = "TemplateTable";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::TemplateTable::merges>("merges", dflt(), write::unless_empty), Style::row_weights,
-      field<&core::TemplateTable::data>("data", dflt(), write::unless_empty),
-      field<&core::TemplateTable::columns>("columns", dflt(), write::unless_empty),
-      // Only the empty list is left out; a text, even empty, is written.
-      field<&core::TemplateTable::labels>("labels", dflt(), write::unless_empty),
-      field<&core::TemplateTable::labels_default>("labels_default", dflt(), write::unless_empty),
-      field<&core::TemplateTable::rows>("rows", dflt(), write::unless_empty),
-      field<&core::TemplateTable::layout>("layout", dflt(), write::unless_empty), Style::header_rows,
-      Style::header_cols, Style::border, Style::header_fill, Style::body_fill,
-      field<&core::TemplateTable::text_color>("text_color", optional_may_end, write::when_present),
-      Style::header_text_color,
-      field<&core::TemplateTable::font_family>("font_family",
-                                               dflt_from([] { return std::string(core::default_template_font()); })),
-      Style::font_size, Style::cell_padding);
+  static constexpr auto fields =
+      std::make_tuple(field<&core::TemplateTable::merges>("merges", dflt(), write::unless_empty), Style::row_weights,
+                      field<&core::TemplateTable::data>("data", dflt(), write::unless_empty),
+                      field<&core::TemplateTable::columns>("columns", dflt(), write::unless_empty),
+                      // Only the empty list is left out; a text, even empty, is written.
+                      field<&core::TemplateTable::labels>("labels", dflt(), write::unless_empty),
+                      field<&core::TemplateTable::labels_default>("labels_default", dflt(), write::unless_empty),
+                      field<&core::TemplateTable::rows>("rows", dflt(), write::unless_empty),
+                      field<&core::TemplateTable::layout>("layout", dflt(), write::unless_empty), Style::header_rows,
+                      Style::header_cols, Style::border, Style::header_fill, Style::body_fill,
+                      field<&core::TemplateTable::text_color>("text_color", optional_may_end, write::when_present),
+                      Style::header_text_color,
+                      field<&core::TemplateTable::font_family>(
+                          "font_family", dflt_from([] { return std::string(core::default_template_font()); })),
+                      Style::font_size, Style::cell_padding);
 };
 
 template <>
@@ -177,8 +177,7 @@ struct Codec<core::TemplateKind> {
   static constexpr auto tagging = internally_tagged("type");
   static constexpr auto variants = std::make_tuple(
       newtype_variant<core::TemplateText>("text", "Text"), newtype_variant<core::TemplateShape>("shape", "Shape"),
-      newtype_variant<core::TemplateImage>("image", "Image"),
-      newtype_variant<core::TemplateChart>("chart", "Chart"),
+      newtype_variant<core::TemplateImage>("image", "Image"), newtype_variant<core::TemplateChart>("chart", "Chart"),
       newtype_variant<core::TemplateDecor>("decor", "Decor"), newtype_variant<core::TemplateIcon>("icon", "Icon"),
       newtype_variant<core::TemplateTable>("table", "Table"));
 };
@@ -194,10 +193,10 @@ struct Codec<core::TemplateDimension> {
 template <>
 struct Codec<core::TemplateTransform> {
   static constexpr std::string_view name = "TemplateTransform";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::TemplateTransform::x>("x"), field<&core::TemplateTransform::y>("y"),
-      field<&core::TemplateTransform::w>("w"), field<&core::TemplateTransform::h>("h"),
-      field<&core::TemplateTransform::rotation>("rotation", dflt(0.0)));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::TemplateTransform::x>("x"), field<&core::TemplateTransform::y>("y"),
+                      field<&core::TemplateTransform::w>("w"), field<&core::TemplateTransform::h>("h"),
+                      field<&core::TemplateTransform::rotation>("rotation", dflt(0.0)));
 };
 
 template <>
@@ -225,10 +224,10 @@ struct Codec<core::Direction> {
 template <>
 struct Codec<core::RepeatZone> {
   static constexpr std::string_view name = "RepeatZone";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::RepeatZone::slot>("slot"), field<&core::RepeatZone::zone>("zone"),
-      field<&core::RepeatZone::direction>("direction"), field<&core::RepeatZone::gap>("gap", dflt(0.0)),
-      field<&core::RepeatZone::elements>("elements"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::RepeatZone::slot>("slot"), field<&core::RepeatZone::zone>("zone"),
+                      field<&core::RepeatZone::direction>("direction"), field<&core::RepeatZone::gap>("gap", dflt(0.0)),
+                      field<&core::RepeatZone::elements>("elements"));
 };
 
 // Read from the element's whole value: {"repeat": zone} or an item.
@@ -242,12 +241,12 @@ struct Codec<core::TemplateElement> {
 template <>
 struct Codec<core::Template> {
   static constexpr std::string_view name = "Template";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::Template::format_version>("format_version"), field<&core::Template::id>("id"),
-      field<&core::Template::name>("name"),
-      field<&core::Template::description>("description", optional_may_end, write::when_present),
-      field<&core::Template::size>("size", dflt(core::default_slide_size)),
-      field<&core::Template::slots>("slots", dflt()), field<&core::Template::elements>("elements"));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::Template::format_version>("format_version"), field<&core::Template::id>("id"),
+                      field<&core::Template::name>("name"),
+                      field<&core::Template::description>("description", optional_may_end, write::when_present),
+                      field<&core::Template::size>("size", dflt(core::default_slide_size)),
+                      field<&core::Template::slots>("slots", dflt()), field<&core::Template::elements>("elements"));
 };
 
 }  // namespace lumivale::json

@@ -46,9 +46,7 @@ struct LenientTextList {
   static void write_text(TextWriter& writer, const std::optional<core::TextList>& list) {
     core::json_forms::write_text_list(writer, *list);
   }
-  static Value to_value(const std::optional<core::TextList>& list) {
-    return core::json_forms::text_list_value(*list);
-  }
+  static Value to_value(const std::optional<core::TextList>& list) { return core::json_forms::text_list_value(*list); }
 };
 
 // Reads into an optional so that an unreadable spacing, or one that is not

@@ -20,9 +20,8 @@ namespace lumivale::json {
 template <>
 struct Codec<core::Color> {
   static constexpr std::string_view name = "Color";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::Color::r>("r"), field<&core::Color::g>("g"), field<&core::Color::b>("b"),
-                      field<&core::Color::a>("a"));
+  static constexpr auto fields = std::make_tuple(field<&core::Color::r>("r"), field<&core::Color::g>("g"),
+                                                 field<&core::Color::b>("b"), field<&core::Color::a>("a"));
 };
 
 template <>
@@ -41,9 +40,9 @@ struct Codec<core::Rect> {
 template <>
 struct Codec<core::Transform> {
   static constexpr std::string_view name = "Transform";
-  static constexpr auto fields = std::make_tuple(
-      field<&core::Transform::x>("x"), field<&core::Transform::y>("y"), field<&core::Transform::w>("w"),
-      field<&core::Transform::h>("h"), field<&core::Transform::rotation>("rotation", dflt(0.0)));
+  static constexpr auto fields =
+      std::make_tuple(field<&core::Transform::x>("x"), field<&core::Transform::y>("y"), field<&core::Transform::w>("w"),
+                      field<&core::Transform::h>("h"), field<&core::Transform::rotation>("rotation", dflt(0.0)));
 };
 
 template <>
