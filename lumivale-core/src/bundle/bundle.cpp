@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "lumivale/base/try.hpp"
+#include "lumivale/core/model/json/side_file_json.hpp"
 #include "lumivale/core/model/json/template_json_calls.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/fs/write.hpp"
@@ -19,41 +20,6 @@ std::string meta_json_text(const BundleMeta& meta);
 
 BundleError malformed(std::string text) { return {BundleError::Kind::Malformed, std::move(text)}; }
 BundleError io_error(std::string text) { return {BundleError::Kind::Io, std::move(text)}; }
-
-std::string json_string(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20)
-          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-        else
-          out += c;
-    }
-  }
-  return out + "\"";
-}
 
 struct PlannedEntry {
   std::string name;
@@ -113,7 +79,7 @@ std::uint64_t now_seconds() {
 
 std::string meta_json_text(const BundleMeta& meta) {
   return fmt::format("{{\n  \"format_version\": {},\n  \"generator\": {},\n  \"saved_at\": {}\n}}",
-                     json_string(meta.format_version), json_string(meta.generator), meta.saved_at);
+                     string_json(meta.format_version), string_json(meta.generator), meta.saved_at);
 }
 
 }  // namespace
