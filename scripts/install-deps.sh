@@ -9,6 +9,11 @@ packages=(
   time
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libfmt-dev libpolyclipping-dev libzip-dev
+  # Text engine and rendering.
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev libcairo2-dev
+  # Built-in families and the fonts tests see; fonttools makes the fixture fonts.
+  fonts-inter fonts-inter-variable fonts-sora fonts-jetbrains-mono
+  fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji python3-fonttools
   # libFuzzer targets: clang 16 implements what libstdc++'s <expected> needs.
   clang-16 libclang-rt-16-dev
   # Benchmark-only comparison parsers.
