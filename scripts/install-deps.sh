@@ -11,6 +11,10 @@ packages=(
   libssl-dev libfmt-dev libpolyclipping-dev libzip-dev
   # Text engine and rendering.
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev libcairo2-dev
+  # Deflate for PDF streams.
+  zlib1g-dev
+  # Test-only: PDF files are checked with qpdf and read back with poppler.
+  qpdf poppler-utils
   # Built-in families and the fonts tests see; fonttools makes the fixture fonts.
   fonts-inter fonts-inter-variable fonts-sora fonts-jetbrains-mono
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji python3-fonttools
