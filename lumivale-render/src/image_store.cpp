@@ -10,8 +10,10 @@ namespace lumivale::render {
 std::string display(const ImageIssue& issue) {
   std::string text = "image \"" + issue.key + "\" ";
   switch (issue.kind) {
-    case ImageIssueKind::Missing: return text + "not painted (asset missing or not decoded)";
-    case ImageIssueKind::OverBudget: return text + "may not be painted (the images of the slide exceed the GPU image atlas)";
+    case ImageIssueKind::Missing:
+      return text + "not painted (asset missing or not decoded)";
+    case ImageIssueKind::OverBudget:
+      return text + "may not be painted (the images of the slide exceed the GPU image atlas)";
   }
   return text;
 }
@@ -61,8 +63,8 @@ void image_store_insert_rgba(ImageStore& store, std::string_view key, std::uint3
   image_store_insert_rgba_owned_key(store, std::string(key), width, height, std::move(pixels));
 }
 
-void image_store_insert_rgba_owned_key(ImageStore& store, std::string&& key, std::uint32_t width,
-                                       std::uint32_t height, std::vector<std::uint8_t> pixels) {
+void image_store_insert_rgba_owned_key(ImageStore& store, std::string&& key, std::uint32_t width, std::uint32_t height,
+                                       std::vector<std::uint8_t> pixels) {
   ImageData image = wrap_pixels(std::move(pixels), width, height);
   if (const auto it = store.sources.find(key); it != store.sources.end()) store.sources.erase(it);
   forget_derived(store, key);
@@ -127,10 +129,10 @@ std::vector<std::uint8_t> apply_image_filter(std::span<const std::uint8_t> pixel
   const auto* duotone = std::get_if<core::Duotone>(&filter);
   auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); };
   for (std::size_t i = 0; i + 3 < out.size(); i += 4) {
-    const float luma = std::clamp(
-        std::round(0.2126f * static_cast<float>(out[i]) + 0.7152f * static_cast<float>(out[i + 1]) +
-                   0.0722f * static_cast<float>(out[i + 2])),
-        0.0f, 255.0f);
+    const float luma =
+        std::clamp(std::round(0.2126f * static_cast<float>(out[i]) + 0.7152f * static_cast<float>(out[i + 1]) +
+                              0.0722f * static_cast<float>(out[i + 2])),
+                   0.0f, 255.0f);
     if (!duotone) {
       out[i] = out[i + 1] = out[i + 2] = static_cast<std::uint8_t>(luma);
       continue;
@@ -257,7 +259,8 @@ std::vector<std::uint8_t> resample_pixels(std::span<const std::uint8_t> pixels, 
         o[0] = o[1] = o[2] = 0;
         continue;
       }
-      for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>((o[c] * 255u + a / 2) / a, 255));
+      for (int c = 0; c < 3; ++c)
+        o[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>((o[c] * 255u + a / 2) / a, 255));
     }
   }
   return out;
@@ -276,7 +279,8 @@ std::optional<ImageData> cached_image_pixels(const ImageStore& store, std::strin
   const ImageData* image = find_image(store, key);
   if (!image) return std::nullopt;
   ImageData filtered = wrap_pixels(apply_image_filter(image->pixels.bytes(), filter), image->width, image->height);
-  if (cached == store.filtered_cache.end()) cached = store.filtered_cache.emplace(std::string(key), std::vector<FilteredImage>{}).first;
+  if (cached == store.filtered_cache.end())
+    cached = store.filtered_cache.emplace(std::string(key), std::vector<FilteredImage>{}).first;
   cached->second.push_back({filter, filtered});
   return filtered;
 }
@@ -336,7 +340,8 @@ std::optional<ImageData> prepare_image_pixels(const ImageStore& store, std::stri
     return cached_image_pixels(store, key, *filter);
   }
   auto cached = store.variant_cache.find(key);
-  if (cached == store.variant_cache.end()) cached = store.variant_cache.emplace(std::string(key), std::vector<ImageVariant>{}).first;
+  if (cached == store.variant_cache.end())
+    cached = store.variant_cache.emplace(std::string(key), std::vector<ImageVariant>{}).first;
   auto& variants = cached->second;
   const auto hit = std::find_if(variants.begin(), variants.end(),
                                 [&](const ImageVariant& v) { return v.level == level && v.filter == filter; });

@@ -41,9 +41,7 @@ Path path_in_box(const core::PathData& path, const core::Rect& box) {
     std::visit(base::Overloaded{
                    [&](const core::MoveTo& m) { out.move_to(x(m.x), y(m.y)); },
                    [&](const core::LineTo& l) { out.line_to(x(l.x), y(l.y)); },
-                   [&](const core::CubicTo& c) {
-                     out.cubic_to(x(c.x1), y(c.y1), x(c.x2), y(c.y2), x(c.x), y(c.y));
-                   },
+                   [&](const core::CubicTo& c) { out.cubic_to(x(c.x1), y(c.y1), x(c.x2), y(c.y2), x(c.x), y(c.y)); },
                    [&](const core::Close&) { out.close(); },
                },
                static_cast<const core::PathCommand::variant&>(command));

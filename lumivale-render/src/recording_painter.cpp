@@ -69,8 +69,8 @@ void RecordingPainter::fill_path(const core::PathData& path, const core::Rect& b
   commands.emplace_back(paint::FillPath{path, box, transform, color});
 }
 
-void RecordingPainter::stroke_path(const core::PathData& path, const core::Rect& box,
-                                   const core::Transform& transform, const core::Stroke& stroke, const Dash& dash) {
+void RecordingPainter::stroke_path(const core::PathData& path, const core::Rect& box, const core::Transform& transform,
+                                   const core::Stroke& stroke, const Dash& dash) {
   commands.emplace_back(paint::StrokePath{path, box, transform, stroke, dash});
 }
 
@@ -129,57 +129,52 @@ namespace {
 template <class P>
 void replay(const RecordingPainter& recording, P& painter) {
   for (const auto& command : recording.commands) {
-    std::visit(base::Overloaded{
-                   [&](const paint::FillRoundedRect& c) {
-                     painter.fill_rounded_rect(c.rect, c.transform, c.color, c.radius);
-                   },
-                   [&](const paint::StrokeRoundedRect& c) {
-                     painter.stroke_rounded_rect(c.rect, c.transform, c.stroke, c.radius);
-                   },
-                   [&](const paint::FillEllipse& c) { painter.fill_ellipse(c.rect, c.transform, c.color); },
-                   [&](const paint::StrokeEllipse& c) { painter.stroke_ellipse(c.rect, c.transform, c.stroke); },
-                   [&](const paint::FillPolygon& c) { painter.fill_polygon(c.points, c.transform, c.color); },
-                   [&](const paint::StrokePolygon& c) { painter.stroke_polygon(c.points, c.transform, c.stroke); },
-                   [&](const paint::FillRoundedRectGradient& c) {
-                     painter.fill_rounded_rect_gradient(c.rect, c.transform, c.gradient, c.radius);
-                   },
-                   [&](const paint::FillEllipseGradient& c) {
-                     painter.fill_ellipse_gradient(c.rect, c.transform, c.gradient);
-                   },
-                   [&](const paint::FillPolygonGradient& c) {
-                     painter.fill_polygon_gradient(c.points, c.box, c.transform, c.gradient);
-                   },
-                   [&](const paint::FillPath& c) { painter.fill_path(c.path, c.box, c.transform, c.color); },
-                   [&](const paint::StrokePath& c) {
-                     painter.stroke_path(c.path, c.box, c.transform, c.stroke, c.dash);
-                   },
-                   [&](const paint::StrokeLine& c) { painter.stroke_line(c.x0, c.y0, c.x1, c.y1, c.stroke); },
-                   [&](const paint::StrokePolyline& c) {
-                     painter.stroke_polyline(c.points, c.transform, c.stroke);
-                   },
-                   [&](const paint::FillCircleSegment& c) { painter.fill_circle_segment(c.segment); },
-                   [&](const paint::DrawImage& c) { painter.draw_image_with(c.draw()); },
-                   [&](const paint::DrawGlyphRun& c) {
-                     GlyphRunDraw run;
-                     run.font = c.font;
-                     run.coords = c.coords;
-                     run.glyphs = c.glyphs;
-                     run.transform = c.transform;
-                     run.font_size = c.font_size;
-                     run.color = c.color;
-                     painter.draw_glyph_run(run);
-                   },
-                   [&](const paint::FillBlurredRoundedRect& c) {
-                     painter.fill_blurred_rounded_rect(c.rect, c.radius, c.color, c.std_dev);
-                   },
-                   [&](const paint::PushClipRoundedRect& c) { painter.push_clip_rounded_rect(c.rect, c.radius); },
-                   [&](const paint::PushClipPath& c) { painter.push_clip_path(c.path, c.box, c.transform); },
-                   [&](const paint::PopClip&) { painter.pop_clip(); },
-                   [&](const paint::PushTransform& c) { painter.push_transform(c.x, c.y, c.scale); },
-                   [&](const paint::PopTransform&) { painter.pop_transform(); },
-                   [&](const paint::PaintBackdrop& c) { painter.paint_backdrop(c.rect, c.radius); },
-               },
-               command);
+    std::visit(
+        base::Overloaded{
+            [&](const paint::FillRoundedRect& c) { painter.fill_rounded_rect(c.rect, c.transform, c.color, c.radius); },
+            [&](const paint::StrokeRoundedRect& c) {
+              painter.stroke_rounded_rect(c.rect, c.transform, c.stroke, c.radius);
+            },
+            [&](const paint::FillEllipse& c) { painter.fill_ellipse(c.rect, c.transform, c.color); },
+            [&](const paint::StrokeEllipse& c) { painter.stroke_ellipse(c.rect, c.transform, c.stroke); },
+            [&](const paint::FillPolygon& c) { painter.fill_polygon(c.points, c.transform, c.color); },
+            [&](const paint::StrokePolygon& c) { painter.stroke_polygon(c.points, c.transform, c.stroke); },
+            [&](const paint::FillRoundedRectGradient& c) {
+              painter.fill_rounded_rect_gradient(c.rect, c.transform, c.gradient, c.radius);
+            },
+            [&](const paint::FillEllipseGradient& c) {
+              painter.fill_ellipse_gradient(c.rect, c.transform, c.gradient);
+            },
+            [&](const paint::FillPolygonGradient& c) {
+              painter.fill_polygon_gradient(c.points, c.box, c.transform, c.gradient);
+            },
+            [&](const paint::FillPath& c) { painter.fill_path(c.path, c.box, c.transform, c.color); },
+            [&](const paint::StrokePath& c) { painter.stroke_path(c.path, c.box, c.transform, c.stroke, c.dash); },
+            [&](const paint::StrokeLine& c) { painter.stroke_line(c.x0, c.y0, c.x1, c.y1, c.stroke); },
+            [&](const paint::StrokePolyline& c) { painter.stroke_polyline(c.points, c.transform, c.stroke); },
+            [&](const paint::FillCircleSegment& c) { painter.fill_circle_segment(c.segment); },
+            [&](const paint::DrawImage& c) { painter.draw_image_with(c.draw()); },
+            [&](const paint::DrawGlyphRun& c) {
+              GlyphRunDraw run;
+              run.font = c.font;
+              run.coords = c.coords;
+              run.glyphs = c.glyphs;
+              run.transform = c.transform;
+              run.font_size = c.font_size;
+              run.color = c.color;
+              painter.draw_glyph_run(run);
+            },
+            [&](const paint::FillBlurredRoundedRect& c) {
+              painter.fill_blurred_rounded_rect(c.rect, c.radius, c.color, c.std_dev);
+            },
+            [&](const paint::PushClipRoundedRect& c) { painter.push_clip_rounded_rect(c.rect, c.radius); },
+            [&](const paint::PushClipPath& c) { painter.push_clip_path(c.path, c.box, c.transform); },
+            [&](const paint::PopClip&) { painter.pop_clip(); },
+            [&](const paint::PushTransform& c) { painter.push_transform(c.x, c.y, c.scale); },
+            [&](const paint::PopTransform&) { painter.pop_transform(); },
+            [&](const paint::PaintBackdrop& c) { painter.paint_backdrop(c.rect, c.radius); },
+        },
+        command);
   }
 }
 

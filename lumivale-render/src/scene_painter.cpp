@@ -13,9 +13,12 @@ RectShape corners(const core::Rect& rect) { return {rect.x, rect.y, rect.x + rec
 
 Mix mix_of(core::BlendMode blend) {
   switch (blend) {
-    case core::BlendMode::Multiply: return Mix::Multiply;
-    case core::BlendMode::Screen: return Mix::Screen;
-    case core::BlendMode::Normal: break;
+    case core::BlendMode::Multiply:
+      return Mix::Multiply;
+    case core::BlendMode::Screen:
+      return Mix::Screen;
+    case core::BlendMode::Normal:
+      break;
   }
   return Mix::Normal;
 }
@@ -145,8 +148,8 @@ void ScenePainter::draw_image_with(const ImageDraw& image) {
 
   const Affine composite = current * placement->rotation;
   // A reduced copy lands exactly where the full-size image would.
-  const Affine brush_transform{place.a * width / prepared->width, 0.0, 0.0, place.d * height / prepared->height,
-                               place.e, place.f};
+  const Affine brush_transform{place.a * width / prepared->width,   0.0,     0.0,
+                               place.d * height / prepared->height, place.e, place.f};
   const float alpha = image.opacity > 0.0f ? std::min(image.opacity, 1.0f) : 0.0f;
   const bool layer = image.blend != core::BlendMode::Normal;
   if (layer) scene_.push_layer(mix_of(image.blend), Compose::SourceOver, 1.0f, composite, placement->clip);
@@ -166,8 +169,7 @@ void ScenePainter::draw_glyph_run(const GlyphRunDraw& run) {
   scene_.draw_glyphs(std::move(command));
 }
 
-void ScenePainter::fill_blurred_rounded_rect(const core::Rect& rect, double radius, core::Color color,
-                                             double std_dev) {
+void ScenePainter::fill_blurred_rounded_rect(const core::Rect& rect, double radius, core::Color color, double std_dev) {
   scene_.draw_blurred_rounded_rect(current_transform(), corners(rect), color, radius, std_dev);
 }
 

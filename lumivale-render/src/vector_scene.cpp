@@ -15,20 +15,20 @@ bool finite(double v) { return std::isfinite(v); }
 bool path_encodable(const Path& path) {
   bool segment = false;
   for (const auto& element : path.elements) {
-    const bool ok = std::visit(
-        base::Overloaded{
-            [](const core::MoveTo& m) { return finite(m.x) && finite(m.y); },
-            [&](const core::LineTo& l) {
-              segment = true;
-              return finite(l.x) && finite(l.y);
-            },
-            [&](const core::CubicTo& c) {
-              segment = true;
-              return finite(c.x1) && finite(c.y1) && finite(c.x2) && finite(c.y2) && finite(c.x) && finite(c.y);
-            },
-            [](const core::Close&) { return true; },
-        },
-        static_cast<const core::PathCommand::variant&>(element));
+    const bool ok = std::visit(base::Overloaded{
+                                   [](const core::MoveTo& m) { return finite(m.x) && finite(m.y); },
+                                   [&](const core::LineTo& l) {
+                                     segment = true;
+                                     return finite(l.x) && finite(l.y);
+                                   },
+                                   [&](const core::CubicTo& c) {
+                                     segment = true;
+                                     return finite(c.x1) && finite(c.y1) && finite(c.x2) && finite(c.y2) &&
+                                            finite(c.x) && finite(c.y);
+                                   },
+                                   [](const core::Close&) { return true; },
+                               },
+                               static_cast<const core::PathCommand::variant&>(element));
     if (!ok) return false;
   }
   return segment;
@@ -37,19 +37,20 @@ bool path_encodable(const Path& path) {
 }  // namespace
 
 bool encodable(const Shape& shape) {
-  return std::visit(base::Overloaded{
-                        [](const RectShape& r) { return finite(r.x0) && finite(r.y0) && finite(r.x1) && finite(r.y1); },
-                        [](const RoundedRectShape& r) {
-                          return finite(r.x0) && finite(r.y0) && finite(r.x1) && finite(r.y1) && finite(r.radius);
-                        },
-                        [](const EllipseShape& e) { return finite(e.cx) && finite(e.cy) && finite(e.rx) && finite(e.ry); },
-                        [](const CircleSegmentShape& s) {
-                          return finite(s.cx) && finite(s.cy) && finite(s.outer_radius) && finite(s.inner_radius) &&
-                                 finite(s.start_angle) && finite(s.sweep_angle);
-                        },
-                        [](const Path& path) { return path_encodable(path); },
-                    },
-                    shape);
+  return std::visit(
+      base::Overloaded{
+          [](const RectShape& r) { return finite(r.x0) && finite(r.y0) && finite(r.x1) && finite(r.y1); },
+          [](const RoundedRectShape& r) {
+            return finite(r.x0) && finite(r.y0) && finite(r.x1) && finite(r.y1) && finite(r.radius);
+          },
+          [](const EllipseShape& e) { return finite(e.cx) && finite(e.cy) && finite(e.rx) && finite(e.ry); },
+          [](const CircleSegmentShape& s) {
+            return finite(s.cx) && finite(s.cy) && finite(s.outer_radius) && finite(s.inner_radius) &&
+                   finite(s.start_angle) && finite(s.sweep_angle);
+          },
+          [](const Path& path) { return path_encodable(path); },
+      },
+      shape);
 }
 
 void VectorScene::fill(const Affine& transform, Shape shape, Brush brush, std::optional<Affine> brush_transform) {
@@ -205,36 +206,48 @@ void put_brush(std::string& out, const Brush& brush, const std::optional<Affine>
 
 std::string_view name(Join join) {
   switch (join) {
-    case Join::Bevel: return "bevel";
-    case Join::Miter: return "miter";
-    case Join::Round: return "round";
+    case Join::Bevel:
+      return "bevel";
+    case Join::Miter:
+      return "miter";
+    case Join::Round:
+      return "round";
   }
   return "?";
 }
 
 std::string_view name(Cap cap) {
   switch (cap) {
-    case Cap::Butt: return "butt";
-    case Cap::Square: return "square";
-    case Cap::Round: return "round";
+    case Cap::Butt:
+      return "butt";
+    case Cap::Square:
+      return "square";
+    case Cap::Round:
+      return "round";
   }
   return "?";
 }
 
 std::string_view name(Mix mix) {
   switch (mix) {
-    case Mix::Normal: return "normal";
-    case Mix::Multiply: return "multiply";
-    case Mix::Screen: return "screen";
-    case Mix::Clip: return "clip";
+    case Mix::Normal:
+      return "normal";
+    case Mix::Multiply:
+      return "multiply";
+    case Mix::Screen:
+      return "screen";
+    case Mix::Clip:
+      return "clip";
   }
   return "?";
 }
 
 std::string_view name(Compose compose) {
   switch (compose) {
-    case Compose::SourceOver: return "source_over";
-    case Compose::DestinationIn: return "destination_in";
+    case Compose::SourceOver:
+      return "source_over";
+    case Compose::DestinationIn:
+      return "destination_in";
   }
   return "?";
 }

@@ -16,11 +16,14 @@ std::string transform(const core::Transform& t) {
   return fmt::format("({} {} {} {} {})", t.x, t.y, t.w, t.h, t.rotation);
 }
 std::string color(core::Color c) { return fmt::format("({} {} {} {})", c.r, c.g, c.b, c.a); }
-std::string stroke(const core::Stroke& s) { return fmt::format("({} {} {} {} w={})", s.color.r, s.color.g, s.color.b, s.color.a, s.width); }
+std::string stroke(const core::Stroke& s) {
+  return fmt::format("({} {} {} {} w={})", s.color.r, s.color.g, s.color.b, s.color.a, s.width);
+}
 
 std::string points(std::span<const core::Point> list) {
   std::string out = "[";
-  for (std::size_t i = 0; i < list.size(); ++i) fmt::format_to(Out(out), "{}({} {})", i ? " " : "", list[i].x, list[i].y);
+  for (std::size_t i = 0; i < list.size(); ++i)
+    fmt::format_to(Out(out), "{}({} {})", i ? " " : "", list[i].x, list[i].y);
   return out + "]";
 }
 
@@ -44,12 +47,12 @@ std::string path(const core::PathData& data) {
 }
 
 std::string gradient(const core::Gradient& g) {
-  std::string out = std::visit(
-      base::Overloaded{
-          [](const core::LinearGradient& l) { return fmt::format("linear({}", l.angle); },
-          [](const core::RadialGradient& r) { return fmt::format("radial({} {} {}", r.cx, r.cy, r.radius); },
-      },
-      static_cast<const core::GradientKind::variant&>(g.kind));
+  std::string out =
+      std::visit(base::Overloaded{
+                     [](const core::LinearGradient& l) { return fmt::format("linear({}", l.angle); },
+                     [](const core::RadialGradient& r) { return fmt::format("radial({} {} {}", r.cx, r.cy, r.radius); },
+                 },
+                 static_cast<const core::GradientKind::variant&>(g.kind));
   for (const auto& stop : g.stops) fmt::format_to(Out(out), " {}:{}", stop.offset, color(stop.color));
   return out + ")";
 }
@@ -62,18 +65,24 @@ std::string filter(const std::optional<core::ImageFilter>& f) {
 
 const char* fit(core::ImageFit f) {
   switch (f) {
-    case core::ImageFit::Fill: return "fill";
-    case core::ImageFit::Cover: return "cover";
-    case core::ImageFit::Contain: return "contain";
+    case core::ImageFit::Fill:
+      return "fill";
+    case core::ImageFit::Cover:
+      return "cover";
+    case core::ImageFit::Contain:
+      return "contain";
   }
   return "?";
 }
 
 const char* blend(core::BlendMode b) {
   switch (b) {
-    case core::BlendMode::Normal: return "normal";
-    case core::BlendMode::Multiply: return "multiply";
-    case core::BlendMode::Screen: return "screen";
+    case core::BlendMode::Normal:
+      return "normal";
+    case core::BlendMode::Multiply:
+      return "multiply";
+    case core::BlendMode::Screen:
+      return "screen";
   }
   return "?";
 }
@@ -109,8 +118,7 @@ void CallLogPainter::fill_polygon(std::span<const core::Point> p, const core::Tr
   lines.push_back(fmt::format("fill_polygon points={} transform={} color={}", points(p), transform(t), color(c)));
 }
 
-void CallLogPainter::stroke_polygon(std::span<const core::Point> p, const core::Transform& t,
-                                    const core::Stroke& s) {
+void CallLogPainter::stroke_polygon(std::span<const core::Point> p, const core::Transform& t, const core::Stroke& s) {
   lines.push_back(fmt::format("stroke_polygon points={} transform={} stroke={}", points(p), transform(t), stroke(s)));
 }
 
@@ -118,14 +126,12 @@ void CallLogPainter::stroke_line(double x0, double y0, double x1, double y1, con
   lines.push_back(fmt::format("stroke_line {} {} {} {} stroke={}", x0, y0, x1, y1, stroke(s)));
 }
 
-void CallLogPainter::stroke_polyline(std::span<const core::Point> p, const core::Transform& t,
-                                     const core::Stroke& s) {
-  lines.push_back(
-      fmt::format("stroke_polyline points={} transform={} stroke={}", points(p), transform(t), stroke(s)));
+void CallLogPainter::stroke_polyline(std::span<const core::Point> p, const core::Transform& t, const core::Stroke& s) {
+  lines.push_back(fmt::format("stroke_polyline points={} transform={} stroke={}", points(p), transform(t), stroke(s)));
 }
 
-void CallLogPainter::fill_rounded_rect_gradient(const core::Rect& r, const core::Transform& t,
-                                                const core::Gradient& g, double radius) {
+void CallLogPainter::fill_rounded_rect_gradient(const core::Rect& r, const core::Transform& t, const core::Gradient& g,
+                                                double radius) {
   lines.push_back(fmt::format("fill_rounded_rect_gradient rect={} transform={} gradient={} radius={}", rect(r),
                               transform(t), gradient(g), radius));
 }
@@ -155,10 +161,10 @@ void CallLogPainter::stroke_path(const core::PathData& p, const core::Rect& box,
 }
 
 void CallLogPainter::fill_circle_segment(const PieSegment& s) {
-  lines.push_back(fmt::format("fill_circle_segment centre=({} {}) radius={} inner_ratio={} start={} sweep={} "
-                              "transform={} color={}",
-                              s.cx, s.cy, s.radius, s.inner_ratio, s.start_angle, s.sweep_angle,
-                              transform(s.transform), color(s.color)));
+  lines.push_back(fmt::format(
+      "fill_circle_segment centre=({} {}) radius={} inner_ratio={} start={} sweep={} "
+      "transform={} color={}",
+      s.cx, s.cy, s.radius, s.inner_ratio, s.start_angle, s.sweep_angle, transform(s.transform), color(s.color)));
 }
 
 void CallLogPainter::draw_image(const core::Rect& r, const core::Transform& t, std::string_view key, float opacity) {
@@ -181,11 +187,11 @@ void CallLogPainter::draw_glyph_run(const GlyphRunDraw& run) {
   }
   std::string texts;
   for (std::size_t i = 0; i < run.texts.size(); ++i) fmt::format_to(Out(texts), "{}\"{}\"", i ? " " : "", run.texts[i]);
-  lines.push_back(fmt::format("draw_glyph_run skew={} font=#{}/{} coords=[{}] glyphs=[{}] transform={} texts=[{}] "
-                              "size={} color={}",
-                              run.skew ? fmt::format("{}", *run.skew) : "none", run.font.blob.id(), run.font.index,
-                              fmt::join(run.coords, " "), glyphs, transform(run.transform), texts, run.font_size,
-                              color(run.color)));
+  lines.push_back(fmt::format(
+      "draw_glyph_run skew={} font=#{}/{} coords=[{}] glyphs=[{}] transform={} texts=[{}] "
+      "size={} color={}",
+      run.skew ? fmt::format("{}", *run.skew) : "none", run.font.blob.id(), run.font.index, fmt::join(run.coords, " "),
+      glyphs, transform(run.transform), texts, run.font_size, color(run.color)));
 }
 
 void CallLogPainter::fill_blurred_rounded_rect(const core::Rect& r, double radius, core::Color c, double std_dev) {

@@ -37,12 +37,12 @@ TEST(PrepareImagePixels, halving_levels_and_the_cap_table) {
   const std::vector<Case> cases = {
       {1000, 600, 240, 150, 250, 150, false},
       {1000, 600, 1000, 600, 1000, 600, true},
-      {1000, 600, 501, 10, 1000, 600, true},     // one side decides
+      {1000, 600, 501, 10, 1000, 600, true},  // one side decides
       {1000, 600, 10, 301, 1000, 600, true},
-      {5000, 100, 5000, 100, 4096, 82, false},   // round(100 x 4096 / 5000)
-      {9000, 10, 4000, 1, 4096, 5, false},       // one halving leaves 4500: still capped
+      {5000, 100, 5000, 100, 4096, 82, false},  // round(100 x 4096 / 5000)
+      {9000, 10, 4000, 1, 4096, 5, false},      // one halving leaves 4500: still capped
       {1, 1, 0, 0, 1, 1, true},
-      {6, 3, 0, 0, 1, 1, false},                 // wanted 0 halves down to 1 x 1
+      {6, 3, 0, 0, 1, 1, false},  // wanted 0 halves down to 1 x 1
       {3, 1, 1.5, 1, 2, 1, false},
   };
   for (const auto& c : cases) {
@@ -187,19 +187,61 @@ TEST(ImagePlacement, fits_crops_and_clips_table) {
   };
   // A 200 x 100 image into the 100 x 100 box at (10, 20).
   const std::vector<Case> cases = {
-      {"fill", core::ImageFit::Fill, std::nullopt, false, 0, {0.5, 0, 0, 1, 10, 20}, RoundedRectShape{10, 20, 110, 120, 0}},
-      {"cover", core::ImageFit::Cover, std::nullopt, false, 0, {1, 0, 0, 1, -40, 20}, RoundedRectShape{10, 20, 110, 120, 0}},
-      {"contain", core::ImageFit::Contain, std::nullopt, false, 0, {0.5, 0, 0, 0.5, 10, 45},
+      {"fill",
+       core::ImageFit::Fill,
+       std::nullopt,
+       false,
+       0,
+       {0.5, 0, 0, 1, 10, 20},
+       RoundedRectShape{10, 20, 110, 120, 0}},
+      {"cover",
+       core::ImageFit::Cover,
+       std::nullopt,
+       false,
+       0,
+       {1, 0, 0, 1, -40, 20},
+       RoundedRectShape{10, 20, 110, 120, 0}},
+      {"contain",
+       core::ImageFit::Contain,
+       std::nullopt,
+       false,
+       0,
+       {0.5, 0, 0, 0.5, 10, 45},
        RoundedRectShape{10, 45, 110, 95, 0}},
-      {"crop maps pixel 100 to the left edge", core::ImageFit::Fill, core::Rect{0.5, 0, 0.5, 1}, false, 0,
-       {1, 0, 0, 1, -90, 20}, RoundedRectShape{10, 20, 110, 120, 0}},
-      {"tiny crop takes one pixel", core::ImageFit::Fill, core::Rect{0, 0, 0.001, 0.001}, false, 0,
-       {100, 0, 0, 100, 10, 20}, RoundedRectShape{10, 20, 110, 120, 0}},
-      {"radius limited", core::ImageFit::Contain, std::nullopt, false, 80, {0.5, 0, 0, 0.5, 10, 45},
+      {"crop maps pixel 100 to the left edge",
+       core::ImageFit::Fill,
+       core::Rect{0.5, 0, 0.5, 1},
+       false,
+       0,
+       {1, 0, 0, 1, -90, 20},
+       RoundedRectShape{10, 20, 110, 120, 0}},
+      {"tiny crop takes one pixel",
+       core::ImageFit::Fill,
+       core::Rect{0, 0, 0.001, 0.001},
+       false,
+       0,
+       {100, 0, 0, 100, 10, 20},
+       RoundedRectShape{10, 20, 110, 120, 0}},
+      {"radius limited",
+       core::ImageFit::Contain,
+       std::nullopt,
+       false,
+       80,
+       {0.5, 0, 0, 0.5, 10, 45},
        RoundedRectShape{10, 45, 110, 95, 25}},
-      {"negative radius", core::ImageFit::Fill, std::nullopt, false, -7, {0.5, 0, 0, 1, 10, 20},
+      {"negative radius",
+       core::ImageFit::Fill,
+       std::nullopt,
+       false,
+       -7,
+       {0.5, 0, 0, 1, 10, 20},
        RoundedRectShape{10, 20, 110, 120, 7}},
-      {"ellipse", core::ImageFit::Contain, std::nullopt, true, 10, {0.5, 0, 0, 0.5, 10, 45},
+      {"ellipse",
+       core::ImageFit::Contain,
+       std::nullopt,
+       true,
+       10,
+       {0.5, 0, 0, 0.5, 10, 45},
        EllipseShape{60, 70, 50, 25}},
   };
   for (const auto& c : cases) {
@@ -242,9 +284,9 @@ TEST(ImageIssues, unique_per_key_and_kind_and_taken_whole) {
   record_image_issue(store, "a", ImageIssueKind::OverBudget);
   record_image_issue(store, "b", ImageIssueKind::Missing);
   const auto issues = take_over_budget_images(store);
-  EXPECT_EQ(issues, (std::vector<ImageIssue>{{"a", ImageIssueKind::Missing},
-                                            {"a", ImageIssueKind::OverBudget},
-                                            {"b", ImageIssueKind::Missing}}));
+  EXPECT_EQ(issues,
+            (std::vector<ImageIssue>{
+                {"a", ImageIssueKind::Missing}, {"a", ImageIssueKind::OverBudget}, {"b", ImageIssueKind::Missing}}));
   EXPECT_TRUE(store.issues.empty());
   record_image_issue(store, "a", ImageIssueKind::Missing);
   EXPECT_EQ(store.issues.size(), 1u);

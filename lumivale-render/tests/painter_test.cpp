@@ -25,7 +25,7 @@ TEST(RectRotationTransform, turns_about_the_box_centre) {
   };
   const std::vector<Case> cases = {
       {{0, 0, 100, 50, 90}, {0, 0}, {75, -25}},
-      {{0, 0, 100, 50, 90}, {50, 25}, {50, 25}},      // the centre stays
+      {{0, 0, 100, 50, 90}, {50, 25}, {50, 25}},  // the centre stays
       {{0, 0, 100, 50, 180}, {0, 0}, {100, 50}},
       {{10, 20, 100, 50, -90}, {10, 20}, {35, 95}},
   };
@@ -45,10 +45,8 @@ TEST(RoundedRectShape, radius_is_limited_and_the_rect_normalised) {
     RoundedRectShape expected;
   };
   const std::vector<Case> cases = {
-      {{0, 0, 100, 50}, 80, {0, 0, 100, 50, 25}},
-      {{0, 0, 100, 50}, -10, {0, 0, 100, 50, 10}},
-      {{100, 50, -100, -50}, 5, {0, 0, 100, 50, 5}},
-      {{10, 10, -20, 40}, 100, {-10, 10, 10, 50, 10}},
+      {{0, 0, 100, 50}, 80, {0, 0, 100, 50, 25}},    {{0, 0, 100, 50}, -10, {0, 0, 100, 50, 10}},
+      {{100, 50, -100, -50}, 5, {0, 0, 100, 50, 5}}, {{10, 10, -20, 40}, 100, {-10, 10, 10, 50, 10}},
       {{0, 0, 0, 50}, 3, {0, 0, 0, 50, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(rounded_rect_shape(c.rect, c.radius), c.expected);
@@ -65,8 +63,8 @@ TEST(PathBuilders, table) {
   EXPECT_EQ(dump(Shape{polyline_path(none)}), "path()");
   EXPECT_EQ(dump(Shape{polyline_path(three)}), "path(M 0 0 L 10 0 L 10 5)");
 
-  const core::PathData unit{{core::MoveTo{0, 0}, core::LineTo{1, 0.5},
-                             core::CubicTo{0.25, 0.25, 0.5, 0.5, 0.75, 1}, core::Close{}}};
+  const core::PathData unit{
+      {core::MoveTo{0, 0}, core::LineTo{1, 0.5}, core::CubicTo{0.25, 0.25, 0.5, 0.5, 0.75, 1}, core::Close{}}};
   EXPECT_EQ(dump(Shape{path_in_box(unit, {10, 20, 100, 40})}), "path(M 10 20 L 110 40 C 35 30 60 40 85 60 Z)");
   EXPECT_EQ(dump(Shape{path_in_box(core::PathData{}, {10, 20, 100, 40})}), "path()");
 }
@@ -80,17 +78,18 @@ TEST(StrokeStyle, dots_and_dashes) {
   const std::vector<Case> cases = {
       {std::nullopt, {}},
       {std::pair{6.0, 4.0}, {6, 4}},
-      {std::pair{0.0, 4.0}, {0.01, 4.0 - 0.01}},     // a dot with the same period
+      {std::pair{0.0, 4.0}, {0.01, 4.0 - 0.01}},  // a dot with the same period
       {std::pair{0.005, 4.0}, {0.01, (0.005 + 4.0) - 0.01}},
-      {std::pair{0.0, 0.004}, {0.004, 0.0}},        // the period is shorter than a dot
-      {std::pair{0.01, 4.0}, {0.01, 4}},            // already long enough
-      {std::pair{0.0, 0.0}, {0, 0}},                // no gap: left as given
+      {std::pair{0.0, 0.004}, {0.004, 0.0}},  // the period is shorter than a dot
+      {std::pair{0.01, 4.0}, {0.01, 4}},      // already long enough
+      {std::pair{0.0, 0.0}, {0, 0}},          // no gap: left as given
       {std::pair{-1.0, 4.0}, {-1, 4}},
-      {std::pair{0.0, inf}, {0, inf}},              // infinite period
+      {std::pair{0.0, inf}, {0, inf}},  // infinite period
   };
   for (const auto& c : cases) {
     const StrokeStyle style = stroke_style({{1, 2, 3, 255}, 2.5}, c.dash);
-    EXPECT_EQ(style.dash_pattern, c.pattern) << (c.dash ? c.dash->first : -99) << " " << (c.dash ? c.dash->second : -99);
+    EXPECT_EQ(style.dash_pattern, c.pattern)
+        << (c.dash ? c.dash->first : -99) << " " << (c.dash ? c.dash->second : -99);
     EXPECT_EQ(style.width, 2.5);
     EXPECT_EQ(style.join, Join::Round);
     EXPECT_EQ(style.start_cap, Cap::Round);
@@ -108,10 +107,8 @@ TEST(GradientInBox, linear_spans_the_box_in_its_direction) {
     Point end;
   };
   const std::vector<Case> cases = {
-      {0, {0, 0, 200, 100}, {0, 50}, {200, 50}},
-      {45, {0, 0, 100, 100}, {0, 0}, {100, 100}},
-      {90, {10, 10, 200, 100}, {110, 10}, {110, 110}},
-      {180, {0, 0, 200, 100}, {200, 50}, {0, 50}},
+      {0, {0, 0, 200, 100}, {0, 50}, {200, 50}},       {45, {0, 0, 100, 100}, {0, 0}, {100, 100}},
+      {90, {10, 10, 200, 100}, {110, 10}, {110, 110}}, {180, {0, 0, 200, 100}, {200, 50}, {0, 50}},
       {0, {200, 0, -200, 100}, {0, 50}, {200, 50}},  // a negative width keeps the line's extent
   };
   for (const auto& c : cases) {

@@ -17,7 +17,8 @@ constexpr core::Color red{255, 0, 0, 255};
 constexpr core::Transform turned{10, 10, 100, 50, 30};
 const core::Stroke thin{{0, 0, 255, 255}, 2};
 const core::Gradient fade{core::RadialGradient{0.5, 0.5, 1}, {{0.0f, red}, {1.0f, {0, 0, 0, 0}}}};
-const core::PathData wedge{{core::MoveTo{0, 0}, core::LineTo{1, 0}, core::CubicTo{1, 0.5, 0.5, 1, 0, 1}, core::Close{}}};
+const core::PathData wedge{
+    {core::MoveTo{0, 0}, core::LineTo{1, 0}, core::CubicTo{1, 0.5, 0.5, 1, 0, 1}, core::Close{}}};
 
 const text::FontData& font() {
   static const text::FontData data{blob::Blob::from_bytes({0, 1, 0, 0}), 1};
@@ -87,8 +88,8 @@ TEST(RecordingPainter, replay_through_the_interface_repeats_every_call) {
   // One command per call, numbered as the variants are.
   std::vector<std::size_t> kinds;
   for (const auto& command : recording.commands) kinds.push_back(command.index());
-  EXPECT_EQ(kinds, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 11, 12, 6, 7, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19,
-                                             19, 20, 21, 22}));
+  EXPECT_EQ(kinds, (std::vector<std::size_t>{0,  1,  2,  3,  4,  5,  11, 12, 6,  7,  8,  9,
+                                             10, 13, 14, 15, 16, 17, 18, 19, 19, 20, 21, 22}));
   CallLogPainter replayed;
   replay_paint_commands_dyn(recording, replayed);
   EXPECT_EQ(replayed.text(), direct.text());
@@ -107,7 +108,9 @@ TEST(RecordingPainter, what_is_not_recorded_table) {
   };
   const std::vector<Case> cases = {
       {"draw_image goes through draw_image_with",
-       [](Painter& p) { p.draw_image({1, 2, 3, 4}, turned, "assets/a.png", 0.25f); },
+       [](Painter& p) {
+         p.draw_image({1, 2, 3, 4}, turned, "assets/a.png", 0.25f);
+       },
        "draw_image_with crop=none key=\"assets/a.png\" rect=(1 2 3 4) transform=(10 10 100 50 30) radius=0 "
        "opacity=0.25 ellipse=false fit=fill filter=none blend=normal\n"},
       {"faded groups are not recorded",

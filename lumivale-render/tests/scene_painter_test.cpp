@@ -35,34 +35,69 @@ TEST(ScenePainter, shapes_strokes_and_gradients_table) {
   const core::Gradient across{core::LinearGradient{0}, {{0.0f, red}, {1.0f, {0, 0, 255, 0}}}};
   const std::vector<ShapeCase> cases = {
       {"radius limited to half the shorter side",
-       [](Painter& p) { p.fill_rounded_rect({0, 0, 100, 50}, upright, red, 80); },
+       [](Painter& p) {
+         p.fill_rounded_rect({0, 0, 100, 50}, upright, red, 80);
+       },
        "fill [1 0 0 1 0 0] rounded_rect(0 0 100 50 r=25) solid(255 0 0 255)\n"},
-      {"negative radius", [](Painter& p) { p.fill_rounded_rect({0, 0, 100, 50}, upright, red, -10); },
+      {"negative radius",
+       [](Painter& p) {
+         p.fill_rounded_rect({0, 0, 100, 50}, upright, red, -10);
+       },
        "fill [1 0 0 1 0 0] rounded_rect(0 0 100 50 r=10) solid(255 0 0 255)\n"},
       {"negative width and height normalised",
-       [](Painter& p) { p.fill_rounded_rect({100, 50, -100, -50}, upright, red, 4); },
+       [](Painter& p) {
+         p.fill_rounded_rect({100, 50, -100, -50}, upright, red, 4);
+       },
        "fill [1 0 0 1 0 0] rounded_rect(0 0 100 50 r=4) solid(255 0 0 255)\n"},
-      {"ellipse of a negative rect", [](Painter& p) { p.fill_ellipse({100, 50, -100, -50}, upright, red); },
+      {"ellipse of a negative rect",
+       [](Painter& p) {
+         p.fill_ellipse({100, 50, -100, -50}, upright, red);
+       },
        "fill [1 0 0 1 0 0] ellipse(50 25 50 25) solid(255 0 0 255)\n"},
-      {"stroked rounded rect", [](Painter& p) { p.stroke_rounded_rect({0, 0, 10, 10}, upright, thin, 2); },
+      {"stroked rounded rect",
+       [](Painter& p) {
+         p.stroke_rounded_rect({0, 0, 10, 10}, upright, thin, 2);
+       },
        "stroke width=2 join=round miter=4 caps=round/round dash=[] offset=0 [1 0 0 1 0 0] "
        "rounded_rect(0 0 10 10 r=2) solid(0 0 255 255)\n"},
-      {"width-0 rounded rect", [](Painter& p) { p.stroke_rounded_rect({0, 0, 10, 10}, upright, hairless, 2); }, ""},
-      {"width-0 ellipse", [](Painter& p) { p.stroke_ellipse({0, 0, 10, 10}, upright, hairless); }, ""},
+      {"width-0 rounded rect",
+       [](Painter& p) {
+         p.stroke_rounded_rect({0, 0, 10, 10}, upright, hairless, 2);
+       },
+       ""},
+      {"width-0 ellipse",
+       [](Painter& p) {
+         p.stroke_ellipse({0, 0, 10, 10}, upright, hairless);
+       },
+       ""},
       {"width-0 polygon", [&](Painter& p) { p.stroke_polygon(triangle, upright, hairless); }, ""},
       {"width-0 line", [](Painter& p) { p.stroke_line(0, 0, 5, 5, hairless); }, ""},
-      {"width-0 path", [&](Painter& p) { p.stroke_path(unit, {0, 0, 10, 10}, upright, hairless, std::nullopt); }, ""},
+      {"width-0 path",
+       [&](Painter& p) {
+         p.stroke_path(unit, {0, 0, 10, 10}, upright, hairless, std::nullopt);
+       },
+       ""},
       {"one-point polyline", [&](Painter& p) { p.stroke_polyline(dot, upright, thin); }, ""},
-      {"negative-width polyline", [&](Painter& p) { p.stroke_polyline(line, upright, {red, -1}); }, ""},
+      {"negative-width polyline",
+       [&](Painter& p) {
+         p.stroke_polyline(line, upright, {red, -1});
+       },
+       ""},
       {"polyline", [&](Painter& p) { p.stroke_polyline(line, upright, thin); },
        "stroke width=2 join=round miter=4 caps=round/round dash=[] offset=0 [1 0 0 1 0 0] path(M 0 0 L 10 0) "
        "solid(0 0 255 255)\n"},
       {"polygon closes", [&](Painter& p) { p.fill_polygon(triangle, upright, red); },
        "fill [1 0 0 1 0 0] path(M 0 0 L 10 0 L 5 8 Z) solid(255 0 0 255)\n"},
       {"one-point polygon draws nothing", [&](Painter& p) { p.fill_polygon(dot, upright, red); }, ""},
-      {"path scaled into its box", [&](Painter& p) { p.fill_path(unit, {10, 10, 20, 40}, upright, red); },
+      {"path scaled into its box",
+       [&](Painter& p) {
+         p.fill_path(unit, {10, 10, 20, 40}, upright, red);
+       },
        "fill [1 0 0 1 0 0] path(M 10 10 L 30 50) solid(255 0 0 255)\n"},
-      {"dotted path", [&](Painter& p) { p.stroke_path(unit, {0, 0, 8, 8}, upright, thin, std::pair{0.0, 3.0}); },
+      {"dotted path",
+       [&](Painter& p) {
+         p.stroke_path(unit, {0, 0, 8, 8}, upright, thin, std::pair{0.0, 3.0});
+       },
        "stroke width=2 join=round miter=4 caps=round/round dash=[0.01 2.99] offset=0 [1 0 0 1 0 0] "
        "path(M 0 0 L 8 8) solid(0 0 255 255)\n"},
       {"line under the current transform only",
@@ -73,18 +108,29 @@ TEST(ScenePainter, shapes_strokes_and_gradients_table) {
        "stroke width=2 join=round miter=4 caps=round/round dash=[] offset=0 [2 0 0 2 5 5] path(M 0 0 L 1 1) "
        "solid(0 0 255 255)\n"},
       {"pie segment",
-       [](Painter& p) { p.fill_circle_segment({50, 40, 30, 0.5, 0, 1.5, upright, red}); },
+       [](Painter& p) {
+         p.fill_circle_segment({50, 40, 30, 0.5, 0, 1.5, upright, red});
+       },
        "fill [1 0 0 1 0 0] segment(50 40 r=30 inner=15 start=0 sweep=1.5) solid(255 0 0 255)\n"},
       {"gradient placed in the rect as given",
-       [&](Painter& p) { p.fill_rounded_rect_gradient({0, 0, 200, 100}, upright, across, 0); },
+       [&](Painter& p) {
+         p.fill_rounded_rect_gradient({0, 0, 200, 100}, upright, across, 0);
+       },
        "fill [1 0 0 1 0 0] rounded_rect(0 0 200 100 r=0) linear((0 50) -> (200 50) 0:255 0 0 255 1:0 0 255 0)\n"},
-      {"ellipse gradient", [&](Painter& p) { p.fill_ellipse_gradient({0, 0, 200, 100}, upright, across); },
+      {"ellipse gradient",
+       [&](Painter& p) {
+         p.fill_ellipse_gradient({0, 0, 200, 100}, upright, across);
+       },
        "fill [1 0 0 1 0 0] ellipse(100 50 100 50) linear((0 50) -> (200 50) 0:255 0 0 255 1:0 0 255 0)\n"},
       {"polygon gradient placed in its box",
-       [&](Painter& p) { p.fill_polygon_gradient(triangle, {0, 0, 20, 10}, upright, across); },
+       [&](Painter& p) {
+         p.fill_polygon_gradient(triangle, {0, 0, 20, 10}, upright, across);
+       },
        "fill [1 0 0 1 0 0] path(M 0 0 L 10 0 L 5 8 Z) linear((0 5) -> (20 5) 0:255 0 0 255 1:0 0 255 0)\n"},
       {"blurred rect keeps its corners as given, radius unchanged",
-       [](Painter& p) { p.fill_blurred_rounded_rect({10, 10, -5, 20}, 99, red, 4); },
+       [](Painter& p) {
+         p.fill_blurred_rounded_rect({10, 10, -5, 20}, 99, red, 4);
+       },
        "blurred_rounded_rect [1 0 0 1 0 0] rect(10 10 5 30) r=99 std_dev=4 color(255 0 0 255)\n"},
       {"pop_transform on an empty stack is harmless",
        [](Painter& p) {
@@ -103,7 +149,11 @@ TEST(ScenePainter, shapes_strokes_and_gradients_table) {
        },
        "fill [6 0 0 6 12 2] ellipse(1 1 1 1) solid(255 0 0 255)\n"
        "fill [2 0 0 2 10 0] ellipse(1 1 1 1) solid(255 0 0 255)\n"},
-      {"backdrop without a hook", [](Painter& p) { p.paint_backdrop({0, 0, 10, 10}, 2); }, ""},
+      {"backdrop without a hook",
+       [](Painter& p) {
+         p.paint_backdrop({0, 0, 10, 10}, 2);
+       },
+       ""},
       {"clip rounded rect",
        [](Painter& p) {
          p.push_clip_rounded_rect({0, 0, 100, 50}, 80);
@@ -153,8 +203,10 @@ TEST(ScenePainter, backdrop_hook_receives_the_transformed_outline) {
   EXPECT_EQ(scene.commands().size(), 1u);  // the hook painted into the painter's scene
 
   // Corner centres in output coordinates; every curve lies on its circle within 0.1.
-  const std::vector<Point> centres = {{100 + 2 * 20, 50 + 2 * 20}, {100 + 2 * 80, 50 + 2 * 20},
-                                      {100 + 2 * 80, 50 + 2 * 30}, {100 + 2 * 20, 50 + 2 * 30}};
+  const std::vector<Point> centres = {{100 + 2 * 20, 50 + 2 * 20},
+                                      {100 + 2 * 80, 50 + 2 * 20},
+                                      {100 + 2 * 80, 50 + 2 * 30},
+                                      {100 + 2 * 20, 50 + 2 * 30}};
   const auto& elements = outlines[0].elements;
   ASSERT_FALSE(elements.empty());
   EXPECT_EQ(std::get<core::MoveTo>(elements.front()), (core::MoveTo{140, 50}));
@@ -242,8 +294,7 @@ TEST_F(ScenePainterImages, budget_counts_distinct_images_and_still_draws) {
   const auto issues = take_over_budget_images(store);
   ASSERT_EQ(issues.size(), 1u);
   EXPECT_EQ(issues[0], (ImageIssue{"c", ImageIssueKind::OverBudget}));
-  EXPECT_EQ(display(issues[0]),
-            "image \"c\" may not be painted (the images of the slide exceed the GPU image atlas)");
+  EXPECT_EQ(display(issues[0]), "image \"c\" may not be painted (the images of the slide exceed the GPU image atlas)");
   EXPECT_EQ(scene.images().size(), 5u);  // every draw is in the scene
 }
 
@@ -269,7 +320,8 @@ TEST_F(ScenePainterImages, placement_fit_clip_and_blend_table) {
        },
        "fill [1 0 0 1 0 0] ellipse(50 50 50 50) image(#id 200x100 alpha=1) brush_transform=[0.5 0 0 1 0 0]\n"},
       {"rounded clip", [](ImageDraw& i) { i.corner_radius = -80; },
-       "fill [1 0 0 1 0 0] rounded_rect(0 0 100 100 r=50) image(#id 200x100 alpha=1) brush_transform=[0.5 0 0 1 0 0]\n"},
+       "fill [1 0 0 1 0 0] rounded_rect(0 0 100 100 r=50) image(#id 200x100 alpha=1) brush_transform=[0.5 0 0 1 0 "
+       "0]\n"},
       {"multiply pushes one layer", [](ImageDraw& i) { i.blend = core::BlendMode::Multiply; },
        "push_layer mix=multiply compose=source_over alpha=1 [1 0 0 1 0 0] clip=rounded_rect(0 0 100 100 r=0)\n"
        "fill [1 0 0 1 0 0] rounded_rect(0 0 100 100 r=0) image(#id 200x100 alpha=1) brush_transform=[0.5 0 0 1 0 0]\n"
@@ -282,8 +334,12 @@ TEST_F(ScenePainterImages, placement_fit_clip_and_blend_table) {
        "fill [1 0 0 1 0 0] rounded_rect(0 0 100 100 r=0) image(#id 200x100 alpha=1) brush_transform=[0.5 0 0 1 0 0]\n"},
       {"negative opacity", [](ImageDraw& i) { i.opacity = -1; },
        "fill [1 0 0 1 0 0] rounded_rect(0 0 100 100 r=0) image(#id 200x100 alpha=0) brush_transform=[0.5 0 0 1 0 0]\n"},
-      {"crop of the right half", [](ImageDraw& i) { i.crop = core::Rect{0.5, 0, 0.5, 1}; },
-       "fill [1 0 0 1 0 0] rounded_rect(0 0 100 100 r=0) image(#id 200x100 alpha=1) brush_transform=[1 0 0 1 -100 0]\n"},
+      {"crop of the right half",
+       [](ImageDraw& i) {
+         i.crop = core::Rect{0.5, 0, 0.5, 1};
+       },
+       "fill [1 0 0 1 0 0] rounded_rect(0 0 100 100 r=0) image(#id 200x100 alpha=1) brush_transform=[1 0 0 1 -100 "
+       "0]\n"},
       {"no area draws nothing", [](ImageDraw& i) { i.rect.w = 0; }, ""},
   };
   for (const auto& c : cases) {
@@ -304,10 +360,12 @@ TEST_F(ScenePainterImages, reduced_copies_follow_transform_and_scale) {
   // At scale 1 the 240 x 150 box wants level 2 (250 x 150); at scale 2 level 1.
   painter.draw_image_with(draw("photo", {0, 0, 240, 150}));
   retina.draw_image_with(draw("photo", {0, 0, 240, 150}));
-  EXPECT_EQ(text(), "fill [1 0 0 1 0 0] rounded_rect(0 0 240 150 r=0) image(#id 250x150 alpha=1) "
-                    "brush_transform=[0.96 0 0 1 0 0]\n");
-  EXPECT_EQ(without_ids(dump(doubled)), "fill [1 0 0 1 0 0] rounded_rect(0 0 240 150 r=0) image(#id 500x300 alpha=1) "
-                                        "brush_transform=[0.48 0 0 0.5 0 0]\n");
+  EXPECT_EQ(text(),
+            "fill [1 0 0 1 0 0] rounded_rect(0 0 240 150 r=0) image(#id 250x150 alpha=1) "
+            "brush_transform=[0.96 0 0 1 0 0]\n");
+  EXPECT_EQ(without_ids(dump(doubled)),
+            "fill [1 0 0 1 0 0] rounded_rect(0 0 240 150 r=0) image(#id 500x300 alpha=1) "
+            "brush_transform=[0.48 0 0 0.5 0 0]\n");
   EXPECT_EQ(retina.scale(), 2.0);
   EXPECT_EQ(painter.image_pixel_total(), 250u * 150u);
 
@@ -347,9 +405,12 @@ TEST(ScenePainter, glyph_runs_table) {
     const char* line;
   };
   const std::vector<Case> cases = {
-      {std::nullopt, {10, 20, 100, 50, 0},
-       "glyph_run font=#id/2 size=12 [1 0 0 1 10 20] coords=[-16384 8192] solid(255 0 0 255) glyphs=[7@0,12 8@6.5,12]\n"},
-      {0.2, {10, 20, 100, 50, 0},
+      {std::nullopt,
+       {10, 20, 100, 50, 0},
+       "glyph_run font=#id/2 size=12 [1 0 0 1 10 20] coords=[-16384 8192] solid(255 0 0 255) glyphs=[7@0,12 "
+       "8@6.5,12]\n"},
+      {0.2,
+       {10, 20, 100, 50, 0},
        "glyph_run font=#id/2 size=12 [1 0 0 1 10 20] glyph_transform=[1 0 -0.2 1 0 0] coords=[-16384 8192] "
        "solid(255 0 0 255) glyphs=[7@0,12 8@6.5,12]\n"},
   };

@@ -76,13 +76,16 @@ TEST(VectorScene, append_folds_the_matrix_into_every_command) {
   const std::string fid = std::to_string(font.blob.id());
   EXPECT_EQ(dump(outer),
             "fill [1 0 0 1 0 0] rect(0 0 9 9) solid(255 0 0 255)\n"
-            "fill [10 0 0 10 10 0] rect(0 0 1 1) image(#" + id + " 2x1 alpha=0.5) brush_transform=[2 0 0 2 0 0]\n"
-            "stroke width=1 join=round miter=4 caps=round/round dash=[] offset=0 [10 0 0 10 0 0] ellipse(0 0 1 1) "
-            "solid(255 0 0 255)\n"
-            "push_layer mix=multiply compose=source_over alpha=0.5 [10 0 0 10 0 0] clip=rect(0 0 4 4)\n"
-            "pop_layer\n"
-            "blurred_rounded_rect [10 0 0 10 0 0] rect(0 0 2 2) r=1 std_dev=2 color(255 0 0 255)\n"
-            "glyph_run font=#" + fid + "/0 size=10 [10 0 0 10 0 50] coords=[] solid(255 0 0 255) glyphs=[1@0,0]\n");
+            "fill [10 0 0 10 10 0] rect(0 0 1 1) image(#" +
+                id +
+                " 2x1 alpha=0.5) brush_transform=[2 0 0 2 0 0]\n"
+                "stroke width=1 join=round miter=4 caps=round/round dash=[] offset=0 [10 0 0 10 0 0] ellipse(0 0 1 1) "
+                "solid(255 0 0 255)\n"
+                "push_layer mix=multiply compose=source_over alpha=0.5 [10 0 0 10 0 0] clip=rect(0 0 4 4)\n"
+                "pop_layer\n"
+                "blurred_rounded_rect [10 0 0 10 0 0] rect(0 0 2 2) r=1 std_dev=2 color(255 0 0 255)\n"
+                "glyph_run font=#" +
+                fid + "/0 size=10 [10 0 0 10 0 50] coords=[] solid(255 0 0 255) glyphs=[1@0,0]\n");
 
   VectorScene plain;
   plain.append(inner);
@@ -104,7 +107,8 @@ TEST(VectorScene, lists_its_images_in_order_and_compares_by_identity) {
   scene.fill(Affine::identity(), RectShape{0, 0, 1, 1}, red);
   scene.stroke(StrokeStyle{}, Affine::identity(), RectShape{0, 0, 1, 1}, ImageBrush{texture, 1});
   scene.fill(Affine::identity(), RectShape{0, 0, 1, 1}, ImageBrush{a, 1});
-  EXPECT_EQ(scene.images(), (std::vector<SceneImage>{{a.id, 2, 2, false}, {texture.id, 30, 20, true}, {a.id, 2, 2, false}}));
+  EXPECT_EQ(scene.images(),
+            (std::vector<SceneImage>{{a.id, 2, 2, false}, {texture.id, 30, 20, true}, {a.id, 2, 2, false}}));
 
   VectorScene same;
   same.fill(Affine::identity(), RectShape{0, 0, 1, 1}, ImageBrush{a, 1});

@@ -46,8 +46,8 @@ struct ImageData {
 
   // Identity, not content: two images are the same when they share one buffer.
   friend bool operator==(const ImageData& x, const ImageData& y) {
-    return x.id == y.id && x.width == y.width && x.height == y.height && x.alpha == y.alpha &&
-           x.quality == y.quality && x.texture_backed == y.texture_backed;
+    return x.id == y.id && x.width == y.width && x.height == y.height && x.alpha == y.alpha && x.quality == y.quality &&
+           x.texture_backed == y.texture_backed;
   }
 };
 

@@ -82,8 +82,8 @@ std::vector<ImageIssue> take_over_budget_images(const ImageStore& store);
 // JPEG source and everything derived from the old pixels.
 void image_store_insert_rgba(ImageStore& store, std::string_view key, std::uint32_t width, std::uint32_t height,
                              std::vector<std::uint8_t> pixels);
-void image_store_insert_rgba_owned_key(ImageStore& store, std::string&& key, std::uint32_t width,
-                                       std::uint32_t height, std::vector<std::uint8_t> pixels);
+void image_store_insert_rgba_owned_key(ImageStore& store, std::string&& key, std::uint32_t width, std::uint32_t height,
+                                       std::vector<std::uint8_t> pixels);
 
 // Pixels a decoder made of an encoded file.
 struct DecodedPixels {
@@ -102,9 +102,9 @@ void image_store_insert_decoded(ImageStore& store, std::string key, DecodedPixel
 
 // Where an image request lands for an image of W x H pixels.
 struct ImagePlacement {
-  Shape clip;                  // RoundedRectShape or EllipseShape
-  Affine image_transform;      // image pixels to the request's space: [kx, 0, 0, ky, tx, ty]
-  Affine rotation;             // about the centre of the request's transform
+  Shape clip;              // RoundedRectShape or EllipseShape
+  Affine image_transform;  // image pixels to the request's space: [kx, 0, 0, ky, tx, ty]
+  Affine rotation;         // about the centre of the request's transform
   friend bool operator==(const ImagePlacement&, const ImagePlacement&) = default;
 };
 
@@ -123,8 +123,7 @@ std::optional<ImageData> cached_image_pixels(const ImageStore& store, std::strin
 std::vector<std::uint8_t> apply_image_filter(std::span<const std::uint8_t> pixels, const core::ImageFilter& filter);
 
 // One halving: each side halved, rounding up; alpha-weighted 2 x 2 means.
-std::vector<std::uint8_t> halve_pixels(std::span<const std::uint8_t> pixels, std::uint32_t width,
-                                       std::uint32_t height);
+std::vector<std::uint8_t> halve_pixels(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height);
 // Linear (triangle) resampling to a smaller size, through premultiplied
 // colours when any pixel is not opaque.
 std::vector<std::uint8_t> resample_pixels(std::span<const std::uint8_t> pixels, std::uint32_t width,

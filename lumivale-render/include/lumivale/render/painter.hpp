@@ -87,11 +87,10 @@ class Painter {
   // Slots 0 to 25, in order.
   virtual void fill_rounded_rect(const core::Rect& rect, const core::Transform& transform, core::Color color,
                                  double radius) = 0;
-  virtual void stroke_rounded_rect(const core::Rect& rect, const core::Transform& transform,
-                                   const core::Stroke& stroke, double radius) = 0;
+  virtual void stroke_rounded_rect(const core::Rect& rect, const core::Transform& transform, const core::Stroke& stroke,
+                                   double radius) = 0;
   virtual void fill_ellipse(const core::Rect& rect, const core::Transform& transform, core::Color color) = 0;
-  virtual void stroke_ellipse(const core::Rect& rect, const core::Transform& transform,
-                              const core::Stroke& stroke) = 0;
+  virtual void stroke_ellipse(const core::Rect& rect, const core::Transform& transform, const core::Stroke& stroke) = 0;
   virtual void fill_polygon(std::span<const core::Point> points, const core::Transform& transform,
                             core::Color color) = 0;
   virtual void stroke_polygon(std::span<const core::Point> points, const core::Transform& transform,
@@ -122,8 +121,7 @@ class Painter {
   virtual void draw_glyph_run(const GlyphRunDraw& run) = 0;
   // A soft shadow, under the current transform without element rotation; the
   // corners (x, y) and (x + w, y + h) are used as they come.
-  virtual void fill_blurred_rounded_rect(const core::Rect& rect, double radius, core::Color color,
-                                         double std_dev) = 0;
+  virtual void fill_blurred_rounded_rect(const core::Rect& rect, double radius, core::Color color, double std_dev) = 0;
   virtual void push_clip_rounded_rect(const core::Rect& rect, double radius) = 0;
   virtual void push_clip_path(const core::PathData& path, const core::Rect& box, const core::Transform& transform) = 0;
   // Closes the innermost clip or group layer.

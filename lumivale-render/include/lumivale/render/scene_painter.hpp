@@ -40,8 +40,7 @@ class ScenePainter final : public Painter {
                            double radius) override;
   void fill_ellipse(const core::Rect& rect, const core::Transform& transform, core::Color color) override;
   void stroke_ellipse(const core::Rect& rect, const core::Transform& transform, const core::Stroke& stroke) override;
-  void fill_polygon(std::span<const core::Point> points, const core::Transform& transform,
-                    core::Color color) override;
+  void fill_polygon(std::span<const core::Point> points, const core::Transform& transform, core::Color color) override;
   void stroke_polygon(std::span<const core::Point> points, const core::Transform& transform,
                       const core::Stroke& stroke) override;
   void stroke_line(double x0, double y0, double x1, double y1, const core::Stroke& stroke) override;

@@ -126,8 +126,8 @@ enum class Mix : std::uint8_t {
 };
 
 enum class Compose : std::uint8_t {
-  SourceOver,       // the layer is drawn over what is below
-  DestinationIn,    // what is below keeps only as much as the layer covers (masks)
+  SourceOver,     // the layer is drawn over what is below
+  DestinationIn,  // what is below keeps only as much as the layer covers (masks)
 };
 
 struct Glyph {
@@ -181,9 +181,9 @@ struct BlurredRoundedRectCommand {
 struct GlyphRunCommand {
   text::FontData font;
   float font_size = 0.0f;
-  Affine transform;                        // the run's origin and placement
-  std::optional<Affine> glyph_transform;   // applied to each glyph's outline (synthetic slant)
-  std::vector<std::int16_t> coords;        // normalised variation coordinates, 2.14
+  Affine transform;                       // the run's origin and placement
+  std::optional<Affine> glyph_transform;  // applied to each glyph's outline (synthetic slant)
+  std::vector<std::int16_t> coords;       // normalised variation coordinates, 2.14
   Brush brush;
   std::vector<Glyph> glyphs;
   friend bool operator==(const GlyphRunCommand&, const GlyphRunCommand&) = default;
