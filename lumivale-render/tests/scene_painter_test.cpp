@@ -21,11 +21,22 @@ const core::Stroke hairless{{0, 0, 255, 255}, 0};
 // Blob ids depend on what ran before; tests compare them by role.
 std::string without_ids(const std::string& text) { return std::regex_replace(text, std::regex("#[0-9]+"), "#id"); }
 
-struct ShapeCase {
+struct SceneCase {
   const char* name;
   std::function<void(Painter&)> draw;
   const char* scene;
 };
+
+// Each case paints into a fresh scene.
+void expect_scenes(const std::vector<SceneCase>& cases) {
+  for (const auto& c : cases) {
+    ImageStore store;
+    VectorScene scene;
+    ScenePainter painter = new_painter(scene, store);
+    c.draw(painter);
+    EXPECT_EQ(dump(scene), c.scene) << c.name;
+  }
+}
 
 TEST(ScenePainter, shapes_strokes_and_gradients_table) {
   const std::vector<Point> line = {{0, 0}, {10, 0}};
@@ -33,7 +44,7 @@ TEST(ScenePainter, shapes_strokes_and_gradients_table) {
   const std::vector<Point> triangle = {{0, 0}, {10, 0}, {5, 8}};
   const core::PathData unit{{core::MoveTo{0, 0}, core::LineTo{1, 1}}};
   const core::Gradient across{core::LinearGradient{0}, {{0.0f, red}, {1.0f, {0, 0, 255, 0}}}};
-  const std::vector<ShapeCase> cases = {
+  const std::vector<SceneCase> cases = {
       {"radius limited to half the shorter side",
        [](Painter& p) {
          p.fill_rounded_rect({0, 0, 100, 50}, upright, red, 80);
@@ -162,13 +173,7 @@ TEST(ScenePainter, shapes_strokes_and_gradients_table) {
        "push_layer mix=clip compose=source_over alpha=1 [1 0 0 1 0 0] clip=rounded_rect(0 0 100 50 r=25)\n"
        "pop_layer\n"},
   };
-  for (const auto& c : cases) {
-    ImageStore store;
-    VectorScene scene;
-    ScenePainter painter = new_painter(scene, store);
-    c.draw(painter);
-    EXPECT_EQ(dump(scene), c.scene) << c.name;
-  }
+  expect_scenes(cases);
 }
 
 TEST(ScenePainter, element_rotation_turns_about_the_box_centre) {
@@ -455,12 +460,7 @@ TEST(ScenePainter, clips_and_faded_groups_table) {
   const core::Gradient fade{core::LinearGradient{0}, {{0.0f, {0, 0, 0, 0}}, {1.0f, {0, 0, 0, 255}}}};
   const std::vector<FadeRect> fades = {{{0, 0, 10, 20}, fade}};
   const double nan = std::nan("");
-  struct Case {
-    const char* name;
-    std::function<void(Painter&)> draw;
-    const char* scene;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<SceneCase> cases = {
       {"empty fade list hides the group",
        [](Painter& p) {
          p.begin_group({0, 0, 10, 20});
@@ -508,13 +508,7 @@ TEST(ScenePainter, clips_and_faded_groups_table) {
        "push_layer mix=clip compose=source_over alpha=1 [1 0 0 1 0 0] clip=path(M 10 10 L 20 10 L 20 20 Z)\n"
        "pop_layer\n"},
   };
-  for (const auto& c : cases) {
-    ImageStore store;
-    VectorScene scene;
-    ScenePainter painter = new_painter(scene, store);
-    c.draw(painter);
-    EXPECT_EQ(dump(scene), c.scene) << c.name;
-  }
+  expect_scenes(cases);
 }
 
 }  // namespace
