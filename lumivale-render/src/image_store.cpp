@@ -268,6 +268,15 @@ std::vector<std::uint8_t> resample_pixels(std::span<const std::uint8_t> pixels, 
 
 // ---- Preparation ----
 
+namespace {
+
+// Registration takes pixels unchecked; a short buffer is never processed.
+bool holds_every_pixel(const ImageData& image) {
+  return image.pixels.size() >= std::size_t{image.width} * image.height * 4;
+}
+
+}  // namespace
+
 std::optional<ImageData> cached_image_pixels(const ImageStore& store, std::string_view key,
                                              const core::ImageFilter& filter) {
   auto cached = store.filtered_cache.find(key);
@@ -277,7 +286,7 @@ std::optional<ImageData> cached_image_pixels(const ImageStore& store, std::strin
     }
   }
   const ImageData* image = find_image(store, key);
-  if (!image) return std::nullopt;
+  if (!image || !holds_every_pixel(*image)) return std::nullopt;
   ImageData filtered = wrap_pixels(apply_image_filter(image->pixels.bytes(), filter), image->width, image->height);
   if (cached == store.filtered_cache.end())
     cached = store.filtered_cache.emplace(std::string(key), std::vector<FilteredImage>{}).first;
@@ -339,6 +348,7 @@ std::optional<ImageData> prepare_image_pixels(const ImageStore& store, std::stri
     if (!filter) return *image;
     return cached_image_pixels(store, key, *filter);
   }
+  if (!holds_every_pixel(*image)) return std::nullopt;
   auto cached = store.variant_cache.find(key);
   if (cached == store.variant_cache.end())
     cached = store.variant_cache.emplace(std::string(key), std::vector<ImageVariant>{}).first;

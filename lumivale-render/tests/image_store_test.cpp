@@ -59,6 +59,16 @@ TEST(PrepareImagePixels, halving_levels_and_the_cap_table) {
   EXPECT_FALSE(prepare_image_pixels(ImageStore{}, "k", std::nullopt, 1, 1));
 }
 
+TEST(PrepareImagePixels, short_pixel_buffers_are_handed_out_only_unprocessed) {
+  ImageStore store;
+  image_store_insert_rgba(store, "k", 4, 4, Pixels(20, 255));
+  EXPECT_TRUE(prepare_image_pixels(store, "k", std::nullopt, 4, 4));
+  EXPECT_FALSE(prepare_image_pixels(store, "k", std::nullopt, 2, 2));
+  EXPECT_FALSE(prepare_image_pixels(store, "k", core::ImageFilter{core::Grayscale{}}, 4, 4));
+  EXPECT_TRUE(store.variant_cache.empty());
+  EXPECT_TRUE(store.filtered_cache.empty());
+}
+
 TEST(HalvePixels, alpha_weighted_blocks_table) {
   struct Case {
     const char* name;

@@ -112,7 +112,8 @@ struct ImagePlacement {
 std::optional<ImagePlacement> image_placement(const ImageDraw& image, double width, double height);
 
 // The pixels to draw for a wanted size: the image itself, or a reduced and/or
-// filtered copy from the caches. None when the key is not in the store.
+// filtered copy from the caches. None when the key is not in the store, or
+// when a copy is needed and the image holds fewer bytes than its size says.
 std::optional<ImageData> prepare_image_pixels(const ImageStore& store, std::string_view key,
                                               const std::optional<core::ImageFilter>& filter, double wanted_width,
                                               double wanted_height);
