@@ -1,0 +1,100 @@
+// The painter that draws into a vector scene: what the window, thumbnails and
+// exports paint through. It only records; the renderer draws the scene later.
+//
+//   VectorScene scene;
+//   ScenePainter painter = new_painter_with_scale(scene, images, 2.0);
+//   paint_slide_elements(slide, std::nullopt, text, painter);
+//   for (const ImageIssue& issue : take_over_budget_images(images)) ...
+//
+// The painter borrows the scene and the image store for its whole life. It
+// counts the pixels of the distinct images it draws against a budget of 2^25
+// and records `OverBudget` once the total passes it (the image is still
+// drawn); a new scene needs a new painter.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
+#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/painter.hpp"
+#include "lumivale/render/vector_scene.hpp"
+
+namespace lumivale::render {
+
+// Distinct image pixels one scene may hold: the back end's image atlas.
+inline constexpr std::uint64_t scene_image_pixel_budget = 33'554'432;
+
+// Paints what lies behind a glass panel; receives the scene and the panel's
+// outline in output coordinates.
+using BackdropHook = std::function<void(VectorScene& scene, const Path& outline)>;
+
+class ScenePainter final : public Painter {
+ public:
+  ScenePainter(VectorScene& scene, const ImageStore& images, double scale = 1.0);
+
+  void fill_rounded_rect(const core::Rect& rect, const core::Transform& transform, core::Color color,
+                         double radius) override;
+  void stroke_rounded_rect(const core::Rect& rect, const core::Transform& transform, const core::Stroke& stroke,
+                           double radius) override;
+  void fill_ellipse(const core::Rect& rect, const core::Transform& transform, core::Color color) override;
+  void stroke_ellipse(const core::Rect& rect, const core::Transform& transform, const core::Stroke& stroke) override;
+  void fill_polygon(std::span<const core::Point> points, const core::Transform& transform, core::Color color) override;
+  void stroke_polygon(std::span<const core::Point> points, const core::Transform& transform,
+                      const core::Stroke& stroke) override;
+  void stroke_line(double x0, double y0, double x1, double y1, const core::Stroke& stroke) override;
+  void stroke_polyline(std::span<const core::Point> points, const core::Transform& transform,
+                       const core::Stroke& stroke) override;
+  void fill_rounded_rect_gradient(const core::Rect& rect, const core::Transform& transform,
+                                  const core::Gradient& gradient, double radius) override;
+  void fill_ellipse_gradient(const core::Rect& rect, const core::Transform& transform,
+                             const core::Gradient& gradient) override;
+  void fill_polygon_gradient(std::span<const core::Point> points, const core::Rect& box,
+                             const core::Transform& transform, const core::Gradient& gradient) override;
+  void fill_path(const core::PathData& path, const core::Rect& box, const core::Transform& transform,
+                 core::Color color) override;
+  void stroke_path(const core::PathData& path, const core::Rect& box, const core::Transform& transform,
+                   const core::Stroke& stroke, const Dash& dash) override;
+  void fill_circle_segment(const PieSegment& segment) override;
+  void draw_image_with(const ImageDraw& image) override;
+  void draw_glyph_run(const GlyphRunDraw& run) override;
+  void fill_blurred_rounded_rect(const core::Rect& rect, double radius, core::Color color, double std_dev) override;
+  void push_clip_rounded_rect(const core::Rect& rect, double radius) override;
+  void push_clip_path(const core::PathData& path, const core::Rect& box, const core::Transform& transform) override;
+  void pop_clip() override;
+  void push_transform(double dx, double dy, double scale) override;
+  void pop_transform() override;
+  void paint_backdrop(const core::Rect& rect, double radius) override;
+  void begin_group(const core::Rect& rect) override;
+  void end_group_with_fade(const core::Rect& rect, std::span<const FadeRect> fades) override;
+
+  // The glass-panel painting of the application; none until set.
+  void set_backdrop_hook(BackdropHook hook) { backdrop_hook_ = std::move(hook); }
+
+  // The last entry of the stack, the identity when it is empty.
+  Affine current_transform() const { return transforms_.empty() ? Affine::identity() : transforms_.back(); }
+  const std::vector<Affine>& transform_stack() const { return transforms_; }
+  double scale() const { return scale_; }
+  std::uint64_t image_pixel_total() const { return image_pixels_; }
+
+ private:
+  Affine element_transform(const core::Transform& transform) const;
+
+  std::vector<Affine> transforms_;
+  VectorScene& scene_;
+  const ImageStore& images_;
+  std::unordered_set<std::uint64_t> images_in_scene_;
+  double scale_ = 1.0;
+  std::uint64_t image_pixels_ = 0;
+  BackdropHook backdrop_hook_;
+};
+
+ScenePainter new_painter(VectorScene& scene, const ImageStore& images);
+ScenePainter new_painter_with_scale(VectorScene& scene, const ImageStore& images, double scale);
+
+// The outline of a rounded rectangle with its corner arcs as cubic curves
+// within `tolerance`.
+Path rounded_rect_path(const RoundedRectShape& shape, double tolerance);
+
+}  // namespace lumivale::render
