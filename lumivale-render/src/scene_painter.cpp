@@ -192,6 +192,8 @@ void ScenePainter::pop_transform() {
   if (!transforms_.empty()) transforms_.pop_back();
 }
 
+void ScenePainter::push_affine_transform(const Affine& m) { transforms_.push_back(current_transform() * m); }
+
 void ScenePainter::paint_backdrop(const core::Rect& rect, double radius) {
   if (!backdrop_hook_) return;
   Path outline = rounded_rect_path(rounded_rect_shape(rect, radius), 0.1);
@@ -222,6 +224,93 @@ void ScenePainter::end_group_with_fade(const core::Rect& rect, std::span<const F
   for (const auto& fade : fades) fill_rounded_rect_gradient(fade.rect, core::Transform{}, fade.gradient, 0.0);
   scene_.pop_layer();
   scene_.pop_layer();
+}
+
+// ---- Cached layers ----
+
+std::optional<LayerKey> cached_layer_key(const core::Rect& rect, const Affine& m) {
+  if (!(rect.w > 0.0) || !(rect.h > 0.0)) return std::nullopt;
+  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+  if (m.b == 0.0 && m.c == 0.0) {
+    if (!(m.a > 0.0) || !(m.d > 0.0)) return std::nullopt;
+    x0 = std::floor(m.a * rect.x + m.e);
+    y0 = std::floor(m.d * rect.y + m.f);
+    x1 = std::ceil(m.a * (rect.x + rect.w) + m.e);
+    y1 = std::ceil(m.d * (rect.y + rect.h) + m.f);
+    if (!(x0 >= 0.0)) return std::nullopt;
+  } else {
+    if (!(m.a * m.d - m.b * m.c > 0.0)) return std::nullopt;
+    const core::Point corners[] = {m * core::Point{rect.x, rect.y}, m * core::Point{rect.x + rect.w, rect.y},
+                                   m * core::Point{rect.x, rect.y + rect.h},
+                                   m * core::Point{rect.x + rect.w, rect.y + rect.h}};
+    double min_x = corners[0].x, min_y = corners[0].y, max_x = corners[0].x, max_y = corners[0].y;
+    for (const core::Point& p : corners) {
+      min_x = std::fmin(min_x, p.x);
+      min_y = std::fmin(min_y, p.y);
+      max_x = std::fmax(max_x, p.x);
+      max_y = std::fmax(max_y, p.y);
+    }
+    // A turned layer is cut at the origin instead.
+    x0 = std::fmax(std::floor(min_x), 0.0);
+    y0 = std::fmax(std::floor(min_y), 0.0);
+    x1 = std::ceil(max_x);
+    y1 = std::ceil(max_y);
+  }
+  if (!(y0 >= 0.0) || !(x0 < x1) || !(x1 <= max_cached_layer_coordinate) || !(y0 < y1) ||
+      !(y1 <= max_cached_layer_coordinate)) {
+    return std::nullopt;
+  }
+  return LayerKey{rect,
+                  m,
+                  static_cast<std::uint32_t>(x0),
+                  static_cast<std::uint32_t>(y0),
+                  static_cast<std::uint32_t>(x1 - x0),
+                  static_cast<std::uint32_t>(y1 - y0)};
+}
+
+void paint_cached_layer(ScenePainter& painter, CachedLayer& layer, const core::Rect& rect, float opacity,
+                        const LayerContent& content) {
+  const float alpha = opacity > 0.0f ? std::min(opacity, 1.0f) : 0.0f;
+  if (alpha == 0.0f) return;
+  VectorScene& scene = painter.scene();
+  const Affine current = painter.current_transform();
+
+  auto draw_texture = [&] {
+    const LayerKey& key = *layer.cached_key;
+    scene.fill(Affine::translate(key.x0, key.y0), RectShape{0.0, 0.0, double(key.width), double(key.height)},
+               ImageBrush{layer.texture->image, alpha});
+  };
+
+  if (const std::optional<LayerKey> key = cached_layer_key(rect, current)) {
+    if (layer.cached_key == key && layer.texture) {
+      draw_texture();
+      return;
+    }
+    if (layer.candidate == key) {
+      VectorScene content_scene;
+      ScenePainter inner(content_scene, painter.image_store(), painter.scale());
+      inner.push_affine_transform(current);
+      content(inner);
+      layer.texture = render_scene_to_texture(std::move(content_scene), key->x0, key->y0, key->width, key->height);
+      layer.cached_key = key;
+      draw_texture();
+      return;
+    }
+    layer.candidate = key;
+  }
+
+  if (alpha == 1.0f) {
+    content(painter);
+    return;
+  }
+  scene.push_layer(Mix::Normal, Compose::SourceOver, alpha, current, corners(rect));
+  content(painter);
+  scene.pop_layer();
+}
+
+void paint_cached_layer_opaque(ScenePainter& painter, CachedLayer& layer, const core::Rect& rect,
+                               const LayerContent& content) {
+  paint_cached_layer(painter, layer, rect, 1.0f, content);
 }
 
 // ---- Rounded outlines ----

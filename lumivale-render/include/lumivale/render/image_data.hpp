@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "lumivale/blob/blob.hpp"
 
 namespace lumivale::render {
+
+// Where a texture-backed image's pixels come from (texture.hpp).
+struct ImageSource;
 
 enum class AlphaMode : std::uint8_t {
   Straight,       // colours not multiplied by alpha: decoded and processed images
@@ -33,6 +37,9 @@ struct ImageData {
   AlphaMode alpha = AlphaMode::Straight;
   ImageQuality quality = ImageQuality::Medium;
   bool texture_backed = false;
+  // A texture-backed image keeps its source alive while any copy of it is held,
+  // so that the renderer can fill the texture again after evicting it.
+  std::shared_ptr<const ImageSource> source;
 
   // Wraps straight RGBA8 pixels; the id is the blob's.
   static ImageData rgba(blob::Blob pixels, std::uint32_t width, std::uint32_t height) {

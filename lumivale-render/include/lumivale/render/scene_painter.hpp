@@ -14,11 +14,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "lumivale/render/image_store.hpp"
 #include "lumivale/render/painter.hpp"
+#include "lumivale/render/texture.hpp"
 #include "lumivale/render/vector_scene.hpp"
 
 namespace lumivale::render {
@@ -65,6 +67,8 @@ class ScenePainter final : public Painter {
   void pop_clip() override;
   void push_transform(double dx, double dy, double scale) override;
   void pop_transform() override;
+  // Pushes current x m for any affine m.
+  void push_affine_transform(const Affine& m);
   void paint_backdrop(const core::Rect& rect, double radius) override;
   void begin_group(const core::Rect& rect) override;
   void end_group_with_fade(const core::Rect& rect, std::span<const FadeRect> fades) override;
@@ -75,6 +79,8 @@ class ScenePainter final : public Painter {
   // The last entry of the stack, the identity when it is empty.
   Affine current_transform() const { return transforms_.empty() ? Affine::identity() : transforms_.back(); }
   const std::vector<Affine>& transform_stack() const { return transforms_; }
+  VectorScene& scene() const { return scene_; }
+  const ImageStore& image_store() const { return images_; }
   double scale() const { return scale_; }
   std::uint64_t image_pixel_total() const { return image_pixels_; }
 
@@ -92,6 +98,50 @@ class ScenePainter final : public Painter {
 
 ScenePainter new_painter(VectorScene& scene, const ImageStore& images);
 ScenePainter new_painter_with_scale(VectorScene& scene, const ImageStore& images, double scale);
+
+// ---- Cached layers ----
+//
+// Content that repeats from frame to frame (a slide on the canvas, a
+// thumbnail) is painted directly the first time a key is seen, rendered into
+// a texture-backed image the second consecutive time, and drawn from that
+// image from then on; a change of position, scale, size or rectangle starts
+// over:
+//
+//   CachedLayer layer;  // lives as long as the content
+//   paint_cached_layer(painter, layer, {0, 0, 960, 540}, 1.0f, [&](Painter& p) { paint_slide(p); });
+
+// Device coordinates a cached layer may reach on both axes.
+inline constexpr double max_cached_layer_coordinate = 8192.0;
+
+struct LayerKey {
+  core::Rect rect;  // in the painter's current space
+  Affine matrix;    // the current transform
+  // Device pixel bounds.
+  std::uint32_t x0 = 0;
+  std::uint32_t y0 = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  friend bool operator==(const LayerKey&, const LayerKey&) = default;
+};
+
+struct CachedLayer {
+  std::optional<LayerKey> candidate;   // the key of the last call that painted directly
+  std::optional<LayerKey> cached_key;  // the key `texture` was rendered for
+  std::optional<CachedImage> texture;
+};
+
+using LayerContent = std::function<void(Painter&)>;
+
+// The key of `rect` under `matrix`; none when the layer cannot be cached: an
+// empty rectangle, a mirrored or flattened matrix, bounds left of or above the
+// origin without rotation, or beyond 8192 device pixels.
+std::optional<LayerKey> cached_layer_key(const core::Rect& rect, const Affine& matrix);
+// Paints `content` inside `rect` of the current space at `opacity` (clamped to
+// 0..1; nothing at 0), through `layer` when it can.
+void paint_cached_layer(ScenePainter& painter, CachedLayer& layer, const core::Rect& rect, float opacity,
+                        const LayerContent& content);
+void paint_cached_layer_opaque(ScenePainter& painter, CachedLayer& layer, const core::Rect& rect,
+                               const LayerContent& content);
 
 // The outline of a rounded rectangle with its corner arcs as cubic curves
 // within `tolerance`.
