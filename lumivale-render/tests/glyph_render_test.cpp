@@ -1,6 +1,3 @@
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,45 +14,9 @@ namespace {
 
 using namespace testing;
 
-const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string inter = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
-const std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-const std::string colr = std::string(LUMIVALE_FIXTURES) + "/fonts/colrv0.ttf";
 
 constexpr core::Color black{0, 0, 0, 255};
 constexpr core::Color green{0, 160, 0, 255};
-
-// What the tests need of a font file: its bytes, glyph ids and outline boxes.
-class TestFont {
- public:
-  explicit TestFont(const std::string& path) : font_{file_blob(path), 0} {
-    FT_Init_FreeType(&library_);
-    FT_New_Memory_Face(library_, font_.blob.data(), static_cast<FT_Long>(font_.blob.size()), 0, &face_);
-  }
-  TestFont(const TestFont&) = delete;
-  TestFont& operator=(const TestFont&) = delete;
-  ~TestFont() {
-    if (face_) FT_Done_Face(face_);
-    FT_Done_FreeType(library_);
-  }
-
-  const text::FontData& font() const { return font_; }
-  std::uint32_t glyph(char32_t c) const { return FT_Get_Char_Index(face_, c); }
-  // The outline's box in pixels at `size`, y down, relative to the origin.
-  core::Rect box(std::uint32_t glyph, double size) const {
-    FT_Load_Glyph(face_, glyph, FT_LOAD_NO_SCALE);
-    FT_BBox b;
-    FT_Outline_Get_CBox(&face_->glyph->outline, &b);
-    const double s = size / face_->units_per_EM;
-    auto at = [&](FT_Pos v) { return static_cast<double>(v) * s; };
-    return {at(b.xMin), -at(b.yMax), at(b.xMax - b.xMin), at(b.yMax - b.yMin)};
-  }
-
- private:
-  text::FontData font_;
-  FT_Library library_ = nullptr;
-  FT_Face face_ = nullptr;
-};
 
 GlyphRunCommand run_of(const TestFont& font, std::vector<Glyph> glyphs, float size, core::Color color) {
   GlyphRunCommand run;

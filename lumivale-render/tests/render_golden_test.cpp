@@ -1,0 +1,183 @@
+// The shape sheet against committed PNGs. They prove stability, not fidelity:
+// after a deliberate change, scripts/regenerate-render-goldens.sh writes them
+// again (LUMIVALE_REGENERATE_GOLDENS=1) and the new images are reviewed by eye.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "lumivale/render/gpu_renderer.hpp"
+#include "lumivale/render/scene_painter.hpp"
+#include "render_test_support.hpp"
+
+namespace lumivale::render {
+namespace {
+
+using namespace testing;
+using core::Point;
+
+constexpr core::Color ink{30, 40, 60, 255};
+constexpr core::Color coral{240, 100, 80, 255};
+constexpr core::Color teal{20, 150, 160, 255};
+constexpr core::Color gold{250, 190, 40, 255};
+
+core::Transform box(double x, double y, double w, double h, double rotation = 0) { return {x, y, w, h, rotation}; }
+
+std::vector<Point> star(double cx, double cy, double outer, double inner) {
+  std::vector<Point> points;
+  for (int i = 0; i < 10; ++i) {
+    const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+    const double r = i % 2 == 0 ? outer : inner;
+    points.push_back({cx + r * std::cos(angle), cy + r * std::sin(angle)});
+  }
+  return points;
+}
+
+core::Gradient linear(double angle) {
+  return {core::LinearGradient{angle}, {{0.0f, coral}, {0.5f, gold}, {1.0f, {20, 150, 160, 0}}}};
+}
+
+std::vector<std::uint8_t> checker() {
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool dark = (x + y) % 2 == 0;
+      pixels.insert(pixels.end(), {std::uint8_t(dark ? 60 : 230), std::uint8_t(dark ? 60 : 200), 230, 255});
+    }
+  }
+  return pixels;
+}
+
+// Fifteen cells of 80 x 100 in a 400 x 300 sheet.
+void paint_shape_sheet(ScenePainter& p, const ImageStore&) {
+  // Row 1: clamped radius, rotated rect, star, dashed path, a linear gradient at 0 degrees.
+  p.fill_rounded_rect({10, 20, 60, 40}, box(10, 20, 60, 40), coral, 100);
+  p.fill_rounded_rect({95, 30, 50, 30}, box(95, 30, 50, 30, 30), teal, 4);
+  p.stroke_rounded_rect({95, 30, 50, 30}, box(95, 30, 50, 30, 30), {ink, 1.5}, 4);
+  const auto points = star(200, 50, 35, 14);
+  p.fill_polygon(points, {}, gold);
+  p.stroke_polygon(points, {}, {ink, 1});
+  const core::PathData wave{{core::MoveTo{0, 1}, core::CubicTo{0.3, -0.5, 0.7, 1.5, 1, 0}}};
+  p.stroke_path(wave, {250, 20, 60, 60}, {}, {ink, 3}, std::pair{8.0, 5.0});
+  p.stroke_path(wave, {250, 35, 60, 60}, {}, {coral, 4}, std::pair{0.0, 7.0});
+  p.fill_rounded_rect_gradient({330, 10, 60, 80}, {}, linear(0), 8);
+
+  // Row 2: gradients at 45 and 90 degrees, radial, pie and ring, shadow.
+  p.fill_rounded_rect_gradient({10, 110, 60, 80}, {}, linear(45), 8);
+  p.fill_rounded_rect_gradient({90, 110, 60, 80}, {}, linear(90), 8);
+  p.fill_ellipse_gradient({170, 110, 60, 80}, {},
+                          {core::RadialGradient{0.4, 0.4, 1.0}, {{0.0f, gold}, {0.6f, coral}, {1.0f, {0, 0, 0, 0}}}});
+  p.fill_circle_segment({270, 130, 22, 0, -0.5, 4.5, {}, teal});
+  p.fill_circle_segment({270, 170, 18, 0.55, 1.0, 5.0, {}, coral});
+  p.fill_blurred_rounded_rect({340, 125, 40, 50}, 8, {0, 0, 0, 140}, 6);
+  p.fill_rounded_rect({334, 119, 40, 50}, {}, {255, 255, 255, 255}, 8);
+
+  // Row 3: clip path, faded group, multiply and screen images, glyph runs.
+  const core::PathData triangle{{core::MoveTo{0.5, 0}, core::LineTo{1, 1}, core::LineTo{0, 1}, core::Close{}}};
+  p.push_clip_path(triangle, {10, 210, 60, 80}, {});
+  for (int i = 0; i < 8; ++i) p.fill_rounded_rect({10, 210 + i * 10.0, 60, 5}, {}, i % 2 ? teal : coral, 0);
+  p.pop_clip();
+  p.begin_group({90, 210, 60, 80});
+  p.fill_ellipse({90, 210, 60, 80}, {}, teal);
+  p.fill_rounded_rect({100, 240, 40, 20}, {}, gold, 0);
+  const FadeRect fades[] = {
+      {{90, 210, 60, 40}, {core::LinearGradient{90}, {{0.0f, {0, 0, 0, 0}}, {1.0f, {0, 0, 0, 255}}}}},
+      {{90, 250, 60, 40}, {core::LinearGradient{90}, {{0.0f, {0, 0, 0, 255}}, {1.0f, {0, 0, 0, 0}}}}},
+  };
+  p.end_group_with_fade({90, 210, 60, 80}, fades);
+  for (auto [x, blend, under] : {std::tuple{170.0, core::BlendMode::Multiply, gold},
+                                 std::tuple{250.0, core::BlendMode::Screen, ink}}) {
+    p.fill_rounded_rect({x, 220, 60, 60}, {}, under, 0);
+    ImageDraw image = default_image_draw({x + 10, 230, 40, 40}, box(x + 10, 230, 40, 40, 15), "checker.png", 1.0f);
+    image.blend = blend;
+    image.corner_radius = 6;
+    p.draw_image_with(image);
+  }
+
+  static const TestFont sans(dejavu);
+  static const TestFont layers(colr);
+  static const TestFont faces(emoji);
+  const std::vector<Glyph> ag = {{sans.glyph(U'A'), 0, 30}, {sans.glyph(U'g'), 22, 30}};
+  GlyphRunDraw run;
+  run.font = sans.font();
+  run.glyphs = ag;
+  run.transform = box(330, 205, 60, 40);
+  run.font_size = 30;
+  run.color = ink;
+  p.draw_glyph_run(run);
+  run.skew = -std::tan(14.0 * std::numbers::pi / 180.0);
+  run.transform = box(330, 240, 60, 40, -10);
+  run.color = coral;
+  p.draw_glyph_run(run);
+  const Glyph a{layers.glyph(U'A'), 0, 24};
+  GlyphRunDraw colour;
+  colour.font = layers.font();
+  colour.glyphs = {&a, 1};
+  colour.transform = box(330, 268, 30, 30);
+  colour.font_size = 24;
+  colour.color = teal;
+  p.draw_glyph_run(colour);
+  const Glyph smile{faces.glyph(U'\U0001F600'), 0, 20};
+  colour.font = faces.font();
+  colour.glyphs = {&smile, 1};
+  colour.transform = box(362, 272, 30, 30);
+  colour.font_size = 22;
+  p.draw_glyph_run(colour);
+}
+
+struct Difference {
+  double off_fraction = 0.0;  // pixels with a channel more than 3/255 away
+  double mean = 0.0;          // of every channel, in 1/255
+};
+
+Difference compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  Difference d;
+  std::size_t off = 0;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < a.size(); i += 4) {
+    int worst = 0;
+    for (std::size_t c = 0; c < 4; ++c) {
+      const int diff = std::abs(int(a[i + c]) - int(b[i + c]));
+      worst = std::max(worst, diff);
+      sum += diff;
+    }
+    if (worst > 3) ++off;
+  }
+  d.off_fraction = double(off) / double(a.size() / 4);
+  d.mean = sum / double(a.size());
+  return d;
+}
+
+TEST(RenderGolden, shape_sheet_at_scales_1_and_2) {
+  const bool regenerate = std::getenv("LUMIVALE_REGENERATE_GOLDENS") != nullptr;
+  for (int scale : {1, 2}) {
+    ImageStore store;
+    image_store_insert_rgba(store, "checker.png", 4, 4, checker());
+    VectorScene scene;
+    ScenePainter painter = new_painter_with_scale(scene, store, scale);
+    painter.push_transform(0, 0, scale);
+    paint_shape_sheet(painter, store);
+    const auto width = static_cast<std::uint32_t>(400 * scale);
+    const auto height = static_cast<std::uint32_t>(300 * scale);
+    const Texture sheet = render_scene(scene, width, height, white);
+
+    const std::string path = std::string(LUMIVALE_FIXTURES) + "/goldens/shape_sheet_" + std::to_string(scale) + "x.png";
+    if (regenerate) {
+      ASSERT_TRUE(write_png(sheet, path)) << path;
+      continue;
+    }
+    const std::optional<Texture> golden = read_png(path);
+    ASSERT_TRUE(golden) << path;
+    ASSERT_EQ(golden->width(), width);
+    ASSERT_EQ(golden->height(), height);
+    const Difference d = compare(sheet.read_rgba(), golden->read_rgba());
+    EXPECT_LE(d.off_fraction, 0.001) << path;
+    EXPECT_LE(d.mean, 0.5) << path;
+  }
+}
+
+}  // namespace
+}  // namespace lumivale::render
