@@ -191,9 +191,15 @@ void GlyphFaces::draw(cairo_t* cr, const GlyphRunCommand& run, const std::functi
 
   cairo_font_face_t* face = impl_->face_for(run);
   if (!face) return;
-  cairo_set_font_face(cr, face);
-  cairo_set_font_matrix(cr, &font_matrix);
-  cairo_set_font_options(cr, impl_->options);
+  // A font Cairo cannot use is found out here, away from the context: the
+  // context would stay in error for the rest of the frame.
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &font_matrix, &ctm, impl_->options);
+  const bool usable = cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
+  if (usable) cairo_set_scaled_font(cr, scaled);
+  cairo_scaled_font_destroy(scaled);
+  if (!usable) return;
   const ColorFace* color = impl_->color_face_for(run.font);
 
   std::vector<cairo_glyph_t> pending;

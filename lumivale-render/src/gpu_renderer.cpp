@@ -105,6 +105,7 @@ GpuRenderer::GpuRenderer(GpuRenderer&&) noexcept = default;
 GpuRenderer& GpuRenderer::operator=(GpuRenderer&&) noexcept = default;
 GpuRenderer::~GpuRenderer() = default;
 
+ShadowMaskCache& GpuRenderer::shadow_masks() { return renderer->shadow_masks(); }
 const ShadowMaskCache& GpuRenderer::shadow_masks() const { return renderer->shadow_masks(); }
 
 GpuRenderer create_gpu_renderer(const RenderDevice&, Antialiasing method) {

@@ -227,6 +227,19 @@ TEST(GpuRenderer, a_command_with_a_bad_matrix_is_skipped_and_later_ones_draw) {
        },
        transparent,
        {{25, 50, transparent}, {75, 50, clay}}},
+      {"a font cut short, whose glyphs do not load",
+       [](ScenePainter& p, VectorScene& s) {
+         const blob::Blob whole = file_blob(dejavu);
+         GlyphRunCommand run;
+         run.font.blob = blob::Blob::copy_of(whole.bytes().first(whole.size() / 3));
+         run.font_size = 40;
+         for (std::uint32_t id = 1; id < 3000; id += 7) run.glyphs.push_back({id, 10, 80});
+         run.brush = red;
+         s.draw_glyphs(run);
+         p.fill_rounded_rect({50, 0, 50, 100}, upright, clay, 0);
+       },
+       transparent,
+       {{75, 50, clay}}},
   };
   expect_pixels(cases);
 }
@@ -260,7 +273,7 @@ TEST(GpuRenderer, shadow_masks_are_symmetric_capped_and_computed_once_per_key) {
   const core::Rect box = shadow_box({0, 0, 400, 200}, 4);
   const ShadowMaskKey capped{shadow_mask_size(box.w, box.h, 4, screen_shadow_max_side), {400, 200, 0, 4}};
   EXPECT_EQ(capped.size.width, 1024u);
-  ShadowMaskCache& masks = const_cast<ShadowMaskCache&>(renderer.shadow_masks());
+  ShadowMaskCache& masks = renderer.shadow_masks();
   masks.mask(capped);
   EXPECT_EQ(masks.counters().computed, 2u) << "the renderer asked for the capped size";
 }

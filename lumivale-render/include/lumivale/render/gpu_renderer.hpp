@@ -104,6 +104,7 @@ struct GpuRenderer {
   Antialiasing antialiasing = Antialiasing::Area;
   WarningSink warn = warn_on_stderr;
 
+  ShadowMaskCache& shadow_masks();
   const ShadowMaskCache& shadow_masks() const;
 };
 
