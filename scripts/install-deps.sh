@@ -11,6 +11,9 @@ packages=(
   libssl-dev libfmt-dev libpolyclipping-dev libzip-dev
   # Text engine and rendering.
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev libcairo2-dev
+  # Image codecs; pngcheck checks the PNGs the tests write, and Pillow made the
+  # committed decoder fixtures (platform/image/tests/fixtures/make_fixtures.py).
+  libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libstb-dev pngcheck python3-pil
   # Built-in families and the fonts tests see; fonttools makes the fixture fonts.
   fonts-inter fonts-inter-variable fonts-sora fonts-jetbrains-mono
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji python3-fonttools
