@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <unicode/uchar.h>
+
 #include "lumivale/base/ascii.hpp"
 #include "lumivale/text/font.hpp"
 #include "lumivale/text/font_file.hpp"
@@ -311,6 +313,11 @@ std::optional<FontMatch> FontCollection::match_character(std::span<const FamilyC
     if (!font || !font->glyph_for(c)) return std::nullopt;
     return matched;
   };
+  // A character shown as emoji by default takes the emoji family first, even
+  // where a listed family has a monochrome glyph for it.
+  if (u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION)) {
+    if (auto found = try_family(generic_family(GenericFamily::Emoji))) return found;
+  }
   for (const auto& choice : families) {
     const auto* generic = std::get_if<GenericFamily>(&choice);
     if (auto found = try_family(generic ? generic_family(*generic) : std::get<FamilyId>(choice))) return found;

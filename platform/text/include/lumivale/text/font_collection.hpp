@@ -140,7 +140,9 @@ class FontCollection {
 
   // The face for one character: the first family of the list whose chosen face
   // maps it, then the sans-serif family, then a system family fontconfig finds
-  // covering it (remembered for the process). Nothing when no font has it.
+  // covering it (remembered for the process). Characters shown as emoji by
+  // default (Emoji_Presentation) try the emoji family first. Nothing when no
+  // font has it.
   std::optional<FontMatch> match_character(std::span<const FamilyChoice> families, char32_t c,
                                            const FontQuery& query) const;
 
