@@ -176,6 +176,34 @@ bool Font::is_color_glyph(std::uint32_t glyph) const {
   return colr && colr_has_glyph(*colr, glyph);
 }
 
+std::vector<ColorLayer> Font::color_layers(std::uint32_t glyph) const {
+  hb_face_t* face = shared_->face->face;
+  std::vector<ColorLayer> layers;
+  const unsigned count = hb_ot_color_glyph_get_layers(face, glyph, 0, nullptr, nullptr);
+  if (count == 0) return layers;
+  std::vector<hb_ot_color_layer_t> found(count);
+  unsigned got = count;
+  hb_ot_color_glyph_get_layers(face, glyph, 0, &got, found.data());
+  std::vector<hb_color_t> palette;
+  if (hb_ot_color_has_palettes(face)) {
+    unsigned colors = hb_ot_color_palette_get_colors(face, 0, 0, nullptr, nullptr);
+    palette.resize(colors);
+    hb_ot_color_palette_get_colors(face, 0, 0, &colors, palette.data());
+    palette.resize(colors);
+  }
+  for (unsigned i = 0; i < got; ++i) {
+    ColorLayer layer{found[i].glyph, std::nullopt};
+    if (found[i].color_index < palette.size()) {
+      const hb_color_t color = palette[found[i].color_index];
+      // hb_color_t packs blue, green, red, alpha from the high byte down.
+      layer.color = ColorLayer::Rgba{std::uint8_t(color >> 8), std::uint8_t(color >> 16), std::uint8_t(color >> 24),
+                                     std::uint8_t(color)};
+    }
+    layers.push_back(layer);
+  }
+  return layers;
+}
+
 bool Font::has_bitmap(std::uint32_t glyph, std::uint32_t ppem) const {
   const sfnt::Face& directory = shared_->face->directory;
   const bool any_strike = !directory.has_outlines();

@@ -152,8 +152,9 @@ TEST(Font, colour_and_bitmap_glyphs) {
   EXPECT_TRUE(emoji.has_bitmap(grinning, 20));  // no outlines: the strike serves every size
   EXPECT_FALSE(emoji.is_color_glyph(grinning));
   EXPECT_FALSE(emoji.has_outlines());
-  for (std::uint32_t glyph = 0; glyph < emoji.glyph_count(); glyph += 97) {
-    EXPECT_TRUE(emoji.instance(109).outline(glyph)->empty()) << glyph;
+  const auto at_109 = emoji.instance(109);
+  for (std::uint32_t glyph = 0; glyph < emoji.glyph_count(); ++glyph) {
+    ASSERT_TRUE(at_109.outline(glyph)->empty()) << glyph;
   }
 
   const Font colour = open(testing::fixtures + "colr-v0.ttf");
@@ -161,6 +162,9 @@ TEST(Font, colour_and_bitmap_glyphs) {
   EXPECT_FALSE(colour.is_color_glyph(0));
   EXPECT_FALSE(colour.is_color_glyph(2));  // a layer is not a base glyph
   EXPECT_FALSE(colour.has_bitmap(*colour.glyph_for(U'A'), 12));
+  const std::vector<ColorLayer> layers = {{2, ColorLayer::Rgba{255, 0, 0, 255}}, {3, ColorLayer::Rgba{0, 0, 255, 255}}};
+  EXPECT_EQ(colour.color_layers(*colour.glyph_for(U'A')), layers);
+  EXPECT_TRUE(colour.color_layers(0).empty());
 
   const Font dejavu = open(testing::dejavu + "DejaVuSans.ttf");
   EXPECT_FALSE(dejavu.is_color_glyph(*dejavu.glyph_for(U'H')));

@@ -59,6 +59,18 @@ struct GlyphOutline {
   std::optional<OutlineBounds> bounds() const;
 };
 
+// One layer of a COLR version 0 glyph, drawn bottom first: the layer glyph's
+// outline filled with a colour of palette 0, or with the text's own colour.
+struct ColorLayer {
+  struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+  };
+  std::uint32_t glyph = 0;
+  std::optional<Rgba> color;  // nothing: the text colour (palette index 0xFFFF)
+  friend bool operator==(const ColorLayer&, const ColorLayer&) = default;
+};
+
 class FontInstance;
 
 class Font {
@@ -75,6 +87,9 @@ class Font {
   // Drawn from colour layers: a COLR version 0 base glyph with layers, or a
   // version 1 base glyph paint record.
   bool is_color_glyph(std::uint32_t glyph) const;
+  // The COLR version 0 layers of a glyph (empty when it has none). A palette
+  // index past palette 0 reads as the text colour.
+  std::vector<ColorLayer> color_layers(std::uint32_t glyph) const;
   // Drawn from a bitmap at this many pixels per em: a CBLC, EBLC or sbix strike
   // of that ppem holds the glyph; in a face without outlines any strike that
   // holds it serves (renderers scale the nearest strike).
