@@ -166,6 +166,11 @@ TEST(Font, colour_and_bitmap_glyphs) {
   EXPECT_EQ(colour.color_layers(*colour.glyph_for(U'A')), layers);
   EXPECT_TRUE(colour.color_layers(0).empty());
 
+  const Font paint = open(testing::fixtures + "colr-v1.ttf");
+  EXPECT_TRUE(paint.is_color_glyph(*paint.glyph_for(U'B')));
+  EXPECT_FALSE(paint.is_color_glyph(2));
+  EXPECT_TRUE(paint.color_layers(*paint.glyph_for(U'B')).empty());
+
   const Font dejavu = open(testing::dejavu + "DejaVuSans.ttf");
   EXPECT_FALSE(dejavu.is_color_glyph(*dejavu.glyph_for(U'H')));
   EXPECT_FALSE(dejavu.has_bitmap(*dejavu.glyph_for(U'H'), 12));
