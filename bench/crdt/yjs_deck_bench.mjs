@@ -7,26 +7,13 @@
 //   node bench/crdt/yjs_deck_bench.mjs [repetitions]
 //
 // Prints: SeedAndRead500 <median ms> doc_bytes=<bytes>. yjs comes from the
-// pinned test packages of platform/ydoc (platform/ydoc/tests/node).
+// pinned test packages of platform/ydoc (through bench/yjs_common.mjs).
 
-import { createRequire } from 'node:module'
-import path from 'node:path'
-import { pathToFileURL } from 'node:url'
-
-const packages = createRequire(new URL('../../platform/ydoc/tests/node/package.json', import.meta.url))
-const yjsFolder = path.dirname(packages.resolve('yjs/package.json'))
-const Y = await import(pathToFileURL(path.join(yjsFolder, 'dist/yjs.mjs')).href)
+import { Y, median, paddedId } from '../yjs_common.mjs'
 
 const repetitions = Number(process.argv[2] ?? 5)
 const deckSlides = 500
 const deckElements = 20
-
-const paddedId = (prefix, n) => prefix + String(n).padStart(22, '0')
-const median = values => {
-  const sorted = [...values].sort((a, b) => a - b)
-  const mid = sorted.length >> 1
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2
-}
 
 // The deck of crdt_bench.cpp, as the model's JSON forms.
 const ink = { r: 24, g: 27, b: 41, a: 255 }
