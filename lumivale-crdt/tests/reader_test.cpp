@@ -215,12 +215,18 @@ class OverridesTest : public ::testing::Test {
   ydoc::MapRef overrides_;
 };
 
-TEST_F(OverridesTest, MalformedEntriesAreLeftOutAndTheRestSorted) {
-  put(std::string("title\0font_size", 15), ydoc::Any("42"));
+TEST_F(OverridesTest, MalformedEntriesAreLeftOut) {
   put("title", ydoc::Any(true));
+  put(std::string("title\0font_size", 15), ydoc::Any("42"));
   put("chart", ydoc::Any(false));
   put(std::string("chart\0x", 7), ydoc::Any("{bad"));
+  EXPECT_EQ(read_back(), (std::vector<std::string>{"delete title", "title/font_size=42"}));
+}
+
+TEST_F(OverridesTest, SortedByKeyThenDeletionThenProperty) {
+  put(std::string("title\0font_size", 15), ydoc::Any("42"));
   put(std::string("body\0color", 10), ydoc::Any("\"red\""));
+  put("title", ydoc::Any(true));
   put(std::string("body\0align", 10), ydoc::Any("\"left\""));
   EXPECT_EQ(read_back(), (std::vector<std::string>{"body/align=\"left\"", "body/color=\"red\"", "delete title",
                                                    "title/font_size=42"}));
