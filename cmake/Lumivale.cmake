@@ -40,14 +40,14 @@ function(lumivale_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS} lumivale_warnings)
 endfunction()
 
-# lumivale_tests(name SOURCES ... LINKS ...): the component's one GoogleTest
-# executable, registered with ctest. Tests find their fixtures through
-# LUMIVALE_FIXTURES.
+# lumivale_tests(name SOURCES ... LINKS ... ENVIRONMENT VAR=value...): the
+# component's one GoogleTest executable, registered with ctest. Tests find
+# their fixtures through LUMIVALE_FIXTURES.
 function(lumivale_tests name)
   if(LUMIVALE_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRECOMPILE;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main lumivale_warnings)
   # Tests need no heavy optimisation; GoogleTest's headers are parsed once.
@@ -55,8 +55,10 @@ function(lumivale_tests name)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ARG_PRECOMPILE})
   target_compile_definitions(${name} PRIVATE
     LUMIVALE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LUMIVALE_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
+  # The discovery script flattens lists: the separators reach it escaped.
+  set(environment "LUMIVALE_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures" ${ARG_ENVIRONMENT})
+  string(REPLACE ";" "\\;" environment "${environment}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # lumivale_fuzzer(name SOURCE file CORPUS dir LINKS ...): a libFuzzer target,
@@ -78,16 +80,17 @@ function(lumivale_fuzzer name)
            -timeout=10 -seed=1 ${scratch} ${ARG_CORPUS})
 endfunction()
 
-# lumivale_component(name LINKS ... PRIVATE_LINKS ... TEST_LINKS ...): the usual
-# shape of a component folder: src/*.cpp make the library, tests/*.cpp its one
-# test executable (<name>_tests).
+# lumivale_component(name LINKS ... PRIVATE_LINKS ... TEST_LINKS ...
+# TEST_ENVIRONMENT ...): the usual shape of a component folder: src/*.cpp make
+# the library, tests/*.cpp its one test executable (<name>_tests).
 function(lumivale_component name)
-  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;TEST_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS;TEST_LINKS;TEST_ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   lumivale_library(lumivale_${name} SOURCES ${sources} LINKS ${ARG_LINKS}
                    PRIVATE_LINKS ${ARG_PRIVATE_LINKS})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests)
-    lumivale_tests(${name}_tests SOURCES ${tests} LINKS lumivale_${name} ${ARG_TEST_LINKS})
+    lumivale_tests(${name}_tests SOURCES ${tests} LINKS lumivale_${name} ${ARG_TEST_LINKS}
+                   ENVIRONMENT ${ARG_TEST_ENVIRONMENT})
   endif()
 endfunction()

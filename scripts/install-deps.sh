@@ -15,6 +15,9 @@ packages=(
   zlib1g-dev
   # Test-only: PDF files are checked with qpdf and read back with poppler.
   qpdf poppler-utils
+  # Image codecs; pngcheck checks the PNGs the tests write, and Pillow made the
+  # committed decoder fixtures (platform/image/tests/fixtures/make_fixtures.py).
+  libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libstb-dev pngcheck python3-pil
   # Built-in families and the fonts tests see; fonttools makes the fixture fonts.
   fonts-inter fonts-inter-variable fonts-sora fonts-jetbrains-mono
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji python3-fonttools

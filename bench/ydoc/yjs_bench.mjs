@@ -6,15 +6,9 @@
 //
 // Prints one line per workload: name, median milliseconds of one run, and the
 // byte counters that must equal the C++ program's. yjs comes from the pinned
-// test packages of platform/ydoc (platform/ydoc/tests/node).
+// test packages of platform/ydoc, through bench/yjs_common.mjs.
 
-import { createRequire } from 'node:module'
-import path from 'node:path'
-import { pathToFileURL } from 'node:url'
-
-const packages = createRequire(new URL('../../platform/ydoc/tests/node/package.json', import.meta.url))
-const yjsFolder = path.dirname(packages.resolve('yjs/package.json'))
-const Y = await import(pathToFileURL(path.join(yjsFolder, 'dist/yjs.mjs')).href)
+import { Y, median, paddedId } from '../yjs_common.mjs'
 
 const repetitions = Number(process.argv[2] ?? 5)
 const deckSlides = 500
@@ -32,14 +26,8 @@ const xorshift = seed => {
   }
 }
 
-const paddedId = (prefix, n) => prefix + String(n).padStart(22, '0')
 const slideId = s => paddedId('01HZ', s)
 
-const median = values => {
-  const sorted = [...values].sort((a, b) => a - b)
-  const mid = sorted.length >> 1
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2
-}
 
 // Runs `once` a few times to warm the JIT, then `repetitions` times; each
 // repetition's time is the mean of `iterations` calls, as Google Benchmark reports.

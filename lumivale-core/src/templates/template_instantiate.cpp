@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "lumivale/base/overloaded.hpp"
 #include "lumivale/base/try.hpp"
@@ -35,8 +36,14 @@ std::optional<std::vector<std::string>> resolve_table_labels(const SlotValues& s
 void build_template_element(const PlacementContext& context, const TemplateItem& item, const Transform& transform,
                             const SlotRecord* record, std::string key, std::vector<Element>& out);
 
-// 32-bit fields are scaled in 64-bit arithmetic and rounded back.
-float scaled(float value, double scale) { return static_cast<float>(static_cast<double>(value) * scale); }
+// 32-bit fields are scaled in 64-bit arithmetic and rounded back. A product
+// beyond the 32-bit range saturates: an infinite field could not be saved.
+float scaled(float value, double scale) {
+  const double product = static_cast<double>(value) * scale;
+  constexpr double largest = std::numeric_limits<float>::max();
+  if (std::isfinite(value) && std::isfinite(scale)) return static_cast<float>(std::clamp(product, -largest, largest));
+  return static_cast<float>(product);
+}
 
 std::optional<float> scaled(const std::optional<float>& value, double scale) {
   if (!value) return std::nullopt;

@@ -354,25 +354,32 @@ TEST(BundleWrite, refuses_names_the_reader_would_refuse) {
 }
 
 TEST(BundleRead, unusable_templates_are_kept_and_written_back) {
+  constexpr std::string_view vast_template =
+      R"({"format_version":"0.16.0","id":"vast","name":"T","elements":[{"key":"k","opacity":1e39,)"
+      R"("transform":{"x":0,"y":0,"w":1,"h":1},"kind":{"type":"icon","name":"i","color":"$colors.text"}}]})";
   const std::string deck = deck_json_text(new_deck("x"));
   const std::string bytes = raw_zip({
       {.name = "deck.json", .data = deck},
       {.name = "templates/base/newer.json", .data = R"({"format_version":"9.0.0","id":"newer"})"},
       {.name = "templates/base/other.json", .data = R"({"format_version":"0.16.0","id":"x","name":"T","elements":[]})"},
       {.name = "templates/base/ok.json", .data = R"({"format_version":"0.16.0","id":"ok","name":"T","elements":[]})"},
+      // A number no 32-bit field holds: the template is kept as it was, never read as infinite.
+      {.name = "templates/base/vast.json", .data = std::string(vast_template)},
   });
   auto archive = open_archive_bytes(bytes, bundle_archive_limits());
   ASSERT_TRUE(archive);
   auto read = read_deck_archive(*archive);
   ASSERT_TRUE(read) << read.error().display();
   EXPECT_EQ(read->skipped_templates,
-            (std::vector<SkippedTemplate>{{"templates/base/newer.json"}, {"templates/base/other.json"}}));
+            (std::vector<SkippedTemplate>{
+                {"templates/base/newer.json"}, {"templates/base/other.json"}, {"templates/base/vast.json"}}));
   EXPECT_NE(read->bundle.deck.templates.find("base", "ok"), nullptr);
   auto again = write_bundle(read->bundle, 0);
   ASSERT_TRUE(again);
   auto reopened = open_archive_bytes(*again, bundle_archive_limits());
   ASSERT_TRUE(reopened);
   EXPECT_EQ(*read_archive_entry(*reopened, "templates/base/newer.json"), R"({"format_version":"9.0.0","id":"newer"})");
+  EXPECT_EQ(*read_archive_entry(*reopened, "templates/base/vast.json"), vast_template);
 }
 
 TEST(BundleRead, document_failures) {

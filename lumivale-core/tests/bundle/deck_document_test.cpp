@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "lumivale/core/bundle/deck_document.hpp"
+#include "lumivale/core/model/json/deck_json.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 
 #include "fixture_files.hpp"
@@ -66,6 +69,57 @@ TEST(DeckDocument, read_failures_and_versions) {
 json::Value line_deck(const Transform& transform) {
   return *json::parse(R"({"slides":[{"elements":[{"id":"01HZX3M5K8Q2W7R9T4V6B1N0CD","transform":)" +
                       json::print(json::to_value(transform)) + R"(,"kind":{"type":"shape","shape":"line"}}]}]})");
+}
+
+// Calls `at(number, key)` for every number of a tree, with the key it stands
+// under (that of the enclosing member for array elements), in document order.
+template <class At>
+void each_number(json::Value& value, std::string_view key, At&& at) {
+  if (value.is_number()) {
+    at(value, key);
+  } else if (value.is_array()) {
+    for (auto& item : value.as_array()) each_number(item, key, at);
+  } else if (value.is_object()) {
+    for (auto& member : value.as_object()) each_number(member.value, member.key, at);
+  }
+}
+
+std::size_t nulls(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find("null"); at != std::string_view::npos; at = text.find("null", at + 1)) ++count;
+  return count;
+}
+
+// A peer's deck reaches us as a value tree: a number beyond the f32 range in
+// any 32-bit field refuses the deck there, and whatever reads saves without a
+// null that no reader would take back.
+TEST(DeckDocument, numbers_beyond_f32_refused_at_the_read) {
+  json::Value fixture = *json::parse(read_fixture("deck.json"));
+  lines_from_points(fixture);
+  const std::size_t saved_nulls = nulls(deck_json_text(*deck_from_value(fixture)));
+  std::size_t count = 0;
+  each_number(fixture, "", [&](json::Value&, std::string_view) { ++count; });
+  std::set<std::string> refused_keys;
+  for (std::size_t i = 0; i < count; ++i) {
+    json::Value tree = fixture;
+    std::string key;
+    std::size_t n = 0;
+    each_number(tree, "", [&](json::Value& number, std::string_view k) {
+      if (n++ == i) {
+        number = json::Value(1e39);
+        key = k;
+      }
+    });
+    auto deck = deck_from_value(tree);
+    if (!deck) {
+      if (deck.error().display() == "invalid value: floating point `1e39`, expected f32") refused_keys.insert(key);
+      continue;
+    }
+    EXPECT_EQ(nulls(deck_json_text(*deck)), saved_nulls) << "number " << i << " under " << key;
+  }
+  // Every 32-bit field the fixture holds; a line spacing ("points") is dropped instead.
+  EXPECT_EQ(refused_keys, (std::set<std::string>{"area_opacity", "font_size", "label_size", "offset", "opacity", "size",
+                                                 "tracking"}));
 }
 
 TEST(DeckDocument, line_points) {

@@ -215,10 +215,16 @@ TEST(CommandForms, reading_errors) {
       {R"({"op":"set_title","op":"set_title","title":"a"})", "duplicate field `op` at line 1 column 22"},
       {R"({"op":"insert_slide","slide":$SLIDE})", "missing field `index`"},
       {R"({"op":"set_title"})", "missing field `title`"},
-      {R"({"op":"set_z_index","slide":$S,"element":$E,"index":-1})", "invalid value: integer `-1`, expected u64"},
+      // Positions are named "usize", as list positions are.
+      {R"({"op":"set_z_index","slide":$S,"element":$E,"index":-1})", "invalid value: integer `-1`, expected usize"},
       {R"({"op":"set_z_index","slide":$S,"element":$E,"index":1.0})",
-       "invalid type: floating point `1.0`, expected u64"},
+       "invalid type: floating point `1.0`, expected usize"},
+      {R"({"op":"insert_element","slide":$S,"index":"2","element":$EL})", "invalid type: string \"2\", expected usize"},
+      {R"({"op":"insert_slide","slide":$SLIDE,"index":-3})", "invalid value: integer `-3`, expected usize"},
+      {R"({"op":"move_slide","slide":$S,"index":null})", "invalid type: null, expected usize"},
       {R"({"op":"move_element","slide":$S,"element":$E,"dx":"1","dy":0})", "invalid type: string \"1\", expected f64"},
+      {R"({"op":"insert_element","slide":$S,"element":{"id":$E,"transform":{"x":0,"y":0,"w":1,"h":1},"opacity":1e39,"kind":$KIND}})",
+       "invalid value: floating point `1e39`, expected f32"},
       {R"({"op":"set_group","slide":$S,"assignments":[{"element":$E,"group":null}]})",
        "invalid type: map, expected a tuple of size 2"},
       {R"({"op":"set_group","slide":$S,"assignments":[[$E]]})", "invalid length 1, expected a tuple of size 2"},
@@ -228,7 +234,7 @@ TEST(CommandForms, reading_errors) {
       {R"({"op":"batch","commands":[{"op":"set_title"}]})", "missing field `title`"},
       {R"({"op":"batch","commands":{}})", "invalid type: map, expected a sequence"},
       {R"(["set_title"])", "invalid length 0, expected struct variant Command::SetTitle with 1 element"},
-      {R"(["insert_element",$S,$EL])", "invalid type: map, expected u64"},
+      {R"(["insert_element",$S,$EL])", "invalid type: map, expected usize"},
       {R"([])", "missing field `op` at line 1 column 2"},
   };
   for (const Case& c : cases) EXPECT_EQ(read_print(c.input), "error: " + c.expected) << c.input;

@@ -133,6 +133,7 @@ TEST(PropertyOverride, common_properties_on_every_kind) {
       {"shape", "opacity", "-1", true, [](Element& e) { e.opacity = -1.0f; }},
       {"shape", "opacity", R"("0.5")", true, nullptr},
       {"shape", "opacity", "null", true, nullptr},
+      {"shape", "opacity", "1e39", true, nullptr},
       {"decor", "opacity", "0.25", true, [](Element& e) { e.opacity = 0.25f; }},
       {"other", "opacity", "0.25", true, [](Element& e) { e.opacity = 0.25f; }},
       {"text", "transform", R"({"x":1,"y":2,"w":3,"h":4})", true,
@@ -170,9 +171,14 @@ TEST(PropertyOverride, text_properties) {
       {"text", "font_family", R"("Sora")", true, [](Element& e) { text(e).font_family = "Sora"; }},
       {"text", "font_size", "12", true, [](Element& e) { text(e).font_size = 12; }},
       {"text", "font_size", "-3.5", true, [](Element& e) { text(e).font_size = -3.5f; }},
-      // Beyond the 32-bit range: stored as an infinity, nothing clamps.
-      {"text", "font_size", "1e39", true,
-       [](Element& e) { text(e).font_size = std::numeric_limits<float>::infinity(); }},
+      // Beyond the 32-bit range the value is refused, never stored as an infinity;
+      // the largest f32 is kept and what rounds to 0 is 0.
+      {"text", "font_size", "1e39", true, nullptr},
+      {"text", "font_size", "-1e39", true, nullptr},
+      {"text", "font_size", "3.5e38", true, nullptr},
+      {"text", "font_size", "3.4028234e38", true,
+       [](Element& e) { text(e).font_size = std::numeric_limits<float>::max(); }},
+      {"text", "font_size", "1e-50", true, [](Element& e) { text(e).font_size = 0.0f; }},
       {"text", "weight", R"("bold")", true, [](Element& e) { text(e).weight = FontWeight::Bold; }},
       {"text", "weight", R"({"semibold":null})", true, [](Element& e) { text(e).weight = FontWeight::Semibold; }},
       {"text", "weight", R"("heavy")", true, nullptr},
@@ -322,6 +328,7 @@ TEST(PropertyOverride, chart_properties) {
          chart(e).value_labels = ValueLabels{true, 2, "", "%"};
        }},
       {"chart", "label_size", "11", true, [](Element& e) { chart(e).label_size = 11; }},
+      {"chart", "label_size", "-1e39", true, nullptr},
       {"chart", "label_color", "null", true, [](Element& e) { chart(e).label_color.reset(); }},
       {"chart", "font_family", R"("Sora")", true, [](Element& e) { chart(e).font_family = "Sora"; }},
       {"chart", "decimal_separator", R"(",")", true, [](Element& e) { chart(e).decimal_separator = ","; }},
@@ -374,6 +381,7 @@ TEST(PropertyOverride, table_properties) {
       {"table", "cell_padding", "4", true, [](Element& e) { table(e).cell_padding = 4; }},
       {"table", "font_family", R"("Sora")", true, [](Element& e) { table(e).font_family = "Sora"; }},
       {"table", "font_size", "10", true, [](Element& e) { table(e).font_size = 10; }},
+      {"table", "font_size", "3.5e38", true, nullptr},
       {"table", "columns", "[]", true, nullptr},
       {"table", "columns", R"([{"weight":2}])", true,
        [](Element& e) {

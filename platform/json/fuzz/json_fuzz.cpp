@@ -157,28 +157,33 @@ void check_position(const json::Error& error, std::string_view text) {
   check(error.column <= text.size());
 }
 
-void check_record(std::string_view text) {
-  auto record = json::from_text<fuzz::Record>(text);
-  if (!record) {
-    check_position(record.error(), text);
-    return;
-  }
+// Whatever reads, from any source, is written so that it reads back.
+void check_writes_back(const fuzz::Record& record) {
   // The text printing reads back to the same record.
-  std::string written = json::to_text(*record);
+  std::string written = json::to_text(record);
   auto again = json::from_text<fuzz::Record>(written);
   check(again.has_value());
   check(json::to_text(*again) == written);
-  auto pretty = json::from_text<fuzz::Record>(json::to_text(*record, json::Layout::Pretty));
+  auto pretty = json::from_text<fuzz::Record>(json::to_text(record, json::Layout::Pretty));
   check(pretty.has_value());
   check(json::to_text(*pretty) == written);
   // So does the value printing, through both tree sources.
-  json::Value tree = json::to_value(*record);
+  json::Value tree = json::to_value(record);
   auto from_tree = json::from_value<fuzz::Record>(tree);
   check(from_tree.has_value());
   check(json::to_value(*from_tree) == tree);
   auto from_content = json::from_content<fuzz::Record>(json::to_content(tree));
   check(from_content.has_value());
   check(json::to_value(*from_content) == tree);
+}
+
+void check_record(std::string_view text) {
+  auto record = json::from_text<fuzz::Record>(text);
+  if (!record) {
+    check_position(record.error(), text);
+    return;
+  }
+  check_writes_back(*record);
 }
 
 }  // namespace
@@ -212,8 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto opaque = json::OpaqueJson::from_text(text);
     if (opaque) check(opaque->value() == *value);
     // Records read from the tree and the content must not misbehave either.
-    (void)json::from_value<fuzz::Record>(*value);
-    (void)json::from_content<fuzz::Record>(*content);
+    if (auto record = json::from_value<fuzz::Record>(*value)) check_writes_back(*record);
+    if (auto record = json::from_content<fuzz::Record>(*content)) check_writes_back(*record);
     (void)json::from_value<fuzz::Reference>(*value);
   }
   check_record(text);

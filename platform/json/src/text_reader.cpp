@@ -448,7 +448,14 @@ bool TextReader::parse_number(Number& out, Precision precision) {
     // Out of range either way: decide by the decimal exponent of the first digit.
     std::int64_t magnitude =
         first != '0' ? static_cast<std::int64_t>(integer_digits) + exponent : exponent - leading_fraction_zeros;
-    if (magnitude > 0) return fail(error(Syntax::NumberOutOfRange));
+    if (magnitude > 0) {
+      // Beyond f32 but within f64: the f64 value, which the f32 field refuses by name.
+      if (precision == Precision::Single && std::from_chars(start, cur_, value).ec == std::errc()) {
+        out.f64 = value;
+        return true;
+      }
+      return fail(error(Syntax::NumberOutOfRange));
+    }
     value = positive ? 0.0 : -0.0;
   } else if (result.ec != std::errc() || result.ptr != cur_) {
     return fail(error(Syntax::InvalidNumber));

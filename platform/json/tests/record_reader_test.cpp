@@ -247,9 +247,22 @@ TEST(RecordReader, scalar_rules) {
       {&outcome<double>, {"null", "invalid type: null, expected f64 at line 1 column 4"}},
       {&outcome<double>, {"1e400", "number out of range at line 1 column 5", kSameAsText, kSameAsText}},
       {&outcome<float>, {"0.1", "= 0.1"}},
-      // An f32 reads the literal straight to 32 bits from text; from a tree the
-      // double is narrowed, overflowing to infinity, printed as null.
-      {&outcome<float>, {"1e39", "number out of range at line 1 column 4", "= null", "= null"}},
+      // An f32 reads the literal straight to 32 bits from text, a tree's double is
+      // narrowed: beyond the f32 range both are refused, never infinite.
+      {&outcome<float>, {"1e39", "invalid value: floating point `1e39`, expected f32 at line 1 column 4"}},
+      {&outcome<float>, {"-1e39", "invalid value: floating point `-1e39`, expected f32 at line 1 column 5"}},
+      {&outcome<float>, {"3.5e38", "invalid value: floating point `3.5e38`, expected f32 at line 1 column 6"}},
+      {&outcome<float>,
+       {"1" + std::string(39, '0'), "invalid value: floating point `1e39`, expected f32 at line 1 column 40"}},
+      {&outcome<float>, {"1e400", "number out of range at line 1 column 5", kSameAsText, kSameAsText}},
+      {&outcome<float>, {"3.4028234e38", "= 3.4028235e+38"}},
+      {&outcome<float>, {"-3.4028235e38", "= -3.4028235e+38"}},
+      {&outcome<float>, {"1e-50", "= 0.0"}},
+      {&outcome<float>, {"-1e-50", "= -0.0"}},
+      {&outcome<std::optional<float>>,
+       {"1e39", "invalid value: floating point `1e39`, expected f32 at line 1 column 4"}},
+      {&outcome<std::vector<float>>,
+       {"[1,2e38,4e38]", "invalid value: floating point `4e38`, expected f32 at line 1 column 12"}},
       {&outcome<float>, {"[]", "invalid type: sequence, expected f32 at line 1 column 0"}},
       {&outcome<bool>, {"true", "= true"}},
       {&outcome<bool>, {"1", "invalid type: integer `1`, expected a boolean at line 1 column 1"}},
@@ -279,6 +292,15 @@ TEST(RecordReader, scalar_rules) {
       {&outcome<std::pair<std::string, int>>, {R"(["a",1])", R"(= ["a",1])"}},
       {&outcome<std::pair<std::string, int>>,
        {R"(["a"])", "invalid length 1, expected a tuple of size 2 at line 1 column 5"}},
+      // Two numbers read like a two-number array.
+      {&outcome<std::pair<double, double>>, {"[1,2.5]", "= [1.0,2.5]"}},
+      {&outcome<std::pair<double, double>>,
+       {"[1]", "invalid length 1, expected an array of length 2 at line 1 column 3"}},
+      {&outcome<std::pair<double, double>>,
+       {R"({"x":1})", "invalid type: map, expected an array of length 2 at line 1 column 0"}},
+      {&outcome<std::pair<double, double>>,
+       {"[1,2,3]", "trailing characters at line 1 column 6", "invalid length 3, expected fewer elements in array",
+        "invalid length 3, expected 2 elements in sequence"}},
       {&outcome<Value>, {R"({"b":1,"a":[1,1.0,-0]})", R"(= {"a":[1,1.0,-0.0],"b":1})"}},
       {&outcome<Value>, {R"({"a":1,"a":2})", R"(= {"a":2})"}},
   };

@@ -7,9 +7,15 @@
 // (1920.0, 0.00001); otherwise with an exponent ("1e+16", "1.5e-7"). A non-finite
 // value is written as null. `format_float_message` is the form used inside error
 // messages: the same digits with no '+' in the exponent ("1e16").
+//
+// `narrow_to_f32` is how every f32 field takes a number: rounded to the nearest
+// 32-bit float, and nothing when that rounding leaves the f32 range, so that a
+// field never holds an infinity it could only write as null.
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace lumivale::json {
@@ -28,8 +34,18 @@ struct Number {
 };
 
 /// Which float type a number is being read for: f32 fields round the decimal
-/// text straight to 32 bits and refuse what overflows 32 bits.
+/// text straight to 32 bits. A literal beyond the f32 range (but within the
+/// f64 range) is then given as its f64 value, for the field to refuse.
 enum class Precision : std::uint8_t { Double, Single };
+
+/// The nearest 32-bit float, or nothing when the value rounds beyond the f32 range.
+inline std::optional<float> narrow_to_f32(double value) noexcept {
+  const float narrowed = static_cast<float>(value);
+  if (narrowed > std::numeric_limits<float>::max() || narrowed < -std::numeric_limits<float>::max()) {
+    return std::nullopt;
+  }
+  return narrowed;
+}
 
 void append_f64(std::string& out, double value);
 void append_f32(std::string& out, float value);

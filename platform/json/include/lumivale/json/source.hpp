@@ -84,7 +84,8 @@ class Source {
   /// and bytes that start no value are errors).
   virtual Result<NodeKind> peek() = 0;
   /// Takes the next value when it is a scalar; an array or object is only
-  /// reported. `Precision::Single` reads a float literal straight to 32 bits.
+  /// reported. `Precision::Single` reads a float literal straight to 32 bits
+  /// (one beyond the f32 range as its f64 value; trees and content hold f64).
   virtual Result<Scalar> take_scalar(Precision precision = Precision::Double) = 0;
   /// Takes the next value when it is null and says so.
   virtual Result<bool> take_null() = 0;

@@ -6,7 +6,9 @@
 // Integer fields refuse floats even when whole ("invalid type: floating point
 // `2.0`, expected u8") and integers out of range ("invalid value: integer `300`,
 // expected u8"); the expected name is the width's: u8 u16 u32 u64 i8 i16 i32 i64
-// (`as_usize` in field.hpp names "usize"). Float fields take any number.
+// (`as_usize` in field.hpp names "usize"). Float fields take any number, but an
+// f32 field refuses one that rounds beyond the f32 range ("invalid value:
+// floating point `1e39`, expected f32").
 #pragma once
 
 #include <algorithm>
@@ -32,6 +34,9 @@ namespace detail {
 template <class I>
 concept Integer = std::integral<I> && !std::same_as<I, bool> && !std::same_as<I, char> && !std::same_as<I, char8_t> &&
                   !std::same_as<I, char16_t> && !std::same_as<I, char32_t> && !std::same_as<I, wchar_t>;
+
+template <class N>
+concept Number = Integer<N> || std::floating_point<N>;
 
 template <Integer I>
 constexpr std::string_view integer_name() {
@@ -87,7 +92,14 @@ Result<void> read_float(Source& source, F& out) {
       out = static_cast<F>(found->i64);
       return {};
     case Scalar::Kind::F64:
-      out = static_cast<F>(found->f64);
+      if constexpr (single) {
+        // An infinity could only be written back as null, which no reader takes.
+        auto narrowed = narrow_to_f32(found->f64);
+        if (!narrowed) return std::unexpected(source.fix(msg::invalid_value(Unexpected::of_float(found->f64), "f32")));
+        out = *narrowed;
+      } else {
+        out = found->f64;
+      }
       return {};
     default:
       return std::unexpected(wrong_type(source, *found, single ? "f32" : "f64"));
@@ -324,11 +336,14 @@ struct Codec<std::array<T, N>> {
   }
 };
 
-/// A pair: "a tuple of size 2".
+/// A pair: "a tuple of size 2", or "an array of length 2" for two numbers
+/// (points, dash patterns), which are written like a two-number array.
 template <class A, class B>
 struct Codec<std::pair<A, B>> {
+  static constexpr bool two_numbers = detail::Number<A> && detail::Number<B>;
   static Result<void> read(Source& source, std::pair<A, B>& out) {
-    return detail::read_fixed<2>(source, "a tuple of size 2", [&](std::size_t i) {
+    constexpr std::string_view expected = two_numbers ? "an array of length 2" : "a tuple of size 2";
+    return detail::read_fixed<2>(source, expected, [&](std::size_t i) {
       return i == 0 ? detail::read_value(source, out.first) : detail::read_value(source, out.second);
     });
   }

@@ -2,6 +2,7 @@
 // command's members (unknown keys ignored, optional members null or absent),
 // or an array ["op", members in declaration order...] where every member is
 // given. A group assignment is a two-element array [element, group or null].
+// Positions ("index") are named "usize" in messages.
 //
 //   auto command = command_from_text(R"({"op":"set_title","title":"Q3"})");
 //   std::string text = command_to_text(*command);   // {"op":"set_title","title":"Q3"}
@@ -20,7 +21,7 @@ template <>
 struct Codec<core::cmd::InsertElement> {
   static constexpr std::string_view name = "InsertElement";
   static constexpr auto fields = std::make_tuple(field<&core::cmd::InsertElement::slide>("slide"),
-                                                 field<&core::cmd::InsertElement::index>("index"),
+                                                 field<&core::cmd::InsertElement::index>("index", as_usize),
                                                  field<&core::cmd::InsertElement::element>("element"));
 };
 
@@ -60,7 +61,7 @@ struct Codec<core::cmd::SetZIndex> {
   static constexpr std::string_view name = "SetZIndex";
   static constexpr auto fields =
       std::make_tuple(field<&core::cmd::SetZIndex::slide>("slide"), field<&core::cmd::SetZIndex::element>("element"),
-                      field<&core::cmd::SetZIndex::index>("index"));
+                      field<&core::cmd::SetZIndex::index>("index", as_usize));
 };
 
 template <>
@@ -95,8 +96,8 @@ struct Codec<core::cmd::SetBackgroundImage> {
 template <>
 struct Codec<core::cmd::InsertSlide> {
   static constexpr std::string_view name = "InsertSlide";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::cmd::InsertSlide::slide>("slide"), field<&core::cmd::InsertSlide::index>("index"));
+  static constexpr auto fields = std::make_tuple(field<&core::cmd::InsertSlide::slide>("slide"),
+                                                 field<&core::cmd::InsertSlide::index>("index", as_usize));
 };
 
 template <>
@@ -108,8 +109,8 @@ struct Codec<core::cmd::DeleteSlide> {
 template <>
 struct Codec<core::cmd::MoveSlide> {
   static constexpr std::string_view name = "MoveSlide";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::cmd::MoveSlide::slide>("slide"), field<&core::cmd::MoveSlide::index>("index"));
+  static constexpr auto fields = std::make_tuple(field<&core::cmd::MoveSlide::slide>("slide"),
+                                                 field<&core::cmd::MoveSlide::index>("index", as_usize));
 };
 
 template <>

@@ -1,0 +1,9 @@
+// Every test sees only the project's fonts (tests/fonts.conf.in), whatever the
+// machine has installed: fontconfig reads FONTCONFIG_FILE when it first loads.
+#include <cstdlib>
+
+namespace {
+
+const bool configured = [] { return ::setenv("FONTCONFIG_FILE", LUMIVALE_FONTS_CONF, 1) == 0; }();
+
+}  // namespace
