@@ -336,7 +336,7 @@ class Applier {
     if (c.value) {
       write_slot_value(txn_, *slots, c.key, *c.value);
     } else {
-      (void)slots->insert(txn_, c.key, ydoc::Any(nullptr));
+      (void)slots->insert(txn_, c.key, ydoc::Any(ydoc::Any::Null{}));
     }
     regenerate_slide_from_template(txn_, roots_.slides, id, std::string_view(c.key), hook_);
   }

@@ -116,7 +116,8 @@ TEST(CommandCases, TemplateWritesKeepWhatTheyDoNotOwn) {
   apply(document, cmd::SetOverrides{s2, {core::DeleteOverride{"band"}, core::new_prop_override("band", "opacity", json::Value(0.5)),
                                          core::new_prop_override("title", "locked", json::Value(true))}});
   const core::ElementId title = [&] {
-    for (const core::Element& e : read_document(document).slides[1].elements) {
+    const core::Deck deck = read_document(document);
+    for (const core::Element& e : deck.slides[1].elements) {
       if (e.template_key == "title") return e.id;
     }
     return core::ElementId{};
@@ -245,7 +246,8 @@ TEST(CommandMends, ConcurrentNotesAndTitlesMergeCharacterWise) {
   sync(second, first);
   const core::Deck a = read_document(first);
   EXPECT_EQ(a.slides[0].notes, "Hello brave world!");
-  EXPECT_EQ(a.title, "Smaller deck");
+  // Both typed at one place: which comes first follows the client ids.
+  EXPECT_TRUE(a.title == "Smaller deck" || a.title == "Small decker") << a.title;
   EXPECT_EQ(core::deck_to_text(a), core::deck_to_text(read_document(second)));
 }
 
@@ -253,6 +255,11 @@ TEST(CommandConvergence, ConcurrentInsertsAndSlotRefreshesAgree) {
   core::Deck start = command_deck();
   core::TemplateBinding figures{"standard", "figures"};
   figures.slots.insert_or_assign("steps", *json::from_text<core::SlotValue>(R"([{"label":"one"}])"));
+  {
+    core::Deck expected = start;
+    auto applied = core::apply_command_plain(expected, cmd::ApplyTemplate{s3, figures});
+    ASSERT_TRUE(applied) << applied.error().display();
+  }
   SharedDocument first = seed_document(start);
   apply(first, cmd::ApplyTemplate{s3, figures});
   SharedDocument second;
@@ -275,7 +282,7 @@ TEST(CommandConvergence, ConcurrentInsertsAndSlotRefreshesAgree) {
     if (e.template_key && e.template_key->starts_with("steps[")) labels.push_back(e.kind.as<core::TextElement>()->content);
   }
   EXPECT_TRUE(labels == (std::vector<std::string>{"x", "y"}) || labels == (std::vector<std::string>{"z"}))
-      << ::testing::PrintToString(labels);
+      << core::slide_to_text(a.slides[2]);
 }
 
 }  // namespace

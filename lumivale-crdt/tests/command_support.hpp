@@ -62,7 +62,7 @@ inline core::Template figures_template() {
       R"({"format_version":"0.19.0","id":"figures","name":"Figures","size":{"w":1920,"h":1080},"slots":{)"
       R"("title":{"type":"text"},)"
       R"("sales":{"type":"data","category":"month","series":["north"],"min":1,"max":12},)"
-      R"("steps":{"type":"list","min":0,"max":5,"item":{"label":{"type":"text"}}}},"elements":[)" +
+      R"("steps":{"type":"list","min":1,"max":5,"item":{"label":{"type":"text"}}}},"elements":[)" +
       text_item("title", "$slots.title", "[100,50,1000,100]") +
       R"(,{"key":"chart","transform":[100,200,800,400],"kind":{"type":"chart","data":"$slots.sales","kind":"bars"}})"
       R"(,{"repeat":{"slot":"steps","zone":[100,700,1500,200],"direction":"row","elements":[)" +

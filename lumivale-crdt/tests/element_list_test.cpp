@@ -157,8 +157,8 @@ TEST(ElementListWriter, WritesOnlyTheKeysThatDiffer) {
 core::Template data_template() {
   return parse_template(
       R"({"format_version":"0.19.0","id":"d","name":"D","size":{"w":1920,"h":1080},"slots":{)"
-      R"("sales":{"type":"data","category":"m","series":["n"],"min":0,"max":9},)"
-      R"("steps":{"type":"list","min":0,"max":5,"item":{"label":{"type":"text"}}},"note":{"type":"text"}},"elements":[)"
+      R"("sales":{"type":"data","category":"m","series":["n"],"min":1,"max":9},)"
+      R"("steps":{"type":"list","min":1,"max":5,"item":{"label":{"type":"text"}}},"note":{"type":"text"}},"elements":[)"
       R"({"key":"chart","transform":[0,0,10,10],"kind":{"type":"chart","data":"$slots.sales","kind":"bars"}},)"
       R"({"repeat":{"slot":"steps","zone":[0,0,100,100],"direction":"row","elements":[)" +
       text_item("label", "$item.label", "[0,0,10,10]") + "]}}," + text_item("note", "$slots.note", "[0,0,10,10]") +
