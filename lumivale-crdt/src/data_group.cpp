@@ -36,7 +36,7 @@ DataGroupTable read_data_groups(const ydoc::ReadTxn& txn, const ydoc::MapRef& ov
   return groups;
 }
 
-void write_override_entry(ydoc::WriteTxn& txn, const ydoc::MapRef& overrides, const core::Override& entry) {
+void write_override(ydoc::WriteTxn& txn, const ydoc::MapRef& overrides, const core::Override& entry) {
   const std::string key = override_entry_key(entry);
   const auto* prop = std::get_if<core::PropOverride>(&entry);
   ydoc::Any value = prop ? ydoc::Any(json_text(prop->value)) : ydoc::Any(true);

@@ -128,22 +128,42 @@ void write_order_position(ydoc::WriteTxn& txn, const ydoc::MapRef& element, cons
   write_key(txn, element, keys::order_position, key);
 }
 
-void move_element_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements, const core::Ulid& id,
-                        std::size_t index) {
+namespace {
+
+// False only when no key fits between the new neighbours.
+bool try_move_element_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements, const core::Ulid& id,
+                            std::size_t index) {
   std::vector<OrderedElementEntry> entries = ordered_element_entries(txn, elements);
   auto found = std::find_if(entries.begin(), entries.end(),
                             [&](const OrderedElementEntry& entry) { return entry.element.id.value == id; });
-  if (found == entries.end()) return;
+  if (found == entries.end()) return true;
   const auto from = static_cast<std::size_t>(found - entries.begin());
   const ydoc::MapRef moved = found->map;
   entries.erase(found);
   const std::size_t to = std::min(index, entries.size());
-  if (to == from) return;
+  if (to == from) return true;
   const ElementOrderKey* lower = to > 0 ? &entries[to - 1].key : nullptr;
   const ElementOrderKey* upper = to < entries.size() ? &entries[to].key : nullptr;
-  if (std::optional<ElementOrderKey> key = order_key_between(lower, upper, id)) {
-    write_order_position(txn, moved, *key);
-  }
+  std::optional<ElementOrderKey> key = order_key_between(lower, upper, id);
+  if (!key) return false;
+  write_order_position(txn, moved, *key);
+  return true;
+}
+
+}  // namespace
+
+void rekey_in_current_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements) {
+  std::vector<core::Element> current;
+  for (OrderedElementEntry& entry : ordered_element_entries(txn, elements)) current.push_back(std::move(entry.element));
+  rekey_elements_for_order(txn, elements, current);
+}
+
+void move_element_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements, const core::Ulid& id,
+                        std::size_t index) {
+  if (try_move_element_order(txn, elements, id, index)) return;
+  // Equal neighbouring keys leave no room between them: tell them apart, then try again.
+  rekey_in_current_order(txn, elements);
+  (void)try_move_element_order(txn, elements, id, index);
 }
 
 void seed_slide_element_order(ydoc::WriteTxn& txn, const ydoc::MapRef& slide) {

@@ -66,6 +66,21 @@ SharedTextEdit shared_text_edit(std::string_view old_text, std::string_view new_
                         std::string(change.inserted)};
 }
 
+void replace_text_content(ydoc::WriteTxn& txn, const ydoc::TextRef& shared, std::string_view text) {
+  const std::string old_text = shared.to_string(txn);
+  const std::size_t length = shared.len(txn);
+  if (length != utf16_units(old_text)) {
+    // Embedded objects count in the length but not in the string: offsets
+    // taken from the string would be wrong, so the content is written whole.
+    if (length > 0) (void)shared.remove_range(txn, 0, length);
+    if (!text.empty()) (void)shared.insert(txn, 0, text);
+    return;
+  }
+  const SharedTextEdit edit = shared_text_edit(old_text, text);
+  if (edit.removed > 0) (void)shared.remove_range(txn, edit.start, edit.removed);
+  if (!edit.inserted.empty()) (void)shared.insert(txn, edit.start, edit.inserted);
+}
+
 void set_shared_text(ydoc::WriteTxn& txn, const ydoc::MapRef& map, std::string_view key, std::string_view text) {
   std::optional<ydoc::Value> current = map.get(txn, key);
   std::optional<ydoc::TextRef> shared = current ? current->as_text() : std::nullopt;
@@ -73,18 +88,7 @@ void set_shared_text(ydoc::WriteTxn& txn, const ydoc::MapRef& map, std::string_v
     (void)map.insert_text(txn, key, text);
     return;
   }
-  const std::string old_text = shared->to_string(txn);
-  const std::size_t length = shared->len(txn);
-  if (length != utf16_units(old_text)) {
-    // Embedded objects count in the length but not in the string: offsets
-    // taken from the string would be wrong, so the content is written whole.
-    (void)shared->remove_range(txn, 0, length);
-    if (!text.empty()) (void)shared->insert(txn, 0, text);
-    return;
-  }
-  const SharedTextEdit edit = shared_text_edit(old_text, text);
-  if (edit.removed > 0) (void)shared->remove_range(txn, edit.start, edit.removed);
-  if (!edit.inserted.empty()) (void)shared->insert(txn, edit.start, edit.inserted);
+  replace_text_content(txn, *shared, text);
 }
 
 void write_slot_value(ydoc::WriteTxn& txn, const ydoc::MapRef& slots, std::string_view key,

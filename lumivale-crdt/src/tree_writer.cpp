@@ -121,7 +121,7 @@ void write_template_binding(ydoc::WriteTxn& txn, const ydoc::MapRef& slide_map, 
     for (const auto& [key, value] : binding->slots) write_slot_value(txn, *slots, key, value);
   }
   if (auto overrides = map->insert_map(txn, "overrides")) {
-    for (const core::Override& entry : binding->overrides) write_override_entry(txn, *overrides, entry);
+    for (const core::Override& entry : binding->overrides) write_override(txn, *overrides, entry);
   }
   if (!binding->chart_labels.empty()) put_text(txn, *map, "chart_labels", json_text(binding->chart_labels));
 }

@@ -38,6 +38,6 @@ std::optional<std::pair<std::string, Group>> find_covering_group(const DataGroup
 DataGroupTable read_data_groups(const ydoc::ReadTxn& txn, const ydoc::MapRef& overrides);
 
 // Writes one override under its key, wrapped for the group that claims it.
-void write_override_entry(ydoc::WriteTxn& txn, const ydoc::MapRef& overrides, const core::Override& entry);
+void write_override(ydoc::WriteTxn& txn, const ydoc::MapRef& overrides, const core::Override& entry);
 
 }  // namespace lumivale::crdt

@@ -56,7 +56,8 @@ void write_order_base(ydoc::WriteTxn& txn, const ydoc::MapRef& element, const El
 void write_order_position(ydoc::WriteTxn& txn, const ydoc::MapRef& element, const ElementOrderKey& key);
 
 // Gives the element a position key that puts it at `index`; nothing when it
-// is there already, unknown, or no key fits.
+// is there already or unknown. Equal keys around the place are told apart
+// first (`rekey_in_current_order`).
 void move_element_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements, const core::Ulid& id,
                         std::size_t index);
 
@@ -76,5 +77,8 @@ std::optional<std::uint32_t> find_element_index(const ydoc::ReadTxn& txn, const 
 // element of `desired` has no map or no key fits.
 void rekey_elements_for_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements,
                               const std::vector<core::Element>& desired);
+// The same with the current stacking order: of two equal keys the second gets
+// a key of its own, so that there is room between them.
+void rekey_in_current_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements);
 
 }  // namespace lumivale::crdt

@@ -50,6 +50,9 @@ struct SharedTextEdit {
 };
 SharedTextEdit shared_text_edit(std::string_view old_text, std::string_view new_text);
 
+// Makes the shared text read `text`, writing only the changed stretch.
+void replace_text_content(ydoc::WriteTxn& txn, const ydoc::TextRef& shared, std::string_view text);
+
 // Makes `key` hold a shared text reading `text`. A shared text already there
 // is kept and only the changed stretch is written into it, so that a peer's
 // concurrent edit of another stretch survives; any other value is replaced
