@@ -98,26 +98,28 @@ void Layout::break_lines(float width) {
     }
     std::size_t trailing_start = end;
     while (trailing_start > first && clusters[trailing_start - 1].has(LayoutCluster::Whitespace)) --trailing_start;
-    double trailing = 0;
+    const auto& before = content_->advance_before;
     const std::size_t first_run = runs_.size();
-    for (std::size_t k = first; k < end; ++k) {
+    // Clusters of one segment share their metrics; whitespace ending a line
+    // takes the paragraph's level (rule L1).
+    for (std::size_t k = first; k < end;) {
       const LayoutCluster& cluster = clusters[k];
+      std::size_t piece_end = std::min<std::size_t>(cluster.segment_end, end);
+      if (k < trailing_start && trailing_start < piece_end) piece_end = trailing_start;
       line.ascent = std::max(line.ascent, cluster.ascent);
       line.descent = std::max(line.descent, cluster.descent);
       line_height = std::max(line_height, cluster.line_height);
-      if (k >= trailing_start) trailing += cluster.advance;
-      // Whitespace ending a line takes the paragraph's level (rule L1).
       const LayoutItem& item = items[cluster.item];
       const std::uint8_t level = k >= trailing_start ? item.paragraph_level : item.level;
-      if (runs_.size() > first_run) {
-        LineRun& last = runs_.back();
-        if (last.item == cluster.item && last.style == cluster.style && last.level == level) {
-          last.end_cluster = k + 1;
-          continue;
-        }
+      if (runs_.size() > first_run && runs_.back().item == cluster.item && runs_.back().style == cluster.style &&
+          runs_.back().level == level) {
+        runs_.back().end_cluster = piece_end;
+      } else {
+        runs_.push_back({k, piece_end, cluster.item, cluster.style, level, 0, 0});
       }
-      runs_.push_back({k, k + 1, cluster.item, cluster.style, level, 0, 0});
+      k = piece_end;
     }
+    const double trailing = before[end] - before[trailing_start];
     reorder_visually(std::span<LineRun>(runs_).subspan(first_run));
     line.trailing_whitespace = float(trailing);
     line.height = line_height;
@@ -172,14 +174,13 @@ void Layout::break_lines(float width) {
 }
 
 void Layout::place_runs(std::size_t line) {
-  const auto& clusters = content_->clusters;
+  const auto& before = content_->advance_before;
   double x = 0;
   for (std::size_t r = line_runs_[line].start; r < line_runs_[line].end; ++r) {
     LineRun& run = runs_[r];
-    double advance = 0;
-    for (std::size_t k = run.first_cluster; k < run.end_cluster; ++k) {
-      advance += clusters[k].advance;
-      if (!extra_.empty()) advance += extra_[k];
+    double advance = before[run.end_cluster] - before[run.first_cluster];
+    if (!extra_.empty()) {
+      for (std::size_t k = run.first_cluster; k < run.end_cluster; ++k) advance += extra_[k];
     }
     run.offset = float(x);
     run.advance = float(advance);

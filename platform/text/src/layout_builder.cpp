@@ -27,6 +27,8 @@ namespace {
 constexpr std::size_t shaped_capacity = 4096;
 constexpr std::size_t face_capacity = 256;
 constexpr std::size_t fallback_capacity = 4096;
+// Texts whose analysis is kept for layouts at other sizes.
+constexpr std::size_t analysis_capacity = 8;
 
 template <typename T>
 void append_bytes(std::string& key, const T& value) {
@@ -67,6 +69,9 @@ struct FaceEntry {
     if (font) hb_font_destroy(font);
   }
 };
+
+// Printable ASCII needs none of the property lookups below.
+bool printable_ascii(char32_t c) { return c >= 0x20 && c < 0x7F; }
 
 // Characters that take the face of the character before them.
 bool joins_previous_face(char32_t c) {
@@ -109,6 +114,54 @@ EmptyLineMetrics line_metrics(const FontMetrics& em, const TextStyle& style) {
   return {float(em.ascent * size), float(em.descent * size), float(height)};
 }
 
+// Everything that depends on sizes, letter spacing and line heights, so that
+// a text laid out before is laid out again at other sizes without analysis.
+void scale(LayoutContent& content) {
+  auto metrics_of = [&](std::uint32_t face, std::uint32_t style) {
+    return line_metrics(face == no_face ? FontMetrics{} : content.faces[face].em, content.styles[style]);
+  };
+  for (LayoutCluster& cluster : content.clusters) {
+    const TextStyle& style = content.styles[cluster.style];
+    const LayoutItem& item = content.items[cluster.item];
+    cluster.advance = item.shaped ? float(double(cluster.em_advance) * style.size + style.letter_spacing) : 0.0f;
+    const EmptyLineMetrics metrics = metrics_of(item.face, cluster.style);
+    cluster.ascent = metrics.ascent;
+    cluster.descent = metrics.descent;
+    cluster.line_height = metrics.line_height;
+  }
+  content.advance_before.resize(content.clusters.size() + 1);
+  double sum = 0;
+  for (std::size_t k = 0; k < content.clusters.size(); ++k) {
+    content.advance_before[k] = sum;
+    sum += content.clusters[k].advance;
+  }
+  content.advance_before.back() = sum;
+  if (!content.clusters.empty()) {
+    const LayoutCluster& last = content.clusters.back();
+    content.empty_line = {last.ascent, last.descent, last.line_height};
+  } else {
+    content.empty_line = metrics_of(content.empty_text_face, content.empty_text_style);
+  }
+}
+
+// Style fields that choose faces, written into a cache key.
+void append_face_choice(std::string& key, const TextStyle& style) {
+  for (const auto& name : style.families.names) {
+    if (const auto* generic = std::get_if<GenericFamily>(&name)) {
+      key.push_back('g');
+      append_bytes(key, *generic);
+    } else {
+      const auto& named = std::get<std::string>(name);
+      key.push_back('n');
+      append_bytes(key, named.size());
+      key.append(named);
+    }
+  }
+  key.push_back('.');
+  append_bytes(key, style.weight);
+  append_bytes(key, style.style);
+}
+
 }  // namespace
 
 struct LayoutBuilder::Pushed {
@@ -124,6 +177,8 @@ struct LayoutBuilder::Caches {
   std::uint64_t shaping_count = 0;
 
   std::unordered_map<std::string, std::shared_ptr<const ShapedText>> shaped;
+  // The last texts analysed, most recent last.
+  std::vector<std::pair<std::string, std::shared_ptr<const LayoutContent>>> analyses;
   std::unordered_map<std::string, std::unique_ptr<FaceEntry>> faces;  // by face_key
 
   // Answers of one collection at one revision.
@@ -155,12 +210,28 @@ struct LayoutBuilder::Caches {
       family_names.clear();
       candidates.clear();
       family_lists.clear();
+      analyses.clear();
     }
     std::size_t fallbacks = 0;
     for (const auto& [key, list] : family_lists) fallbacks += list.fallback.size();
     if (fallbacks > fallback_capacity) family_lists.clear();
     if (shaped.size() > shaped_capacity) shaped.clear();
     if (faces.size() > face_capacity) faces.clear();
+  }
+
+  const LayoutContent* analysed(const std::string& key) {
+    for (auto it = analyses.begin(); it != analyses.end(); ++it) {
+      if (it->first == key) {
+        std::rotate(it, it + 1, analyses.end());
+        return analyses.back().second.get();
+      }
+    }
+    return nullptr;
+  }
+
+  void remember(std::string key, std::shared_ptr<const LayoutContent> content) {
+    if (analyses.size() == analysis_capacity) analyses.erase(analyses.begin());
+    analyses.emplace_back(std::move(key), std::move(content));
   }
 
   std::optional<FamilyId> family_named(const FontCollection& fonts, const std::string& name) {
@@ -322,6 +393,23 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
   }
   pushed_.clear();
 
+  // The same text with faces chosen alike was analysed before: only sizes differ.
+  std::string analysis_key;
+  append_bytes(analysis_key, length);
+  analysis_key.append(text);
+  append_bytes(analysis_key, default_style);
+  for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+    append_bytes(analysis_key, bounds[i]);
+    append_bytes(analysis_key, piece_styles[i]);
+  }
+  for (const TextStyle& style : content->styles) append_face_choice(analysis_key, style);
+  if (const LayoutContent* known = caches.analysed(analysis_key)) {
+    auto again = std::make_shared<LayoutContent>(*known);
+    again->styles = std::move(content->styles);
+    scale(*again);
+    return Layout(std::move(again));
+  }
+
   // Characters, and the UTF-16 text ICU reads.
   std::vector<Char> chars;
   std::u16string utf16;
@@ -388,7 +476,9 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
     std::size_t pending = i;  // neutral characters before the first script of the run
     for (std::size_t k = i; k < end; ++k) {
       UErrorCode status = U_ZERO_ERROR;
-      const UScriptCode script = uscript_getScript(UChar32(chars[k].c), &status);
+      const char32_t c = chars[k].c;
+      const UScriptCode script = c < 0x80 ? (((c | 0x20) >= U'a' && (c | 0x20) <= U'z') ? USCRIPT_LATIN : USCRIPT_COMMON)
+                                          : uscript_getScript(UChar32(c), &status);
       if (U_SUCCESS(status) && !neutral_script(script)) {
         if (!last) {
           for (; pending < k; ++pending) chars[pending].script = script;
@@ -404,7 +494,7 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
   std::unordered_map<std::string, std::uint32_t> face_indices;
   std::vector<const FaceEntry*> face_entries;
   std::vector<std::string> face_keys;
-  auto intern_face = [&](const FontMatch& match) -> std::uint32_t {
+  auto intern_match = [&](const FontMatch& match) -> std::uint32_t {
     std::string key = face_key(match.font, match.coords);
     const std::string shaping_key = key;
     append_bytes(key, match.synthetic_oblique.has_value());
@@ -416,6 +506,16 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
     face_entries.push_back(entry);
     face_keys.push_back(shaping_key);
     return face_indices.emplace(std::move(key), std::uint32_t(content->faces.size() - 1)).first->second;
+  };
+  // Matches already interned, by address: the caches' matches stay put during a build.
+  std::vector<std::pair<const FontMatch*, std::uint32_t>> interned;
+  auto intern_face = [&](const FontMatch& match) -> std::uint32_t {
+    for (const auto& [known, index] : interned) {
+      if (known == &match) return index;
+    }
+    const std::uint32_t index = intern_match(match);
+    interned.emplace_back(&match, index);
+    return index;
   };
   auto face_has = [&](std::uint32_t face, char32_t c) {
     hb_codepoint_t glyph = 0;
@@ -431,16 +531,17 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
     Char& c = chars[i];
     FamilyListFonts& list = fonts_of(c.style);
     const std::uint32_t previous = i > 0 ? chars[i - 1].face : no_face;
-    if (joins_previous_face(c.c)) {
+    const bool ascii = printable_ascii(c.c);
+    if (!ascii && joins_previous_face(c.c)) {
       c.face = previous != no_face ? previous : primary_face(list);
       continue;
     }
-    if (continues_cluster(c.c) && face_has(previous, c.c)) {
+    if (!ascii && continues_cluster(c.c) && face_has(previous, c.c)) {
       c.face = previous;
       continue;
     }
     const Candidate* chosen = nullptr;
-    if (!u_hasBinaryProperty(UChar32(c.c), UCHAR_EMOJI_PRESENTATION)) {
+    if (ascii || !u_hasBinaryProperty(UChar32(c.c), UCHAR_EMOJI_PRESENTATION)) {
       for (const Candidate* candidate : list.candidates) {
         if (candidate->font.glyph_for(c.c)) {
           chosen = candidate;
@@ -465,12 +566,11 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
   // Items and their clusters.
   auto cluster_flags = [](const Char& c) {
     std::uint8_t flags = c.flags;
+    if (printable_ascii(c.c)) return c.c == U' ' ? std::uint8_t(flags | LayoutCluster::Whitespace | LayoutCluster::Separator)
+                                                 : flags;
     if (u_isUWhiteSpace(UChar32(c.c))) flags |= LayoutCluster::Whitespace;
     if (u_charType(UChar32(c.c)) == U_SPACE_SEPARATOR) flags |= LayoutCluster::Separator;
     return flags;
-  };
-  auto metrics_of = [&](std::uint32_t face, std::uint32_t style) {
-    return line_metrics(face == no_face ? FontMetrics{} : content->faces[face].em, content->styles[style]);
   };
   for (std::size_t i = 0; i < chars.size();) {
     const Char& first = chars[i];
@@ -503,10 +603,6 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
         cluster.range = {c.byte, c.byte + c.length};
         cluster.item = item_index;
         cluster.style = c.style;
-        const EmptyLineMetrics metrics = metrics_of(c.face, c.style);
-        cluster.ascent = metrics.ascent;
-        cluster.descent = metrics.descent;
-        cluster.line_height = metrics.line_height;
         cluster.flags = cluster_flags(c);
         if (c.c == U'\n') cluster.flags |= LayoutCluster::LineFeed;
         content->clusters.push_back(cluster);
@@ -538,7 +634,6 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
         if (group_end <= start) continue;
         while (at + 1 < item_chars.size() && item_chars[at].byte < start) ++at;
         const Char& c = item_chars[at];
-        const TextStyle& style = content->styles[c.style];
         LayoutCluster cluster;
         cluster.range = {start, group_end};
         cluster.item = item_index;
@@ -549,11 +644,7 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
         for (std::uint32_t g = groups[n].start; g < groups[n].start + groups[n].count; ++g) {
           advance += double(glyphs[g].advance);
         }
-        cluster.advance = float(advance * style.size + style.letter_spacing);
-        const EmptyLineMetrics metrics = metrics_of(c.face, c.style);
-        cluster.ascent = metrics.ascent;
-        cluster.descent = metrics.descent;
-        cluster.line_height = metrics.line_height;
+        cluster.em_advance = float(advance);
         cluster.flags = cluster_flags(c);
         content->clusters.push_back(cluster);
       }
@@ -563,12 +654,18 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
     i = end;
   }
 
-  if (!content->clusters.empty()) {
-    const LayoutCluster& last = content->clusters.back();
-    content->empty_line = {last.ascent, last.descent, last.line_height};
-  } else {
-    content->empty_line = metrics_of(primary_face(fonts_of(default_style)), default_style);
+  for (std::size_t k = content->clusters.size(); k-- > 0;) {
+    auto& clusters = content->clusters;
+    const bool joined = k + 1 < clusters.size() && clusters[k + 1].item == clusters[k].item &&
+                        clusters[k + 1].style == clusters[k].style;
+    clusters[k].segment_end = joined ? clusters[k + 1].segment_end : std::uint32_t(k + 1);
   }
+  if (content->clusters.empty()) {
+    content->empty_text_face = primary_face(fonts_of(default_style));
+    content->empty_text_style = default_style;
+  }
+  scale(*content);
+  caches.remember(std::move(analysis_key), content);
   return Layout(std::move(content));
 }
 

@@ -61,7 +61,11 @@ struct LayoutCluster {
   std::uint32_t style = 0;
   std::uint32_t glyph_start = 0;  // into the item's shaped glyphs
   std::uint32_t glyph_count = 0;
-  float advance = 0;  // letter spacing included
+  // The end of the clusters after it of the same item and style, which share
+  // its metrics and may share a glyph run.
+  std::uint32_t segment_end = 0;
+  float em_advance = 0;  // of its glyphs, in ems
+  float advance = 0;     // at its style's size, letter spacing included
   float ascent = 0;
   float descent = 0;
   float line_height = 0;
@@ -83,6 +87,10 @@ struct LayoutContent {
   std::vector<LayoutFace> faces;
   std::vector<LayoutItem> items;
   std::vector<LayoutCluster> clusters;
+  std::vector<double> advance_before{0.0};  // per cluster and one past the end: the sum of the advances before it
+  // An empty text's line takes the metrics of this face and style.
+  std::uint32_t empty_text_face = no_face;
+  std::uint32_t empty_text_style = 0;
   EmptyLineMetrics empty_line;
 };
 
