@@ -344,31 +344,53 @@ TEST(Layout, aligns_within_the_alignment_width) {
 }
 
 TEST(Layout, justify_widens_separators_of_broken_lines_only) {
-  Layout layout = lay_out("aa bb cc dd\nee ff", {family("DejaVu Sans"), FontSize{24}});
-  const float unbroken = layout.lines()[0].advance;
-  const float width = unbroken * 0.8f;
-  layout.break_lines(width);
-  std::vector<float> natural;
-  for (const Line& line : layout.lines()) natural.push_back(line.advance);
-  const auto left_glyphs = layout.glyph_runs(0).at(0).glyphs;
-  layout.align(Alignment::Justify);
-  const auto lines = layout.lines();
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].break_reason, BreakReason::Regular);
-  EXPECT_NEAR(lines[0].advance - lines[0].trailing_whitespace, width, 1e-3);
-  EXPECT_FLOAT_EQ(lines[1].advance, natural[1]);  // ended by a line feed
-  EXPECT_FLOAT_EQ(lines[2].advance, natural[2]);  // the last
-  // "aa bb cc ": the first word stays, the last moves by all the room left.
-  const auto runs = layout.glyph_runs(0);
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_FLOAT_EQ(runs[0].advance, lines[0].advance);
-  ASSERT_EQ(runs[0].glyphs.size(), left_glyphs.size());
-  EXPECT_FLOAT_EQ(runs[0].glyphs[1].x, left_glyphs[1].x);
-  EXPECT_NEAR(runs[0].glyphs[6].x - left_glyphs[6].x, width - (natural[0] - lines[0].trailing_whitespace), 1e-3);
-  EXPECT_NEAR(runs[0].glyphs[3].x - left_glyphs[3].x, (runs[0].glyphs[6].x - left_glyphs[6].x) / 2, 1e-3);
-  // Left alignment takes the widening back.
-  layout.align(Alignment::Left);
-  EXPECT_FLOAT_EQ(layout.lines()[0].advance, natural[0]);
+  struct Case {
+    std::string text;
+    std::vector<bool> widened;  // per line
+  };
+  const Case cases[] = {
+      {"aa bb cc dd", {true, false}},
+      {"aa bb cc dd\nee ff", {true, false, false}},  // the second line ends with a line feed
+      {"aaaaaaaaaaaaaaaaa", {true, false}},           // emergency breaks have no separator to widen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Layout layout = lay_out(c.text, {family("DejaVu Sans"), FontSize{24}});
+    const float width = layout.lines()[0].advance * 0.8f;
+    layout.break_lines(width);
+    std::vector<float> natural;
+    for (const Line& line : layout.lines()) natural.push_back(line.advance);
+    const auto left_glyphs = layout.glyph_runs(0).at(0).glyphs;
+    layout.align(Alignment::Justify);
+    const auto lines = layout.lines();
+    ASSERT_EQ(lines.size(), c.widened.size());
+    const bool separators = c.text.find(' ') != std::string::npos;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (c.widened[i] && separators) {
+        EXPECT_NEAR(lines[i].advance - lines[i].trailing_whitespace, width, 1e-3) << "line " << i;
+      } else {
+        EXPECT_FLOAT_EQ(lines[i].advance, natural[i]) << "line " << i;
+      }
+      EXPECT_FLOAT_EQ(lines[i].alignment_offset, 0) << "line " << i;
+    }
+    if (!separators) continue;
+    // "aa bb cc ": the first word stays, the third moves by all the room left, the second by half.
+    const auto run = layout.glyph_runs(0).at(0);
+    EXPECT_FLOAT_EQ(run.advance, lines[0].advance);
+    ASSERT_EQ(run.glyphs.size(), left_glyphs.size());
+    const float room = width - (natural[0] - lines[0].trailing_whitespace);
+    EXPECT_FLOAT_EQ(run.glyphs[1].x, left_glyphs[1].x);
+    EXPECT_NEAR(run.glyphs[3].x - left_glyphs[3].x, room / 2, 1e-3);
+    EXPECT_NEAR(run.glyphs[6].x - left_glyphs[6].x, room, 1e-3);
+    // Left alignment takes the widening back.
+    layout.align(Alignment::Left);
+    EXPECT_FLOAT_EQ(layout.lines()[0].advance, natural[0]);
+  }
+  // Lines of a right-to-left paragraph that are not widened start on the right.
+  Layout hebrew = lay_out("\xD7\x90\xD7\x91 \xD7\x92", {family("DejaVu Sans"), FontSize{24}});
+  hebrew.set_alignment_width(0, 200);
+  hebrew.align(Alignment::Justify);
+  EXPECT_FLOAT_EQ(hebrew.lines()[0].alignment_offset, 200 - hebrew.lines()[0].advance);
 }
 
 TEST(Layout, new_sizes_and_widths_reuse_the_shaping) {
@@ -382,8 +404,22 @@ TEST(Layout, new_sizes_and_widths_reuse_the_shaping) {
   Layout larger = lay_out(builder, text, {family("DejaVu Sans"), FontSize{48}});
   EXPECT_FLOAT_EQ(larger.width(), 2 * at_24);
   EXPECT_EQ(builder.shaping_count(), shaped);
+  // Spacing and line height change without shaping either.
+  Layout spaced = lay_out(builder, text, {family("DejaVu Sans"), FontSize{24}, LetterSpacing{1},
+                                          LineHeight{LineHeight::Kind::Absolute, 40}});
+  EXPECT_FLOAT_EQ(spaced.width(), at_24 + float(text.size()));
+  EXPECT_FLOAT_EQ(spaced.height(), 40);
+  EXPECT_EQ(builder.shaping_count(), shaped);
   lay_out(builder, text, {family("DejaVu Sans"), FontSize{48}, FontWeight{700}});
   EXPECT_EQ(builder.shaping_count(), shaped + 1);
+}
+
+TEST(Layout, builders_see_fonts_registered_after_their_first_layout) {
+  FontCollection fonts(FontCollection::Options{.system_fonts = true});
+  LayoutBuilder builder;
+  EXPECT_EQ(full_name(all_runs(lay_out(builder, "x", {family("Brand")}, {}, fonts)).at(0)), "DejaVu Sans");
+  fonts.register_font_data(testing::font_file(testing::liberation + "LiberationSans-Regular.ttf"), {.family = "Brand"});
+  EXPECT_EQ(full_name(all_runs(lay_out(builder, "x", {family("Brand")}, {}, fonts)).at(0)), "Liberation Sans");
 }
 
 TEST(Layout, finds_clusters_by_byte_and_by_x) {
