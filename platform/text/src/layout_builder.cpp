@@ -102,6 +102,65 @@ struct Char {
   std::uint32_t face = no_face;
 };
 
+// Bidi levels, paragraph by paragraph, each taking its direction from its
+// first strong character (left to right without one).
+void mark_levels(UBiDi* bidi, std::u16string_view utf16, std::span<const std::size_t> char_of_unit,
+                 std::span<Char> chars) {
+  if (utf16.empty() || !bidi) return;
+  UErrorCode status = U_ZERO_ERROR;
+  const auto units = int32_t(utf16.size());
+  ubidi_setPara(bidi, reinterpret_cast<const UChar*>(utf16.data()), units, UBIDI_DEFAULT_LTR, nullptr, &status);
+  const UBiDiLevel* levels = U_SUCCESS(status) ? ubidi_getLevels(bidi, &status) : nullptr;
+  if (U_FAILURE(status) || !levels) return;
+  for (std::size_t u = 0; u < utf16.size(); ++u) chars[char_of_unit[u]].level = levels[u];
+  const int32_t paragraphs = ubidi_countParagraphs(bidi);
+  for (int32_t p = 0; p < paragraphs; ++p) {
+    int32_t start = 0, limit = 0;
+    UBiDiLevel level = 0;
+    ubidi_getParagraphByIndex(bidi, p, &start, &limit, &level, &status);
+    if (U_FAILURE(status)) break;
+    for (int32_t u = start; u < limit && u < units; ++u) chars[char_of_unit[std::size_t(u)]].paragraph_level = level;
+  }
+}
+
+// Sets `flag` on every character that starts a boundary of the iterator.
+void mark_boundaries(UBreakIterator* iterator, std::uint8_t flag, std::u16string_view utf16,
+                     std::span<const std::size_t> char_of_unit, std::span<Char> chars) {
+  if (utf16.empty() || !iterator) return;
+  UErrorCode status = U_ZERO_ERROR;
+  const auto units = int32_t(utf16.size());
+  ubrk_setText(iterator, reinterpret_cast<const UChar*>(utf16.data()), units, &status);
+  if (U_FAILURE(status)) return;
+  for (int32_t at = ubrk_first(iterator); at != UBRK_DONE; at = ubrk_next(iterator)) {
+    if (at < units) chars[char_of_unit[std::size_t(at)]].flags |= flag;
+  }
+}
+
+// Neutral characters join the script before them within their level run, or
+// the one after them at its start.
+void resolve_scripts(std::span<Char> chars) {
+  for (std::size_t i = 0; i < chars.size();) {
+    std::size_t end = i;
+    while (end < chars.size() && chars[end].level == chars[i].level) ++end;
+    std::optional<UScriptCode> last;
+    std::size_t pending = i;  // neutral characters before the first script of the run
+    for (std::size_t k = i; k < end; ++k) {
+      UErrorCode status = U_ZERO_ERROR;
+      const char32_t c = chars[k].c;
+      const UScriptCode script = c < 0x80 ? (((c | 0x20) >= U'a' && (c | 0x20) <= U'z') ? USCRIPT_LATIN : USCRIPT_COMMON)
+                                          : uscript_getScript(UChar32(c), &status);
+      if (U_SUCCESS(status) && !neutral_script(script)) {
+        if (!last) {
+          for (; pending < k; ++pending) chars[pending].script = script;
+        }
+        last = script;
+      }
+      chars[k].script = last.value_or(USCRIPT_COMMON);
+    }
+    i = end;
+  }
+}
+
 EmptyLineMetrics line_metrics(const FontMetrics& em, const TextStyle& style) {
   const double size = style.size;
   const double natural = (em.ascent + em.descent + em.line_gap) * size;
@@ -414,6 +473,9 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
   std::vector<Char> chars;
   std::u16string utf16;
   std::vector<std::size_t> char_of_unit;  // UTF-16 index → character index
+  chars.reserve(length);
+  utf16.reserve(length);
+  char_of_unit.reserve(length);
   for (std::size_t at = 0, piece = 0; at < length;) {
     const base::Utf8Char decoded = base::decode_utf8(text, at);
     while (piece + 1 < piece_styles.size() && bounds[piece + 1] <= at) ++piece;
@@ -435,60 +497,12 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
     at += decoded.length;
   }
 
-  // Bidi levels, paragraph by paragraph, the direction from the first strong character.
-  if (!utf16.empty() && utf16.size() <= std::size_t(INT32_MAX) && caches.bidi) {
-    UErrorCode status = U_ZERO_ERROR;
-    const auto units = int32_t(utf16.size());
-    ubidi_setPara(caches.bidi, reinterpret_cast<const UChar*>(utf16.data()), units, UBIDI_DEFAULT_LTR, nullptr,
-                  &status);
-    const UBiDiLevel* levels = U_SUCCESS(status) ? ubidi_getLevels(caches.bidi, &status) : nullptr;
-    if (U_SUCCESS(status) && levels) {
-      for (std::size_t u = 0; u < utf16.size(); ++u) chars[char_of_unit[u]].level = levels[u];
-      const int32_t paragraphs = ubidi_countParagraphs(caches.bidi);
-      for (int32_t p = 0; p < paragraphs; ++p) {
-        int32_t start = 0, limit = 0;
-        UBiDiLevel level = 0;
-        ubidi_getParagraphByIndex(caches.bidi, p, &start, &limit, &level, &status);
-        if (U_FAILURE(status)) break;
-        for (int32_t u = start; u < limit && u < units; ++u) chars[char_of_unit[std::size_t(u)]].paragraph_level = level;
-      }
-    }
-    // Line break opportunities and grapheme boundaries.
-    auto mark = [&](UBreakIterator* iterator, std::uint8_t flag) {
-      if (!iterator) return;
-      UErrorCode set_status = U_ZERO_ERROR;
-      ubrk_setText(iterator, reinterpret_cast<const UChar*>(utf16.data()), units, &set_status);
-      if (U_FAILURE(set_status)) return;
-      for (int32_t at = ubrk_first(iterator); at != UBRK_DONE; at = ubrk_next(iterator)) {
-        if (at < units) chars[char_of_unit[std::size_t(at)]].flags |= flag;
-      }
-    };
-    mark(caches.line_breaks, LayoutCluster::BreakBefore);
-    mark(caches.graphemes, LayoutCluster::GraphemeStart);
+  if (utf16.size() <= std::size_t(INT32_MAX)) {
+    mark_levels(caches.bidi, utf16, char_of_unit, chars);
+    mark_boundaries(caches.line_breaks, LayoutCluster::BreakBefore, utf16, char_of_unit, chars);
+    mark_boundaries(caches.graphemes, LayoutCluster::GraphemeStart, utf16, char_of_unit, chars);
   }
-
-  // Scripts: neutral characters join the script before them within their
-  // level run, or the one after them at its start.
-  for (std::size_t i = 0; i < chars.size();) {
-    std::size_t end = i;
-    while (end < chars.size() && chars[end].level == chars[i].level) ++end;
-    std::optional<UScriptCode> last;
-    std::size_t pending = i;  // neutral characters before the first script of the run
-    for (std::size_t k = i; k < end; ++k) {
-      UErrorCode status = U_ZERO_ERROR;
-      const char32_t c = chars[k].c;
-      const UScriptCode script = c < 0x80 ? (((c | 0x20) >= U'a' && (c | 0x20) <= U'z') ? USCRIPT_LATIN : USCRIPT_COMMON)
-                                          : uscript_getScript(UChar32(c), &status);
-      if (U_SUCCESS(status) && !neutral_script(script)) {
-        if (!last) {
-          for (; pending < k; ++pending) chars[pending].script = script;
-        }
-        last = script;
-      }
-      chars[k].script = last.value_or(USCRIPT_COMMON);
-    }
-    i = end;
-  }
+  resolve_scripts(chars);
 
   // Faces.
   std::unordered_map<std::string, std::uint32_t> face_indices;
@@ -564,6 +578,7 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
   }
 
   // Items and their clusters.
+  content->clusters.reserve(chars.size());
   auto cluster_flags = [](const Char& c) {
     std::uint8_t flags = c.flags;
     if (printable_ascii(c.c)) return c.c == U' ' ? std::uint8_t(flags | LayoutCluster::Whitespace | LayoutCluster::Separator)
