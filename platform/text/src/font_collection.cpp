@@ -1,6 +1,7 @@
 #include "lumivale/text/font_collection.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -150,9 +151,17 @@ std::optional<GenericFamily> parse_generic_family(std::string_view keyword) {
   return std::nullopt;
 }
 
+// Revisions of every collection come from one counter, so that no two
+// collections, nor two states of one, share a value.
+std::uint64_t next_revision() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 struct FontCollection::State {
   const SystemFonts* system = nullptr;
   std::vector<RegisteredFamily> registered;
+  std::uint64_t revision = next_revision();
 
   const RegisteredFamily* registered_named(std::string_view name) const {
     for (const auto& family : registered) {
@@ -200,12 +209,18 @@ std::vector<FamilyId> FontCollection::register_font_data(const blob::Blob& data,
       family = &state_->registered.back();
     }
     family->faces.push_back(std::move(face->second));
+    state_->revision = next_revision();
     if (std::find(ids.begin(), ids.end(), family->id) == ids.end()) ids.push_back(family->id);
   }
   return ids;
 }
 
-void FontCollection::remove_registered() { state_->registered.clear(); }
+void FontCollection::remove_registered() {
+  state_->registered.clear();
+  state_->revision = next_revision();
+}
+
+std::uint64_t FontCollection::revision() const { return state_->revision; }
 
 bool FontCollection::remove_face(FamilyId id, float width, FontStyle style, float weight) {
   for (auto it = state_->registered.begin(); it != state_->registered.end(); ++it) {
@@ -214,6 +229,7 @@ bool FontCollection::remove_face(FamilyId id, float width, FontStyle style, floa
       return face.info.width == width && face.info.style == style && face.info.weight == weight;
     });
     if (it->faces.empty()) state_->registered.erase(it);
+    if (removed > 0) state_->revision = next_revision();
     return removed > 0;
   }
   return false;

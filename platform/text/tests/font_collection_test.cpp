@@ -252,6 +252,22 @@ TEST(FontCollection, falls_back_per_character) {
   EXPECT_EQ(fonts.match_character(liberation_first, U'b', {.weight = 700})->family, liberation);
 }
 
+TEST(FontCollection, revisions_change_with_the_registered_fonts) {
+  auto fonts = memory_collection();
+  auto other = memory_collection();
+  std::vector<std::uint64_t> seen{fonts.revision(), other.revision()};
+  const auto ids = fonts.register_font_data(font_file(testing::dejavu + "DejaVuSans.ttf"), {.family = "Brand"});
+  seen.push_back(fonts.revision());
+  EXPECT_FALSE(fonts.remove_face(ids.at(0), 1.0f, FontStyle::Italic, 400.0f));  // nothing removed
+  EXPECT_EQ(fonts.revision(), seen.back());
+  EXPECT_TRUE(fonts.remove_face(ids.at(0), 1.0f, FontStyle::Normal, 400.0f));
+  seen.push_back(fonts.revision());
+  fonts.remove_registered();
+  seen.push_back(fonts.revision());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
 TEST(FontCollection, system_fonts_are_shared_between_threads) {
   std::vector<std::optional<FamilyId>> ids(4);
   std::vector<std::thread> threads;

@@ -149,6 +149,10 @@ class FontCollection {
   // The bytes of a face, loading a system file once per process.
   std::optional<FontData> face_data(const FaceInfo& face) const;
 
+  // Changes whenever the registered fonts change, and differs between
+  // collections: callers cache matches as long as it stays the same.
+  std::uint64_t revision() const;
+
  private:
   struct State;
   std::unique_ptr<State> state_;
