@@ -80,7 +80,9 @@ TEST(PdfDocument, page_sizes_are_checked_before_anything_is_written) {
     EXPECT_EQ(result.error().debug(), c.debug);
     EXPECT_EQ(painted, 0);
   }
-  EXPECT_TRUE(write_pdf_document(deck_of({{14400, 14400}}), images, ""));
+  const auto largest = write_pdf_document(deck_of({{14400, 14400}}), images, "");
+  ASSERT_TRUE(largest);
+  expect_qpdf_clean(PdfFile(largest->bytes));
   EXPECT_EQ(PdfExportError(pdf_error::OutOfObjectNumbers{}).display(), "indirect reference out of valid range");
 }
 
@@ -157,8 +159,19 @@ TEST(PdfDocument, the_catalog_names_a_language_only_when_there_is_one) {
     ASSERT_TRUE(result);
     EXPECT_NE(result->bytes.find("/Title (Plain)"), std::string::npos);
     const PdfFile file(result->bytes);
+    expect_qpdf_clean(file);
     EXPECT_EQ(member(object_value(qpdf_objects(file), "obj:1 0 R"), "/Lang"), expected) << language;
   }
+}
+
+TEST(PdfDocument, a_title_with_unbalanced_parentheses_reads_back_whole) {
+  ImageStore images;
+  auto result = write_pdf_document(deck_of({{100, 100}}), images, ")(");
+  ASSERT_TRUE(result);
+  EXPECT_NE(result->bytes.find("/Title (\\)\\()"), std::string::npos);
+  const PdfFile file(result->bytes);
+  expect_qpdf_clean(file);
+  EXPECT_EQ(member(object_value(qpdf_objects(file), "obj:3 0 R"), "/Title"), "\"u:)(\"");
 }
 
 TEST(PdfDocument, an_a4_page_is_its_size_in_points_and_flips_y_first) {
