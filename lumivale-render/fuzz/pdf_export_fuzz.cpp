@@ -92,7 +92,9 @@ void check_tokens(std::string_view text, bool file) {
           break;
         }
       }
-    } else if (c == '<' && at + 1 < text.size() && text[at + 1] != '<') {
+    } else if (text.substr(at, 2) == "<<" || text.substr(at, 2) == ">>") {
+      at += 2;
+    } else if (c == '<') {
       at = text.find('>', at);
       if (at == std::string_view::npos) fail("unended hex string", text.substr(0, 16));
       ++at;

@@ -128,6 +128,8 @@ using PdfResourceMap = std::map<std::string, std::int32_t>;
 
 // The state of one export, lent to each page in turn.
 struct PdfDocument {
+  // Object numbers start at `first_object_number`: 1 for an export; a
+  // counter already spent (below 1) serves tests of running out.
   explicit PdfDocument(const ImageStore& images, std::int32_t first_object_number = 1);
   PdfDocument(PdfDocument&&) noexcept;
   PdfDocument& operator=(PdfDocument&&) noexcept;
