@@ -13,8 +13,8 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev libicu-dev libcairo2-dev
   # Deflate for PDF streams.
   zlib1g-dev
-  # Test-only: PDF files are checked with qpdf and read back with poppler.
-  qpdf poppler-utils
+  # Test-only: PDF files are checked with qpdf and rendered with poppler and MuPDF.
+  qpdf poppler-utils mupdf-tools
   # Image codecs; pngcheck checks the PNGs the tests write, and Pillow made the
   # committed decoder fixtures (platform/image/tests/fixtures/make_fixtures.py).
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libstb-dev pngcheck python3-pil

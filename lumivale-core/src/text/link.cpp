@@ -113,6 +113,11 @@ std::expected<url::Url, LinkError> check_link(std::string_view text) {
   return std::move(*parsed);
 }
 
+std::expected<std::string, LinkError> normalize_link(std::string_view text) {
+  const url::Url url = LUMIVALE_TRY(check_link(text));
+  return url.href();
+}
+
 std::expected<void, LinkError> validate_link_text(std::string_view text) {
   LUMIVALE_TRY(check_link(text));
   return {};

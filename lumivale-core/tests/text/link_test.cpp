@@ -140,6 +140,22 @@ TEST(LinkCheck, check_link_screens_and_gives_the_parsed_address) {
   EXPECT_EQ(scheme.error(), (LinkError{LinkError::Kind::SchemeNotAllowed, "ftp"}));
 }
 
+TEST(LinkCheck, normalize_link_gives_the_written_back_address_or_the_refusal) {
+  const Case cases[] = {
+      {"HTTPS://Example.COM:443/a/./b/../c?q#f", "https://example.com/a/c?q#f"},
+      {"https://example.com", "https://example.com/"},
+      {"https://example.com/%c3%a9 ", screened},
+      {"mailto:a@example.com", "mailto:a@example.com"},
+      {"a b", screened},
+      {"javascript:x", "link scheme `javascript` is not allowed (use http, https or mailto)"},
+      {"", "link is empty"},
+  };
+  for (const auto& c : cases) {
+    auto normalized = normalize_link(c.text);
+    EXPECT_EQ(normalized ? *normalized : normalized.error().display(), c.expected) << c.text;
+  }
+}
+
 TEST(LinkCheck, display_and_debug_texts) {
   struct TextCase {
     LinkError error;

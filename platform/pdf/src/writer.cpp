@@ -60,7 +60,9 @@ void append_padded(std::string& out, std::uint64_t value, std::size_t width) {
 
 }  // namespace
 
-Writer::Writer() {
+Writer::Writer() : Writer(ObjectNumbers{}) {}
+
+Writer::Writer(ObjectNumbers numbers) : numbers_(numbers) {
   out_.reserve(8192);
   out_.append(file_header);
 }

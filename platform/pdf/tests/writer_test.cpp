@@ -1,12 +1,7 @@
 #include "lumivale/pdf/writer.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -15,6 +10,7 @@
 #include "lumivale/json/value.hpp"
 #include "lumivale/json/writer.hpp"
 #include "lumivale/pdf/content.hpp"
+#include "lumivale/pdf/testing/pdf_file.hpp"
 
 namespace lumivale::pdf {
 namespace {
@@ -24,72 +20,10 @@ constexpr std::string_view header = "%PDF-1.7\n%\x80\x80\x80\x80\n\n";
 // What follows the header.
 std::string body(const Writer& pdf) { return std::string(pdf.bytes().substr(header.size())); }
 
-// A PDF file in a folder of its own, removed with it.
-class PdfFile {
- public:
-  explicit PdfFile(std::string_view bytes) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumivale-pdf-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    path_ = folder_ / "test.pdf";
-    std::ofstream(path_, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  ~PdfFile() { std::filesystem::remove_all(folder_); }
-  PdfFile(const PdfFile&) = delete;
-  PdfFile& operator=(const PdfFile&) = delete;
-
-  struct Run {
-    int status = -1;
-    std::string output;
-  };
-  // Runs `tool arguments path` and collects its standard output.
-  Run run(std::string_view tool_and_arguments) const {
-    const std::string command = std::string(tool_and_arguments) + " '" + path_.string() + "' 2>&1";
-    Run run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
-    run.status = pclose(pipe);
-    return run;
-  }
-
- private:
-  std::filesystem::path folder_;
-  std::filesystem::path path_;
-};
-
-void expect_qpdf_clean(const PdfFile& file) {
-  const auto check = file.run("qpdf --check");
-  EXPECT_EQ(check.status, 0) << check.output;
-  EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos) << check.output;
-}
-
-// The objects qpdf reads from the file, by "obj:N 0 R", and "trailer".
-json::Value qpdf_objects(const PdfFile& file) {
-  const auto run = file.run("qpdf --json=2 --json-key=qpdf");
-  EXPECT_EQ(run.status, 0) << run.output;
-  auto tree = json::parse(run.output);
-  if (!tree) {
-    ADD_FAILURE() << tree.error().display() << "\n" << run.output;
-    return {};
-  }
-  const json::Value* qpdf = tree->find("qpdf");
-  if (qpdf == nullptr || !qpdf->is_array() || qpdf->as_array().size() != 2) {
-    ADD_FAILURE() << run.output;
-    return {};
-  }
-  return qpdf->as_array()[1];
-}
-
-const json::Value& object_value(const json::Value& objects, std::string_view key) {
-  static const json::Value none;
-  const json::Value* object = objects.find(key);
-  if (object == nullptr || object->find("value") == nullptr) {
-    ADD_FAILURE() << "no " << key;
-    return none;
-  }
-  return *object->find("value");
-}
+using testing::expect_qpdf_clean;
+using testing::object_value;
+using testing::PdfFile;
+using testing::qpdf_objects;
 
 // Checks every in-use entry of the cross-reference table against the file:
 // the entry's offset is where "N 0 obj" starts.

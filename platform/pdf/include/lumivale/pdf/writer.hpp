@@ -71,6 +71,8 @@ class Writer {
  public:
   /// Starts the file: "%PDF-1.7", a comment line of four bytes 0x80, an empty line.
   Writer();
+  /// The same, object numbers coming from `numbers` (a counter near its end, in tests).
+  explicit Writer(ObjectNumbers numbers);
 
   /// The next object number, or OutOfObjectNumbers.
   std::expected<Ref, Error> allocate() noexcept { return numbers_.take(); }
