@@ -9,5 +9,5 @@ if [ -x "$root/build/lumivale-app/lumivale-app" ]; then
 fi
 echo "Built the libraries, their tests and the benchmarks under build/."
 echo "The editor program does not exist yet; what runs today:"
-echo "  build/platform/json/json_tests, build/lumivale-core/core_tests (or: cd build && ctest)"
-echo "  build/bench/json_bench"
+echo "  every component's tests (cd build && ctest), e.g. build/lumivale-render/render_tests"
+echo "  the benchmarks under build/bench/ (json_bench, crdt_bench, text_layout_bench, pdf_bench, ...)"
