@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -237,6 +239,24 @@ TEST(SyncLink, backoff_grows_to_eight_seconds) {
   auto waits = clock->waits();
   waits.resize(7);
   EXPECT_EQ(waits, (Waits{300ms, 600ms, 1200ms, 2400ms, 4800ms, 8s, 8s}));
+}
+
+std::vector<std::string> thread_names() {
+  std::vector<std::string> names;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST(SyncLink, thread_name_fits_linux) {
+  auto [clock, link] = spawn("ws://127.0.0.1:" + std::to_string(testing::closed_port()), {},
+                             std::make_shared<RecordingClock>(0));
+  EXPECT_EQ(next_event(link), SyncEvent(sync_event::Disconnected{}));
+  EXPECT_THAT(thread_names(), ::testing::Contains("lumivale-sync-w"));
 }
 
 TEST(SyncLink, https_base_fails_every_attempt) {
