@@ -70,9 +70,12 @@ class RelayStream {
   explicit RelayStream(std::shared_ptr<Transport> transport) : transport_(std::move(transport)) {}
   executor_type get_executor() noexcept { return transport_->executor(); }
   Transport& transport() { return *transport_; }
+  // Runs `action` once, before the next read.
+  void before_next_read(std::function<void()> action) { before_read_ = std::move(action); }
 
   template <class MutableBuffers, class Handler>
   void async_read_some(const MutableBuffers& buffers, Handler&& handler) {
+    if (before_read_) std::exchange(before_read_, nullptr)();
     asio::mutable_buffer first;
     for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers); ++it) {
       first = *it;
@@ -95,6 +98,7 @@ class RelayStream {
 
  private:
   std::shared_ptr<Transport> transport_;
+  std::function<void()> before_read_;
 };
 
 // What Beast's WebSocket stream calls to close its next layer. The socket is

@@ -5,6 +5,8 @@
 
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <span>
+#include <vector>
 
 #include "sync_net_stream.hpp"
 
@@ -16,6 +18,8 @@ struct RelaySocket::WebSocket {
   boost::beast::websocket::stream<RelayStream> stream;
   boost::beast::flat_buffer buffer;
   boost::beast::websocket::response_type response;
+  // The caller's header values inside the request Beast is sending.
+  std::vector<std::span<char>> secrets;
 };
 
 }  // namespace lumivale::app::sync_detail
