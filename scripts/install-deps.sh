@@ -23,6 +23,10 @@ packages=(
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji python3-fonttools
   # libFuzzer targets: clang 16 implements what libstdc++'s <expected> needs.
   clang-16 libclang-rt-16-dev
+  # The sync link's WebSocket: Boost.Beast over Asio. It replaces the default
+  # Boost 1.74 headers; python3-munkres keeps python3-fonttools installed
+  # without scipy, whose pythran wants those headers.
+  libboost1.81-dev python3-munkres
   # Benchmark-only comparison parsers.
   nlohmann-json3-dev rapidjson-dev libsimdjson-dev
 )
