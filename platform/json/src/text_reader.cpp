@@ -5,6 +5,8 @@
 #include "lumivale/base/try.hpp"
 #include "lumivale/base/utf8.hpp"
 
+#include "tree_storage.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -47,12 +49,6 @@ inline const char* scan_plain(const char* p, const char* end, bool& high) noexce
     if (c >= 0x80) high = true;
   }
   return end;
-}
-
-// Tree slots are null until parsed into: a value is built in place, with nothing to release first.
-template <class... Args>
-inline void build(Value& slot, Args&&... args) {
-  std::construct_at(&slot, std::forward<Args>(args)...);
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -619,6 +615,120 @@ Result<std::string_view> TextReader::raw() {
 
 // ---- Trees ------------------------------------------------------------------
 
+namespace {
+
+using detail::Slot;
+
+// Byte order of keys, prefix first. Short keys are zero-padded in place, so the
+// first 8 bytes decide most comparisons.
+inline std::uint64_t key_prefix(const String& key) noexcept {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, key.data(), sizeof bytes);
+  return __builtin_bswap64(bytes);
+}
+
+inline bool key_before(const String& a, const String& b) noexcept {
+  const std::uint64_t pa = key_prefix(a);
+  const std::uint64_t pb = key_prefix(b);
+  if (pa != pb) return pa < pb;
+  return a.view() < b.view();
+}
+
+}  // namespace
+
+TextReader::~TextReader() {
+  value_stack_.shrink(0);
+  member_stack_.shrink(0);
+  delete arena_;
+}
+
+void TextReader::build_string(String& out, std::string_view s) {
+  const std::size_t n = s.size();
+  out.kind_ = detail::kString;
+  if (n <= detail::kInlineBytes) {
+    out.flags_ = static_cast<std::uint8_t>(n);
+    std::memset(out.bytes_, 0, sizeof out.bytes_);
+    std::memcpy(out.bytes_, s.data(), n);
+    return;
+  }
+  if (n > std::numeric_limits<std::uint32_t>::max()) detail::too_long();
+  if (!arena_) arena_ = new detail::Arena;
+  char* copy = static_cast<char*>(arena_->allocate(n));
+  std::memcpy(copy, s.data(), n);
+  out.set_long(copy, static_cast<std::uint32_t>(n), detail::kBorrowed | detail::kInArena);
+}
+
+// The members staged from `base` on, sorted by key; of repeated keys the later one stays.
+void TextReader::build_object(Value& out, std::size_t base) {
+  Member* m = member_stack_.data() + base;
+  const std::size_t n = member_stack_.size() - base;
+  Object& object = out.object_;
+  object.kind_ = detail::kObject;
+  object.flags_ = 0;
+  object.unused_ = 0;
+  object.size_ = 0;
+  object.data_ = nullptr;
+  if (n == 0) return;
+  // Stable insertion sort by the members' bytes: objects here are short.
+  alignas(Member) unsigned char held[sizeof(Member)];
+  Member* moving = reinterpret_cast<Member*>(held);
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!key_before(m[i].key, m[i - 1].key)) continue;
+    Slot::relocate(moving, m + i);
+    std::size_t j = i;
+    for (; j > 0 && key_before(moving->key, m[j - 1].key); --j) Slot::relocate(m + j, m + j - 1);
+    Slot::relocate(m + j, moving);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + 1 < n && m[i + 1].key == m[i].key) {
+      m[i].~Member();
+      continue;
+    }
+    if (kept != i) Slot::relocate(m + kept, m + i);
+    ++kept;
+  }
+  if (!arena_) arena_ = new detail::Arena;
+  auto* data = static_cast<Member*>(arena_->allocate(kept * sizeof(Member)));
+  Slot::relocate(data, m, kept);
+  member_stack_.forget_from(base);
+  object.flags_ = detail::kBorrowed | detail::kInArena;
+  object.size_ = static_cast<std::uint32_t>(kept);
+  object.data_ = data;
+}
+
+// The root takes the arena: it alone stands free of it, its descendants live in it.
+void TextReader::adopt_tree(Value& root) {
+  detail::Arena* arena = std::exchange(arena_, nullptr);
+  switch (root.head_.kind) {
+    case detail::kString:
+      if (root.string_.flags_ & detail::kInArena) {
+        String copy(root.string_.view());
+        Slot::relocate(&root.string_, &copy);
+        Slot::forget(copy);
+      }
+      break;
+    case detail::kArray:
+    case detail::kObject: {
+      // Arrays and objects share their layout.
+      Array& node = root.array_;
+      if (!node.data_) break;
+      const std::size_t bytes = root.head_.kind == detail::kArray ? sizeof(Value) : sizeof(Member);
+      if (node.flags_ & detail::kInArena) {
+        void* block = detail::block_allocate(node.size_, bytes);
+        std::memcpy(block, static_cast<const void*>(node.data_), node.size_ * bytes);
+        node.data_ = static_cast<Value*>(block);
+      }
+      node.flags_ = 0;
+      detail::head_of(node.data_)->arena = std::exchange(arena, nullptr);
+      break;
+    }
+    default:
+      break;
+  }
+  delete arena;
+}
+
 bool TextReader::parse_value(Value& out) {
   int c = peek_nonspace();
   switch (c) {
@@ -627,23 +737,23 @@ bool TextReader::parse_value(Value& out) {
     case 'n':
       ++cur_;
       if (!parse_literal("ull", 3)) return false;
-      build(out);
+      out.set_scalar(detail::kNull, 0);
       return true;
     case 't':
       ++cur_;
       if (!parse_literal("rue", 3)) return false;
-      build(out, true);
+      out.set_scalar(detail::kBool, 1);
       return true;
     case 'f':
       ++cur_;
       if (!parse_literal("alse", 4)) return false;
-      build(out, false);
+      out.set_scalar(detail::kBool, 0);
       return true;
     case '"': {
       ++cur_;
       std::string_view s;
       if (!parse_string(s)) return false;
-      build(out, s);
+      build_string(out.string_, s);
       return true;
     }
     case '[': {
@@ -668,23 +778,32 @@ bool TextReader::parse_value(Value& out) {
         if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
         if (++staged > kStagedElements) return parse_long_array(out, base);
         if (n == '{' || n == '[') {
-          // A nested container grows value_stack_, which may move; place it by index.
-          const std::size_t slot = value_stack_.size();
-          value_stack_.emplace_back();
+          // A nested container grows the stack, which may move; stage it once read.
           Value item;
           if (!parse_value(item)) return false;
-          value_stack_[slot] = std::move(item);
-        } else {
-          value_stack_.emplace_back();
-          if (!parse_value(value_stack_.back())) return false;
+          Slot::relocate(value_stack_.push(), &item);
+          Slot::forget(item);
+        } else if (!parse_value(*value_stack_.push())) {
+          return false;
         }
       }
       ++cur_;
       ++remaining_depth_;
-      Value::Array array(std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
-                         std::make_move_iterator(value_stack_.end()));
-      value_stack_.resize(base);
-      build(out, std::move(array));
+      Array& array = out.array_;
+      array.kind_ = detail::kArray;
+      array.flags_ = 0;
+      array.unused_ = 0;
+      array.size_ = 0;
+      array.data_ = nullptr;
+      if (const std::size_t n = value_stack_.size() - base) {
+        if (!arena_) arena_ = new detail::Arena;
+        auto* data = static_cast<Value*>(arena_->allocate(n * sizeof(Value)));
+        Slot::relocate(data, value_stack_.data() + base, n);
+        value_stack_.forget_from(base);
+        array.flags_ = detail::kBorrowed | detail::kInArena;
+        array.size_ = static_cast<std::uint32_t>(n);
+        array.data_ = data;
+      }
       return true;
     }
     case '{': {
@@ -714,7 +833,7 @@ bool TextReader::parse_value(Value& out) {
         std::string_view key;
         if (!parse_string(key)) return false;
         if (++staged > kStagedMembers) return parse_long_object(out, base, key);
-        member_stack_.emplace_back().key.assign(key);
+        build_string(member_stack_.push()->key, key);
         int colon = peek_nonspace();
         if (colon != ':') {
           return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
@@ -722,20 +841,19 @@ bool TextReader::parse_value(Value& out) {
         ++cur_;
         int v = peek_nonspace();
         if (v == '{' || v == '[') {
-          // A nested container grows member_stack_, which may move; place it by index.
+          // A nested container grows the stack, which may move; place it by index.
           const std::size_t slot = member_stack_.size() - 1;
           Value item;
           if (!parse_value(item)) return false;
-          member_stack_[slot].value = std::move(item);
+          Slot::relocate(&member_stack_[slot].value, &item);
+          Slot::forget(item);
         } else if (!parse_value(member_stack_.back().value)) {
           return false;
         }
       }
       ++cur_;
       ++remaining_depth_;
-      Object object = Object::from_members(member_stack_.data() + base, member_stack_.data() + member_stack_.size());
-      member_stack_.resize(base);
-      build(out, std::move(object));
+      build_object(out, base);
       return true;
     }
     case '-':
@@ -753,13 +871,13 @@ bool TextReader::parse_value(Value& out) {
       if (!parse_number(n, Precision::Double)) return false;
       switch (n.kind) {
         case Number::Kind::U64:
-          build(out, n.u64);
+          out.set_scalar(detail::kU64, n.u64);
           break;
         case Number::Kind::I64:
-          build(out, n.i64);
+          out.set_scalar(detail::kI64, static_cast<std::uint64_t>(n.i64));
           break;
         case Number::Kind::F64:
-          build(out, n.f64);
+          new (&out) Value(n.f64);
           break;
       }
       return true;
@@ -772,10 +890,12 @@ bool TextReader::parse_value(Value& out) {
 Result<Value> TextReader::value() {
   Value out;
   if (!parse_value(out)) {
-    value_stack_.clear();
-    member_stack_.clear();
+    value_stack_.shrink(0);
+    member_stack_.shrink(0);
+    delete std::exchange(arena_, nullptr);
     return std::unexpected(std::move(error_));
   }
+  adopt_tree(out);
   return out;
 }
 
