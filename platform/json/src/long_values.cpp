@@ -112,7 +112,7 @@ std::size_t TextReader::count_rest(char close) {
 }
 
 // The rest of an array that outgrew its share of the stack, read into a block
-// of its own that the array keeps. The cursor stands at an element.
+// of its own, freed with the tree's arena. The cursor stands at an element.
 bool TextReader::parse_long_array(Value& out, std::size_t base) {
   const std::size_t staged = value_stack_.size() - base;
   LongArray array(2 * staged + 2);
@@ -137,9 +137,12 @@ bool TextReader::parse_long_array(Value& out, std::size_t base) {
   ++cur_;
   ++remaining_depth_;
   if (array.size > std::numeric_limits<std::uint32_t>::max()) detail::too_long();
+  // The block goes with the arena, like the rest of the tree.
+  if (!arena_) arena_ = new detail::Arena;
+  arena_->keep(array.data);
   Array& built = out.array_;
   built.kind_ = detail::kArray;
-  built.flags_ = detail::kBorrowed;
+  built.flags_ = detail::kBorrowed | detail::kInArena;
   built.unused_ = 0;
   built.size_ = static_cast<std::uint32_t>(array.size);
   built.data_ = std::exchange(array.data, nullptr);

@@ -644,17 +644,37 @@ TextReader::~TextReader() {
 
 void TextReader::build_string(String& out, std::string_view s) {
   const std::size_t n = s.size();
-  out.kind_ = detail::kString;
+  const char* p = s.data();
   if (n <= detail::kInlineBytes) {
+    if (p >= begin_ && end_ - p >= 16) {
+      // Two loads and two stores: kind, length, then the bytes zero-padded.
+      std::uint64_t low;
+      std::uint64_t high;
+      std::memcpy(&low, p, 8);
+      std::memcpy(&high, p + 8, 8);
+      if (n < 8) {
+        low = n ? low & (~std::uint64_t{0} >> (64 - 8 * n)) : 0;
+        high = 0;
+      } else {
+        high = n > 8 ? high & (~std::uint64_t{0} >> (128 - 8 * n)) : 0;
+      }
+      const std::uint64_t first = detail::kString | (std::uint64_t{n} << 8) | (low << 16);
+      const std::uint64_t second = (low >> 48) | (high << 16);
+      std::memcpy(static_cast<void*>(&out), &first, 8);
+      std::memcpy(reinterpret_cast<char*>(&out) + 8, &second, 8);
+      return;
+    }
+    out.kind_ = detail::kString;
     out.flags_ = static_cast<std::uint8_t>(n);
     std::memset(out.bytes_, 0, sizeof out.bytes_);
-    std::memcpy(out.bytes_, s.data(), n);
+    std::memcpy(out.bytes_, p, n);
     return;
   }
   if (n > std::numeric_limits<std::uint32_t>::max()) detail::too_long();
   if (!arena_) arena_ = new detail::Arena;
   char* copy = static_cast<char*>(arena_->allocate(n));
-  std::memcpy(copy, s.data(), n);
+  std::memcpy(copy, p, n);
+  out.kind_ = detail::kString;
   out.set_long(copy, static_cast<std::uint32_t>(n), detail::kBorrowed | detail::kInArena);
 }
 
@@ -669,28 +689,50 @@ void TextReader::build_object(Value& out, std::size_t base) {
   object.size_ = 0;
   object.data_ = nullptr;
   if (n == 0) return;
-  // Stable insertion sort by the members' bytes: objects here are short.
-  alignas(Member) unsigned char held[sizeof(Member)];
-  Member* moving = reinterpret_cast<Member*>(held);
-  for (std::size_t i = 1; i < n; ++i) {
-    if (!key_before(m[i].key, m[i - 1].key)) continue;
-    Slot::relocate(moving, m + i);
-    std::size_t j = i;
-    for (; j > 0 && key_before(moving->key, m[j - 1].key); --j) Slot::relocate(m + j, m + j - 1);
-    Slot::relocate(m + j, moving);
-  }
-  std::size_t kept = 0;
+  // Sort words of the first 7 key bytes over the member's position: equal keys
+  // keep their text order. Only keys alike in 7 bytes need a closer look.
+  std::uint64_t order[kStagedMembers];
+  bool sorted = true;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + 1 < n && m[i + 1].key == m[i].key) {
-      m[i].~Member();
-      continue;
+    order[i] = (key_prefix(m[i].key) & ~std::uint64_t{0xFF}) | i;
+    sorted = sorted && (i == 0 || order[i - 1] < order[i]);
+  }
+  bool alike = false;
+  if (!sorted) {
+    for (std::size_t i = 1; i < n; ++i) {
+      const std::uint64_t moving = order[i];
+      std::size_t j = i;
+      for (; j > 0 && moving < order[j - 1]; --j) order[j] = order[j - 1];
+      order[j] = moving;
     }
-    if (kept != i) Slot::relocate(m + kept, m + i);
-    ++kept;
+  }
+  for (std::size_t i = 1; i < n; ++i) alike = alike || (order[i] ^ order[i - 1]) >> 8 == 0;
+  std::size_t kept = n;
+  if (alike) {
+    auto key_of = [&](std::uint64_t word) -> std::string_view { return m[word & 0xFF].key; };
+    for (std::size_t i = 1; i < n; ++i) {
+      const std::uint64_t moving = order[i];
+      std::size_t j = i;
+      for (; j > 0 && key_of(moving) < key_of(order[j - 1]); --j) order[j] = order[j - 1];
+      order[j] = moving;
+    }
+    // Of each run of equal keys keep the last (the later one in the text).
+    kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + 1 < n && key_of(order[i + 1]) == key_of(order[i])) {
+        m[order[i] & 0xFF].~Member();
+        continue;
+      }
+      order[kept++] = order[i];
+    }
   }
   if (!arena_) arena_ = new detail::Arena;
   auto* data = static_cast<Member*>(arena_->allocate(kept * sizeof(Member)));
-  Slot::relocate(data, m, kept);
+  if (sorted && !alike) {
+    Slot::relocate(data, m, n);
+  } else {
+    for (std::size_t i = 0; i < kept; ++i) Slot::relocate(data + i, m + (order[i] & 0xFF));
+  }
   member_stack_.forget_from(base);
   object.flags_ = detail::kBorrowed | detail::kInArena;
   object.size_ = static_cast<std::uint32_t>(kept);
@@ -700,6 +742,7 @@ void TextReader::build_object(Value& out, std::size_t base) {
 // The root takes the arena: it alone stands free of it, its descendants live in it.
 void TextReader::adopt_tree(Value& root) {
   detail::Arena* arena = std::exchange(arena_, nullptr);
+
   switch (root.head_.kind) {
     case detail::kString:
       if (root.string_.flags_ & detail::kInArena) {
@@ -719,7 +762,7 @@ void TextReader::adopt_tree(Value& root) {
         std::memcpy(block, static_cast<const void*>(node.data_), node.size_ * bytes);
         node.data_ = static_cast<Value*>(block);
       }
-      node.flags_ = 0;
+      node.flags_ = detail::kOwner;
       detail::head_of(node.data_)->arena = std::exchange(arena, nullptr);
       break;
     }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "lumivale/json/value.hpp"
 
@@ -46,11 +47,14 @@ struct Arena {
     return p;
   }
   void* refill(std::size_t bytes);
+  /// Takes a heap block (block_allocate) to free with the arena.
+  void keep(void* data);
 
   char* cur = nullptr;
   char* end = nullptr;
   Chunk* chunks = nullptr;
   std::size_t next_size = 2048;
+  std::vector<void*> kept;
 };
 
 }  // namespace lumivale::json::detail

@@ -39,12 +39,15 @@ void block_free(void* data) noexcept {
 void too_long() { throw std::length_error("JSON value too long"); }
 
 Arena::~Arena() {
+  for (void* data : kept) std::free(head_of(data));
   while (chunks) {
     Chunk* next = chunks->next;
     std::free(chunks);
     chunks = next;
   }
 }
+
+void Arena::keep(void* data) { kept.push_back(data); }
 
 void* Arena::refill(std::size_t bytes) {
   constexpr std::size_t kMaxChunk = std::size_t{256} << 10;
@@ -230,8 +233,19 @@ Array::iterator Array::erase(const_iterator at) noexcept {
   return data_ + index;
 }
 
+namespace {
+
+// Nodes of an untouched parsed tree all live in its arena: it goes at once.
+inline bool holds_own_nodes(std::uint8_t flags) noexcept {
+  return (flags & (detail::kOwner | detail::kTouched)) != detail::kOwner;
+}
+
+}  // namespace
+
 void Array::release() noexcept {
-  for (std::uint32_t i = 0; i < size_; ++i) data_[i].destroy();
+  if (holds_own_nodes(flags_)) {
+    for (std::uint32_t i = 0; i < size_; ++i) data_[i].destroy();
+  }
   if (!(flags_ & detail::kInArena)) detail::block_free(data_);
   data_ = nullptr;
   size_ = 0;
@@ -415,7 +429,9 @@ bool Object::erase(std::string_view key) {
 }
 
 void Object::release() noexcept {
-  for (std::uint32_t i = 0; i < size_; ++i) data_[i].~Member();
+  if (holds_own_nodes(flags_)) {
+    for (std::uint32_t i = 0; i < size_; ++i) data_[i].~Member();
+  }
   if (!(flags_ & detail::kInArena)) detail::block_free(data_);
   data_ = nullptr;
   size_ = 0;

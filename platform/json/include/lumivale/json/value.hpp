@@ -49,6 +49,8 @@ enum Tag : std::uint8_t { kNull, kBool, kU64, kI64, kF64, kString, kArray, kObje
 inline constexpr std::uint8_t kLong = 0x80;      // a string kept out of line
 inline constexpr std::uint8_t kBorrowed = 0x40;  // belongs to a parsed tree: moving it out copies it
 inline constexpr std::uint8_t kInArena = 0x20;   // its storage is the tree's arena: never freed alone
+inline constexpr std::uint8_t kOwner = 0x10;     // the root of a parsed tree, owner of its arena
+inline constexpr std::uint8_t kTouched = 0x08;   // an owner whose tree may hold nodes off the arena
 inline constexpr std::size_t kInlineBytes = 14;
 
 struct Arena;
@@ -311,9 +313,15 @@ class Value {
   double as_number() const noexcept;
   std::string_view as_string() const noexcept { return string_.view(); }
   const Array& as_array() const noexcept { return array_; }
-  Array& as_array() noexcept { return array_; }
+  Array& as_array() noexcept {
+    touch();
+    return array_;
+  }
   const json::Object& as_object() const noexcept { return object_; }
-  json::Object& as_object() noexcept { return object_; }
+  json::Object& as_object() noexcept {
+    touch();
+    return object_;
+  }
 
   // Checked accessors: null when the kind differs.
   const json::String* if_string() const noexcept { return is_string() ? &string_ : nullptr; }
@@ -330,6 +338,8 @@ class Value {
   friend class TextReader;
   friend struct detail::Slot;
 
+  // A parsed tree reached for change may gain nodes of its own: its release then visits them all.
+  void touch() noexcept { head_.flags = static_cast<std::uint8_t>(head_.flags | (head_.flags & detail::kOwner) >> 1); }
   void set_scalar(std::uint8_t kind, std::uint64_t bits) noexcept {
     scalar_.kind = kind;
     scalar_.flags = 0;
