@@ -297,7 +297,53 @@ bool TextReader::skip_string() {
 
 // ---- Numbers --------------------------------------------------------------
 
+// The usual number, as a printer writes it: up to 18 integer digits and, for a
+// double, a fraction short enough to be exact. False leaves anything else
+// (signed zero, exponents, long or malformed literals) to the full reading.
+bool TextReader::parse_short_number(Number& out, Precision precision) {
+  const char* p = cur_;
+  const bool negative = p < end_ && *p == '-';
+  p += negative;
+  const char* digits = p;
+  std::uint64_t mantissa = 0;
+  while (p < end_ && base::is_ascii_digit(*p) && p - digits < 19) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    ++p;
+  }
+  const auto integer_digits = static_cast<std::size_t>(p - digits);
+  if (integer_digits == 0 || integer_digits == 19 || (integer_digits > 1 && *digits == '0')) return false;
+  if (p == end_ || (*p != '.' && *p != 'e' && *p != 'E')) {
+    if (!negative) {
+      out.kind = Number::Kind::U64;
+      out.u64 = mantissa;
+    } else if (mantissa != 0) {
+      out.kind = Number::Kind::I64;
+      out.i64 = -static_cast<std::int64_t>(mantissa);
+    } else {
+      return false;
+    }
+    cur_ = p;
+    return true;
+  }
+  if (*p != '.' || precision != Precision::Double) return false;
+  const char* fraction = ++p;
+  while (p < end_ && base::is_ascii_digit(*p) && p - digits < 20) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    ++p;
+  }
+  const auto fraction_digits = static_cast<std::size_t>(p - fraction);
+  if (fraction_digits == 0 || mantissa > (std::uint64_t{1} << 53)) return false;
+  if (p < end_ && (base::is_ascii_digit(*p) || *p == 'e' || *p == 'E')) return false;
+  // Both exact: the quotient is the correctly rounded value, as in parse_number.
+  const double v = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
+  out.kind = Number::Kind::F64;
+  out.f64 = negative ? -v : v;
+  cur_ = p;
+  return true;
+}
+
 bool TextReader::parse_number(Number& out, Precision precision) {
+  if (parse_short_number(out, precision)) return true;
   const char* start = cur_;
   bool positive = true;
   if (*cur_ == '-') {
@@ -697,6 +743,29 @@ void TextReader::build_object(Value& out, std::size_t base) {
     order[i] = (key_prefix(m[i].key) & ~std::uint64_t{0xFF}) | i;
     sorted = sorted && (i == 0 || order[i - 1] < order[i]);
   }
+  if (!sorted && n <= 16) {
+    // Short objects: each member's rank by counting, without branches.
+    std::uint8_t rank[16];
+    std::size_t alike_pairs = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint8_t below = 0;
+      for (std::size_t j = 0; j < n; ++j) {
+        below = static_cast<std::uint8_t>(below + (order[j] < order[i]));
+        alike_pairs += (order[j] ^ order[i]) >> 8 == 0;
+      }
+      rank[i] = below;
+    }
+    if (alike_pairs == n) {
+      if (!arena_) arena_ = new detail::Arena;
+      auto* data = static_cast<Member*>(arena_->allocate(n * sizeof(Member)));
+      for (std::size_t i = 0; i < n; ++i) Slot::relocate(data + rank[i], m + i);
+      member_stack_.forget_from(base);
+      object.flags_ = detail::kBorrowed | detail::kInArena;
+      object.size_ = static_cast<std::uint32_t>(n);
+      object.data_ = data;
+      return;
+    }
+  }
   bool alike = false;
   if (!sorted) {
     for (std::size_t i = 1; i < n; ++i) {
@@ -772,8 +841,8 @@ void TextReader::adopt_tree(Value& root) {
   delete arena;
 }
 
-bool TextReader::parse_value(Value& out) {
-  int c = peek_nonspace();
+// A value that is no array or object, at byte `c` (peeked, not consumed).
+inline bool TextReader::parse_leaf(Value& out, int c) {
   switch (c) {
     case -1:
       return fail(peek_error(Syntax::EofWhileParsingValue));
@@ -797,106 +866,6 @@ bool TextReader::parse_value(Value& out) {
       std::string_view s;
       if (!parse_string(s)) return false;
       build_string(out.string_, s);
-      return true;
-    }
-    case '[': {
-      if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
-      ++cur_;
-      const std::size_t base = value_stack_.size();
-      std::size_t staged = 0;
-      bool first = true;
-      for (;;) {
-        int n = peek_nonspace();
-        if (n == ']') break;
-        if (n == ',' && !first) {
-          ++cur_;
-          n = peek_nonspace();
-        } else if (n == -1) {
-          return fail(peek_error(Syntax::EofWhileParsingList));
-        } else if (!first) {
-          return fail(peek_error(Syntax::ExpectedListCommaOrEnd));
-        }
-        first = false;
-        if (n == ']') return fail(peek_error(Syntax::TrailingComma));
-        if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
-        if (++staged > kStagedElements) return parse_long_array(out, base);
-        if (n == '{' || n == '[') {
-          // A nested container grows the stack, which may move; stage it once read.
-          Value item;
-          if (!parse_value(item)) return false;
-          Slot::relocate(value_stack_.push(), &item);
-          Slot::forget(item);
-        } else if (!parse_value(*value_stack_.push())) {
-          return false;
-        }
-      }
-      ++cur_;
-      ++remaining_depth_;
-      Array& array = out.array_;
-      array.kind_ = detail::kArray;
-      array.flags_ = 0;
-      array.unused_ = 0;
-      array.size_ = 0;
-      array.data_ = nullptr;
-      if (const std::size_t n = value_stack_.size() - base) {
-        if (!arena_) arena_ = new detail::Arena;
-        auto* data = static_cast<Value*>(arena_->allocate(n * sizeof(Value)));
-        Slot::relocate(data, value_stack_.data() + base, n);
-        value_stack_.forget_from(base);
-        array.flags_ = detail::kBorrowed | detail::kInArena;
-        array.size_ = static_cast<std::uint32_t>(n);
-        array.data_ = data;
-      }
-      return true;
-    }
-    case '{': {
-      if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
-      ++cur_;
-      const std::size_t base = member_stack_.size();
-      std::size_t staged = 0;
-      bool first = true;
-      for (;;) {
-        int n = peek_nonspace();
-        if (n == '}') break;
-        if (n == ',' && !first) {
-          ++cur_;
-          n = peek_nonspace();
-        } else if (n == -1) {
-          return fail(peek_error(Syntax::EofWhileParsingObject));
-        } else if (!first) {
-          return fail(peek_error(Syntax::ExpectedObjectCommaOrEnd));
-        }
-        first = false;
-        if (n != '"') {
-          if (n == '}') return fail(peek_error(Syntax::TrailingComma));
-          if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
-          return fail(peek_error(Syntax::KeyMustBeAString));
-        }
-        ++cur_;
-        std::string_view key;
-        if (!parse_string(key)) return false;
-        if (++staged > kStagedMembers) return parse_long_object(out, base, key);
-        build_string(member_stack_.push()->key, key);
-        int colon = peek_nonspace();
-        if (colon != ':') {
-          return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
-        }
-        ++cur_;
-        int v = peek_nonspace();
-        if (v == '{' || v == '[') {
-          // A nested container grows the stack, which may move; place it by index.
-          const std::size_t slot = member_stack_.size() - 1;
-          Value item;
-          if (!parse_value(item)) return false;
-          Slot::relocate(&member_stack_[slot].value, &item);
-          Slot::forget(item);
-        } else if (!parse_value(member_stack_.back().value)) {
-          return false;
-        }
-      }
-      ++cur_;
-      ++remaining_depth_;
-      build_object(out, base);
       return true;
     }
     case '-':
@@ -928,6 +897,115 @@ bool TextReader::parse_value(Value& out) {
     default:
       return fail(peek_error(Syntax::ExpectedValue));
   }
+}
+
+bool TextReader::parse_value(Value& out) {
+  const int c = peek_nonspace();
+  if (c == '[') return parse_array(out);
+  if (c == '{') return parse_object(out);
+  return parse_leaf(out, c);
+}
+
+bool TextReader::parse_array(Value& out) {
+  if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
+  ++cur_;
+  const std::size_t base = value_stack_.size();
+  std::size_t staged = 0;
+  bool first = true;
+  for (;;) {
+    int n = peek_nonspace();
+    if (n == ']') break;
+    if (n == ',' && !first) {
+      ++cur_;
+      n = peek_nonspace();
+    } else if (n == -1) {
+      return fail(peek_error(Syntax::EofWhileParsingList));
+    } else if (!first) {
+      return fail(peek_error(Syntax::ExpectedListCommaOrEnd));
+    }
+    first = false;
+    if (n == ']') return fail(peek_error(Syntax::TrailingComma));
+    if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+    if (++staged > kStagedElements) return parse_long_array(out, base);
+    if (n == '{' || n == '[') {
+      // A nested container grows the stack, which may move; stage it once read.
+      Value item;
+      if (!(n == '[' ? parse_array(item) : parse_object(item))) return false;
+      Slot::relocate(value_stack_.push(), &item);
+      Slot::forget(item);
+    } else if (!parse_leaf(*value_stack_.push(), n)) {
+      return false;
+    }
+  }
+  ++cur_;
+  ++remaining_depth_;
+  Array& array = out.array_;
+  array.kind_ = detail::kArray;
+  array.flags_ = 0;
+  array.unused_ = 0;
+  array.size_ = 0;
+  array.data_ = nullptr;
+  if (const std::size_t n = value_stack_.size() - base) {
+    if (!arena_) arena_ = new detail::Arena;
+    auto* data = static_cast<Value*>(arena_->allocate(n * sizeof(Value)));
+    Slot::relocate(data, value_stack_.data() + base, n);
+    value_stack_.forget_from(base);
+    array.flags_ = detail::kBorrowed | detail::kInArena;
+    array.size_ = static_cast<std::uint32_t>(n);
+    array.data_ = data;
+  }
+  return true;
+}
+
+bool TextReader::parse_object(Value& out) {
+  if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
+  ++cur_;
+  const std::size_t base = member_stack_.size();
+  std::size_t staged = 0;
+  bool first = true;
+  for (;;) {
+    int n = peek_nonspace();
+    if (n == '}') break;
+    if (n == ',' && !first) {
+      ++cur_;
+      n = peek_nonspace();
+    } else if (n == -1) {
+      return fail(peek_error(Syntax::EofWhileParsingObject));
+    } else if (!first) {
+      return fail(peek_error(Syntax::ExpectedObjectCommaOrEnd));
+    }
+    first = false;
+    if (n != '"') {
+      if (n == '}') return fail(peek_error(Syntax::TrailingComma));
+      if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+      return fail(peek_error(Syntax::KeyMustBeAString));
+    }
+    ++cur_;
+    std::string_view key;
+    if (!parse_string(key)) return false;
+    if (++staged > kStagedMembers) return parse_long_object(out, base, key);
+    build_string(member_stack_.push()->key, key);
+    int colon = peek_nonspace();
+    if (colon != ':') {
+      return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
+    }
+    ++cur_;
+    const int v = peek_nonspace();
+    if (v == '{' || v == '[') {
+      // A nested container grows the stack, which may move; place it by index.
+      const std::size_t slot = member_stack_.size() - 1;
+      Value item;
+      if (!(v == '[' ? parse_array(item) : parse_object(item))) return false;
+      Slot::relocate(&member_stack_[slot].value, &item);
+      Slot::forget(item);
+    } else if (!parse_leaf(member_stack_.back().value, v)) {
+      return false;
+    }
+  }
+  ++cur_;
+  ++remaining_depth_;
+  build_object(out, base);
+  return true;
 }
 
 Result<Value> TextReader::value() {

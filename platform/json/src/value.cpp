@@ -394,8 +394,7 @@ Value* Object::find(std::string_view key) noexcept {
 Member& Object::insert_at(std::size_t at, String&& key, Value&& value) {
   Member member{std::move(key), std::move(value)};
   if (size_ == capacity()) grow(std::max<std::size_t>(4, 2 * std::size_t{size_}));
-  std::memmove(static_cast<void*>(data_ + at + 1), static_cast<const void*>(data_ + at),
-               (size_ - at) * sizeof(Member));
+  std::memmove(static_cast<void*>(data_ + at + 1), static_cast<const void*>(data_ + at), (size_ - at) * sizeof(Member));
   Slot::relocate(data_ + at, &member);
   Slot::forget(member.key);
   Slot::forget(member.value);

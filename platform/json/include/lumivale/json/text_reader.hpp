@@ -156,8 +156,12 @@ class TextReader {
   bool skip_string();
   bool parse_literal(const char* rest, std::size_t length);
   bool parse_number(Number& out, Precision precision);
+  bool parse_short_number(Number& out, Precision precision);
   bool skip_number();
   bool parse_value(Value& out);
+  bool parse_leaf(Value& out, int c);
+  bool parse_array(Value& out);
+  bool parse_object(Value& out);
   bool parse_long_array(Value& out, std::size_t base);
   bool parse_long_object(Value& out, std::size_t base, std::string_view key);
   void build_string(String& out, std::string_view s);
