@@ -90,6 +90,51 @@ inline std::uint64_t key_prefix(std::string_view key) noexcept {
 
 }  // namespace
 
+// ---- Arrays and objects -------------------------------------------------------
+
+namespace detail {
+
+// `from` holds its own nodes (a copy was made of a borrowed one): its bytes move.
+template <class Node>
+void Slot::take(Node& to, Node& from) noexcept {
+  relocate(&to, &from);
+  from.data_ = nullptr;
+  from.size_ = 0;
+  from.flags_ = 0;
+}
+
+template <class Node>
+void Slot::assign(Node& to, Node&& from) noexcept {
+  if (&to == &from) return;
+  Node moved(std::move(from));
+  if (to.data_) to.release();
+  take(to, moved);
+}
+
+template <class Node>
+std::size_t Slot::capacity(const Node& node) noexcept {
+  if (!node.data_) return 0;
+  return node.flags_ & kInArena ? node.size_ : head_of(node.data_)->capacity;
+}
+
+// Storage for `n` elements; the arena's is left behind, never resized.
+template <class Node>
+void Slot::grow(Node& node, std::size_t n) {
+  using Item = std::remove_pointer_t<decltype(node.data_)>;
+  if (n > std::numeric_limits<std::uint32_t>::max()) too_long();
+  if (n == 0) return;
+  if (node.data_ && !(node.flags_ & kInArena)) {
+    node.data_ = static_cast<Item*>(block_resize(node.data_, n, sizeof(Item)));
+    return;
+  }
+  auto* fresh = static_cast<Item*>(block_allocate(n, sizeof(Item)));
+  relocate(fresh, node.data_, node.size_);
+  node.data_ = fresh;
+  node.flags_ = static_cast<std::uint8_t>(node.flags_ & ~kInArena);
+}
+
+}  // namespace detail
+
 // ---- String -----------------------------------------------------------------
 
 void String::assign_new(const char* p, std::size_t n) {
@@ -135,23 +180,16 @@ Array::Array(const Array& other) : Array() {
   Array copy;
   copy.reserve(other.size_);
   for (const Value& item : other) copy.push_back(item);
-  Slot::relocate(this, &copy);
-  copy.data_ = nullptr;
-  copy.size_ = 0;
+  Slot::take(*this, copy);
 }
 
 Array::Array(Array&& other) noexcept : Array() {
   if (other.flags_ & detail::kBorrowed) {
     Array copy(other);
-    Slot::relocate(this, &copy);
-    copy.data_ = nullptr;
-    copy.size_ = 0;
-    return;
+    Slot::take(*this, copy);
+  } else {
+    Slot::take(*this, other);
   }
-  Slot::relocate(this, &other);
-  other.data_ = nullptr;
-  other.size_ = 0;
-  other.flags_ = 0;
 }
 
 Array& Array::operator=(const Array& other) {
@@ -160,32 +198,13 @@ Array& Array::operator=(const Array& other) {
 }
 
 Array& Array::operator=(Array&& other) noexcept {
-  if (this != &other) {
-    Array moved(std::move(other));
-    if (data_) release();
-    Slot::relocate(this, &moved);
-    moved.data_ = nullptr;
-    moved.size_ = 0;
-  }
+  Slot::assign(*this, std::move(other));
   return *this;
 }
 
-std::size_t Array::capacity() const noexcept {
-  if (!data_) return 0;
-  return flags_ & detail::kInArena ? size_ : detail::head_of(data_)->capacity;
-}
+std::size_t Array::capacity() const noexcept { return Slot::capacity(*this); }
 
-void Array::grow(std::size_t n) {
-  if (n > std::numeric_limits<std::uint32_t>::max()) detail::too_long();
-  if (data_ && !(flags_ & detail::kInArena)) {
-    data_ = static_cast<Value*>(detail::block_resize(data_, n, sizeof(Value)));
-    return;
-  }
-  auto* fresh = static_cast<Value*>(detail::block_allocate(n, sizeof(Value)));
-  Slot::relocate(fresh, data_, size_);
-  data_ = fresh;
-  flags_ = static_cast<std::uint8_t>(flags_ & ~detail::kInArena);
-}
+void Array::grow(std::size_t n) { Slot::grow(*this, n); }
 
 void Array::reserve(std::size_t n) {
   if (n > capacity()) grow(n);
@@ -268,23 +287,16 @@ Object::Object(const Object& other) : Object() {
     new (copy.data_ + copy.size_) Member(m);
     ++copy.size_;
   }
-  Slot::relocate(this, &copy);
-  copy.data_ = nullptr;
-  copy.size_ = 0;
+  Slot::take(*this, copy);
 }
 
 Object::Object(Object&& other) noexcept : Object() {
   if (other.flags_ & detail::kBorrowed) {
     Object copy(other);
-    Slot::relocate(this, &copy);
-    copy.data_ = nullptr;
-    copy.size_ = 0;
-    return;
+    Slot::take(*this, copy);
+  } else {
+    Slot::take(*this, other);
   }
-  Slot::relocate(this, &other);
-  other.data_ = nullptr;
-  other.size_ = 0;
-  other.flags_ = 0;
 }
 
 Object& Object::operator=(const Object& other) {
@@ -293,33 +305,13 @@ Object& Object::operator=(const Object& other) {
 }
 
 Object& Object::operator=(Object&& other) noexcept {
-  if (this != &other) {
-    Object moved(std::move(other));
-    if (data_) release();
-    Slot::relocate(this, &moved);
-    moved.data_ = nullptr;
-    moved.size_ = 0;
-  }
+  Slot::assign(*this, std::move(other));
   return *this;
 }
 
-std::size_t Object::capacity() const noexcept {
-  if (!data_) return 0;
-  return flags_ & detail::kInArena ? size_ : detail::head_of(data_)->capacity;
-}
+std::size_t Object::capacity() const noexcept { return Slot::capacity(*this); }
 
-void Object::grow(std::size_t n) {
-  if (n > std::numeric_limits<std::uint32_t>::max()) detail::too_long();
-  if (n == 0) return;
-  if (data_ && !(flags_ & detail::kInArena)) {
-    data_ = static_cast<Member*>(detail::block_resize(data_, n, sizeof(Member)));
-    return;
-  }
-  auto* fresh = static_cast<Member*>(detail::block_allocate(n, sizeof(Member)));
-  Slot::relocate(fresh, data_, size_);
-  data_ = fresh;
-  flags_ = static_cast<std::uint8_t>(flags_ & ~detail::kInArena);
-}
+void Object::grow(std::size_t n) { Slot::grow(*this, n); }
 
 void Object::reserve(std::size_t n) {
   if (n > capacity()) grow(n);

@@ -386,6 +386,16 @@ struct Slot {
   static void forget(Value& v) noexcept { v.head_.kind = kNull; }
   static void forget(String& s) noexcept { s.flags_ = 0; }
   static bool borrowed(const Value& v) noexcept { return (v.head_.flags & kBorrowed) != 0; }
+
+  // What arrays and objects share (value.cpp).
+  template <class Node>
+  static void take(Node& to, Node& from) noexcept;
+  template <class Node>
+  static void assign(Node& to, Node&& from) noexcept;
+  template <class Node>
+  static std::size_t capacity(const Node& node) noexcept;
+  template <class Node>
+  static void grow(Node& node, std::size_t n);
 };
 
 }  // namespace detail
