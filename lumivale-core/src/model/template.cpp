@@ -112,7 +112,7 @@ std::expected<Template, TemplateParseError> parse_template_json(std::string_view
   if (version == nullptr || !version->is_string()) return std::unexpected(malformed("missing format_version"));
   if (!version->as_string().starts_with("0.")) {
     return std::unexpected(
-        TemplateParseError{TemplateParseError::Kind::UnsupportedTemplateVersion, version->as_string()});
+        TemplateParseError{TemplateParseError::Kind::UnsupportedTemplateVersion, std::string(version->as_string())});
   }
   auto read = template_from_value(*tree);
   if (!read) return std::unexpected(malformed(read.error().display()));

@@ -132,7 +132,7 @@ Content to_content(const Value& value) {
     case Value::Kind::F64:
       return Content::of_f64(value.as_f64());
     case Value::Kind::String:
-      return Content(value.as_string());
+      return Content(std::string(value.as_string()));
     case Value::Kind::Array: {
       Content::Seq seq;
       seq.reserve(value.as_array().size());
@@ -142,7 +142,7 @@ Content to_content(const Value& value) {
     case Value::Kind::Object: {
       Content::Map map;
       map.reserve(value.as_object().size());
-      for (const Member& m : value.as_object()) map.push_back({m.key, to_content(m.value)});
+      for (const Member& m : value.as_object()) map.push_back({m.key.str(), to_content(m.value)});
       return Content(std::move(map));
     }
   }
@@ -151,8 +151,6 @@ Content to_content(const Value& value) {
 
 Content to_content(Value&& value) {
   switch (value.kind()) {
-    case Value::Kind::String:
-      return Content(std::move(value.as_string()));
     case Value::Kind::Array: {
       Content::Seq seq;
       seq.reserve(value.as_array().size());
@@ -162,7 +160,7 @@ Content to_content(Value&& value) {
     case Value::Kind::Object: {
       Content::Map map;
       map.reserve(value.as_object().size());
-      for (Member& m : value.as_object()) map.push_back({std::move(m.key), to_content(std::move(m.value))});
+      for (Member& m : value.as_object()) map.push_back({m.key.str(), to_content(std::move(m.value))});
       return Content(std::move(map));
     }
     default:

@@ -8,10 +8,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <iterator>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "tree_storage.hpp"
 
 namespace lumivale::json {
 namespace {
+
+using detail::Slot;
 
 // Where each key of a long object stands among its members, so that a key given
 // again replaces the earlier value instead of adding a member.
@@ -19,7 +25,7 @@ class KeyIndex {
  public:
   // The position of `key` in `members`; a new key gets `members.size()`, where
   // the caller appends it.
-  std::size_t place(const std::vector<Member>& members, std::string_view key) {
+  std::size_t place(detail::Staging<Member>& members, std::string_view key) {
     if (2 * (members.size() + 1) > slots_.size()) rebuild(members);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = std::hash<std::string_view>{}(key)&mask;; i = (i + 1) & mask) {
@@ -33,19 +39,43 @@ class KeyIndex {
   }
 
  private:
-  void rebuild(const std::vector<Member>& members) {
+  void rebuild(detail::Staging<Member>& members) {
     std::size_t size = 128;
     while (size < 4 * (members.size() + 1)) size *= 2;
     slots_.assign(size, 0);
     const std::size_t mask = size - 1;
     for (std::size_t at = 0; at < members.size(); ++at) {
-      std::size_t i = std::hash<std::string_view>{}(members[at].key) & mask;
+      std::size_t i = std::hash<std::string_view>{}(members[at].key.view()) & mask;
       while (slots_[i] != 0) i = (i + 1) & mask;
       slots_[i] = static_cast<std::uint32_t>(at + 1);
     }
   }
 
   std::vector<std::uint32_t> slots_;  // member position + 1; 0 is free
+};
+
+// Elements read so far into a heap block that grows, released unless taken.
+struct LongArray {
+  LongArray(const LongArray&) = delete;
+  LongArray& operator=(const LongArray&) = delete;
+  explicit LongArray(std::size_t n)
+      : data(static_cast<Value*>(detail::block_allocate(n, sizeof(Value)))), capacity(n) {}
+  ~LongArray() {
+    if (!data) return;
+    for (std::size_t i = 0; i < size; ++i) data[i].~Value();
+    detail::block_free(data);
+  }
+  Value& next() {
+    if (size == capacity) {
+      capacity *= 2;
+      data = static_cast<Value*>(detail::block_resize(data, capacity, sizeof(Value)));
+    }
+    return *new (data + size++) Value();
+  }
+
+  Value* data;
+  std::size_t size = 0;
+  std::size_t capacity;
 };
 
 }  // namespace
@@ -81,17 +111,16 @@ std::size_t TextReader::count_rest(char close) {
   return 0;
 }
 
-// The rest of an array that outgrew its share of the stack, read into storage
-// of its own sized by counting what is left. The cursor stands at an element.
+// The rest of an array that outgrew its share of the stack, read into a block
+// of its own, freed with the tree's arena. The cursor stands at an element.
 bool TextReader::parse_long_array(Value& out, std::size_t base) {
-  Value::Array array;
-  array.reserve(value_stack_.size() - base + count_rest(']'));
-  array.insert(array.end(), std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
-               std::make_move_iterator(value_stack_.end()));
-  value_stack_.resize(base);
+  const std::size_t staged = value_stack_.size() - base;
+  LongArray array(2 * staged + 2);
+  Slot::relocate(array.data, value_stack_.data() + base, staged);
+  array.size = staged;
+  value_stack_.forget_from(base);
   for (;;) {
-    array.emplace_back();
-    if (!parse_value(array.back())) return false;
+    if (!parse_value(array.next())) return false;
     int n = peek_nonspace();
     if (n == ']') break;
     if (n == ',') {
@@ -107,7 +136,16 @@ bool TextReader::parse_long_array(Value& out, std::size_t base) {
   }
   ++cur_;
   ++remaining_depth_;
-  out = Value(std::move(array));
+  if (array.size > std::numeric_limits<std::uint32_t>::max()) detail::too_long();
+  // The block goes with the arena, like the rest of the tree.
+  if (!arena_) arena_ = new detail::Arena;
+  arena_->keep(array.data);
+  Array& built = out.array_;
+  built.kind_ = detail::kArray;
+  built.flags_ = detail::kBorrowed | detail::kInArena;
+  built.unused_ = 0;
+  built.size_ = static_cast<std::uint32_t>(array.size);
+  built.data_ = std::exchange(array.data, nullptr);
   return true;
 }
 
@@ -115,23 +153,27 @@ bool TextReader::parse_long_array(Value& out, std::size_t base) {
 // `key` on. A key given again takes the later value in the earlier place, so
 // an object holds each key once while it is read.
 bool TextReader::parse_long_object(Value& out, std::size_t base, std::string_view key) {
-  std::vector<Member> members;
+  detail::Staging<Member> members;
   KeyIndex index;
-  for (auto it = member_stack_.begin() + static_cast<std::ptrdiff_t>(base); it != member_stack_.end(); ++it) {
-    const std::size_t at = index.place(members, it->key);
+  for (std::size_t i = base; i < member_stack_.size(); ++i) {
+    Member& staged = member_stack_[i];
+    const std::size_t at = index.place(members, staged.key);
     if (at == members.size()) {
-      members.push_back(std::move(*it));
+      Slot::relocate(members.push(), &staged);
     } else {
-      members[at].value = std::move(it->value);
+      members[at].value.~Value();
+      Slot::relocate(&members[at].value, &staged.value);
+      staged.key.~String();
     }
   }
-  member_stack_.resize(base);
+  member_stack_.forget_from(base);
   for (;;) {
     const std::size_t at = index.place(members, key);
     if (at == members.size()) {
-      members.push_back(Member{std::string(key), Value()});
+      build_string(members.push()->key, key);
     } else {
-      members[at].value = Value();
+      members[at].value.~Value();
+      new (&members[at].value) Value();
     }
     int colon = peek_nonspace();
     if (colon != ':') {
@@ -160,9 +202,21 @@ bool TextReader::parse_long_object(Value& out, std::size_t base, std::string_vie
   ++cur_;
   ++remaining_depth_;
   // One member per key: sorting needs no stability.
-  std::sort(members.begin(), members.end(),
-            [](const Member& a, const Member& b) { return std::string_view(a.key) < std::string_view(b.key); });
-  out = Value(Object::from_members(std::move(members)));
+  const std::size_t n = members.size();
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::sort(order.begin(), order.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return members[a].key.view() < members[b].key.view(); });
+  if (!arena_) arena_ = new detail::Arena;
+  auto* data = static_cast<Member*>(arena_->allocate(n * sizeof(Member)));
+  for (std::size_t i = 0; i < n; ++i) Slot::relocate(data + i, &members[order[i]]);
+  members.forget_from(0);
+  Object& built = out.object_;
+  built.kind_ = detail::kObject;
+  built.flags_ = detail::kBorrowed | detail::kInArena;
+  built.unused_ = 0;
+  built.size_ = static_cast<std::uint32_t>(n);
+  built.data_ = data;
   return true;
 }
 

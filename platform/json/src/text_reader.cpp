@@ -5,6 +5,8 @@
 #include "lumivale/base/try.hpp"
 #include "lumivale/base/utf8.hpp"
 
+#include "tree_storage.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -47,12 +49,6 @@ inline const char* scan_plain(const char* p, const char* end, bool& high) noexce
     if (c >= 0x80) high = true;
   }
   return end;
-}
-
-// Tree slots are null until parsed into: a value is built in place, with nothing to release first.
-template <class... Args>
-inline void build(Value& slot, Args&&... args) {
-  std::construct_at(&slot, std::forward<Args>(args)...);
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -301,7 +297,53 @@ bool TextReader::skip_string() {
 
 // ---- Numbers --------------------------------------------------------------
 
+// The usual number, as a printer writes it: up to 18 integer digits and, for a
+// double, a fraction short enough to be exact. False leaves anything else
+// (signed zero, exponents, long or malformed literals) to the full reading.
+bool TextReader::parse_short_number(Number& out, Precision precision) {
+  const char* p = cur_;
+  const bool negative = p < end_ && *p == '-';
+  p += negative;
+  const char* digits = p;
+  std::uint64_t mantissa = 0;
+  while (p < end_ && base::is_ascii_digit(*p) && p - digits < 19) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    ++p;
+  }
+  const auto integer_digits = static_cast<std::size_t>(p - digits);
+  if (integer_digits == 0 || integer_digits == 19 || (integer_digits > 1 && *digits == '0')) return false;
+  if (p == end_ || (*p != '.' && *p != 'e' && *p != 'E')) {
+    if (!negative) {
+      out.kind = Number::Kind::U64;
+      out.u64 = mantissa;
+    } else if (mantissa != 0) {
+      out.kind = Number::Kind::I64;
+      out.i64 = -static_cast<std::int64_t>(mantissa);
+    } else {
+      return false;
+    }
+    cur_ = p;
+    return true;
+  }
+  if (*p != '.' || precision != Precision::Double) return false;
+  const char* fraction = ++p;
+  while (p < end_ && base::is_ascii_digit(*p) && p - digits < 20) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    ++p;
+  }
+  const auto fraction_digits = static_cast<std::size_t>(p - fraction);
+  if (fraction_digits == 0 || mantissa > (std::uint64_t{1} << 53)) return false;
+  if (p < end_ && (base::is_ascii_digit(*p) || *p == 'e' || *p == 'E')) return false;
+  // Both exact: the quotient is the correctly rounded value, as in parse_number.
+  const double v = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
+  out.kind = Number::Kind::F64;
+  out.f64 = negative ? -v : v;
+  cur_ = p;
+  return true;
+}
+
 bool TextReader::parse_number(Number& out, Precision precision) {
+  if (parse_short_number(out, precision)) return true;
   const char* start = cur_;
   bool positive = true;
   if (*cur_ == '-') {
@@ -626,123 +668,211 @@ Result<std::string_view> TextReader::raw() {
 
 // ---- Trees ------------------------------------------------------------------
 
-bool TextReader::parse_value(Value& out) {
-  int c = peek_nonspace();
+namespace {
+
+using detail::Slot;
+
+// Byte order of keys, prefix first. Short keys are zero-padded in place, so the
+// first 8 bytes decide most comparisons.
+inline std::uint64_t key_prefix(const String& key) noexcept {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, key.data(), sizeof bytes);
+  return __builtin_bswap64(bytes);
+}
+
+inline bool key_before(const String& a, const String& b) noexcept {
+  const std::uint64_t pa = key_prefix(a);
+  const std::uint64_t pb = key_prefix(b);
+  if (pa != pb) return pa < pb;
+  return a.view() < b.view();
+}
+
+}  // namespace
+
+TextReader::~TextReader() {
+  value_stack_.shrink(0);
+  member_stack_.shrink(0);
+  delete arena_;
+}
+
+void TextReader::build_string(String& out, std::string_view s) {
+  const std::size_t n = s.size();
+  const char* p = s.data();
+  if (n <= detail::kInlineBytes) {
+    if (p >= begin_ && end_ - p >= 16) {
+      // Two loads and two stores: kind, length, then the bytes zero-padded.
+      std::uint64_t low;
+      std::uint64_t high;
+      std::memcpy(&low, p, 8);
+      std::memcpy(&high, p + 8, 8);
+      if (n < 8) {
+        low = n ? low & (~std::uint64_t{0} >> (64 - 8 * n)) : 0;
+        high = 0;
+      } else {
+        high = n > 8 ? high & (~std::uint64_t{0} >> (128 - 8 * n)) : 0;
+      }
+      const std::uint64_t first = detail::kString | (std::uint64_t{n} << 8) | (low << 16);
+      const std::uint64_t second = (low >> 48) | (high << 16);
+      std::memcpy(static_cast<void*>(&out), &first, 8);
+      std::memcpy(reinterpret_cast<char*>(&out) + 8, &second, 8);
+      return;
+    }
+    out.kind_ = detail::kString;
+    out.flags_ = static_cast<std::uint8_t>(n);
+    std::memset(out.bytes_, 0, sizeof out.bytes_);
+    std::memcpy(out.bytes_, p, n);
+    return;
+  }
+  if (n > std::numeric_limits<std::uint32_t>::max()) detail::too_long();
+  if (!arena_) arena_ = new detail::Arena;
+  char* copy = static_cast<char*>(arena_->allocate(n));
+  std::memcpy(copy, p, n);
+  out.kind_ = detail::kString;
+  out.set_long(copy, static_cast<std::uint32_t>(n), detail::kBorrowed | detail::kInArena);
+}
+
+// The members staged from `base` on, sorted by key; of repeated keys the later one stays.
+void TextReader::build_object(Value& out, std::size_t base) {
+  Member* m = member_stack_.data() + base;
+  const std::size_t n = member_stack_.size() - base;
+  Object& object = out.object_;
+  object.kind_ = detail::kObject;
+  object.flags_ = 0;
+  object.unused_ = 0;
+  object.size_ = 0;
+  object.data_ = nullptr;
+  if (n == 0) return;
+  // Sort words of the first 7 key bytes over the member's position: equal keys
+  // keep their text order. Only keys alike in 7 bytes need a closer look.
+  std::uint64_t order[kStagedMembers];
+  bool sorted = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    order[i] = (key_prefix(m[i].key) & ~std::uint64_t{0xFF}) | i;
+    sorted = sorted && (i == 0 || order[i - 1] < order[i]);
+  }
+  if (!sorted && n <= 16) {
+    // Short objects: each member's rank by counting, without branches.
+    std::uint8_t rank[16];
+    std::size_t alike_pairs = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint8_t below = 0;
+      for (std::size_t j = 0; j < n; ++j) {
+        below = static_cast<std::uint8_t>(below + (order[j] < order[i]));
+        alike_pairs += (order[j] ^ order[i]) >> 8 == 0;
+      }
+      rank[i] = below;
+    }
+    if (alike_pairs == n) {
+      if (!arena_) arena_ = new detail::Arena;
+      auto* data = static_cast<Member*>(arena_->allocate(n * sizeof(Member)));
+      for (std::size_t i = 0; i < n; ++i) Slot::relocate(data + rank[i], m + i);
+      member_stack_.forget_from(base);
+      object.flags_ = detail::kBorrowed | detail::kInArena;
+      object.size_ = static_cast<std::uint32_t>(n);
+      object.data_ = data;
+      return;
+    }
+  }
+  bool alike = false;
+  if (!sorted) {
+    for (std::size_t i = 1; i < n; ++i) {
+      const std::uint64_t moving = order[i];
+      std::size_t j = i;
+      for (; j > 0 && moving < order[j - 1]; --j) order[j] = order[j - 1];
+      order[j] = moving;
+    }
+  }
+  for (std::size_t i = 1; i < n; ++i) alike = alike || (order[i] ^ order[i - 1]) >> 8 == 0;
+  std::size_t kept = n;
+  if (alike) {
+    auto key_of = [&](std::uint64_t word) -> std::string_view { return m[word & 0xFF].key; };
+    for (std::size_t i = 1; i < n; ++i) {
+      const std::uint64_t moving = order[i];
+      std::size_t j = i;
+      for (; j > 0 && key_of(moving) < key_of(order[j - 1]); --j) order[j] = order[j - 1];
+      order[j] = moving;
+    }
+    // Of each run of equal keys keep the last (the later one in the text).
+    kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + 1 < n && key_of(order[i + 1]) == key_of(order[i])) {
+        m[order[i] & 0xFF].~Member();
+        continue;
+      }
+      order[kept++] = order[i];
+    }
+  }
+  if (!arena_) arena_ = new detail::Arena;
+  auto* data = static_cast<Member*>(arena_->allocate(kept * sizeof(Member)));
+  if (sorted && !alike) {
+    Slot::relocate(data, m, n);
+  } else {
+    for (std::size_t i = 0; i < kept; ++i) Slot::relocate(data + i, m + (order[i] & 0xFF));
+  }
+  member_stack_.forget_from(base);
+  object.flags_ = detail::kBorrowed | detail::kInArena;
+  object.size_ = static_cast<std::uint32_t>(kept);
+  object.data_ = data;
+}
+
+// The root takes the arena: it alone stands free of it, its descendants live in it.
+void TextReader::adopt_tree(Value& root) {
+  detail::Arena* arena = std::exchange(arena_, nullptr);
+
+  switch (root.head_.kind) {
+    case detail::kString:
+      if (root.string_.flags_ & detail::kInArena) {
+        String copy(root.string_.view());
+        Slot::relocate(&root.string_, &copy);
+        Slot::forget(copy);
+      }
+      break;
+    case detail::kArray:
+    case detail::kObject: {
+      // Arrays and objects share their layout.
+      Array& node = root.array_;
+      if (!node.data_) break;
+      const std::size_t bytes = root.head_.kind == detail::kArray ? sizeof(Value) : sizeof(Member);
+      if (node.flags_ & detail::kInArena) {
+        void* block = detail::block_allocate(node.size_, bytes);
+        std::memcpy(block, static_cast<const void*>(node.data_), node.size_ * bytes);
+        node.data_ = static_cast<Value*>(block);
+      }
+      node.flags_ = detail::kOwner;
+      detail::head_of(node.data_)->arena = std::exchange(arena, nullptr);
+      break;
+    }
+    default:
+      break;
+  }
+  delete arena;
+}
+
+// A value that is no array or object, at byte `c` (peeked, not consumed).
+inline bool TextReader::parse_leaf(Value& out, int c) {
   switch (c) {
     case -1:
       return fail(peek_error(Syntax::EofWhileParsingValue));
     case 'n':
       ++cur_;
       if (!parse_literal("ull", 3)) return false;
-      build(out);
+      out.set_scalar(detail::kNull, 0);
       return true;
     case 't':
       ++cur_;
       if (!parse_literal("rue", 3)) return false;
-      build(out, true);
+      out.set_scalar(detail::kBool, 1);
       return true;
     case 'f':
       ++cur_;
       if (!parse_literal("alse", 4)) return false;
-      build(out, false);
+      out.set_scalar(detail::kBool, 0);
       return true;
     case '"': {
       ++cur_;
       std::string_view s;
       if (!parse_string(s)) return false;
-      build(out, s);
-      return true;
-    }
-    case '[': {
-      if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
-      ++cur_;
-      const std::size_t base = value_stack_.size();
-      std::size_t staged = 0;
-      bool first = true;
-      for (;;) {
-        int n = peek_nonspace();
-        if (n == ']') break;
-        if (n == ',' && !first) {
-          ++cur_;
-          n = peek_nonspace();
-        } else if (n == -1) {
-          return fail(peek_error(Syntax::EofWhileParsingList));
-        } else if (!first) {
-          return fail(peek_error(Syntax::ExpectedListCommaOrEnd));
-        }
-        first = false;
-        if (n == ']') return fail(peek_error(Syntax::TrailingComma));
-        if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
-        if (++staged > kStagedElements) return parse_long_array(out, base);
-        if (n == '{' || n == '[') {
-          // A nested container grows value_stack_, which may move; place it by index.
-          const std::size_t slot = value_stack_.size();
-          value_stack_.emplace_back();
-          Value item;
-          if (!parse_value(item)) return false;
-          value_stack_[slot] = std::move(item);
-        } else {
-          value_stack_.emplace_back();
-          if (!parse_value(value_stack_.back())) return false;
-        }
-      }
-      ++cur_;
-      ++remaining_depth_;
-      Value::Array array(std::make_move_iterator(value_stack_.begin() + static_cast<std::ptrdiff_t>(base)),
-                         std::make_move_iterator(value_stack_.end()));
-      value_stack_.resize(base);
-      build(out, std::move(array));
-      return true;
-    }
-    case '{': {
-      if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
-      ++cur_;
-      const std::size_t base = member_stack_.size();
-      std::size_t staged = 0;
-      bool first = true;
-      for (;;) {
-        int n = peek_nonspace();
-        if (n == '}') break;
-        if (n == ',' && !first) {
-          ++cur_;
-          n = peek_nonspace();
-        } else if (n == -1) {
-          return fail(peek_error(Syntax::EofWhileParsingObject));
-        } else if (!first) {
-          return fail(peek_error(Syntax::ExpectedObjectCommaOrEnd));
-        }
-        first = false;
-        if (n != '"') {
-          if (n == '}') return fail(peek_error(Syntax::TrailingComma));
-          if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
-          return fail(peek_error(Syntax::KeyMustBeAString));
-        }
-        ++cur_;
-        std::string_view key;
-        if (!parse_string(key)) return false;
-        if (++staged > kStagedMembers) return parse_long_object(out, base, key);
-        member_stack_.emplace_back().key.assign(key);
-        int colon = peek_nonspace();
-        if (colon != ':') {
-          return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
-        }
-        ++cur_;
-        int v = peek_nonspace();
-        if (v == '{' || v == '[') {
-          // A nested container grows member_stack_, which may move; place it by index.
-          const std::size_t slot = member_stack_.size() - 1;
-          Value item;
-          if (!parse_value(item)) return false;
-          member_stack_[slot].value = std::move(item);
-        } else if (!parse_value(member_stack_.back().value)) {
-          return false;
-        }
-      }
-      ++cur_;
-      ++remaining_depth_;
-      Object object = Object::from_members(member_stack_.data() + base, member_stack_.data() + member_stack_.size());
-      member_stack_.resize(base);
-      build(out, std::move(object));
+      build_string(out.string_, s);
       return true;
     }
     case '-':
@@ -760,13 +890,13 @@ bool TextReader::parse_value(Value& out) {
       if (!parse_number(n, Precision::Double)) return false;
       switch (n.kind) {
         case Number::Kind::U64:
-          build(out, n.u64);
+          out.set_scalar(detail::kU64, n.u64);
           break;
         case Number::Kind::I64:
-          build(out, n.i64);
+          out.set_scalar(detail::kI64, static_cast<std::uint64_t>(n.i64));
           break;
         case Number::Kind::F64:
-          build(out, n.f64);
+          new (&out) Value(n.f64);
           break;
       }
       return true;
@@ -776,13 +906,124 @@ bool TextReader::parse_value(Value& out) {
   }
 }
 
+bool TextReader::parse_value(Value& out) {
+  const int c = peek_nonspace();
+  if (c == '[') return parse_array(out);
+  if (c == '{') return parse_object(out);
+  return parse_leaf(out, c);
+}
+
+bool TextReader::parse_array(Value& out) {
+  if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
+  ++cur_;
+  const std::size_t base = value_stack_.size();
+  std::size_t staged = 0;
+  bool first = true;
+  for (;;) {
+    int n = peek_nonspace();
+    if (n == ']') break;
+    if (n == ',' && !first) {
+      ++cur_;
+      n = peek_nonspace();
+    } else if (n == -1) {
+      return fail(peek_error(Syntax::EofWhileParsingList));
+    } else if (!first) {
+      return fail(peek_error(Syntax::ExpectedListCommaOrEnd));
+    }
+    first = false;
+    if (n == ']') return fail(peek_error(Syntax::TrailingComma));
+    if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+    if (++staged > kStagedElements) return parse_long_array(out, base);
+    if (n == '{' || n == '[') {
+      // A nested container grows the stack, which may move; stage it once read.
+      Value item;
+      if (!(n == '[' ? parse_array(item) : parse_object(item))) return false;
+      Slot::relocate(value_stack_.push(), &item);
+      Slot::forget(item);
+    } else if (!parse_leaf(*value_stack_.push(), n)) {
+      return false;
+    }
+  }
+  ++cur_;
+  ++remaining_depth_;
+  Array& array = out.array_;
+  array.kind_ = detail::kArray;
+  array.flags_ = 0;
+  array.unused_ = 0;
+  array.size_ = 0;
+  array.data_ = nullptr;
+  if (const std::size_t n = value_stack_.size() - base) {
+    if (!arena_) arena_ = new detail::Arena;
+    auto* data = static_cast<Value*>(arena_->allocate(n * sizeof(Value)));
+    Slot::relocate(data, value_stack_.data() + base, n);
+    value_stack_.forget_from(base);
+    array.flags_ = detail::kBorrowed | detail::kInArena;
+    array.size_ = static_cast<std::uint32_t>(n);
+    array.data_ = data;
+  }
+  return true;
+}
+
+bool TextReader::parse_object(Value& out) {
+  if (--remaining_depth_ == 0) return fail(peek_error(Syntax::RecursionLimitExceeded));
+  ++cur_;
+  const std::size_t base = member_stack_.size();
+  std::size_t staged = 0;
+  bool first = true;
+  for (;;) {
+    int n = peek_nonspace();
+    if (n == '}') break;
+    if (n == ',' && !first) {
+      ++cur_;
+      n = peek_nonspace();
+    } else if (n == -1) {
+      return fail(peek_error(Syntax::EofWhileParsingObject));
+    } else if (!first) {
+      return fail(peek_error(Syntax::ExpectedObjectCommaOrEnd));
+    }
+    first = false;
+    if (n != '"') {
+      if (n == '}') return fail(peek_error(Syntax::TrailingComma));
+      if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+      return fail(peek_error(Syntax::KeyMustBeAString));
+    }
+    ++cur_;
+    std::string_view key;
+    if (!parse_string(key)) return false;
+    if (++staged > kStagedMembers) return parse_long_object(out, base, key);
+    build_string(member_stack_.push()->key, key);
+    int colon = peek_nonspace();
+    if (colon != ':') {
+      return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
+    }
+    ++cur_;
+    const int v = peek_nonspace();
+    if (v == '{' || v == '[') {
+      // A nested container grows the stack, which may move; place it by index.
+      const std::size_t slot = member_stack_.size() - 1;
+      Value item;
+      if (!(v == '[' ? parse_array(item) : parse_object(item))) return false;
+      Slot::relocate(&member_stack_[slot].value, &item);
+      Slot::forget(item);
+    } else if (!parse_leaf(member_stack_.back().value, v)) {
+      return false;
+    }
+  }
+  ++cur_;
+  ++remaining_depth_;
+  build_object(out, base);
+  return true;
+}
+
 Result<Value> TextReader::value() {
   Value out;
   if (!parse_value(out)) {
-    value_stack_.clear();
-    member_stack_.clear();
+    value_stack_.shrink(0);
+    member_stack_.shrink(0);
+    delete std::exchange(arena_, nullptr);
     return std::unexpected(std::move(error_));
   }
+  adopt_tree(out);
   return out;
 }
 

@@ -2,18 +2,75 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "tree_storage.hpp"
 
 namespace lumivale::json {
+namespace detail {
+
+void* block_allocate(std::size_t capacity, std::size_t element_size) {
+  void* block = std::malloc(sizeof(BlockHead) + capacity * element_size);
+  if (!block) throw std::bad_alloc();
+  auto* head = static_cast<BlockHead*>(block);
+  head->capacity = capacity;
+  head->arena = nullptr;
+  return head + 1;
+}
+
+void* block_resize(void* data, std::size_t capacity, std::size_t element_size) {
+  void* block = std::realloc(head_of(data), sizeof(BlockHead) + capacity * element_size);
+  if (!block) throw std::bad_alloc();
+  auto* head = static_cast<BlockHead*>(block);
+  head->capacity = capacity;
+  return head + 1;
+}
+
+void block_free(void* data) noexcept {
+  BlockHead* head = head_of(data);
+  Arena* arena = head->arena;
+  std::free(head);
+  delete arena;
+}
+
+void too_long() { throw std::length_error("JSON value too long"); }
+
+Arena::~Arena() {
+  for (void* data : kept) std::free(head_of(data));
+  while (chunks) {
+    Chunk* next = chunks->next;
+    std::free(chunks);
+    chunks = next;
+  }
+}
+
+void Arena::keep(void* data) { kept.push_back(data); }
+
+void* Arena::refill(std::size_t bytes) {
+  constexpr std::size_t kMaxChunk = std::size_t{256} << 10;
+  std::size_t size = std::max(next_size, bytes + sizeof(Chunk));
+  if (next_size < kMaxChunk) next_size *= 2;
+  auto* chunk = static_cast<Chunk*>(std::malloc(size));
+  if (!chunk) throw std::bad_alloc();
+  chunk->next = chunks;
+  chunks = chunk;
+  char* start = reinterpret_cast<char*>(chunk) + sizeof(Chunk);
+  cur = start + bytes;
+  end = reinterpret_cast<char*>(chunk) + size;
+  return start;
+}
+
+}  // namespace detail
+
 namespace {
 
-// Byte order of keys; most keys differ in their first byte, so look there first.
-inline bool key_less(std::string_view a, std::string_view b) noexcept {
-  if (!a.empty() && !b.empty() && a[0] != b[0]) {
-    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
-  }
-  return a < b;
-}
+using detail::Slot;
+
+// Order of keys: byte order, prefix first.
+inline bool key_less(std::string_view a, std::string_view b) noexcept { return a < b; }
 
 bool is_strictly_sorted(const Member* first, const Member* last) noexcept {
   for (const Member* m = first + (first != last); m < last; ++m) {
@@ -22,183 +79,428 @@ bool is_strictly_sorted(const Member* first, const Member* last) noexcept {
   return true;
 }
 
-// Position of `key` in sorted members (lower bound).
-template <class It>
-It lower_bound_key(It first, It last, std::string_view key) {
-  return std::lower_bound(first, last, key,
-                          [](const Member& m, std::string_view k) { return std::string_view(m.key) < k; });
+// The first 8 bytes of a key, big-endian and zero-padded: differing prefixes order keys.
+inline std::uint64_t key_prefix(std::string_view key) noexcept {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
+  std::uint64_t prefix = 0;
+  for (unsigned char b : bytes) prefix = (prefix << 8) | b;
+  return prefix;
 }
 
 }  // namespace
 
-// ---- Object ---------------------------------------------------------------
+// ---- Arrays and objects -------------------------------------------------------
 
-Object::Object(const Object&) = default;
-Object& Object::operator=(const Object&) = default;
+namespace detail {
+
+// `from` holds its own nodes (a copy was made of a borrowed one): its bytes move.
+template <class Node>
+void Slot::take(Node& to, Node& from) noexcept {
+  relocate(&to, &from);
+  from.data_ = nullptr;
+  from.size_ = 0;
+  from.flags_ = 0;
+}
+
+template <class Node>
+void Slot::assign(Node& to, Node&& from) noexcept {
+  if (&to == &from) return;
+  Node moved(std::move(from));
+  if (to.data_) to.release();
+  take(to, moved);
+}
+
+template <class Node>
+std::size_t Slot::capacity(const Node& node) noexcept {
+  if (!node.data_) return 0;
+  return node.flags_ & kInArena ? node.size_ : head_of(node.data_)->capacity;
+}
+
+// Storage for `n` elements; the arena's is left behind, never resized.
+template <class Node>
+void Slot::grow(Node& node, std::size_t n) {
+  using Item = std::remove_pointer_t<decltype(node.data_)>;
+  if (n > std::numeric_limits<std::uint32_t>::max()) too_long();
+  if (n == 0) return;
+  if (node.data_ && !(node.flags_ & kInArena)) {
+    node.data_ = static_cast<Item*>(block_resize(node.data_, n, sizeof(Item)));
+    return;
+  }
+  auto* fresh = static_cast<Item*>(block_allocate(n, sizeof(Item)));
+  relocate(fresh, node.data_, node.size_);
+  node.data_ = fresh;
+  node.flags_ = static_cast<std::uint8_t>(node.flags_ & ~kInArena);
+}
+
+}  // namespace detail
+
+// ---- String -----------------------------------------------------------------
+
+void String::assign_new(const char* p, std::size_t n) {
+  kind_ = detail::kString;
+  if (n <= detail::kInlineBytes) {
+    flags_ = static_cast<std::uint8_t>(n);
+    std::memset(bytes_, 0, sizeof bytes_);
+    if (n) std::memcpy(bytes_, p, n);
+    return;
+  }
+  if (n > std::numeric_limits<std::uint32_t>::max()) detail::too_long();
+  char* copy = static_cast<char*>(std::malloc(n));
+  if (!copy) throw std::bad_alloc();
+  std::memcpy(copy, p, n);
+  set_long(copy, static_cast<std::uint32_t>(n), 0);
+}
+
+void String::release() noexcept { std::free(const_cast<char*>(long_data())); }
+
+String& String::operator=(const String& other) {
+  if (this != &other) {
+    String copy(other);
+    this->~String();
+    Slot::relocate(this, &copy);
+    Slot::forget(copy);
+  }
+  return *this;
+}
+
+// ---- Array ------------------------------------------------------------------
+
+Array::Array(std::initializer_list<Value> items) : Array() {
+  reserve(items.size());
+  for (const Value& item : items) push_back(item);
+}
+
+Array::Array(std::size_t n, const Value& value) : Array() {
+  reserve(n);
+  for (std::size_t i = 0; i < n; ++i) push_back(value);
+}
+
+Array::Array(const Array& other) : Array() {
+  Array copy;
+  copy.reserve(other.size_);
+  for (const Value& item : other) copy.push_back(item);
+  Slot::take(*this, copy);
+}
+
+Array::Array(Array&& other) noexcept : Array() {
+  if (other.flags_ & detail::kBorrowed) {
+    Array copy(other);
+    Slot::take(*this, copy);
+  } else {
+    Slot::take(*this, other);
+  }
+}
+
+Array& Array::operator=(const Array& other) {
+  if (this != &other) *this = Array(other);
+  return *this;
+}
+
+Array& Array::operator=(Array&& other) noexcept {
+  Slot::assign(*this, std::move(other));
+  return *this;
+}
+
+std::size_t Array::capacity() const noexcept { return Slot::capacity(*this); }
+
+void Array::grow(std::size_t n) { Slot::grow(*this, n); }
+
+void Array::reserve(std::size_t n) {
+  if (n > capacity()) grow(n);
+}
+
+Value* Array::append_slot() {
+  if (size_ == capacity()) grow(std::max<std::size_t>(4, 2 * std::size_t{size_}));
+  return data_ + size_++;
+}
+
+void Array::clear() noexcept {
+  for (std::uint32_t i = 0; i < size_; ++i) data_[i].destroy();
+  size_ = 0;
+}
+
+void Array::pop_back() noexcept {
+  data_[size_ - 1].destroy();
+  --size_;
+}
+
+void Array::resize(std::size_t n) {
+  while (size_ > n) pop_back();
+  reserve(n);
+  while (size_ < n) new (data_ + size_++) Value();
+}
+
+Array::iterator Array::insert(const_iterator at, Value value) {
+  const auto index = static_cast<std::size_t>(at - data_);
+  Value moved(std::move(value));
+  if (size_ == capacity()) grow(std::max<std::size_t>(4, 2 * std::size_t{size_}));
+  std::memmove(static_cast<void*>(data_ + index + 1), static_cast<const void*>(data_ + index),
+               (size_ - index) * sizeof(Value));
+  Slot::relocate(data_ + index, &moved);
+  Slot::forget(moved);
+  ++size_;
+  return data_ + index;
+}
+
+Array::iterator Array::erase(const_iterator at) noexcept {
+  const auto index = static_cast<std::size_t>(at - data_);
+  data_[index].destroy();
+  std::memmove(static_cast<void*>(data_ + index), static_cast<const void*>(data_ + index + 1),
+               (size_ - index - 1) * sizeof(Value));
+  --size_;
+  return data_ + index;
+}
+
+namespace {
+
+// Nodes of an untouched parsed tree all live in its arena: it goes at once.
+inline bool holds_own_nodes(std::uint8_t flags) noexcept {
+  return (flags & (detail::kOwner | detail::kTouched)) != detail::kOwner;
+}
+
+}  // namespace
+
+void Array::release() noexcept {
+  if (holds_own_nodes(flags_)) {
+    for (std::uint32_t i = 0; i < size_; ++i) data_[i].destroy();
+  }
+  if (!(flags_ & detail::kInArena)) detail::block_free(data_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+bool operator==(const Array& a, const Array& b) noexcept {
+  if (a.size_ != b.size_) return false;
+  for (std::uint32_t i = 0; i < a.size_; ++i) {
+    if (!(a.data_[i] == b.data_[i])) return false;
+  }
+  return true;
+}
+
+// ---- Object -----------------------------------------------------------------
+
+Object::Object(const Object& other) : Object() {
+  Object copy;
+  copy.grow(other.size_);
+  for (const Member& m : other) {
+    new (copy.data_ + copy.size_) Member(m);
+    ++copy.size_;
+  }
+  Slot::take(*this, copy);
+}
+
+Object::Object(Object&& other) noexcept : Object() {
+  if (other.flags_ & detail::kBorrowed) {
+    Object copy(other);
+    Slot::take(*this, copy);
+  } else {
+    Slot::take(*this, other);
+  }
+}
+
+Object& Object::operator=(const Object& other) {
+  if (this != &other) *this = Object(other);
+  return *this;
+}
+
+Object& Object::operator=(Object&& other) noexcept {
+  Slot::assign(*this, std::move(other));
+  return *this;
+}
+
+std::size_t Object::capacity() const noexcept { return Slot::capacity(*this); }
+
+void Object::grow(std::size_t n) { Slot::grow(*this, n); }
+
+void Object::reserve(std::size_t n) {
+  if (n > capacity()) grow(n);
+}
 
 Object Object::from_members(std::vector<Member>&& members) {
-  // Already sorted without repeats is the common case (printed by us): keep the storage.
-  if (is_strictly_sorted(members.data(), members.data() + members.size())) {
-    Object object;
-    object.members_ = std::move(members);
-    return object;
-  }
   return from_members(members.data(), members.data() + members.size());
 }
 
 Object Object::from_members(Member* first, Member* last) {
   Object object;
   const auto n = static_cast<std::size_t>(last - first);
-  object.members_.reserve(n);
+  if (n == 0) return object;
   if (is_strictly_sorted(first, last)) {
-    for (Member* m = first; m != last; ++m) object.members_.push_back(std::move(*m));
+    object.grow(n);
+    for (Member* m = first; m != last; ++m) {
+      new (object.data_ + object.size_) Member(std::move(*m));
+      ++object.size_;
+    }
     return object;
   }
   // Sort small (key, position) pairs rather than the members, then move each member once.
-  struct Slot {            // trivial, so the inline buffer costs nothing to set up
-    std::uint64_t prefix;  // first 8 key bytes, big-endian, zero-padded
-    const char* data;
-    std::size_t size;
+  struct Order {
+    std::uint64_t prefix;
+    std::string_view key;
     std::size_t index;
-    std::string_view key() const noexcept { return {data, size}; }
   };
-  // Differing prefixes order the keys; equal ones may still hide a difference (or a padding zero).
-  auto less = [](const Slot& a, const Slot& b) noexcept {
+  std::vector<Order> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = {key_prefix(first[i].key), first[i].key, i};
+  // Equal keys keep their text order, so that the last of a run is the later one.
+  std::stable_sort(order.begin(), order.end(), [](const Order& a, const Order& b) noexcept {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return a.key() < b.key();
-  };
-  constexpr std::size_t kInline = 32;
-  Slot inline_slots[kInline];
-  std::vector<Slot> heap_slots;
-  Slot* slots = inline_slots;
-  if (n > kInline) {
-    heap_slots.resize(n);
-    slots = heap_slots.data();
-  }
+    return a.key < b.key;
+  });
+  std::size_t unique = 0;
+  for (std::size_t i = 0; i < n; ++i) unique += i + 1 == n || order[i + 1].key != order[i].key;
+  object.grow(unique);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string& key = first[i].key;
-    unsigned char bytes[8] = {};
-    std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), 8));
-    std::uint64_t prefix = 0;
-    for (unsigned char b : bytes) prefix = (prefix << 8) | b;
-    slots[i] = {prefix, key.data(), key.size(), i};
-  }
-  if (n <= kInline) {
-    // Stable insertion sort: equal keys keep their text order.
-    for (std::size_t i = 1; i < n; ++i) {
-      if (!less(slots[i], slots[i - 1])) continue;
-      Slot moving = slots[i];
-      std::size_t j = i;
-      for (; j > 0 && less(moving, slots[j - 1]); --j) slots[j] = slots[j - 1];
-      slots[j] = moving;
-    }
-  } else {
-    std::stable_sort(slots, slots + n, less);
-  }
-  // Of each run of equal keys keep the last (the later one in the text).
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + 1 < n && slots[i + 1].key() == slots[i].key()) continue;
-    object.members_.push_back(std::move(first[slots[i].index]));
+    if (i + 1 < n && order[i + 1].key == order[i].key) continue;
+    new (object.data_ + object.size_) Member(std::move(first[order[i].index]));
+    ++object.size_;
   }
   return object;
 }
 
-std::size_t Object::size() const noexcept { return members_.size(); }
-bool Object::empty() const noexcept { return members_.empty(); }
-void Object::reserve(std::size_t n) { members_.reserve(n); }
+std::size_t Object::lower_bound(std::string_view key) const noexcept {
+  std::size_t low = 0;
+  std::size_t high = size_;
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (key_less(data_[mid].key, key)) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low;
+}
 
 const Value* Object::find(std::string_view key) const noexcept {
-  auto it = lower_bound_key(members_.begin(), members_.end(), key);
-  if (it != members_.end() && it->key == key) return &it->value;
+  const std::size_t at = lower_bound(key);
+  if (at < size_ && data_[at].key == key) return &data_[at].value;
   return nullptr;
 }
 
 Value* Object::find(std::string_view key) noexcept {
-  auto it = lower_bound_key(members_.begin(), members_.end(), key);
-  if (it != members_.end() && it->key == key) return &it->value;
+  const std::size_t at = lower_bound(key);
+  if (at < size_ && data_[at].key == key) return &data_[at].value;
   return nullptr;
 }
 
-Value& Object::insert(std::string key, Value value) {
-  auto it = lower_bound_key(members_.begin(), members_.end(), key);
-  if (it != members_.end() && it->key == key) {
-    it->value = std::move(value);
-    return it->value;
+Member& Object::insert_at(std::size_t at, String&& key, Value&& value) {
+  Member member{std::move(key), std::move(value)};
+  if (size_ == capacity()) grow(std::max<std::size_t>(4, 2 * std::size_t{size_}));
+  std::memmove(static_cast<void*>(data_ + at + 1), static_cast<const void*>(data_ + at), (size_ - at) * sizeof(Member));
+  Slot::relocate(data_ + at, &member);
+  Slot::forget(member.key);
+  Slot::forget(member.value);
+  ++size_;
+  return data_[at];
+}
+
+Value& Object::insert(String key, Value value) {
+  const std::size_t at = lower_bound(key);
+  if (at < size_ && data_[at].key == key.view()) {
+    data_[at].value = std::move(value);
+    return data_[at].value;
   }
-  it = members_.insert(it, Member{std::move(key), std::move(value)});
-  return it->value;
+  return insert_at(at, std::move(key), std::move(value)).value;
 }
 
 Value& Object::operator[](std::string_view key) {
-  auto it = lower_bound_key(members_.begin(), members_.end(), key);
-  if (it != members_.end() && it->key == key) return it->value;
-  it = members_.insert(it, Member{std::string(key), Value()});
-  return it->value;
+  const std::size_t at = lower_bound(key);
+  if (at < size_ && data_[at].key == key) return data_[at].value;
+  return insert_at(at, String(key), Value()).value;
 }
 
 bool Object::erase(std::string_view key) {
-  auto it = lower_bound_key(members_.begin(), members_.end(), key);
-  if (it == members_.end() || it->key != key) return false;
-  members_.erase(it);
+  const std::size_t at = lower_bound(key);
+  if (at == size_ || data_[at].key != key) return false;
+  data_[at].~Member();
+  std::memmove(static_cast<void*>(data_ + at), static_cast<const void*>(data_ + at + 1),
+               (size_ - at - 1) * sizeof(Member));
+  --size_;
   return true;
 }
 
-Object::iterator Object::begin() noexcept { return members_.begin(); }
-Object::iterator Object::end() noexcept { return members_.end(); }
-Object::const_iterator Object::begin() const noexcept { return members_.begin(); }
-Object::const_iterator Object::end() const noexcept { return members_.end(); }
+void Object::release() noexcept {
+  if (holds_own_nodes(flags_)) {
+    for (std::uint32_t i = 0; i < size_; ++i) data_[i].~Member();
+  }
+  if (!(flags_ & detail::kInArena)) detail::block_free(data_);
+  data_ = nullptr;
+  size_ = 0;
+}
 
-bool operator==(const Object& a, const Object& b) { return a.members_ == b.members_; }
+bool operator==(const Object& a, const Object& b) noexcept {
+  if (a.size_ != b.size_) return false;
+  for (std::uint32_t i = 0; i < a.size_; ++i) {
+    if (!(a.data_[i] == b.data_[i])) return false;
+  }
+  return true;
+}
 
 // ---- Value ----------------------------------------------------------------
 
 Value::Value(double d) noexcept {
   if (std::isfinite(d)) {
-    kind_ = Kind::F64;
-    f64_ = d;
+    scalar_.kind = detail::kF64;
+    scalar_.flags = 0;
+    scalar_.f64 = d;
   } else {
-    kind_ = Kind::Null;
-    u64_ = 0;
+    set_scalar(detail::kNull, 0);
   }
 }
 
-void Value::construct_from(const Value& other) {
-  kind_ = other.kind_;
-  switch (other.kind_) {
-    case Kind::String:
-      new (&string_) std::string(other.string_);
+void Value::copy_from(const Value& other) {
+  switch (other.head_.kind) {
+    case detail::kString:
+      new (&string_) json::String(other.string_);
       break;
-    case Kind::Array:
+    case detail::kArray:
       new (&array_) Array(other.array_);
       break;
-    case Kind::Object:
+    case detail::kObject:
       new (&object_) json::Object(other.object_);
       break;
     default:
-      u64_ = other.u64_;
+      std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Value));
       break;
   }
 }
 
-Value::Value(const Value& other) { construct_from(other); }
+Value::Value(const Value& other) { copy_from(other); }
 
 Value& Value::operator=(const Value& other) {
   if (this != &other) {
     Value copy(other);
     destroy();
-    construct_from(std::move(copy));
+    Slot::relocate(this, &copy);
+    Slot::forget(copy);
   }
   return *this;
 }
 
+void Value::release() noexcept {
+  switch (head_.kind) {
+    case detail::kString:
+      string_.release();
+      break;
+    case detail::kArray:
+      if (array_.data_) array_.release();
+      break;
+    case detail::kObject:
+      if (object_.data_) object_.release();
+      break;
+    default:
+      break;
+  }
+}
+
 double Value::as_number() const noexcept {
-  switch (kind_) {
-    case Kind::U64:
-      return static_cast<double>(u64_);
-    case Kind::I64:
-      return static_cast<double>(i64_);
-    case Kind::F64:
-      return f64_;
+  switch (head_.kind) {
+    case detail::kU64:
+      return static_cast<double>(scalar_.u64);
+    case detail::kI64:
+      return static_cast<double>(scalar_.i64);
+    case detail::kF64:
+      return scalar_.f64;
     default:
       return 0;
   }
@@ -206,24 +508,22 @@ double Value::as_number() const noexcept {
 
 const Value* Value::find(std::string_view key) const noexcept { return is_object() ? object_.find(key) : nullptr; }
 
-bool operator==(const Value& a, const Value& b) {
-  if (a.kind_ != b.kind_) return false;
-  switch (a.kind_) {
-    case Value::Kind::Null:
+bool operator==(const Value& a, const Value& b) noexcept {
+  if (a.head_.kind != b.head_.kind) return false;
+  switch (a.head_.kind) {
+    case detail::kNull:
       return true;
-    case Value::Kind::Bool:
-      return a.bool_ == b.bool_;
-    case Value::Kind::U64:
-      return a.u64_ == b.u64_;
-    case Value::Kind::I64:
-      return a.i64_ == b.i64_;
-    case Value::Kind::F64:
-      return a.f64_ == b.f64_;
-    case Value::Kind::String:
+    case detail::kBool:
+    case detail::kU64:
+    case detail::kI64:
+      return a.scalar_.u64 == b.scalar_.u64;
+    case detail::kF64:
+      return a.scalar_.f64 == b.scalar_.f64;
+    case detail::kString:
       return a.string_ == b.string_;
-    case Value::Kind::Array:
+    case detail::kArray:
       return a.array_ == b.array_;
-    case Value::Kind::Object:
+    case detail::kObject:
       return a.object_ == b.object_;
   }
   return false;

@@ -25,7 +25,7 @@ json::Value load_cases() {
 
 std::string member(const json::Object& row, std::string_view key) {
   const auto* value = row.find(key);
-  return value && value->is_string() ? value->as_string() : "<missing " + std::string(key) + ">";
+  return value && value->is_string() ? std::string(value->as_string()) : "<missing " + std::string(key) + ">";
 }
 
 // Every input of the table parses as Node's URL parses it, getter by getter,

@@ -16,6 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,53 @@
 #include "lumivale/json/value.hpp"
 
 namespace lumivale::json {
+
+namespace detail {
+
+// Nodes gathered while their array or object is read, moved by their bytes (see
+// `Slot`): they may belong to the tree being built.
+template <class T>
+class Staging {
+ public:
+  Staging() = default;
+  Staging(const Staging&) = delete;
+  Staging& operator=(const Staging&) = delete;
+  ~Staging() {
+    shrink(0);
+    std::free(data_);
+  }
+
+  std::size_t size() const noexcept { return size_; }
+  T* data() noexcept { return data_; }
+  T& operator[](std::size_t i) noexcept { return data_[i]; }
+  T& back() noexcept { return data_[size_ - 1]; }
+  /// A new last slot, null-initialised.
+  T* push() {
+    if (size_ == capacity_) grow();
+    return new (data_ + size_++) T();
+  }
+  /// Drops the slots from `n` on, destroying what they hold.
+  void shrink(std::size_t n) noexcept {
+    while (size_ > n) data_[--size_].~T();
+  }
+  /// Drops the slots from `n` on, whose bytes went elsewhere.
+  void forget_from(std::size_t n) noexcept { size_ = n; }
+
+ private:
+  void grow() {
+    const std::size_t capacity = capacity_ ? 2 * capacity_ : 64;
+    void* data = std::realloc(static_cast<void*>(data_), capacity * sizeof(T));
+    if (!data) throw std::bad_alloc();
+    data_ = static_cast<T*>(data);
+    capacity_ = capacity;
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace detail
 
 struct Position {
   std::uint32_t line = 1;
@@ -40,6 +89,7 @@ class TextReader {
   explicit TextReader(std::string_view text, int depth_budget = kDepthBudget) noexcept;
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
+  ~TextReader();
 
   // ---- Cursor
   std::string_view text() const noexcept { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
@@ -106,10 +156,17 @@ class TextReader {
   bool skip_string();
   bool parse_literal(const char* rest, std::size_t length);
   bool parse_number(Number& out, Precision precision);
+  bool parse_short_number(Number& out, Precision precision);
   bool skip_number();
   bool parse_value(Value& out);
+  bool parse_leaf(Value& out, int c);
+  bool parse_array(Value& out);
+  bool parse_object(Value& out);
   bool parse_long_array(Value& out, std::size_t base);
   bool parse_long_object(Value& out, std::size_t base, std::string_view key);
+  void build_string(String& out, std::string_view s);
+  void build_object(Value& out, std::size_t base);
+  void adopt_tree(Value& root);
   bool parse_content(Content& out);
   bool skip_value();
   std::size_t count_rest(char close);
@@ -121,9 +178,11 @@ class TextReader {
   int remaining_depth_;
   Error error_;
   std::string scratch_;
+  // Where the nodes of the tree being read live; handed to its root at the end.
+  detail::Arena* arena_ = nullptr;
   // Elements and members of the short arrays and objects being read, all levels.
-  std::vector<Value> value_stack_;
-  std::vector<Member> member_stack_;
+  detail::Staging<Value> value_stack_;
+  detail::Staging<Member> member_stack_;
   std::vector<char> skip_stack_;
 };
 
