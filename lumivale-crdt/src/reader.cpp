@@ -79,7 +79,7 @@ std::string followed_separator(const core::TemplateBinding& binding, std::string
   for (const core::Override& entry : binding.overrides) {
     const auto* prop = std::get_if<core::PropOverride>(&entry);
     if (prop == nullptr || prop->key != template_key || prop->prop != "decimal_separator") continue;
-    if (const std::string* text = prop->value.if_string()) return *text;
+    if (const auto* text = prop->value.if_string()) return text->str();
   }
   return binding.chart_labels.decimal_separator;
 }

@@ -45,7 +45,7 @@ std::string effective_separator(const core::TemplateBinding& binding, std::strin
   for (const core::Override& entry : binding.overrides) {
     const auto* prop = std::get_if<core::PropOverride>(&entry);
     if (prop == nullptr || prop->key != key || prop->prop != separator_prop) continue;
-    if (const std::string* text = prop->value.if_string()) separator = *text;
+    if (const auto* text = prop->value.if_string()) separator = text->str();
   }
   return separator ? *separator : binding.chart_labels.decimal_separator;
 }
