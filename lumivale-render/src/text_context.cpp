@@ -17,39 +17,44 @@ struct BuiltinFace {
   text::FontOverrides overrides;
 };
 
-// The built-in families come from Debian's packages. Sora's static faces take
-// their weights from their names: the package's OS/2 weight classes are wrong.
+struct BuiltinFile {
+  std::string path;
+  text::FontOverrides overrides;
+};
+
+// The built-in families come from Debian's packages, read once per process; a
+// family with a missing file is left out. Sora's static faces take their
+// weights from their names: the package's OS/2 weight classes are wrong.
 const std::vector<BuiltinFace>& builtin_faces() {
   static const std::vector<BuiltinFace> faces = [] {
     const std::string sora = "/usr/share/fonts/opentype/sora/Sora-";
     const std::string jetbrains = "/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-";
-    const std::vector<std::pair<std::string, text::FontOverrides>> files = {
-        {sora + "Thin.otf", {.family = "Sora", .weight = 100.0f}},
-        {sora + "ExtraLight.otf", {.family = "Sora", .weight = 200.0f}},
-        {sora + "Light.otf", {.family = "Sora", .weight = 300.0f}},
-        {sora + "Regular.otf", {.family = "Sora", .weight = 400.0f}},
-        {sora + "SemiBold.otf", {.family = "Sora", .weight = 600.0f}},
-        {sora + "Bold.otf", {.family = "Sora", .weight = 700.0f}},
-        {sora + "ExtraBold.otf", {.family = "Sora", .weight = 800.0f}},
-        {"/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf", {}},
-        {jetbrains + "Thin.ttf", {}},
-        {jetbrains + "ExtraLight.ttf", {}},
-        {jetbrains + "Light.ttf", {}},
-        {jetbrains + "Regular.ttf", {}},
-        {jetbrains + "Medium.ttf", {}},
-        {jetbrains + "SemiBold.ttf", {}},
-        {jetbrains + "Bold.ttf", {}},
-        {jetbrains + "ExtraBold.ttf", {}},
-    };
+    std::vector<BuiltinFile> sora_files;
+    for (auto [name, weight] : {std::pair{"Thin", 100.0f}, {"ExtraLight", 200.0f}, {"Light", 300.0f},
+                                {"Regular", 400.0f}, {"SemiBold", 600.0f}, {"Bold", 700.0f}, {"ExtraBold", 800.0f}}) {
+      sora_files.push_back({sora + name + ".otf", {.family = "Sora", .weight = weight}});
+    }
+    std::vector<BuiltinFile> jetbrains_files;
+    for (const char* name : {"Thin", "ExtraLight", "Light", "Regular", "Medium", "SemiBold", "Bold", "ExtraBold"}) {
+      jetbrains_files.push_back({jetbrains + name + ".ttf", {}});
+    }
+    const std::vector<std::vector<BuiltinFile>> families = {
+        std::move(sora_files), {{"/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf", {}}},
+        std::move(jetbrains_files)};
     std::vector<BuiltinFace> read;
-    for (const auto& [path, overrides] : files) {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) {
-        std::fprintf(stderr, "lumivale: warning: built-in font file missing: %s\n", path.c_str());
-        continue;
+    for (const auto& family : families) {
+      std::vector<BuiltinFace> family_faces;
+      for (const auto& [path, overrides] : family) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+          std::fprintf(stderr, "lumivale: warning: built-in font file missing: %s\n", path.c_str());
+          family_faces.clear();
+          break;
+        }
+        std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        family_faces.push_back({blob::Blob::from_bytes(std::move(bytes)), overrides});
       }
-      std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      read.push_back({blob::Blob::from_bytes(std::move(bytes)), overrides});
+      read.insert(read.end(), family_faces.begin(), family_faces.end());
     }
     return read;
   }();
