@@ -137,8 +137,8 @@ void register_repaired_family(text::FontCollection& fonts, const RepairedFamily&
   for (const auto& name : family.names) {
     if (excluded.contains(base::ascii_lowercase(name))) continue;
     for (const auto& face : family.faces) {
-      fonts.register_font_data(face.data.blob, {.family = name, .style = face.style, .width = face.width,
-                                                .weight = face.weight});
+      fonts.register_font_data(face.data.blob,
+                               {.family = name, .style = face.style, .width = face.width, .weight = face.weight});
     }
   }
 }

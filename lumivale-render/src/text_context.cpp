@@ -30,8 +30,13 @@ const std::vector<BuiltinFace>& builtin_faces() {
     const std::string sora = "/usr/share/fonts/opentype/sora/Sora-";
     const std::string jetbrains = "/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-";
     std::vector<BuiltinFile> sora_files;
-    for (auto [name, weight] : {std::pair{"Thin", 100.0f}, {"ExtraLight", 200.0f}, {"Light", 300.0f},
-                                {"Regular", 400.0f}, {"SemiBold", 600.0f}, {"Bold", 700.0f}, {"ExtraBold", 800.0f}}) {
+    for (auto [name, weight] : {std::pair{"Thin", 100.0f},
+                                {"ExtraLight", 200.0f},
+                                {"Light", 300.0f},
+                                {"Regular", 400.0f},
+                                {"SemiBold", 600.0f},
+                                {"Bold", 700.0f},
+                                {"ExtraBold", 800.0f}}) {
       sora_files.push_back({sora + name + ".otf", {.family = "Sora", .weight = weight}});
     }
     std::vector<BuiltinFile> jetbrains_files;
@@ -39,7 +44,8 @@ const std::vector<BuiltinFace>& builtin_faces() {
       jetbrains_files.push_back({jetbrains + name + ".ttf", {}});
     }
     const std::vector<std::vector<BuiltinFile>> families = {
-        std::move(sora_files), {{"/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf", {}}},
+        std::move(sora_files),
+        {{"/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf", {}}},
         std::move(jetbrains_files)};
     std::vector<BuiltinFace> read;
     for (const auto& family : families) {
@@ -81,7 +87,8 @@ void load_text_fonts(TextContext& context, const core::AssetMap& assets) {
   auto& fonts = context.fonts;
   fonts.remove_registered();
   std::set<std::string, std::less<>> names;
-  for (const auto& face : builtin_faces()) remember_names(fonts, fonts.register_font_data(face.data, face.overrides), names);
+  for (const auto& face : builtin_faces())
+    remember_names(fonts, fonts.register_font_data(face.data, face.overrides), names);
   std::vector<text::FamilyId> deck;
   for (const auto& [path, bytes] : assets) {
     if (!text::is_deck_font_asset(path)) continue;

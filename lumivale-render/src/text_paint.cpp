@@ -42,7 +42,8 @@ void paint_run(const text::Layout& layout, const text::GlyphRun& run, std::optio
   painter.draw_glyph_run(GlyphRunDraw{paint.skew, font, run.coords, glyphs, transform, texts, run.size, paint.color});
   if (!paint.decorate || run.style >= layout.styles().size()) return;
   const auto& underline = layout.styles()[run.style].underline;
-  if (underline.shown) painter.fill_rounded_rect(underline_rect(run, underline, transform), transform, paint.color, 0.0);
+  if (underline.shown)
+    painter.fill_rounded_rect(underline_rect(run, underline, transform), transform, paint.color, 0.0);
 }
 
 }  // namespace
@@ -68,8 +69,8 @@ void paint_text_layout(const text::Layout& layout, std::optional<std::string_vie
                        const core::Transform& transform, core::Color color, Painter& painter) {
   for (std::size_t line = 0; line < layout.lines().size(); ++line) {
     for (const auto& run : layout.glyph_runs(line)) {
-      paint_run(layout, run, text, transform, run_glyphs(run, 0, 0), {synthetic_skew(run.synthetic_oblique), color, true},
-                painter);
+      paint_run(layout, run, text, transform, run_glyphs(run, 0, 0),
+                {synthetic_skew(run.synthetic_oblique), color, true}, painter);
     }
   }
 }

@@ -16,11 +16,16 @@ constexpr float unlimited = std::numeric_limits<float>::max();
 
 float weight_value(core::FontWeight weight) {
   switch (weight) {
-    case core::FontWeight::Light: return 300.0f;
-    case core::FontWeight::Regular: return 400.0f;
-    case core::FontWeight::Medium: return 500.0f;
-    case core::FontWeight::Semibold: return 600.0f;
-    case core::FontWeight::Bold: return 700.0f;
+    case core::FontWeight::Light:
+      return 300.0f;
+    case core::FontWeight::Regular:
+      return 400.0f;
+    case core::FontWeight::Medium:
+      return 500.0f;
+    case core::FontWeight::Semibold:
+      return 600.0f;
+    case core::FontWeight::Bold:
+      return 700.0f;
   }
   return 400.0f;
 }
@@ -30,17 +35,23 @@ text::Brush brush(core::Color color) { return {color.r, color.g, color.b, color.
 text::Alignment alignment(const core::TextElement& element) {
   if (element.justify) return text::Alignment::Justify;
   switch (element.align) {
-    case core::TextAlign::Center: return text::Alignment::Center;
-    case core::TextAlign::Right: return text::Alignment::Right;
-    default: return text::Alignment::Left;
+    case core::TextAlign::Center:
+      return text::Alignment::Center;
+    case core::TextAlign::Right:
+      return text::Alignment::Right;
+    default:
+      return text::Alignment::Left;
   }
 }
 
 text::LineHeight line_height_style(LineHeightChoice choice) {
   switch (choice.kind) {
-    case LineHeightKind::Points: return {text::LineHeight::Kind::Absolute, choice.value};
-    case LineHeightKind::FontSize: return {text::LineHeight::Kind::FontSizeRelative, choice.value};
-    default: return {text::LineHeight::Kind::MetricsRelative, choice.value};
+    case LineHeightKind::Points:
+      return {text::LineHeight::Kind::Absolute, choice.value};
+    case LineHeightKind::FontSize:
+      return {text::LineHeight::Kind::FontSizeRelative, choice.value};
+    default:
+      return {text::LineHeight::Kind::MetricsRelative, choice.value};
   }
 }
 
@@ -122,16 +133,17 @@ std::vector<ParagraphLayout> layout_paragraph_ranges(const core::TextElement& el
                                                      std::span<const ParagraphRange> ranges, TextContext& context) {
   std::vector<ParagraphLayout> paragraphs;
   for (const auto& range : ranges) {
-    ParagraphLayout paragraph{build_text_range_layout(element, text, range.start, range.end, range.line_height, context),
-                              range.start, range.end, 0};
+    ParagraphLayout paragraph{
+        build_text_range_layout(element, text, range.start, range.end, range.line_height, context), range.start,
+        range.end, 0};
     paragraph.visible_lines = paragraph.layout.lines().size();
     paragraphs.push_back(std::move(paragraph));
   }
   return paragraphs;
 }
 
-float break_and_align_paragraphs(std::span<ParagraphLayout> paragraphs, float width, BreakMode mode,
-                                 float line_width, text::Alignment align) {
+float break_and_align_paragraphs(std::span<ParagraphLayout> paragraphs, float width, BreakMode mode, float line_width,
+                                 text::Alignment align) {
   float widest = 0.0f;
   for (auto& paragraph : paragraphs) {
     auto& layout = paragraph.layout;
@@ -193,8 +205,8 @@ TextLayout layout_text_element(const core::TextElement& element, double width, T
       visible = visible > 0 ? visible - 1 : 0;
     }
     if (trailing_empty && effective.back() != effective[effective.size() - 2]) {
-      auto trailing = build_text_range_layout(element, text, pieces[count - 1].start, text.size(), effective.back(),
-                                              context);
+      auto trailing =
+          build_text_range_layout(element, text, pieces[count - 1].start, text.size(), effective.back(), context);
       trailing.break_lines(width > 0.0 ? static_cast<float>(width) : 0.0f);
       if (!trailing.lines().empty()) {
         out.trailing_override = true;

@@ -57,7 +57,7 @@ TEST(TextContext, RegistersOnlyDeckFontAssets) {
     const char* path;
     bool registers;
   } cases[] = {
-      {"assets/fonts/Brand.TTF", true},   {"assets/fonts/x.OtF", true},    {"assets/Fonts/brand.ttf", false},
+      {"assets/fonts/Brand.TTF", true},    {"assets/fonts/x.OtF", true},  {"assets/Fonts/brand.ttf", false},
       {"assets/fonts/brand.woff2", false}, {"assets/fonts/brand", false},
   };
   auto& context = shared_context();
@@ -122,9 +122,8 @@ TEST(TextContext, SystemFamilyIsRepairedOncePerProcess) {
   auto& context = shared_context();
   const auto& repairs = system_font_style_repairs(context.fonts);
   EXPECT_EQ(&repairs, context.system_repairs);
-  auto fixture = std::ranges::find_if(repairs, [](const RepairedFamily& f) {
-    return std::ranges::find(f.names, "Fixture Slant") != f.names.end();
-  });
+  auto fixture = std::ranges::find_if(
+      repairs, [](const RepairedFamily& f) { return std::ranges::find(f.names, "Fixture Slant") != f.names.end(); });
   ASSERT_NE(fixture, repairs.end());
   auto family = context.fonts.family_by_name("Fixture Slant");
   ASSERT_TRUE(family && family->registered);
@@ -132,8 +131,9 @@ TEST(TextContext, SystemFamilyIsRepairedOncePerProcess) {
 }
 
 TEST(FontStyles, RepairedFamilySkipsExcludedNamesInAnyCase) {
-  const RepairedFamily repaired{{"FIXTURE slant"}, {{text::FontData{file_blob(fixtures + "slant-italic.ttf"), 0},
-                                                      text::FontStyle::Italic, 1.0f, 400.0f}}};
+  const RepairedFamily repaired{
+      {"FIXTURE slant"},
+      {{text::FontData{file_blob(fixtures + "slant-italic.ttf"), 0}, text::FontStyle::Italic, 1.0f, 400.0f}}};
   const struct {
     std::set<std::string, std::less<>> excluded;
     bool registers;
@@ -151,7 +151,9 @@ TEST(FontStyles, RepairMarksOnlyAMinorityOfEqualUprightFaces) {
     std::vector<std::string> files;
     std::optional<std::vector<text::FontStyle>> styles;  // nothing: unchanged
   } cases[] = {
-      {"pair", {"slant-regular.ttf", "slant-italic.ttf"}, std::vector{text::FontStyle::Normal, text::FontStyle::Italic}},
+      {"pair",
+       {"slant-regular.ttf", "slant-italic.ttf"},
+       std::vector{text::FontStyle::Normal, text::FontStyle::Italic}},
       {"italic only", {"slant-italic.ttf", "slant-italic.ttf"}, std::nullopt},
       {"single", {"slant-italic.ttf"}, std::nullopt},
   };
@@ -211,7 +213,10 @@ TEST(TextContext, ResolvesFamilyNames) {
     const char* name;
     std::optional<std::string> family;
   } cases[] = {
-      {"Sans-Serif", "DejaVu Sans"}, {"Inter", "Inter"}, {"inter", "Inter"}, {"No Such Family", std::nullopt},
+      {"Sans-Serif", "DejaVu Sans"},
+      {"Inter", "Inter"},
+      {"inter", "Inter"},
+      {"No Such Family", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(resolve_font_family(shared_context(), c.name), c.family) << c.name;

@@ -12,8 +12,8 @@
 namespace lumivale::render {
 namespace {
 
-using ::testing::HasSubstr;
 using testing::CallLogPainter;
+using ::testing::HasSubstr;
 
 TextContext& context() {
   static TextContext shared = new_text_context();
@@ -159,8 +159,8 @@ TEST(TextPaint, VisibleInkNeedsAColourAndAMark) {
     float opacity;
     bool ink;
   } cases[] = {
-      {" \t\n", 255, 1.0f, false}, {"A", 0, 1.0f, false},        {"A", 255, 0.0f, false},
-      {"\u2011", 255, 1.0f, true}, {"\u00a0\u3000", 255, 1.0f, false}, {"", 255, 1.0f, false},
+      {" \t\n", 255, 1.0f, false},        {"A", 0, 1.0f, false},  {"A", 255, 0.0f, false}, {"\u2011", 255, 1.0f, true},
+      {"\u00a0\u3000", 255, 1.0f, false}, {"", 255, 1.0f, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(text_has_visible_ink(c.opacity, c.text, {0, 0, 0, c.alpha}), c.ink) << c.text;

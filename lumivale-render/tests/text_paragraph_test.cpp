@@ -52,8 +52,7 @@ TEST(TextParagraph, LineFeedsWithoutSpacingShareOneLayout) {
 
 TEST(TextParagraph, ParagraphSpacingGivesEachParagraphItsLayout) {
   const auto plain = layout_text_element(element("A"), 100, context());
-  const auto laid =
-      layout_text_element(element("A\n\nB", {spaced(core::LineSpacing::points(30))}), 100, context());
+  const auto laid = layout_text_element(element("A\n\nB", {spaced(core::LineSpacing::points(30))}), 100, context());
   ASSERT_EQ(laid.paragraphs.size(), 3u);
   EXPECT_EQ(laid.paragraphs[0].visible_lines, 1u);
   EXPECT_FLOAT_EQ(first_line_height(laid), 30.0f);
@@ -64,9 +63,8 @@ TEST(TextParagraph, ParagraphSpacingGivesEachParagraphItsLayout) {
 
 TEST(TextParagraph, TrailingEmptyParagraphKeepsItsOwnSpacing) {
   const auto plain = layout_text_element(element("A"), 100, context());
-  const auto laid =
-      layout_text_element(element("A\n", {core::TextParagraph{}, spaced(core::LineSpacing::points(40))}), 100,
-                          context());
+  const auto laid = layout_text_element(element("A\n", {core::TextParagraph{}, spaced(core::LineSpacing::points(40))}),
+                                        100, context());
   EXPECT_TRUE(laid.trailing_override);
   EXPECT_FLOAT_EQ(laid.height, plain.height + 40.0f);
 }

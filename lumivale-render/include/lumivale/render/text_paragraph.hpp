@@ -88,8 +88,8 @@ enum class BreakMode : std::uint8_t {
 };
 
 // Breaks and aligns each layout; returns the widest line over all of them.
-float break_and_align_paragraphs(std::span<ParagraphLayout> paragraphs, float width, BreakMode mode,
-                                 float line_width, text::Alignment alignment);
+float break_and_align_paragraphs(std::span<ParagraphLayout> paragraphs, float width, BreakMode mode, float line_width,
+                                 text::Alignment alignment);
 
 std::pair<std::size_t, std::size_t> paragraph_text_range(const ParagraphLayout& paragraph);
 
