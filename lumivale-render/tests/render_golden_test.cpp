@@ -1,4 +1,4 @@
-// The shape sheet against committed PNGs. They prove stability, not fidelity:
+// The shape sheet and slide text against committed PNGs. They prove stability, not fidelity:
 // after a deliberate change, scripts/regenerate-render-goldens.sh writes them
 // again (LUMIVALE_REGENERATE_GOLDENS=1) and the new images are reviewed by eye.
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 
 #include "lumivale/render/gpu_renderer.hpp"
 #include "lumivale/render/scene_painter.hpp"
+#include "lumivale/render/text_paint.hpp"
+#include "lumivale/core/model/text_style.hpp"
 #include "render_test_support.hpp"
 
 namespace lumivale::render {
@@ -151,8 +153,23 @@ Difference compare(const std::vector<std::uint8_t>& a, const std::vector<std::ui
   return d;
 }
 
+// Compares the sheet with its golden, or writes the golden when regenerating.
+void check_golden(const Texture& sheet, const std::string& name) {
+  const std::string path = std::string(LUMIVALE_FIXTURES) + "/goldens/" + name + ".png";
+  if (std::getenv("LUMIVALE_REGENERATE_GOLDENS") != nullptr) {
+    ASSERT_TRUE(write_png(sheet, path)) << path;
+    return;
+  }
+  const std::optional<Texture> golden = read_png(path);
+  ASSERT_TRUE(golden) << path;
+  ASSERT_EQ(golden->width(), sheet.width());
+  ASSERT_EQ(golden->height(), sheet.height());
+  const Difference d = compare(sheet.read_rgba(), golden->read_rgba());
+  EXPECT_LE(d.off_fraction, 0.001) << path;
+  EXPECT_LE(d.mean, 0.5) << path;
+}
+
 TEST(RenderGolden, shape_sheet_at_scales_1_and_2) {
-  const bool regenerate = std::getenv("LUMIVALE_REGENERATE_GOLDENS") != nullptr;
   for (int scale : {1, 2}) {
     ImageStore store;
     image_store_insert_rgba(store, "checker.png", 4, 4, checker());
@@ -162,21 +179,35 @@ TEST(RenderGolden, shape_sheet_at_scales_1_and_2) {
     paint_shape_sheet(painter, store);
     const auto width = static_cast<std::uint32_t>(400 * scale);
     const auto height = static_cast<std::uint32_t>(300 * scale);
-    const Texture sheet = render_scene(scene, width, height, white);
-
-    const std::string path = std::string(LUMIVALE_FIXTURES) + "/goldens/shape_sheet_" + std::to_string(scale) + "x.png";
-    if (regenerate) {
-      ASSERT_TRUE(write_png(sheet, path)) << path;
-      continue;
-    }
-    const std::optional<Texture> golden = read_png(path);
-    ASSERT_TRUE(golden) << path;
-    ASSERT_EQ(golden->width(), width);
-    ASSERT_EQ(golden->height(), height);
-    const Difference d = compare(sheet.read_rgba(), golden->read_rgba());
-    EXPECT_LE(d.off_fraction, 0.001) << path;
-    EXPECT_LE(d.mean, 0.5) << path;
+    check_golden(render_scene(scene, width, height, white), "shape_sheet_" + std::to_string(scale) + "x");
   }
+}
+
+// Text elements turned by 10 degrees: DejaVu Sans with a synthesised italic
+// run and an underlined run, Inter with a bold run.
+TEST(RenderGolden, text_elements) {
+  TextContext context = new_text_context();
+  core::TextElement sans;
+  sans.font_family = "DejaVu Sans";
+  sans.font_size = 24;
+  sans.color = ink;
+  sans.runs = {{.text = "Slides "}, {.text = "lean", .italic = true, .color = coral},
+               {.text = " and "}, {.text = "underline", .underline = true}};
+  core::TextElement inter = sans;
+  inter.font_family = "Inter";
+  inter.runs = {{.text = "Inter "}, {.text = "Bold", .weight = core::FontWeight::Bold, .color = teal},
+                {.text = " wraps in its box"}};
+
+  ImageStore store;
+  VectorScene scene;
+  ScenePainter painter = new_painter_with_scale(scene, store, 1);
+  const std::pair<const core::TextElement*, core::Transform> elements[] = {
+      {&sans, box(20, 40, 360, 60, 10)}, {&inter, box(40, 120, 200, 80, 10)}};
+  for (const auto& [element, transform] : elements) {
+    const auto laid = layout_text_element(*element, transform.w, context);
+    paint_text_element(laid.paragraphs, core::text_plain_text(*element), transform, 1.0f, painter);
+  }
+  check_golden(render_scene(scene, 400, 220, white), "text_elements");
 }
 
 }  // namespace
