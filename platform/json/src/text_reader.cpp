@@ -680,13 +680,6 @@ inline std::uint64_t key_prefix(const String& key) noexcept {
   return __builtin_bswap64(bytes);
 }
 
-inline bool key_before(const String& a, const String& b) noexcept {
-  const std::uint64_t pa = key_prefix(a);
-  const std::uint64_t pb = key_prefix(b);
-  if (pa != pb) return pa < pb;
-  return a.view() < b.view();
-}
-
 }  // namespace
 
 TextReader::~TextReader() {
