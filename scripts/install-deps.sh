@@ -20,13 +20,14 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libstb-dev pngcheck python3-pil
   # Built-in families and the fonts tests see; fonttools makes the fixture fonts.
   fonts-inter fonts-inter-variable fonts-sora fonts-jetbrains-mono
-  fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji python3-fonttools
+  fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji
+  # python3-munkres satisfies fonttools without scipy, whose pythran wants the
+  # Boost 1.74 headers that libboost1.81-dev replaces.
+  python3-munkres python3-fonttools
   # libFuzzer targets: clang 16 implements what libstdc++'s <expected> needs.
   clang-16 libclang-rt-16-dev
-  # The sync link's WebSocket: Boost.Beast over Asio. It replaces the default
-  # Boost 1.74 headers; python3-munkres keeps python3-fonttools installed
-  # without scipy, whose pythran wants those headers.
-  libboost1.81-dev python3-munkres
+  # The sync link's WebSocket: Boost.Beast over Asio.
+  libboost1.81-dev
   # Benchmark-only comparison parsers.
   nlohmann-json3-dev rapidjson-dev libsimdjson-dev
 )
