@@ -23,6 +23,12 @@ std::expected<SharedDocument, ydoc::Error> SharedDocument::scratch_copy(ydoc::Do
   return copy;
 }
 
+SharedDocument SharedDocument::empty_scratch(ydoc::DocOptions options) const {
+  SharedDocument copy(std::move(options));
+  copy.fallback_ = fallback_;
+  return copy;
+}
+
 std::expected<ydoc::MapRef, ydoc::Error> root_map(SharedDocument& document, std::string_view name) {
   return document.doc().root_map(name);
 }

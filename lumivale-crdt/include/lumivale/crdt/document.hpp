@@ -68,6 +68,8 @@ class SharedDocument {
   // A separate document holding this one's whole state, for rehearsals and
   // previews; it reads the same fallback deck id as this one.
   std::expected<SharedDocument, ydoc::Error> scratch_copy(ydoc::DocOptions options = {});
+  // An empty document reading the same fallback deck id, for a state the caller applies itself.
+  SharedDocument empty_scratch(ydoc::DocOptions options = {}) const;
 
  private:
   ydoc::Doc doc_;
