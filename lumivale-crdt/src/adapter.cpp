@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
@@ -632,16 +630,6 @@ void Applier::operator()(const core::cmd::SetTheme& c) {
   for (const auto& [id, elements] : rebuilt) replace_slide_elements(txn_, roots_.slides, id, elements, hook_);
 }
 
-ydoc::WriteTxn open_local(SharedDocument& document) {
-  auto txn = document.doc().write(ydoc::Origin(origins::local));
-  if (!txn) {
-    // Only a transaction the caller left open refuses this one.
-    std::fprintf(stderr, "shared document write refused: %s\n", txn.error().display().c_str());
-    std::abort();
-  }
-  return std::move(*txn);
-}
-
 }  // namespace
 
 std::string NonFiniteNumber::display() const { return "command holds a number that is not finite: " + place; }
@@ -652,7 +640,7 @@ std::expected<void, NonFiniteNumber> apply_command_to_document(SharedDocument& d
                                                                core::ElementHook& hook) {
   if (std::optional<NonFiniteNumber> refused = check(command)) return std::unexpected(std::move(*refused));
   auto roots = document_roots(document);
-  ydoc::WriteTxn txn = open_local(document);
+  ydoc::WriteTxn txn = open_local_write(document);
   // A root a peer made of the other kind leaves nothing to write into.
   if (roots) Applier(txn, *roots, hook).apply(command);
   txn.commit();

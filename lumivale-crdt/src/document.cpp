@@ -1,5 +1,8 @@
 #include "lumivale/crdt/document.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "lumivale/base/try.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
@@ -44,6 +47,15 @@ std::expected<DocumentRoots, ydoc::Error> document_roots(SharedDocument& documen
   ydoc::ArrayRef order = LUMIVALE_TRY(root_array(document, roots::order));
   ydoc::MapRef slides = LUMIVALE_TRY(root_map(document, roots::slides));
   return DocumentRoots{std::move(meta), std::move(theme), std::move(revisions), std::move(order), std::move(slides)};
+}
+
+ydoc::WriteTxn open_local_write(SharedDocument& document) {
+  auto txn = document.doc().write(ydoc::Origin(origins::local));
+  if (!txn) {
+    std::fprintf(stderr, "shared document write refused: %s\n", txn.error().display().c_str());
+    std::abort();
+  }
+  return std::move(*txn);
 }
 
 }  // namespace lumivale::crdt

@@ -73,17 +73,6 @@ std::optional<core::Slide> read_slide_map(const ydoc::ReadTxn& txn, const ydoc::
   return slide;
 }
 
-// The decimal separator a template chart follows: the binding's override of
-// that element's "decimal_separator" when it is a string, else the labels'.
-std::string followed_separator(const core::TemplateBinding& binding, std::string_view template_key) {
-  for (const core::Override& entry : binding.overrides) {
-    const auto* prop = std::get_if<core::PropOverride>(&entry);
-    if (prop == nullptr || prop->key != template_key || prop->prop != "decimal_separator") continue;
-    if (const auto* text = prop->value.if_string()) return text->str();
-  }
-  return binding.chart_labels.decimal_separator;
-}
-
 }  // namespace
 
 std::vector<core::Element> finish_element_list(const ydoc::ReadTxn& txn, std::vector<OrderedElementEntry> entries,
@@ -214,6 +203,16 @@ core::Deck read_document(SharedDocument& document) {
     std::abort();
   }
   return read_deck(*txn, document.fallback_deck_id());
+}
+
+std::string followed_separator(const core::TemplateBinding& binding, std::string_view template_key) {
+  std::optional<std::string> separator;
+  for (const core::Override& entry : binding.overrides) {
+    const auto* prop = std::get_if<core::PropOverride>(&entry);
+    if (prop == nullptr || prop->key != template_key || prop->prop != "decimal_separator") continue;
+    if (const auto* text = prop->value.if_string()) separator = text->str();
+  }
+  return separator ? *separator : binding.chart_labels.decimal_separator;
 }
 
 }  // namespace lumivale::crdt

@@ -39,17 +39,6 @@ bool is_template_chart(const core::Element& element) {
   return element.template_key && element.kind.as<core::ChartElement>() != nullptr;
 }
 
-// The last "decimal_separator" override of the key when it is text, else the labels'.
-std::string effective_separator(const core::TemplateBinding& binding, std::string_view key) {
-  std::optional<std::string> separator;
-  for (const core::Override& entry : binding.overrides) {
-    const auto* prop = std::get_if<core::PropOverride>(&entry);
-    if (prop == nullptr || prop->key != key || prop->prop != separator_prop) continue;
-    if (const auto* text = prop->value.if_string()) separator = text->str();
-  }
-  return separator ? *separator : binding.chart_labels.decimal_separator;
-}
-
 // The template keys of the charts that take their separator from the labels.
 std::set<std::string> probe_following_charts(const ydoc::ReadTxn& txn, const core::Slide& slide,
                                              const core::TemplateBinding& binding, core::ElementHook& hook) {
@@ -142,7 +131,7 @@ void refresh_follows_chart_labels(ydoc::WriteTxn& txn, const ydoc::MapRef& slide
     for (const core::Element& element : elements) {
       if (!is_template_chart(element) || !probed.contains(*element.template_key)) continue;
       if (element.kind.as<core::ChartElement>()->decimal_separator ==
-          effective_separator(*binding, *element.template_key)) {
+          followed_separator(*binding, *element.template_key)) {
         following.insert(*element.template_key);
       }
     }

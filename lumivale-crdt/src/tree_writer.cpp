@@ -1,7 +1,5 @@
 #include "lumivale/crdt/tree_writer.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "lumivale/crdt/data_group.hpp"
 #include "lumivale/crdt/element_record.hpp"
@@ -13,16 +11,6 @@ namespace lumivale::crdt {
 namespace keys = element_keys;
 
 namespace {
-
-// The caller holds no transaction of its own when it asks for one.
-ydoc::WriteTxn open_local(SharedDocument& document) {
-  auto txn = document.doc().write(ydoc::Origin(origins::local));
-  if (!txn) {
-    std::fprintf(stderr, "shared document write refused: %s\n", txn.error().display().c_str());
-    std::abort();
-  }
-  return std::move(*txn);
-}
 
 void put(ydoc::WriteTxn& txn, const ydoc::MapRef& map, std::string_view key, ydoc::Any value) {
   (void)map.insert(txn, key, std::move(value));
@@ -49,7 +37,7 @@ SharedDocument& write_document_tree(const core::Deck& deck, SharedDocument& docu
   auto order = root_array(document, roots::order);
   auto slides = root_map(document, roots::slides);
 
-  ydoc::WriteTxn txn = open_local(document);
+  ydoc::WriteTxn txn = open_local_write(document);
   if (meta) {
     (void)meta->insert_text(txn, "title", deck.title);
     put_text(txn, *meta, "id", ulid::to_text(deck.id));
@@ -76,14 +64,14 @@ SharedDocument& write_document_tree(const core::Deck& deck, SharedDocument& docu
 void write_templates(SharedDocument& document, const core::Deck& deck) {
   auto templates = root_map(document, roots::templates);
   if (!templates) return;
-  ydoc::WriteTxn txn = open_local(document);
+  ydoc::WriteTxn txn = open_local_write(document);
   put_text(txn, *templates, "value", json_text(deck.templates));
 }
 
 void store_theme_revisions(SharedDocument& document, const core::Deck& deck) {
   auto revisions = root_map(document, roots::theme_revisions);
   if (!revisions) return;
-  ydoc::WriteTxn txn = open_local(document);
+  ydoc::WriteTxn txn = open_local_write(document);
   put_text(txn, *revisions, "value", json_text(deck.theme_revisions));
 }
 

@@ -93,4 +93,8 @@ struct DocumentRoots {
 
 std::expected<DocumentRoots, ydoc::Error> document_roots(SharedDocument& document);
 
+// A write transaction with the "local" origin. Only a transaction the caller
+// left open refuses one: that is a programming error and stops the process.
+ydoc::WriteTxn open_local_write(SharedDocument& document);
+
 }  // namespace lumivale::crdt

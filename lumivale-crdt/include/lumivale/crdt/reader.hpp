@@ -30,6 +30,11 @@ std::optional<core::Slide> read_slide(const ydoc::ReadTxn& txn, const ydoc::MapR
 // its key, those by property.
 std::vector<core::Override> read_overrides(const ydoc::ReadTxn& txn, const ydoc::MapRef& overrides);
 
+// The decimal separator a template chart follows: the binding's last
+// "decimal_separator" override of that element when it is a string (overrides
+// apply in order), else the chart labels'.
+std::string followed_separator(const core::TemplateBinding& binding, std::string_view template_key);
+
 // A slide's elements in stacking order. Template charts that follow their
 // binding's chart labels take the binding's decimal separator.
 std::vector<core::Element> finish_element_list(const ydoc::ReadTxn& txn, std::vector<OrderedElementEntry> entries,
