@@ -233,13 +233,16 @@ std::expected<void, DataSourceSyncError> write_history_data_sources(ydoc::WriteT
 std::expected<BindingTextTarget, DataSourceSyncError> binding_text_target(const MemberObject& binding) {
   MemberObject target = LUMIVALE_TRY(member_as<MemberObject>(binding, "target"));
   std::string kind = LUMIVALE_TRY(member_as<std::string>(target, "kind"));
+  if (kind != "text" && kind != "text_slot") return std::monostate{};
+  // One part at a time: an early return from inside a braced list would leave
+  // the parts already made undestroyed.
+  std::string slide = LUMIVALE_TRY(ulid_member(target, "slide"));
   if (kind == "text") {
-    return TextElementTarget{LUMIVALE_TRY(ulid_member(target, "slide")), LUMIVALE_TRY(ulid_member(target, "element"))};
+    std::string element = LUMIVALE_TRY(ulid_member(target, "element"));
+    return TextElementTarget{std::move(slide), std::move(element)};
   }
-  if (kind == "text_slot") {
-    return TextSlotTarget{LUMIVALE_TRY(ulid_member(target, "slide")), LUMIVALE_TRY(member_as<std::string>(target, "slot"))};
-  }
-  return std::monostate{};
+  std::string slot = LUMIVALE_TRY(member_as<std::string>(target, "slot"));
+  return TextSlotTarget{std::move(slide), std::move(slot)};
 }
 
 std::expected<std::vector<BindingWrite>, DataSourceSyncError> diff_data_source_bindings(

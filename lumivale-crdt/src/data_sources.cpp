@@ -157,14 +157,14 @@ std::expected<std::string, DataSourceSyncError> join_data_sources_file(const Dat
 std::expected<std::string, DataSourceSyncError> target_identity_json(const MemberObject& binding) {
   MemberObject target = LUMIVALE_TRY(member_as<MemberObject>(binding, "target"));
   std::string kind = LUMIVALE_TRY(member_as<std::string>(target, "kind"));
-  std::vector<std::string> identity;
-  if (kind == "text" || kind == "chart" || kind == "table") {
-    identity = {"element", LUMIVALE_TRY(ulid_member(target, "slide")), LUMIVALE_TRY(ulid_member(target, "element"))};
-  } else if (kind == "slot" || kind == "text_slot") {
-    identity = {"slot", LUMIVALE_TRY(ulid_member(target, "slide")), LUMIVALE_TRY(member_as<std::string>(target, "slot"))};
-  } else {
-    return unsupported();
-  }
+  // Each part is read into its own variable: an early return from inside a
+  // braced list would leave the parts already made undestroyed.
+  const bool element = kind == "text" || kind == "chart" || kind == "table";
+  if (!element && kind != "slot" && kind != "text_slot") return unsupported();
+  std::string slide = LUMIVALE_TRY(ulid_member(target, "slide"));
+  std::string last = element ? LUMIVALE_TRY(ulid_member(target, "element"))
+                             : LUMIVALE_TRY(member_as<std::string>(target, "slot"));
+  const std::vector<std::string> identity{element ? "element" : "slot", std::move(slide), std::move(last)};
   return json::to_text(identity);
 }
 
