@@ -22,7 +22,6 @@ using core::Rect;
 using testing::CallLogPainter;
 using testing::calls_of;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using testing::glyph_run_texts;
 using ::testing::IsEmpty;
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@ using core::Rect;
 using testing::CallLogPainter;
 using testing::calls_of;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using testing::glyph_run_texts;
 using ::testing::IsEmpty;
 
