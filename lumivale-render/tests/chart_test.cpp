@@ -216,6 +216,9 @@ TEST(ChartGeometry, DashesRestartAtEveryVertex) {
       {{{1, 1}}, 12, 8, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(dash_segments(c.points, c.dash, c.gap), c.expected);
+  // A huge box does not turn one edge into millions of dashes.
+  const std::vector<Point> far{{0, 0}, {1e12, 0}, {1e12, 1}};
+  EXPECT_EQ(dash_segments(far, 12, 8).size(), 10'001u);
 }
 
 TEST(ChartGeometry, LinePointsSitInSlotCentresAndStack) {
