@@ -12,11 +12,8 @@ using testing::deck_of;
 using testing::element_id;
 using testing::free_slide;
 using testing::icon;
+using testing::move_icon;
 using testing::slide_id;
-
-core::Command move_icon(std::uint64_t n, double x) {
-  return core::cmd::SetTransform{slide_id(1), element_id(n), {x, 20.0, 30.0, 40.0, 0.0}};
-}
 
 class BatchTest : public ::testing::Test {
  protected:

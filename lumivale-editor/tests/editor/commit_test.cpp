@@ -15,11 +15,8 @@ using testing::deck_of;
 using testing::element_id;
 using testing::free_slide;
 using testing::icon;
+using testing::move_icon;
 using testing::slide_id;
-
-core::Command move_icon(std::uint64_t n, double x) {
-  return core::cmd::SetTransform{slide_id(1), element_id(n), {x, 20.0, 30.0, 40.0, 0.0}};
-}
 
 EditorState two_icons() { return open_editor(deck_of({free_slide(1, {icon(1), icon(2)})}), {}); }
 

@@ -35,6 +35,11 @@ inline core::Element icon(std::uint64_t n, double x = 10.0) {
   return element;
 }
 
+// A new box for icon n of slide 1.
+inline core::Command move_icon(std::uint64_t n, double x) {
+  return core::cmd::SetTransform{slide_id(1), element_id(n), {x, 20.0, 30.0, 40.0, 0.0}};
+}
+
 inline core::Slide free_slide(std::uint64_t n, std::vector<core::Element> elements = {}) {
   core::Slide slide = core::new_slide(1920, 1080);
   slide.id = slide_id(n);

@@ -7,24 +7,14 @@
 #include <variant>
 #include <vector>
 
+#include "lumivale/core/geometry/geometry.hpp"
 #include "lumivale/core/model/table.hpp"
 #include "lumivale/core/model/values.hpp"
 
 namespace lumivale::editor {
 
-struct Point {
-  double x = 0.0;
-  double y = 0.0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-
-struct Rect {
-  double x = 0.0;
-  double y = 0.0;
-  double w = 0.0;
-  double h = 0.0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+using Point = core::Point;
+using Rect = core::Rect;
 
 // What lies under the pointer.
 enum class HandleKind : std::uint8_t {
