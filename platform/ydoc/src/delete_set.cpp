@@ -11,6 +11,28 @@ void DeleteSet::add(ClientId client, Clock clock, Clock length) {
   clients_[client].push_back({clock, length});
 }
 
+void DeleteSet::add_merged(ClientId client, Clock clock, Clock length) {
+  if (length == 0) return;
+  auto& ranges = clients_[client];
+  Clock begin = clock;
+  Clock end = clock + length;
+  // The first range that touches or follows the new one.
+  auto first = std::lower_bound(ranges.begin(), ranges.end(), begin,
+                                [](const DeleteRange& r, Clock at) { return r.end() < at; });
+  auto last = first;
+  while (last != ranges.end() && last->clock <= end) {
+    begin = std::min(begin, last->clock);
+    end = std::max(end, last->end());
+    ++last;
+  }
+  if (first == last) {
+    ranges.insert(first, DeleteRange{begin, end - begin});
+    return;
+  }
+  *first = DeleteRange{begin, end - begin};
+  ranges.erase(first + 1, last);
+}
+
 void DeleteSet::append(const DeleteSet& other) {
   for (const auto& [client, ranges] : other.clients_) {
     auto& mine = clients_[client];

@@ -140,7 +140,13 @@ struct StructStore {
   Node* find(Id id) noexcept;
   void add(Node* node);
   /// Consecutive deleted structs as one range per run.
-  DeleteSet delete_set() const;
+  const DeleteSet& delete_set() const noexcept { return deleted; }
+  /// Records clocks whose structs became deleted (a struct never comes back).
+  void note_deleted(ClientId client, Clock clock, Clock length) { deleted.add_merged(client, clock, length); }
+
+  /// Every deleted clock, sorted and merged, kept up to date as structs are
+  /// added and deleted: snapshots taken at each undo step must not walk the store.
+  DeleteSet deleted;
 };
 
 /// Structs waiting for clocks the document does not have yet.

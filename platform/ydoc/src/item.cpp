@@ -81,6 +81,7 @@ void DocState::integrate(Node* item, std::pair<const std::string, Node*>* entry)
   if (const auto* deleted = std::get_if<DeletedContent>(&item->content)) {
     txn().add_deleted(item->id.client, item->id.clock, deleted->length);
     item->deleted = true;
+    store.note_deleted(item->id.client, item->id.clock, item->length);
   } else if (const auto* type = std::get_if<TypeContent>(&item->content)) {
     if (!item->type) {
       item->type = std::make_shared<Branch>();
@@ -104,6 +105,7 @@ void DocState::add_changed(Branch* type, const std::string* key) {
 void DocState::mark_deleted(Node* item) {
   if (item->countable && !item->key) item->parent->length -= item->length;
   item->deleted = true;
+  store.note_deleted(item->id.client, item->id.clock, item->length);
   txn().add_deleted(item->id.client, item->id.clock, item->length);
   add_changed(item->parent, item->key);
 }

@@ -122,20 +122,7 @@ void StructStore::add(Node* node) {
   if (structs.empty()) client_order.push_back(node->id.client);
   assert(structs.empty() ? node->id.clock == 0 : structs.back()->end() == node->id.clock);
   structs.push_back(node);
-}
-
-DeleteSet StructStore::delete_set() const {
-  DeleteSet ds;
-  for (const auto& [client, structs] : clients) {
-    for (std::size_t i = 0; i < structs.size(); ++i) {
-      if (!structs[i]->deleted) continue;
-      const Clock clock = structs[i]->id.clock;
-      Clock length = structs[i]->length;
-      while (i + 1 < structs.size() && structs[i + 1]->deleted) length += structs[++i]->length;
-      ds.add(client, clock, length);
-    }
-  }
-  return ds;
+  if (node->deleted) note_deleted(node->id.client, node->id.clock, node->length);
 }
 
 // ---------------------------------------------------------------------------

@@ -228,5 +228,37 @@ TEST(DeleteSet, sorts_merges_and_finds_ranges) {
   }
 }
 
+// Adding into a merged set gives what sorting and merging the same ranges gives.
+TEST(DeleteSet, AddMergedKeepsTheSetMerged) {
+  const std::vector<DeleteRange> start{{4, 2}, {10, 3}, {20, 1}};
+  struct Case {
+    const char* name;
+    DeleteRange added;
+    std::vector<DeleteRange> ranges;
+  };
+  const Case cases[] = {
+      {"before everything", {0, 2}, {{0, 2}, {4, 2}, {10, 3}, {20, 1}}},
+      {"touching the first", {2, 2}, {{2, 4}, {10, 3}, {20, 1}}},
+      {"between two", {7, 1}, {{4, 2}, {7, 1}, {10, 3}, {20, 1}}},
+      {"joining two", {6, 4}, {{4, 9}, {20, 1}}},
+      {"inside one", {11, 1}, {{4, 2}, {10, 3}, {20, 1}}},
+      {"over three", {3, 30}, {{3, 30}}},
+      {"after everything", {21, 5}, {{4, 2}, {10, 3}, {20, 6}}},
+      {"empty", {8, 0}, {{4, 2}, {10, 3}, {20, 1}}},
+  };
+  for (const Case& c : cases) {
+    DeleteSet merged, sorted;
+    for (const DeleteRange& r : start) {
+      merged.add_merged(7, r.clock, r.length);
+      sorted.add(7, r.clock, r.length);
+    }
+    merged.add_merged(7, c.added.clock, c.added.length);
+    sorted.add(7, c.added.clock, c.added.length);
+    sorted.sort_and_merge();
+    EXPECT_EQ(merged.clients().at(7), c.ranges) << c.name;
+    EXPECT_EQ(merged, sorted) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace lumivale::ydoc

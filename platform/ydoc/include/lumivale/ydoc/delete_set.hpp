@@ -46,6 +46,9 @@ class DeleteSet {
   /// Appends every range of `other`; `sort_and_merge()` then joins them.
   void append(const DeleteSet& other);
   void sort_and_merge();
+  /// Adds a range to a set that is sorted and merged, keeping it so; a zero
+  /// length adds nothing.
+  void add_merged(ClientId client, Clock clock, Clock length);
   /// Whether the range containing `id` is deleted. Needs `sort_and_merge()` first.
   bool contains(Id id) const noexcept;
   bool empty() const noexcept { return clients_.empty(); }

@@ -1,0 +1,157 @@
+// The editing state of one open deck and the road every change takes: one
+// `Command` committed into the shared document in one local transaction (one
+// undo step when it changes the document's tracked roots), after which the
+// whole deck is read back. An open batch instead gathers commands on the
+// in-memory deck until it closes, so that a whole pointer gesture is one step.
+//
+//   EditorState state = open_editor(deck, assets);
+//   commit_command(state, core::cmd::SetTitle{"Q3"});
+//   undo(state);                                           // undo.hpp
+//
+// Everything runs on the UI thread that owns the state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/commands/command.hpp"
+#include "lumivale/core/model/deck.hpp"
+#include "lumivale/crdt/document.hpp"
+#include "lumivale/editor/editor/history.hpp"
+#include "lumivale/editor/editor/interaction.hpp"
+#include "lumivale/editor/editor/text_measurer.hpp"
+#include "lumivale/json/value.hpp"
+#include "lumivale/ydoc/state_vector.hpp"
+#include "lumivale/ydoc/undo.hpp"
+
+namespace lumivale::editor {
+
+// A point of the undo history: the undo manager's undo steps plus the
+// entries of the editor's own undo list.
+using HistoryDepth = std::size_t;
+
+// The open rich-text edit of a text element.
+struct TextEditSession {
+  core::ElementId element;
+};
+
+// The link with the sync relay: incoming messages held back while the first
+// exchange is pending.
+struct SyncAttachment {
+  std::vector<ydoc::Bytes> held_messages;
+  bool initial_sync_pending = false;
+};
+
+// Selected elements to bring back when the change that produced `revision` is undone.
+struct SelectionSnapshot {
+  core::SlideId slide_id;
+  std::vector<core::ElementId> element_ids;  // selection order
+  HistoryDepth revision = 0;
+  friend bool operator==(const SelectionSnapshot&, const SelectionSnapshot&) = default;
+};
+
+// A deck seeded from a cloud deck, waiting for the relay's document to be verified.
+struct CloudBootstrap {
+  std::optional<HistoryDepth> revision;  // where the deck equals the cloud deck
+  std::string identity;
+  std::optional<std::string> cloud_generation;
+  ydoc::StateVector state_vector;
+  bool mismatch = false;
+  bool generation_check = true;
+};
+
+struct EditorState {
+  core::Deck deck;
+  std::shared_ptr<crdt::SharedDocument> document;
+  // Declared after the document: it refers to it and goes first.
+  std::shared_ptr<ydoc::UndoManager> undo_manager;
+  EditorHistory history;
+  // Merges and past states for `history`; the default refuses them.
+  std::shared_ptr<HistoryServices> history_services = std::make_shared<HistoryServices>();
+  core::AssetMap assets;
+  // Index into the deck's slides; 0 on a deck without slides, where nothing
+  // that needs the current slide does anything.
+  std::size_t current_slide = 0;
+  std::vector<core::ElementId> selected_ids;
+  std::optional<TableCellSelection> table_cell_selection;
+  std::optional<TextEditSession> text_edit;
+  bool text_selecting = false;
+  PointerInteraction pointer_interaction;
+  Gesture gesture;
+  std::vector<SnapGuide> guides;
+  std::optional<std::vector<core::Command>> pending_batch;
+  std::uint64_t deck_generation = 0;
+  std::optional<HistoryDepth> saved_revision = 0;
+  std::optional<std::filesystem::path> source_path;
+  TextMeasurer text_measurer;
+  std::optional<SyncAttachment> outgoing;
+  std::optional<ydoc::StateVector> sync_baseline;
+  bool resync_check = false;
+  bool resync_mismatch = false;
+  std::optional<CloudBootstrap> cloud_bootstrap;
+  std::vector<SelectionSnapshot> selection_snapshots;
+  bool slide_focus = false;
+};
+
+// Seeds a new document from the deck, its outline and data sources (a failure
+// of either seeding is dropped), then its undo manager; every other field at
+// its initial value.
+EditorState new_editor_state(core::Deck deck, core::AssetMap assets);
+EditorState open_editor(core::Deck deck, core::AssetMap assets);
+
+HistoryDepth history_depth(const EditorState& state);
+// A pointer interaction, a text edit or a crop gesture is under way.
+bool interaction_busy(const EditorState& state);
+// A batch with commands is open, nothing was saved, or the depth moved since.
+bool modified_since_saved(const EditorState& state);
+
+// The current slide; null on a deck without slides.
+const core::Slide* current_slide(const EditorState& state);
+std::optional<core::SlideId> current_slide_id(const EditorState& state);
+
+// Reads the deck back from the document and keeps `current_slide` on a slide.
+void reread_deck(EditorState& state);
+
+// Inside an open batch: into the batch and onto the in-memory deck (a failure
+// leaves the deck, not the batch). Otherwise: one local write, the history
+// markers trimmed when it recorded an undo step, the deck read back. Either
+// way one more `deck_generation`.
+void commit_command(EditorState& state, core::Command command);
+// One batch through `commit_command_batch`; nothing while busy or for no commands.
+void apply_commands(EditorState& state, std::vector<core::Command> commands);
+// Notes the path, writes an open batch, and returns the depth now saved.
+HistoryDepth mark_saved(EditorState& state, std::filesystem::path path);
+
+// Tries the commands as one batch on a copy of the deck first; false, with
+// nothing changed, on a command error or when no slide would be left.
+bool commit_command_batch(EditorState& state, std::vector<core::Command> commands);
+// Writes an open batch (one with commands) as one step; the deck is not read back.
+void close_command_batch(EditorState& state);
+void open_command_batch(EditorState& state);
+
+// Inserts in front of the current slide's elements and selects the element alone.
+void insert_element_and_select(EditorState& state, core::Element element);
+// Free elements get `set_transform`, template elements a "transform"
+// override; one batch. False when no element of the current slide changes.
+bool set_element_transforms(EditorState& state, const std::vector<std::pair<core::ElementId, core::Transform>>& moves);
+// Ends the batch of a move, resize or rotate of these elements.
+void commit_dragged_transforms(EditorState& state, const std::vector<core::ElementId>& ids);
+// Deletes the selected elements of the current slide as one change and
+// remembers them for the undo that brings them back.
+void delete_selected_elements(EditorState& state);
+
+// The cell selection's range, widened over merged cells, when it belongs to
+// the one selected table of the current slide and lies inside it.
+std::optional<TableCellSelection> selected_table_cell_range(const EditorState& state);
+
+// The transform's JSON value; null when a number is not finite.
+json::Value transform_to_json_value_or_null(const core::Transform& transform);
+
+}  // namespace lumivale::editor

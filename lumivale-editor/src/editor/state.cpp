@@ -1,0 +1,289 @@
+#include "lumivale/editor/editor/state.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lumivale/core/model/json/values_json.hpp"
+#include "lumivale/core/model/table_edit.hpp"
+#include "lumivale/core/model/template_store.hpp"
+#include "lumivale/crdt/data_sources.hpp"
+#include "lumivale/crdt/outline_register.hpp"
+#include "lumivale/crdt/reader.hpp"
+#include "lumivale/crdt/tree_writer.hpp"
+#include "lumivale/editor/editor/fitted.hpp"
+#include "lumivale/editor/editor/resolve.hpp"
+#include "lumivale/editor/editor/undo.hpp"
+
+namespace lumivale::editor {
+
+namespace {
+
+const core::Element* find_element(const core::Slide& slide, const core::ElementId& id) {
+  auto it = std::ranges::find(slide.elements, id, &core::Element::id);
+  return it == slide.elements.end() ? nullptr : &*it;
+}
+
+// After a write: a new undo step makes every marker at or above the new depth
+// unreachable by undo or redo.
+void trim_history_markers(EditorState& state, std::size_t steps_before) {
+  if (state.undo_manager->undo_stack().size() <= steps_before) return;
+  clear_redo_history(state.history);
+  const HistoryDepth depth = history_depth(state);
+  std::erase_if(state.selection_snapshots, [&](const SelectionSnapshot& s) { return s.revision >= depth; });
+  if (state.cloud_bootstrap && state.cloud_bootstrap->revision && *state.cloud_bootstrap->revision >= depth) {
+    state.cloud_bootstrap->revision.reset();
+  }
+  if (state.saved_revision && *state.saved_revision >= depth) state.saved_revision.reset();
+}
+
+void write_through_document(EditorState& state, const core::Command& command) {
+  const std::size_t steps_before = state.undo_manager->undo_stack().size();
+  fitted_crdt_write(state.text_measurer, state.assets, *state.document, command);
+  trim_history_markers(state, steps_before);
+}
+
+bool same_transform(const core::Transform& a, const core::Transform& b) {
+  // NaN never compares equal, so a NaN field always counts as a change.
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.rotation == b.rotation;
+}
+
+}  // namespace
+
+void clear_redo_history(EditorHistory& history) { history.redo.clear(); }
+
+EditorState new_editor_state(core::Deck deck, core::AssetMap assets) {
+  auto document = std::make_shared<crdt::SharedDocument>(crdt::seed_document(deck));
+  (void)crdt::seed_outline(*document, assets);
+  (void)crdt::seed_data_sources(*document, assets);
+  EditorState state;
+  state.undo_manager = new_undo_manager(*document);
+  state.document = std::move(document);
+  state.deck = std::move(deck);
+  state.assets = std::move(assets);
+  return state;
+}
+
+EditorState open_editor(core::Deck deck, core::AssetMap assets) {
+  return new_editor_state(std::move(deck), std::move(assets));
+}
+
+HistoryDepth history_depth(const EditorState& state) {
+  const std::size_t steps = state.undo_manager ? state.undo_manager->undo_stack().size() : 0;
+  return steps + state.history.undo.size();
+}
+
+bool interaction_busy(const EditorState& state) {
+  return !std::holds_alternative<pointer::Idle>(state.pointer_interaction) || state.text_edit.has_value() ||
+         !state.gesture.idle();
+}
+
+bool modified_since_saved(const EditorState& state) {
+  if (state.pending_batch && !state.pending_batch->empty()) return true;
+  return !state.saved_revision || *state.saved_revision != history_depth(state);
+}
+
+const core::Slide* current_slide(const EditorState& state) {
+  if (state.current_slide >= state.deck.slides.size()) return nullptr;
+  return &state.deck.slides[state.current_slide];
+}
+
+std::optional<core::SlideId> current_slide_id(const EditorState& state) {
+  const core::Slide* slide = current_slide(state);
+  if (!slide) return std::nullopt;
+  return slide->id;
+}
+
+void reread_deck(EditorState& state) {
+  state.deck = crdt::read_document(*state.document);
+  const std::size_t count = state.deck.slides.size();
+  if (count == 0) {
+    state.current_slide = 0;
+  } else if (state.current_slide >= count) {
+    state.current_slide = count - 1;
+  }
+}
+
+void commit_command(EditorState& state, core::Command command) {
+  if (state.pending_batch) {
+    state.pending_batch->push_back(command);
+    // A failure leaves the deck as it was; the command stays in the batch.
+    (void)fitted_apply_command(state.text_measurer, state.assets, command, state.deck);
+  } else {
+    write_through_document(state, command);
+    reread_deck(state);
+  }
+  ++state.deck_generation;
+}
+
+void apply_commands(EditorState& state, std::vector<core::Command> commands) {
+  if (interaction_busy(state) || commands.empty()) return;
+  (void)commit_command_batch(state, std::move(commands));
+}
+
+HistoryDepth mark_saved(EditorState& state, std::filesystem::path path) {
+  state.source_path = std::move(path);
+  close_command_batch(state);
+  state.saved_revision = history_depth(state);
+  return *state.saved_revision;
+}
+
+bool commit_command_batch(EditorState& state, std::vector<core::Command> commands) {
+  const core::Command batch = core::cmd::Batch{std::move(commands)};
+  core::Deck trial = state.deck;
+  if (!fitted_apply_command(state.text_measurer, state.assets, batch, trial)) return false;
+  if (trial.slides.empty()) return false;
+  write_through_document(state, batch);
+  reread_deck(state);
+  const core::Slide* slide = current_slide(state);
+  std::erase_if(state.selected_ids, [&](const core::ElementId& id) { return !slide || !find_element(*slide, id); });
+  state.table_cell_selection = selected_table_cell_range(state);
+  state.guides.clear();
+  ++state.deck_generation;
+  return true;
+}
+
+void close_command_batch(EditorState& state) {
+  if (!state.pending_batch) return;
+  std::vector<core::Command> commands = std::move(*state.pending_batch);
+  state.pending_batch.reset();
+  if (commands.empty()) return;
+  write_through_document(state, core::cmd::Batch{std::move(commands)});
+}
+
+void open_command_batch(EditorState& state) {
+  close_command_batch(state);
+  state.pending_batch.emplace();
+}
+
+void insert_element_and_select(EditorState& state, core::Element element) {
+  const auto slide = current_slide_id(state);
+  if (!slide) return;
+  const core::ElementId id = element.id;
+  commit_command(state, core::cmd::InsertElement{*slide, std::nullopt, std::move(element)});
+  state.selected_ids = {id};
+  state.table_cell_selection.reset();
+}
+
+json::Value transform_to_json_value_or_null(const core::Transform& transform) {
+  for (double v : {transform.x, transform.y, transform.w, transform.h, transform.rotation}) {
+    if (!std::isfinite(v)) return json::Value();
+  }
+  return json::to_value(transform);
+}
+
+bool set_element_transforms(EditorState& state,
+                            const std::vector<std::pair<core::ElementId, core::Transform>>& moves) {
+  const core::Slide* slide = current_slide(state);
+  if (!slide) return false;
+  const std::size_t slide_index = state.current_slide;
+  const core::SlideId slide_id = slide->id;
+  const core::TemplateBinding* binding = slide->template_binding ? slide->template_binding->binding() : nullptr;
+  std::vector<core::Override> overrides;
+  if (binding && core::find_deck_template(state.deck.templates, binding->pack, binding->id)) {
+    overrides = binding->overrides;
+  }
+  bool overrides_changed = false;
+  std::vector<core::Command> commands;
+  for (const auto& [id, transform] : moves) {
+    const core::Element* element = find_element(state.deck.slides[slide_index], id);
+    if (!element || same_transform(element->transform, transform)) continue;
+    const auto key = resolve_element(state, slide_index, id);
+    if (!key) {
+      commands.push_back(core::cmd::SetTransform{slide_id, id, transform});
+      continue;
+    }
+    core::PropOverride entry{*key, "transform", transform_to_json_value_or_null(transform)};
+    auto it = std::ranges::find_if(overrides, [&](const core::Override& o) {
+      const auto* prop = std::get_if<core::PropOverride>(&o);
+      return prop && prop->key == *key && prop->prop == "transform";
+    });
+    if (it != overrides.end()) {
+      *it = std::move(entry);
+    } else {
+      overrides.emplace_back(std::move(entry));
+    }
+    overrides_changed = true;
+  }
+  if (overrides_changed) commands.push_back(core::cmd::SetOverrides{slide_id, std::move(overrides)});
+  if (commands.empty()) return false;
+  commit_command(state, core::cmd::Batch{std::move(commands)});
+  return true;
+}
+
+void commit_dragged_transforms(EditorState& state, const std::vector<core::ElementId>& ids) {
+  const bool any_bound = current_slide(state) && std::ranges::any_of(ids, [&](const core::ElementId& id) {
+                           return resolve_element(state, state.current_slide, id).has_value();
+                         });
+  if (!any_bound) {
+    close_command_batch(state);
+    reread_deck(state);
+    return;
+  }
+  std::vector<std::pair<core::ElementId, core::Transform>> moved;
+  for (const core::ElementId& id : ids) {
+    if (const core::Element* element = find_element(*current_slide(state), id)) {
+      moved.emplace_back(id, element->transform);
+    }
+  }
+  // The drag's steps never reach the document: the final transforms do, as overrides where needed.
+  state.pending_batch.reset();
+  reread_deck(state);
+  ++state.deck_generation;
+  (void)set_element_transforms(state, moved);
+}
+
+void delete_selected_elements(EditorState& state) {
+  const core::Slide* slide = current_slide(state);
+  if (!slide) return;
+  const std::size_t slide_index = state.current_slide;
+  const core::SlideId slide_id = slide->id;
+  const core::TemplateBinding* binding = slide->template_binding ? slide->template_binding->binding() : nullptr;
+  std::vector<core::Override> overrides = binding ? binding->overrides : std::vector<core::Override>{};
+  bool overrides_changed = false;
+  std::vector<core::Command> commands;
+  for (const core::ElementId& id : state.selected_ids) {
+    if (!find_element(state.deck.slides[slide_index], id)) continue;
+    const auto key = resolve_element(state, slide_index, id);
+    if (!key) {
+      commands.push_back(core::cmd::DeleteElement{slide_id, id});
+      continue;
+    }
+    const bool listed = std::ranges::any_of(overrides, [&](const core::Override& o) {
+      const auto* deletion = std::get_if<core::DeleteOverride>(&o);
+      return deletion && deletion->key == *key;
+    });
+    if (!listed) overrides.emplace_back(core::DeleteOverride{*key});
+    overrides_changed = true;
+  }
+  if (overrides_changed) commands.push_back(core::cmd::SetOverrides{slide_id, std::move(overrides)});
+  if (commands.empty()) return;
+  const std::vector<core::ElementId> selected = state.selected_ids;
+  const HistoryDepth before = history_depth(state);
+  if (!commit_command_batch(state, std::move(commands))) return;
+  const HistoryDepth after = history_depth(state);
+  if (after > before) state.selection_snapshots.push_back({slide_id, selected, after});
+}
+
+std::optional<TableCellSelection> selected_table_cell_range(const EditorState& state) {
+  const auto& selection = state.table_cell_selection;
+  if (!selection || state.selected_ids.size() != 1 || state.selected_ids.front() != selection->table) {
+    return std::nullopt;
+  }
+  const core::Slide* slide = current_slide(state);
+  const core::Element* element = slide ? find_element(*slide, selection->table) : nullptr;
+  const auto* table = element ? element->kind.as<core::TableElement>() : nullptr;
+  if (!table) return std::nullopt;
+  const auto inside = [&](const core::CellPosition& cell) {
+    return cell.row < table->rows.size() && cell.column < table->columns.size();
+  };
+  if (!inside(selection->anchor) || !inside(selection->focus)) return std::nullopt;
+  const core::CellRange drawn{std::min(selection->anchor.row, selection->focus.row),
+                              std::min(selection->anchor.column, selection->focus.column),
+                              std::max(selection->anchor.row, selection->focus.row),
+                              std::max(selection->anchor.column, selection->focus.column)};
+  const core::CellRange widened = core::table_merged_range(*table, selection->anchor, selection->focus);
+  if (widened == drawn) return selection;
+  return TableCellSelection{selection->table, {widened.top, widened.left}, {widened.bottom, widened.right}};
+}
+
+}  // namespace lumivale::editor
