@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "lumivale/core/model/text_style.hpp"
+#include "lumivale/json/value.hpp"
+#include "lumivale/json/writer.hpp"
 #include "lumivale/pdf/testing/pdf_file.hpp"
 #include "lumivale/render/pdf/document.hpp"
 #include "lumivale/render/pdf/page_painter.hpp"
@@ -142,6 +144,103 @@ TEST(PdfTextReaders, mupdf_draws_ink_at_the_glyphs_only) {
   EXPECT_GT(dark_in(10, 10, 80, 45), 100);
   EXPECT_EQ(dark_in(120, 0, 200, 60), 0);
   EXPECT_EQ(dark_in(0, 50, 200, 60), 0);
+}
+
+// The value at a path of keys, printed as qpdf's JSON has it.
+std::string at(const json::Value& value, std::initializer_list<std::string_view> keys) {
+  const json::Value* found = &value;
+  for (auto key : keys) {
+    found = found->find(key);
+    if (found == nullptr) return "missing " + std::string(key);
+  }
+  return json::print(*found);
+}
+
+std::string object_key(const std::string& reference) {  // "\"7 0 R\"" to "obj:7 0 R"
+  return "obj:" + reference.substr(1, reference.size() - 2);
+}
+
+TEST(PdfTextReaders, type3_fonts_are_written_once_for_every_page) {
+  const text::FontData colour = testing::fixture_font("colrv0.ttf");
+  const auto paint = [&](const core::Slide&, PdfPagePainter& page) {
+    const testing::TestRun text = testing::line_run(testing::dejavu(), "A ");
+    page.draw_glyph_run(text.draw());
+    testing::TestRun above = testing::line_run(colour, "");
+    above.glyphs.push_back({2, 10, 60});  // a square above the baseline
+    page.draw_glyph_run(above.draw());
+    return std::vector<SlideLink>{};
+  };
+  core::Deck deck;
+  for (int i = 0; i < 3; ++i) deck.slides.push_back(core::new_slide(200, 100));
+  ImageStore images;
+  const auto exported = write_pdf_document(deck, images, "Type3", {}, paint);
+  ASSERT_TRUE(exported);
+  const PdfFile file(exported->bytes);
+  lumivale::pdf::testing::expect_qpdf_clean(file);
+  const json::Value objects = lumivale::pdf::testing::qpdf_objects(file);
+  std::string dejavu_font;
+  std::string colour_font;
+  for (const char* page : {"obj:4 0 R", "obj:5 0 R", "obj:6 0 R"}) {
+    const json::Value& value = lumivale::pdf::testing::object_value(objects, page);
+    if (dejavu_font.empty()) {
+      dejavu_font = at(value, {"/Resources", "/Font", "/F0"});
+      colour_font = at(value, {"/Resources", "/Font", "/F1"});
+    }
+    EXPECT_EQ(at(value, {"/Resources", "/Font", "/F0"}), dejavu_font) << page;
+    EXPECT_EQ(at(value, {"/Resources", "/Font", "/F1"}), colour_font) << page;
+  }
+  const json::Value& dejavu = lumivale::pdf::testing::object_value(objects, object_key(dejavu_font));
+  EXPECT_EQ(at(dejavu, {"/Subtype"}), "\"/Type3\"");
+  EXPECT_EQ(at(dejavu, {"/FirstChar"}), "0");
+  EXPECT_EQ(at(dejavu, {"/LastChar"}), "1");
+  EXPECT_EQ(at(dejavu, {"/FontMatrix"}), "[0.00048828125,0,0,0.00048828125,0,0]");
+  EXPECT_EQ(at(dejavu, {"/Widths"}), "[1401,651]");
+  EXPECT_EQ(at(dejavu, {"/Encoding"}), R"({"/Differences":[0,"/g0","/g1"]})");
+  const auto procedure = [&](const json::Value& font, std::string_view name) {
+    const std::string reference = at(font, {"/CharProcs", name});
+    const auto shown = file.run("qpdf --show-object=" + reference.substr(1, reference.find(' ') - 1) +
+                                " --filtered-stream-data");
+    return shown.output;
+  };
+  const std::string letter = procedure(dejavu, "/g0");
+  EXPECT_TRUE(letter.starts_with("1401 0 16 0 1384 1493 d1\n")) << letter;
+  EXPECT_TRUE(letter.ends_with("\nf")) << letter;
+  EXPECT_EQ(procedure(dejavu, "/g1"), "651 0 0 0 0 0 d1");  // the space: no outline, no fill
+
+  const json::Value& above = lumivale::pdf::testing::object_value(objects, object_key(colour_font));
+  EXPECT_EQ(at(above, {"/FontBBox"}), "[0,0,450,800]");
+  EXPECT_EQ(at(above, {"/FontMatrix"}), "[0.001,0,0,0.001,0,0]");
+  EXPECT_EQ(at(above, {"/Widths"}), "[1000]");
+  EXPECT_EQ(at(above, {"/LastChar"}), "0");
+  EXPECT_EQ(at(above, {"/CharProcs"}).find("/g1"), std::string::npos);
+}
+
+TEST(PdfTextReaders, a_font_of_300_glyphs_is_two_type3_fonts) {
+  const auto paint = [&](const core::Slide&, PdfPagePainter& page) {
+    testing::TestRun run = testing::line_run(testing::dejavu(), "");
+    for (std::uint32_t id = 1; id <= 300; ++id) run.glyphs.push_back({id, float(id % 50) * 10, float(id / 50) * 15});
+    page.draw_glyph_run(run.draw());
+    return std::vector<SlideLink>{};
+  };
+  core::Deck deck;
+  deck.slides.push_back(core::new_slide(600, 200));
+  ImageStore images;
+  const auto exported = write_pdf_document(deck, images, "Type3", {}, paint);
+  ASSERT_TRUE(exported);
+  const PdfFile file(exported->bytes);
+  lumivale::pdf::testing::expect_qpdf_clean(file);
+  const json::Value objects = lumivale::pdf::testing::qpdf_objects(file);
+  const json::Value& page = lumivale::pdf::testing::object_value(objects, "obj:4 0 R");
+  const json::Value& first =
+      lumivale::pdf::testing::object_value(objects, object_key(at(page, {"/Resources", "/Font", "/F0"})));
+  const json::Value& second =
+      lumivale::pdf::testing::object_value(objects, object_key(at(page, {"/Resources", "/Font", "/F1"})));
+  EXPECT_EQ(at(first, {"/LastChar"}), "255");
+  EXPECT_EQ(at(second, {"/LastChar"}), "43");
+  const std::string names = at(second, {"/Encoding", "/Differences"});
+  EXPECT_TRUE(names.starts_with(R"([0,"/g0","/g1",)")) << names;
+  EXPECT_TRUE(names.ends_with(R"("/g43"])")) << names;
+  EXPECT_NE(at(first, {"/CharProcs"}).find("\"/g255\""), std::string::npos);
 }
 
 }  // namespace
