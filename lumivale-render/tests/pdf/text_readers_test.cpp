@@ -57,9 +57,9 @@ PdfSlidePainting paint_lines(std::vector<Line> lines) {
   };
 }
 
-PdfExport export_slide(const PdfSlidePainting& paint, double w = 600, double h = 400) {
+PdfExport export_slide(const PdfSlidePainting& paint, double w = 600, double h = 400, int pages = 1) {
   core::Deck deck;
-  deck.slides.push_back(core::new_slide(w, h));
+  for (int i = 0; i < pages; ++i) deck.slides.push_back(core::new_slide(w, h));
   ImageStore images;
   auto result = write_pdf_document(deck, images, "Texte", {}, paint);
   EXPECT_TRUE(result) << (result ? "" : result.error().display());
@@ -170,12 +170,7 @@ TEST(PdfTextReaders, type3_fonts_are_written_once_for_every_page) {
     page.draw_glyph_run(above.draw());
     return std::vector<SlideLink>{};
   };
-  core::Deck deck;
-  for (int i = 0; i < 3; ++i) deck.slides.push_back(core::new_slide(200, 100));
-  ImageStore images;
-  const auto exported = write_pdf_document(deck, images, "Type3", {}, paint);
-  ASSERT_TRUE(exported);
-  const PdfFile file(exported->bytes);
+  const PdfFile file(export_slide(paint, 200, 100, 3).bytes);
   lumivale::pdf::testing::expect_qpdf_clean(file);
   const json::Value objects = lumivale::pdf::testing::qpdf_objects(file);
   std::string dejavu_font;
@@ -222,12 +217,7 @@ TEST(PdfTextReaders, a_font_of_300_glyphs_is_two_type3_fonts) {
     page.draw_glyph_run(run.draw());
     return std::vector<SlideLink>{};
   };
-  core::Deck deck;
-  deck.slides.push_back(core::new_slide(600, 200));
-  ImageStore images;
-  const auto exported = write_pdf_document(deck, images, "Type3", {}, paint);
-  ASSERT_TRUE(exported);
-  const PdfFile file(exported->bytes);
+  const PdfFile file(export_slide(paint, 600, 200).bytes);
   lumivale::pdf::testing::expect_qpdf_clean(file);
   const json::Value objects = lumivale::pdf::testing::qpdf_objects(file);
   const json::Value& page = lumivale::pdf::testing::object_value(objects, "obj:4 0 R");
