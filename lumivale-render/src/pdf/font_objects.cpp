@@ -118,7 +118,6 @@ void write_outline(PathWriter& out, const text::GlyphOutline& outline) {
   }
 }
 
-
 // The font dictionary; glyph space is 1 / units_per_em of text space.
 void write_type3_dictionary(Writer& writer, std::int32_t object, const Box& box, float units_per_em,
                             std::span<const std::int32_t> procedures, std::span<const float> widths,
@@ -182,8 +181,8 @@ std::vector<std::string> type3_glyph_names(std::size_t first, std::size_t count)
   return names;
 }
 
-std::expected<void, PdfExportError> write_type3_font(PdfDocument& document, const PdfFont& font,
-                                                     const text::Font& face, const Type3SubFont& subfont) {
+std::expected<void, PdfExportError> write_type3_font(PdfDocument& document, const PdfFont& font, const text::Font& face,
+                                                     const Type3SubFont& subfont) {
   Writer& writer = *document.writer;
   // Glyph space is the font's own units, unhinted, at the font's coordinates.
   const text::FontInstance instance = face.instance(face.units_per_em(), font.coords);
@@ -205,8 +204,10 @@ std::expected<void, PdfExportError> write_type3_font(PdfDocument& document, cons
       const auto mark = content.mark();
       PathWriter path(content);
       write_outline(path, *outline);
-      if (path.finite() && path.has_path()) content.op("f");
-      else content.rewind(mark);
+      if (path.finite() && path.has_path())
+        content.op("f");
+      else
+        content.rewind(mark);
     }
     const auto object = alloc_object_id(document);
     if (!object) return std::unexpected(object.error());
@@ -233,8 +234,7 @@ std::expected<void, PdfExportError> write_placeholder_font(PdfDocument& document
   if (!cmap) return std::unexpected(cmap.error());
   const std::int32_t procedures[] = {*procedure};
   const float widths[] = {1000};
-  write_type3_dictionary(writer, document.fonts.resources.at(resource).object, Box{}, 1000, procedures, widths,
-                         *cmap);
+  write_type3_dictionary(writer, document.fonts.resources.at(resource).object, Box{}, 1000, procedures, widths, *cmap);
   write_tounicode_cmap(writer, *cmap, {}, false);
   return {};
 }

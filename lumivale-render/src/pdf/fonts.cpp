@@ -195,8 +195,10 @@ std::size_t register_font(PdfDocument& document, const GlyphRunDraw& run) {
     GlyphRemapper remapper;
     if (!refuses_embedding(run.font) && registry.subset(run.font, *face, font.coords, remapper)) {
       const auto resource = add_font_resource(document, true);
-      if (resource) font.kind = pdf_font_kind::Embedded{std::move(remapper), *resource, {}};
-      else font.kind = pdf_font_kind::Unreadable{};
+      if (resource)
+        font.kind = pdf_font_kind::Embedded{std::move(remapper), *resource, {}};
+      else
+        font.kind = pdf_font_kind::Unreadable{};
     } else {
       document.push_warning_once(pdf_warning::FontNotEmbeddable{font.family});
     }
@@ -217,13 +219,12 @@ std::optional<MappedGlyph> map_glyph(PdfDocument& document, std::size_t index, s
     document.push_warning_once(pdf_warning::GlyphsWithoutOutline{font.family});
     return std::nullopt;
   }
-  const auto placed = std::visit(
-      base::Overloaded{
-          [&](pdf_font_kind::Embedded& embedded) { return place_embedded(embedded, glyph); },
-          [&](pdf_font_kind::Type3& type3) { return place_type3(document, type3, glyph); },
-          [](pdf_font_kind::Unreadable&) -> std::optional<Placed> { return std::nullopt; },
-      },
-      font.kind);
+  const auto placed = std::visit(base::Overloaded{
+                                     [&](pdf_font_kind::Embedded& embedded) { return place_embedded(embedded, glyph); },
+                                     [&](pdf_font_kind::Type3& type3) { return place_type3(document, type3, glyph); },
+                                     [](pdf_font_kind::Unreadable&) -> std::optional<Placed> { return std::nullopt; },
+                                 },
+                                 font.kind);
   if (!placed) return std::nullopt;
   const bool faithful = record_text(*placed->texts, placed->code, text);
   return MappedGlyph{placed->resource, placed->code, facts.advance / font.units_per_em, faithful};
@@ -245,8 +246,10 @@ std::vector<text::AxisValue> user_axis_values(const text::FontData& data, std::s
       const text::AxisValue setting{axis.tag, mid};
       const auto normalized = text::normalize_variation_location(data, std::span(&setting, 1));
       const std::int16_t value = i < normalized.size() ? normalized[i] : 0;
-      if (value < target) lo = mid;
-      else hi = mid;
+      if (value < target)
+        lo = mid;
+      else
+        hi = mid;
     }
     values.push_back({axis.tag, hi});
   }

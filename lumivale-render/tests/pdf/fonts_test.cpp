@@ -33,11 +33,17 @@ TEST(ToUnicodeCmap, maps_codes_to_utf16_in_blocks_of_100) {
     std::string body;  // between the header and the trailer
   } cases[] = {
       {"a CID", {{1, "A"}}, true, "<0000> <FFFF>\nendcodespacerange\n1 beginbfchar\n<0001> <0041>\nendbfchar\n"},
-      {"Type3 codes", {{0, "f"}, {1, "i"}}, false,
+      {"Type3 codes",
+       {{0, "f"}, {1, "i"}},
+       false,
        "<00> <FF>\nendcodespacerange\n2 beginbfchar\n<00> <0066>\n<01> <0069>\nendbfchar\n"},
-      {"a ligature's three characters", {{3, "ffi"}}, true,
+      {"a ligature's three characters",
+       {{3, "ffi"}},
+       true,
        "<0000> <FFFF>\nendcodespacerange\n1 beginbfchar\n<0003> <006600660069>\nendbfchar\n"},
-      {"beyond U+FFFF: a surrogate pair", {{2, "\xF0\x9F\x98\x80"}}, true,
+      {"beyond U+FFFF: a surrogate pair",
+       {{2, "\xF0\x9F\x98\x80"}},
+       true,
        "<0000> <FFFF>\nendcodespacerange\n1 beginbfchar\n<0002> <D83DDE00>\nendbfchar\n"},
       {"an empty map: no block", {}, false, "<00> <FF>\nendcodespacerange\n"},
   };
@@ -168,8 +174,8 @@ TEST(PdfFontRegistry, licence_bits_refuse_embedding_once_per_family) {
   const struct {
     std::uint16_t fs_type;
     bool embedded;
-  } cases[] = {{0x0000, true}, {0x0002, false}, {0x0004, true}, {0x0008, true}, {0x0100, false}, {0x0200, false},
-               {0x010C, false}};
+  } cases[] = {{0x0000, true},  {0x0002, false}, {0x0004, true}, {0x0008, true},
+               {0x0100, false}, {0x0200, false}, {0x010C, false}};
   for (const auto& c : cases) {
     Registry registry;
     registry.document.fonts.subset = subset_anything;
@@ -253,18 +259,19 @@ TEST(PdfFontRegistry, maps_glyphs_to_codes_and_remembers_their_first_text) {
   const auto& cids = std::get<pdf_font_kind::Embedded>(registry.font(embedded).kind);
   EXPECT_EQ(cids.remapper.glyphs(), (std::vector<std::uint32_t>{0, 4000, 3}));
   EXPECT_EQ(cids.to_unicode, (CodeTexts{{1, "x"}, {2, " "}}));
-  EXPECT_EQ(document.warnings, (std::vector<PdfWarning>{pdf_warning::FontNotEmbeddable{"Inter"},
-                                                        pdf_warning::FontNotEmbeddable{"Colr Layers"},
-                                                        pdf_warning::GlyphsWithoutOutline{"DejaVu Sans"},
-                                                        pdf_warning::GlyphsWithoutOutline{"Colr Layers"},
-                                                        pdf_warning::GlyphsWithoutOutline{"unknown"}}));
+  EXPECT_EQ(document.warnings,
+            (std::vector<PdfWarning>{
+                pdf_warning::FontNotEmbeddable{"Inter"}, pdf_warning::FontNotEmbeddable{"Colr Layers"},
+                pdf_warning::GlyphsWithoutOutline{"DejaVu Sans"}, pdf_warning::GlyphsWithoutOutline{"Colr Layers"},
+                pdf_warning::GlyphsWithoutOutline{"unknown"}}));
 }
 
 TEST(PdfFontRegistry, type3_fonts_hold_256_glyphs_a_sub_font) {
   Registry registry;
   const std::size_t dejavu_font = registry.add(dejavu());
   const std::size_t inter_font = registry.add(inter());
-  for (std::uint32_t glyph = 1; glyph <= 256; ++glyph) ASSERT_TRUE(map_glyph(registry.document, dejavu_font, glyph, {}));
+  for (std::uint32_t glyph = 1; glyph <= 256; ++glyph)
+    ASSERT_TRUE(map_glyph(registry.document, dejavu_font, glyph, {}));
   ASSERT_TRUE(map_glyph(registry.document, inter_font, 5, {}));
   for (std::uint32_t glyph = 257; glyph <= 300; ++glyph) {
     const auto mapped = map_glyph(registry.document, dejavu_font, glyph, {});

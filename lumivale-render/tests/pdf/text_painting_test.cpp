@@ -57,8 +57,8 @@ TEST(PdfTextPainting, a_run_becomes_one_text_object) {
   EXPECT_TRUE(painted.font_resources.contains("F0"));
 
   // A glyph placed off its advance gets an adjustment; a tiny offset none.
-  hello.glyphs[1].x += 2.0f;       // 2 units at size 20: -100 thousandths
-  hello.glyphs[3].x += 0.0001f;    // 0.005 thousandths: left out
+  hello.glyphs[1].x += 2.0f;     // 2 units at size 20: -100 thousandths
+  hello.glyphs[3].x += 0.0001f;  // 0.005 thousandths: left out
   const std::string kerned = paint_run(hello).content;
   EXPECT_NE(kerned.find("[(\\000) -100 (\\001) 100 (\\002\\002\\003)] TJ\n"), std::string::npos) << kerned;
 }
@@ -78,25 +78,37 @@ TEST(PdfTextPainting, runs_write_their_operations_or_nothing) {
       {"NaN transform", [](TestRun& r) { r.base.transform.rotation = NAN; }, "", {}},
       {"infinite transform", [](TestRun& r) { r.base.transform.x = INFINITY; }, "", {}},
       {"NaN shear", [](TestRun& r) { r.base.skew = NAN; }, "", {}},
-      {"alpha 128: a graphics state after q", [](TestRun& r) { r.base.color.a = 128; }, "q\n/Gs0 gs\n0 0 0 rg\nBT\n",
+      {"alpha 128: a graphics state after q",
+       [](TestRun& r) { r.base.color.a = 128; },
+       "q\n/Gs0 gs\n0 0 0 rg\nBT\n",
        {}},
       {"a second line: a second Tm and array",
        [](TestRun& r) {
          for (std::size_t i = 3; i < r.glyphs.size(); ++i) r.glyphs[i] = {r.glyphs[i].id, 10.0f + float(i), 60.0f};
        },
-       "1 0 0 -1 13 60 Tm\n", {{"Tm\n", 2}, {"TJ\n", 2}, {"Tf\n", 1}}},
-      {"a synthetic oblique of 12 degrees", [](TestRun& r) { r.base.skew = -std::tan(12.0 * M_PI / 180.0); },
-       "1 0 0.21255656 -1 10 30 Tm\n", {{"Tm\n", 1}}},
-      {"a quarter turn", [](TestRun& r) { r.base.transform = {0, 0, 100, 100, 90}; }, "0 1 1 0 ", {{"Tm\n", 1}}},
+       "1 0 0 -1 13 60 Tm\n",
+       {{"Tm\n", 2}, {"TJ\n", 2}, {"Tf\n", 1}}},
+      {"a synthetic oblique of 12 degrees",
+       [](TestRun& r) { r.base.skew = -std::tan(12.0 * M_PI / 180.0); },
+       "1 0 0.21255656 -1 10 30 Tm\n",
+       {{"Tm\n", 1}}},
+      {"a quarter turn",
+       [](TestRun& r) {
+         r.base.transform = {0, 0, 100, 100, 90};
+       },
+       "0 1 1 0 ",
+       {{"Tm\n", 1}}},
       {"a glyph at NaN is left out, its text kept",
        [](TestRun& r) { r.glyphs[1].x = nan; },
-       "/Span <</ActualText (e)>> BDC\nEMC\n", {{"Tm\n", 1}, {"NaN", 0}, {"nan", 0}}},
+       "/Span <</ActualText (e)>> BDC\nEMC\n",
+       {{"Tm\n", 1}, {"NaN", 0}, {"nan", 0}}},
       {"a glyph beyond the 32-bit range is left out",
        [](TestRun& r) {
          r.glyphs[4].x = 3e38f;
          r.base.transform.x = 1e38;
        },
-       "/Span <</ActualText (o)>> BDC\nEMC\n", {{"Tm\n", 1}}},
+       "/Span <</ActualText (o)>> BDC\nEMC\n",
+       {{"Tm\n", 1}}},
   };
   for (const auto& c : cases) {
     TestRun run = line_run(dejavu(), "Hello");
@@ -133,8 +145,8 @@ TEST(PdfTextPainting, clusters_the_codes_cannot_give_back_carry_actual_text) {
          r.texts[2] = "";
        },
        "/Span <</ActualText (a\\(b)>> BDC\n", 1},
-      {"a glyph shown again for another text",
-       [](TestRun& r) { r.texts[3] = "L"; }, "/Span <</ActualText (L)>> BDC\n[(\\002)] TJ\nEMC\n", 1},
+      {"a glyph shown again for another text", [](TestRun& r) { r.texts[3] = "L"; },
+       "/Span <</ActualText (L)>> BDC\n[(\\002)] TJ\nEMC\n", 1},
       {"glyphs without texts are faithful", [](TestRun& r) { r.texts.resize(2); }, "", 0},
       {"a text beyond 256 UTF-16 units is not recorded for its code",
        [](TestRun& r) {
@@ -222,7 +234,10 @@ TEST(PdfTextPainting, text_matrices_follow_the_painter_the_element_and_the_shear
   } cases[] = {
       {"upright", Affine::identity(), {5, 7, 100, 50, 0}, 0, {1, 0, 0, -1, 15, 27}},
       {"a half turn about the box centre", Affine::identity(), {0, 0, 100, 50, 180}, 0, {-1, 0, 0, 1, 90, 30}},
-      {"under a pushed scale", Affine::translate(100, 0) * Affine::scale(2), {0, 0, 10, 10, 0}, 0,
+      {"under a pushed scale",
+       Affine::translate(100, 0) * Affine::scale(2),
+       {0, 0, 10, 10, 0},
+       0,
        {2, 0, 0, -2, 120, 40}},
       {"a shear leans the y axis", Affine::identity(), {0, 0, 10, 10, 0}, -0.5, {1, 0, 0.5, -1, 10, 20}},
   };

@@ -85,10 +85,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 TEST(PdfTextReaders, poppler_reads_back_every_text_exactly) {
   const std::vector<Line> lines = {
       {"DejaVu Sans", "Élève en cœur à côté"},
-      {"DejaVu Sans", "Le fichier final"},                // an "fi" ligature
-      {"DejaVu Sans", "Accent q\xCC\x81 seul"},          // q and a combining acute: one cluster, two glyphs
+      {"DejaVu Sans", "Le fichier final"},       // an "fi" ligature
+      {"DejaVu Sans", "Accent q\xCC\x81 seul"},  // q and a combining acute: one cluster, two glyphs
       {"Inter", "Œuvre déjà vue, fin façonnée"},
-      {"DejaVu Sans", "Bonjour \xF0\x9F\x98\x80 !"},      // the emoji has no outline
+      {"DejaVu Sans", "Bonjour \xF0\x9F\x98\x80 !"},  // the emoji has no outline
   };
   const PdfExport exported = export_slide(paint_lines(lines));
   const PdfFile file(exported.bytes);
@@ -100,11 +100,10 @@ TEST(PdfTextReaders, poppler_reads_back_every_text_exactly) {
   for (const auto& line : lines) expected.push_back(line.text);
   EXPECT_EQ(lines_of(read_file(file.folder() / "test.txt")), expected);
 
-  EXPECT_EQ(exported.warnings,
-            (std::vector<PdfWarning>{pdf_warning::FontNotEmbeddable{"DejaVu Sans"},
-                                     pdf_warning::FontNotEmbeddable{"Inter"},
-                                     pdf_warning::FontNotEmbeddable{"Noto Color Emoji"},
-                                     pdf_warning::GlyphsWithoutOutline{"Noto Color Emoji"}}));
+  EXPECT_EQ(exported.warnings, (std::vector<PdfWarning>{pdf_warning::FontNotEmbeddable{"DejaVu Sans"},
+                                                        pdf_warning::FontNotEmbeddable{"Inter"},
+                                                        pdf_warning::FontNotEmbeddable{"Noto Color Emoji"},
+                                                        pdf_warning::GlyphsWithoutOutline{"Noto Color Emoji"}}));
 
   // Every font is Type 3 with a ToUnicode map.
   const auto fonts = file.run("pdffonts");
@@ -137,7 +136,8 @@ TEST(PdfTextReaders, mupdf_draws_ink_at_the_glyphs_only) {
   const auto dark_in = [&](int x0, int y0, int x1, int y1) {
     int dark = 0;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) dark += static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * width + x)]) < 128;
+      for (int x = x0; x < x1; ++x)
+        dark += static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * width + x)]) < 128;
     return dark;
   };
   // Four capital H of 24 points from (10, 10): the line's first 70 points.
@@ -193,8 +193,8 @@ TEST(PdfTextReaders, type3_fonts_are_written_once_for_every_page) {
   EXPECT_EQ(at(dejavu, {"/Encoding"}), R"({"/Differences":[0,"/g0","/g1"]})");
   const auto procedure = [&](const json::Value& font, std::string_view name) {
     const std::string reference = at(font, {"/CharProcs", name});
-    const auto shown = file.run("qpdf --show-object=" + reference.substr(1, reference.find(' ') - 1) +
-                                " --filtered-stream-data");
+    const auto shown =
+        file.run("qpdf --show-object=" + reference.substr(1, reference.find(' ') - 1) + " --filtered-stream-data");
     return shown.output;
   };
   const std::string letter = procedure(dejavu, "/g0");

@@ -122,9 +122,9 @@ struct PdfFont {
 // The bytes of a font file holding exactly the remapper's glyphs (glyph i of
 // the result being its number i), instanced at the coordinates; nothing when
 // the font cannot be subset.
-using FontSubsetter = std::function<std::optional<std::string>(
-    const text::FontData& data, const text::Font& face, std::span<const std::int16_t> coords,
-    const GlyphRemapper& remapper)>;
+using FontSubsetter =
+    std::function<std::optional<std::string>(const text::FontData& data, const text::Font& face,
+                                             std::span<const std::int16_t> coords, const GlyphRemapper& remapper)>;
 
 std::optional<std::string> subset_font(const text::FontData& data, const text::Font& face,
                                        std::span<const std::int16_t> coords, const GlyphRemapper& remapper);
@@ -199,8 +199,8 @@ std::vector<std::string> type3_glyph_names(std::size_t first, std::size_t count)
 
 // One sub-font: a procedure per glyph, the Type3 font dictionary at its
 // resource's object number, its ToUnicode CMap.
-std::expected<void, PdfExportError> write_type3_font(PdfDocument& document, const PdfFont& font,
-                                                     const text::Font& face, const Type3SubFont& subfont);
+std::expected<void, PdfExportError> write_type3_font(PdfDocument& document, const PdfFont& font, const text::Font& face,
+                                                     const Type3SubFont& subfont);
 
 // The placeholder font at its resource's object number: one empty glyph g0
 // 1 em wide, and an empty ToUnicode CMap.
