@@ -251,7 +251,8 @@ std::expected<void, PdfExportError> write_pdf_page(PdfDocument& document, std::s
   return {};
 }
 
-PdfExport finish_pdf_document(PdfDocument&& document) {
+std::expected<PdfExport, PdfExportError> finish_pdf_document(PdfDocument&& document) {
+  if (auto fonts = write_pdf_fonts(document); !fonts) return std::unexpected(fonts.error());
   PdfExport result;
   result.bytes = std::move(*document.writer).finish(Ref{1}, Ref{3});
   result.warnings = std::move(document.warnings);

@@ -297,8 +297,6 @@ void PdfPagePainter::fill_circle_segment(const PieSegment& segment) {
 
 void PdfPagePainter::draw_image_with(const ImageDraw&) {}
 
-void PdfPagePainter::draw_glyph_run(const GlyphRunDraw&) {}
-
 void PdfPagePainter::fill_blurred_rounded_rect(const core::Rect& rect, double radius, core::Color color,
                                                double std_dev) {
   if (color.a == 0 || !(rect.w > 0.0) || !(rect.h > 0.0)) return;

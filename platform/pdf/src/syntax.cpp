@@ -128,6 +128,52 @@ void append_hex_string(std::string& out, std::string_view bytes) {
   out.push_back('>');
 }
 
+void append_code_string(std::string& out, std::string_view bytes) {
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return append_hex_string(out, bytes);
+  }
+  const bool bare_parentheses = parentheses_nest(bytes);
+  out.push_back('(');
+  for (char c : bytes) {
+    switch (c) {
+      case '\\':
+        out.append("\\\\");
+        break;
+      case '\b':
+        out.append("\\b");
+        break;
+      case '\t':
+        out.append("\\t");
+        break;
+      case '\n':
+        out.append("\\n");
+        break;
+      case '\f':
+        out.append("\\f");
+        break;
+      case '\r':
+        out.append("\\r");
+        break;
+      case '(':
+      case ')':
+        if (!bare_parentheses) out.push_back('\\');
+        out.push_back(c);
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          const auto byte = static_cast<unsigned char>(c);
+          out.push_back('\\');
+          out.push_back(static_cast<char>('0' + (byte >> 6)));
+          out.push_back(static_cast<char>('0' + ((byte >> 3) & 7)));
+          out.push_back(static_cast<char>('0' + (byte & 7)));
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back(')');
+}
+
 void append_text_string(std::string& out, std::string_view utf8) {
   bool printable = true;
   for (char c : utf8) {

@@ -215,6 +215,28 @@ bool Font::has_bitmap(std::uint32_t glyph, std::uint32_t ppem) const {
   return sbix && sbix_has_glyph(*sbix, glyph, shared_->face->glyph_count, ppem, any_strike);
 }
 
+std::vector<FontName> Font::names() const {
+  hb_face_t* face = shared_->face->face;
+  std::vector<FontName> names;
+  unsigned count = 0;
+  const hb_ot_name_entry_t* entries = hb_ot_name_list_names(face, &count);
+  for (unsigned i = 0; i < count; ++i) {
+    const hb_ot_name_entry_t& entry = entries[i];
+    unsigned length = hb_ot_name_get_utf8(face, entry.name_id, entry.language, nullptr, nullptr);
+    std::string text(length + 1, '\0');
+    unsigned size = length + 1;
+    hb_ot_name_get_utf8(face, entry.name_id, entry.language, &size, text.data());
+    text.resize(size);
+    const char* language = hb_language_to_string(entry.language);
+    names.push_back({static_cast<std::uint16_t>(entry.name_id), language ? language : "", std::move(text)});
+  }
+  // HarfBuzz leaves out records without a language.
+  for (auto& entry : face_names(data())) {
+    if (entry.platform == 0) names.push_back({entry.name_id, "", std::move(entry.text)});
+  }
+  return names;
+}
+
 FontInstance Font::instance(double size, std::span<const std::int16_t> coords) const {
   return FontInstance(shared_, size, coords);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lumivale::text {
@@ -135,6 +136,21 @@ TEST(FontOutlineFacts, answers_from_its_cache_until_32_other_fonts_fill_it) {
   EXPECT_NE(again.blob, first.blob);
   EXPECT_NE(again.blob, input.blob);
   EXPECT_TRUE(std::equal(first.blob.bytes().begin(), first.blob.bytes().end(), again.blob.bytes().begin()));
+}
+
+TEST(FontOutlineFacts, threads_asking_at_once_share_the_first_copy_entered) {
+  for (int round = 0; round < 20; ++round) {
+    const FontData input = data_of(face({"glyf", "EBLC", "EBDT"}));
+    FontData seen[2];
+    std::thread other([&] { seen[1] = font_outline_facts(input); });
+    seen[0] = font_outline_facts(input);
+    other.join();
+    // Both may analyse, but the first copy entered is the one both get.
+    const FontData kept = font_outline_facts(input);
+    EXPECT_NE(kept.blob, input.blob);
+    EXPECT_EQ(seen[0], kept);
+    EXPECT_EQ(seen[1], kept);
+  }
 }
 
 }  // namespace

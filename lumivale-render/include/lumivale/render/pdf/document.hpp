@@ -11,8 +11,9 @@
 // Objects are numbered 1 the catalog, 2 the page tree, 3 the document
 // information, 4 to 3 + n the pages; then, page after page, what the page's
 // painting creates (graphics states first met there), one number per link
-// annotation and the page's content stream. Graphics states are written once
-// per document and shared by every page.
+// annotation and the page's content stream; after the last page, the fonts.
+// Graphics states and fonts are written once per document and shared by every
+// page.
 #pragma once
 
 #include <array>
@@ -32,6 +33,7 @@
 
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/render/image_store.hpp"
+#include "lumivale/render/pdf/fonts.hpp"
 #include "lumivale/render/slide_link.hpp"
 
 namespace lumivale::pdf {
@@ -145,6 +147,7 @@ struct PdfDocument {
   // Counters the names of image XObjects and shadings are made from.
   std::uint64_t xobject_names = 0;
   std::uint64_t shading_names = 0;
+  PdfFontRegistry fonts;
   std::vector<PdfWarning> warnings;
   // The error that ends the export once object numbers run out.
   std::optional<PdfExportError> failure;
@@ -208,7 +211,7 @@ std::expected<std::vector<LinkAnnotation>, PdfExportError> collect_link_annotati
 // just opened, in byte order of the names, and closes it.
 void write_resource_entries(lumivale::pdf::Writer& writer, const PdfResourceMap& resources);
 
-// The cross-reference table and trailer; the file and the warnings.
-PdfExport finish_pdf_document(PdfDocument&& document);
+// The fonts, the cross-reference table and trailer; the file and the warnings.
+std::expected<PdfExport, PdfExportError> finish_pdf_document(PdfDocument&& document);
 
 }  // namespace lumivale::render::pdf

@@ -9,9 +9,10 @@
 // Every painting has its own "q"/"Q" pair and writes nothing when it would be
 // invisible (alpha 0, a stroke not wider than 0) or when one of its numbers is
 // not finite as a 32-bit real. Clips stay open until `pop_clip`; their points
-// are written already transformed, with no "cm". Images, glyph runs,
-// blurred shadows and gradient shadings are not written yet: gradients are
-// filled with their first stop's colour, and the others write nothing.
+// are written already transformed, with no "cm". Glyph runs become text
+// (text_painting.hpp). Images, blurred shadows and gradient shadings are not
+// written yet: gradients are filled with their first stop's colour, and the
+// others write nothing.
 #pragma once
 
 #include <cstdint>

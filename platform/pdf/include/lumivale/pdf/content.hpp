@@ -28,9 +28,15 @@
 
 namespace lumivale::pdf {
 
+// An operand already in PDF syntax (a text array, an inline dictionary),
+// written as it is.
+struct Verbatim {
+  std::string_view bytes;
+};
+
 template <class T>
 concept ContentOperand = std::is_arithmetic_v<T> || std::same_as<T, Name> || std::same_as<T, LiteralString> ||
-    std::same_as<T, HexString> || std::same_as<T, std::span<const float>>;
+    std::same_as<T, HexString> || std::same_as<T, Verbatim> || std::same_as<T, std::span<const float>>;
 
 class Content {
  public:
@@ -96,6 +102,8 @@ class Content {
       append_literal_string(out_, value.bytes);
     } else if constexpr (std::same_as<T, HexString>) {
       append_hex_string(out_, value.bytes);
+    } else if constexpr (std::same_as<T, Verbatim>) {
+      out_.append(value.bytes);
     } else {
       append_real_array(value);
     }

@@ -51,6 +51,13 @@ void append_literal_string(std::string& out, std::string_view bytes);
 // The bytes as upper-case hexadecimal digits in angle brackets.
 void append_hex_string(std::string& out, std::string_view bytes);
 
+// A string of glyph codes for a text-showing operator: literal when every byte
+// is below 0x80, with backslash, backspace, tab, line feed, form feed and
+// carriage return as \\ \b \t \n \f \r, other control bytes and 0x7F as a
+// backslash and three octal digits, and parentheses as append_literal_string
+// treats them; otherwise a hexadecimal string.
+void append_code_string(std::string& out, std::string_view bytes);
+
 // A text string from UTF-8: printable ASCII (0x20 to 0x7E) alone as a literal
 // string, anything else as a hex string of FE FF and UTF-16BE. Ill-formed
 // UTF-8 sequences become U+FFFD.

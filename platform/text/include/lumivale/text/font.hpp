@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "lumivale/text/font_data.hpp"
@@ -71,6 +72,15 @@ struct ColorLayer {
   friend bool operator==(const ColorLayer&, const ColorLayer&) = default;
 };
 
+// A string of the `name` table with the language of its record as HarfBuzz
+// gives it (a tag such as "en" or "de"; empty when the record names none).
+struct FontName {
+  std::uint16_t name_id = 0;
+  std::string language;
+  std::string text;
+  friend bool operator==(const FontName&, const FontName&) = default;
+};
+
 class FontInstance;
 
 class Font {
@@ -94,6 +104,9 @@ class Font {
   // of that ppem holds the glyph; in a face without outlines any strike that
   // holds it serves (renderers scale the nearest strike).
   bool has_bitmap(std::uint32_t glyph, std::uint32_t ppem) const;
+  // The records HarfBuzz reads, one per name id and language in its order,
+  // then the Unicode-platform records (which name no language) in file order.
+  std::vector<FontName> names() const;
 
   // The face at `size` units per em and these normalised coordinates, exactly
   // as given (they are not clamped or mapped again).
