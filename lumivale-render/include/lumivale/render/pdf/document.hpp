@@ -32,6 +32,7 @@
 
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/render/image_store.hpp"
+#include "lumivale/render/pdf/images.hpp"
 #include "lumivale/render/slide_link.hpp"
 
 namespace lumivale::pdf {
@@ -145,6 +146,9 @@ struct PdfDocument {
   // Counters the names of image XObjects and shadings are made from.
   std::uint64_t xobject_names = 0;
   std::uint64_t shading_names = 0;
+  // Image XObjects by asset and filter (none: missing), shadow images by size, colour and shape.
+  PdfImageTable image_xobjects;
+  PdfShadowTable shadow_xobjects;
   std::vector<PdfWarning> warnings;
   // The error that ends the export once object numbers run out.
   std::optional<PdfExportError> failure;
