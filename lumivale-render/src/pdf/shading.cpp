@@ -36,17 +36,25 @@ std::uint8_t alpha_byte(float alpha) {
   return static_cast<std::uint8_t>(std::clamp(std::lround(static_cast<double>(alpha) * 255.0), 0L, 255L));
 }
 
+// Takes the next number and opens the function's dictionary up to its domain [0 1].
+std::expected<std::int32_t, PdfExportError> begin_function(PdfDocument& document, int type) {
+  const auto object = alloc_object_id(document);
+  if (!object) return std::unexpected(object.error());
+  Writer& pdf = *document.writer;
+  pdf.begin_object({*object}).begin_dict().key("FunctionType").integer(type);
+  pdf.key("Domain").begin_array().integer(0).integer(1).end_array();
+  return *object;
+}
+
 using StopValues = void (*)(Writer&, const ShadingStop&);
 
 std::expected<void, PdfExportError> write_segment_functions(PdfDocument& document,
                                                             std::span<const GradientSegment> segments,
                                                             std::vector<std::int32_t>& objects, StopValues values) {
   for (const GradientSegment& segment : segments) {
-    const auto object = alloc_object_id(document);
+    const auto object = begin_function(document, 2);
     if (!object) return std::unexpected(object.error());
     Writer& pdf = *document.writer;
-    pdf.begin_object({*object}).begin_dict().key("FunctionType").integer(2);
-    pdf.key("Domain").begin_array().integer(0).integer(1).end_array();
     pdf.key("C0").begin_array();
     values(pdf, segment.start);
     pdf.end_array().key("C1").begin_array();
@@ -123,11 +131,9 @@ std::expected<std::int32_t, PdfExportError> write_stitching_function(PdfDocument
                                                                      std::span<const GradientSegment> segments,
                                                                      std::span<const std::int32_t> functions) {
   if (functions.size() == 1) return functions.front();
-  const auto object = alloc_object_id(document);
+  const auto object = begin_function(document, 3);
   if (!object) return std::unexpected(object.error());
   Writer& pdf = *document.writer;
-  pdf.begin_object({*object}).begin_dict().key("FunctionType").integer(3);
-  pdf.key("Domain").begin_array().integer(0).integer(1).end_array();
   pdf.key("Functions").begin_array();
   for (std::int32_t function : functions) pdf.reference({function});
   pdf.end_array().key("Bounds").begin_array();

@@ -298,14 +298,19 @@ TEST(PdfShadows, a_blurred_shadow_is_an_image_over_its_padded_box) {
   }
 }
 
+// One fill_blurred_rounded_rect call.
+struct Shadow {
+  const char* name;
+  core::Rect rect;
+  double radius;
+  core::Color colour;
+  double blur;
+
+  void paint(PdfPagePainter& page) const { page.fill_blurred_rounded_rect(rect, radius, colour, blur); }
+};
+
 TEST(PdfShadows, degenerate_shadows_draw_nothing) {
-  const struct {
-    const char* name;
-    core::Rect rect;
-    double radius;
-    core::Color colour;
-    double blur;
-  } cases[] = {
+  const Shadow cases[] = {
       {"alpha 0", {0, 0, 10, 10}, 0, {0, 0, 0, 0}, 4},
       {"no width", {0, 0, 0, 10}, 0, shadow_colour, 4},
       {"a negative height", {0, 0, 10, -10}, 0, shadow_colour, 4},
@@ -319,9 +324,9 @@ TEST(PdfShadows, degenerate_shadows_draw_nothing) {
       {"a blur that is not a number", {0, 0, 10, 10}, 0, shadow_colour, nan},
       {"a padded box too large for any pixel", {0, 0, 1e308, 10}, 0, shadow_colour, 1e308},
   };
-  for (const auto& c : cases) {
+  for (const Shadow& c : cases) {
     Page page;
-    page.painter.fill_blurred_rounded_rect(c.rect, c.radius, c.colour, c.blur);
+    c.paint(page.painter);
     EXPECT_EQ(page.painter.content_bytes(), "") << c.name;
     EXPECT_TRUE(page.document.shadow_xobjects.empty()) << c.name;
     EXPECT_EQ(page.document.writer->next_number(), 1) << c.name;
@@ -330,27 +335,23 @@ TEST(PdfShadows, degenerate_shadows_draw_nothing) {
 
 TEST(PdfShadows, equal_shadows_share_one_image_wherever_they_stand) {
   const struct {
-    const char* name;
-    core::Rect rect;
-    double radius;
-    core::Color colour;
-    double blur;
+    Shadow shadow;
     const char* expected;
   } draws[] = {
-      {"the first", {10, 10, 100, 50}, 8, shadow_colour, 10, "Im0"},
-      {"moved", {500, 300, 100, 50}, 8, shadow_colour, 10, "Im0"},
-      {"another colour", {10, 10, 100, 50}, 8, {0, 0, 0, 64}, 10, "Im1"},
-      {"another blur", {10, 10, 100, 50}, 8, shadow_colour, 11, "Im2"},
-      {"another radius", {10, 10, 100, 50}, 4, shadow_colour, 10, "Im3"},
-      {"another size", {10, 10, 100, 51}, 8, shadow_colour, 10, "Im4"},
-      {"the first again, moved", {0, 0, 100, 50}, 8, shadow_colour, 10, "Im0"},
+      {{"the first", {10, 10, 100, 50}, 8, shadow_colour, 10}, "Im0"},
+      {{"moved", {500, 300, 100, 50}, 8, shadow_colour, 10}, "Im0"},
+      {{"another colour", {10, 10, 100, 50}, 8, {0, 0, 0, 64}, 10}, "Im1"},
+      {{"another blur", {10, 10, 100, 50}, 8, shadow_colour, 11}, "Im2"},
+      {{"another radius", {10, 10, 100, 50}, 4, shadow_colour, 10}, "Im3"},
+      {{"another size", {10, 10, 100, 51}, 8, shadow_colour, 10}, "Im4"},
+      {{"the first again, moved", {0, 0, 100, 50}, 8, shadow_colour, 10}, "Im0"},
   };
   Page page;
   for (const auto& d : draws) {
-    page.painter.fill_blurred_rounded_rect(d.rect, d.radius, d.colour, d.blur);
+    d.shadow.paint(page.painter);
     const std::string content(page.painter.content_bytes());
     EXPECT_EQ(content.substr(content.rfind('/') + 1, content.rfind(" Do") - content.rfind('/') - 1), d.expected)
-        << d.name;
+        << d.shadow.name;
   }
   EXPECT_EQ(page.document.shadow_xobjects.size(), 5u);
 }

@@ -10,9 +10,10 @@
 //
 // Objects are numbered 1 the catalog, 2 the page tree, 3 the document
 // information, 4 to 3 + n the pages; then, page after page, what the page's
-// painting creates (graphics states first met there), one number per link
-// annotation and the page's content stream. Graphics states are written once
-// per document and shared by every page.
+// painting creates (shadings, and graphics states, images and shadow images
+// first met there), one number per link annotation and the page's content
+// stream. Graphics states, images and shadow images are written once per
+// document and shared by every page.
 #pragma once
 
 #include <array>
