@@ -148,6 +148,14 @@ std::vector<std::uint8_t> apply_image_filter(std::span<const std::uint8_t> pixel
   return out;
 }
 
+std::vector<std::uint8_t> straight_rgba(std::span<const std::uint8_t> premultiplied) {
+  std::vector<std::uint8_t> out(premultiplied.begin(), premultiplied.end());
+  for (std::size_t i = 0; i + 3 < out.size(); i += 4) {
+    for (std::size_t c = 0; c < 3; ++c) out[i + c] = unpremultiply_byte(out[i + c], out[i + 3]);
+  }
+  return out;
+}
+
 std::vector<std::uint8_t> halve_pixels(std::span<const std::uint8_t> pixels, std::uint32_t width,
                                        std::uint32_t height) {
   const std::size_t w = width, h = height;

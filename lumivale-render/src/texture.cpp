@@ -14,11 +14,6 @@ namespace {
 
 std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) { return static_cast<std::uint8_t>((c * a + 127) / 255); }
 
-std::uint8_t unpremultiply(std::uint32_t p, std::uint32_t a) {
-  if (a == 0) return 0;
-  return static_cast<std::uint8_t>(std::min<std::uint32_t>((p * 255 + a / 2) / a, 255));
-}
-
 std::uint32_t* row(const TextureSurface& s, std::uint32_t y) {
   unsigned char* data = cairo_image_surface_get_data(s.surface);
   const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(s.surface));
@@ -27,8 +22,8 @@ std::uint32_t* row(const TextureSurface& s, std::uint32_t y) {
 
 core::Color straight(std::uint32_t word) {
   const std::uint32_t a = word >> 24;
-  return {unpremultiply((word >> 16) & 0xFF, a), unpremultiply((word >> 8) & 0xFF, a), unpremultiply(word & 0xFF, a),
-          static_cast<std::uint8_t>(a)};
+  return {unpremultiply_byte((word >> 16) & 0xFF, a), unpremultiply_byte((word >> 8) & 0xFF, a),
+          unpremultiply_byte(word & 0xFF, a), static_cast<std::uint8_t>(a)};
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include "lumivale/render/pdf/page_painter.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 
+#include "lumivale/base/overloaded.hpp"
 #include "lumivale/core/model/style.hpp"
 #include "lumivale/pdf/content.hpp"
 #include "lumivale/pdf/syntax.hpp"
 #include "lumivale/pdf/writer.hpp"
+#include "lumivale/render/pdf/images.hpp"
 #include "lumivale/render/pdf/path_outline.hpp"
+#include "lumivale/render/pdf/shading.hpp"
+#include "lumivale/render/shadow_mask.hpp"
 
 namespace lumivale::render::pdf {
 
@@ -181,6 +186,33 @@ void PdfPagePainter::stroke(const Affine& matrix, const core::Stroke& stroke, co
   end_painting(undo, ok);
 }
 
+template <class Outline>
+void PdfPagePainter::shade(const Affine& matrix, const core::Gradient& gradient, const core::Rect& box,
+                           const RectShape& bounds, const Outline& outline) {
+  const std::optional<PdfShading> shading =
+      shading_for_gradient(document_, gradient, box, {bounds.x0, bounds.y0}, {bounds.x1, bounds.y1});
+  if (!shading) return fill(matrix, core::gradient_first_color(gradient), outline);
+  if (shading->alpha == 0) return;
+  const Undo undo = begin_painting();
+  content_->save();
+  bool ok = write_transform(matrix) && use_graphics_state(shading->alpha, core::BlendMode::Normal);
+  if (ok && shading->soft_mask) {
+    content_->op("gs", Name{shading->soft_mask->name});
+    register_resource(resources_.ext_g_state, shading->soft_mask->name, shading->soft_mask->object);
+  }
+  if (ok) {
+    PathWriter path(*content_);
+    outline(path);
+    ok = path.finite() && path.has_path();
+  }
+  content_->op("W");
+  content_->op("n");
+  content_->op("sh", Name{shading->name});
+  register_resource(resources_.shading, shading->name, shading->object);
+  content_->restore();
+  end_painting(undo, ok);
+}
+
 void PdfPagePainter::fill_path_elements(const Path& path, const Affine& matrix, core::Color color) {
   fill(matrix, color, [&](PathWriter& out) { write_path_elements(out, path); });
 }
@@ -262,21 +294,29 @@ void PdfPagePainter::stroke_polyline(std::span<const core::Point> points, const 
   stroke_path_elements(polyline_path(points), element_matrix(transform), stroke, std::nullopt);
 }
 
-// Shadings are not written yet: a gradient fills in its first stop's colour.
 void PdfPagePainter::fill_rounded_rect_gradient(const core::Rect& rect, const core::Transform& transform,
                                                 const core::Gradient& gradient, double radius) {
-  fill_rounded_rect_with_color(rounded_rect_shape(rect, radius), element_matrix(transform),
-                               core::gradient_first_color(gradient));
+  const RoundedRectShape shape = rounded_rect_shape(rect, radius);
+  shade(element_matrix(transform), gradient, rect, {shape.x0, shape.y0, shape.x1, shape.y1},
+        [&](PathWriter& out) { write_rounded_rect_path(out, shape); });
 }
 
 void PdfPagePainter::fill_ellipse_gradient(const core::Rect& rect, const core::Transform& transform,
                                            const core::Gradient& gradient) {
-  fill_ellipse(rect, transform, core::gradient_first_color(gradient));
+  const EllipseShape e = inscribed_ellipse(rect);
+  shade(element_matrix(transform), gradient, rect, {e.cx - e.rx, e.cy - e.ry, e.cx + e.rx, e.cy + e.ry},
+        [&](PathWriter& out) { write_ellipse_path(out, e); });
 }
 
-void PdfPagePainter::fill_polygon_gradient(std::span<const core::Point> points, const core::Rect&,
+void PdfPagePainter::fill_polygon_gradient(std::span<const core::Point> points, const core::Rect& box,
                                            const core::Transform& transform, const core::Gradient& gradient) {
-  fill_polygon(points, transform, core::gradient_first_color(gradient));
+  if (points.empty()) return;
+  RectShape bounds{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (const core::Point& p : points) {
+    bounds = {std::min(bounds.x0, p.x), std::min(bounds.y0, p.y), std::max(bounds.x1, p.x), std::max(bounds.y1, p.y)};
+  }
+  const Path polygon = polygon_path(points);
+  shade(element_matrix(transform), gradient, box, bounds, [&](PathWriter& out) { write_path_elements(out, polygon); });
 }
 
 void PdfPagePainter::fill_path(const core::PathData& path, const core::Rect& box, const core::Transform& transform,
@@ -295,14 +335,67 @@ void PdfPagePainter::fill_circle_segment(const PieSegment& segment) {
   fill_path_elements(circle_segment_path(shape), element_matrix(segment.transform), segment.color);
 }
 
-void PdfPagePainter::draw_image_with(const ImageDraw&) {}
+void PdfPagePainter::draw_image_with(const ImageDraw& image) {
+  const float opacity = std::isnan(image.opacity) ? 0.0f : std::clamp(image.opacity, 0.0f, 1.0f);
+  const auto alpha = static_cast<std::uint8_t>(std::lround(static_cast<double>(opacity) * 255.0));
+  if (alpha == 0) return;
+  const std::optional<PdfImageEntry> entry = image_xobject(document_, {std::string(image.key), image.filter});
+  if (!entry) {
+    if (!document_.failure) push_warning_once(pdf_warning::ImageUnavailable{document_.page, std::string(image.key)});
+    return;
+  }
+  const double w = entry->width;
+  const double h = entry->height;
+  const std::optional<ImagePlacement> placement = image_placement(image, w, h);
+  if (!placement) return;
+  const Undo undo = begin_painting();
+  content_->save();
+  bool ok = use_graphics_state(alpha, image.blend) && write_transform(current_transform() * placement->rotation);
+  if (ok) {
+    PathWriter path(*content_);
+    std::visit(base::Overloaded{
+                   [&](const EllipseShape& ellipse) { write_ellipse_path(path, ellipse); },
+                   [&](const RoundedRectShape& rect) { write_rounded_rect_path(path, rect); },
+                   [](const auto&) {},
+               },
+               placement->clip);
+    ok = path.finite() && path.has_path();
+  }
+  content_->op("W");
+  content_->op("n");
+  // The image's unit square onto its pixel grid, first row at the top.
+  ok = ok && write_transform(placement->image_transform * Affine{w, 0.0, 0.0, -h, 0.0, h}) &&
+       content_->op("Do", Name{entry->name});
+  if (ok) register_resource(resources_.xobject, entry->name, entry->object);
+  content_->restore();
+  end_painting(undo, ok);
+}
 
 void PdfPagePainter::fill_blurred_rounded_rect(const core::Rect& rect, double radius, core::Color color,
                                                double std_dev) {
   if (color.a == 0 || !(rect.w > 0.0) || !(rect.h > 0.0)) return;
-  // Blurred shadows are not written yet.
-  if (std_dev > 0.0) return;
-  fill_rounded_rect_with_color(rounded_rect_shape(rect, radius), current_transform(), color);
+  // A number that is not finite would make an image without pixels or a key no later shadow matches.
+  for (double v : {rect.x, rect.y, rect.w, rect.h, radius, std_dev}) {
+    if (!std::isfinite(v)) return;
+  }
+  if (!(std_dev > 0.0)) {
+    return fill_rounded_rect_with_color(rounded_rect_shape(rect, radius), current_transform(), color);
+  }
+  const core::Rect box = shadow_box(rect, std_dev);
+  const MaskSize size = shadow_mask_size(box.w, box.h, pdf_shadow_pixels_per_unit, pdf_shadow_max_side);
+  if (size.width < 1 || size.height < 1) return;
+  const std::optional<PdfImageEntry> entry =
+      shadow_xobject(document_, {size, color, {rect.w, rect.h, radius, std_dev}}, box.w, box.h);
+  if (!entry) return;
+  const Undo undo = begin_painting();
+  content_->save();
+  // No graphics state: the colour's alpha is in the mask.
+  const bool ok = write_transform(current_transform()) &&
+                  write_transform({box.w, 0.0, 0.0, -box.h, box.x, box.y + box.h}) &&
+                  content_->op("Do", Name{entry->name});
+  if (ok) register_resource(resources_.xobject, entry->name, entry->object);
+  content_->restore();
+  end_painting(undo, ok);
 }
 
 void PdfPagePainter::write_clip_path(const Path& path) {

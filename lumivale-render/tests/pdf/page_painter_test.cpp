@@ -88,10 +88,17 @@ TEST(PdfPagePainter, paintings_write_their_operations_or_nothing) {
        [&](auto& p) { p.fill_polygon(std::vector<core::Point>{{0, 0}, {1e39, 0}, {0, 1}}, still, red); }, ""},
       {"a segment with an infinite sweep writes nothing",
        [&](auto& p) { p.fill_circle_segment({10, 10, 5, 0, 0, HUGE_VAL, still, red}); }, ""},
-      {"a gradient fills in its first stop's colour",
+      {"a gradient is a shading clipped to the shape",
        [&](auto& p) {
          p.fill_rounded_rect_gradient({10, 20, 30, 40}, still, {core::LinearGradient{0}, {{0, {0, 255, 0, 255}},
                                                                                          {1, red}}},
+                                      0);
+       },
+       "q\n10 20 30 40 re\nW\nn\n/Sh0 sh\nQ\n"},
+      {"a gradient no shading can draw fills in its first stop's colour",
+       [&](auto& p) {
+         p.fill_rounded_rect_gradient({10, 20, 30, 40}, still, {core::RadialGradient{0.5, 0.5, 0},
+                                                                {{0, {0, 255, 0, 255}}, {1, red}}},
                                       0);
        },
        "q\n0 1 0 rg\n10 20 30 40 re\nf\nQ\n"},
@@ -101,8 +108,9 @@ TEST(PdfPagePainter, paintings_write_their_operations_or_nothing) {
       {"a shadow without blur is a plain fill under the current transform",
        [&](auto& p) { p.fill_blurred_rounded_rect({10, 20, 30, 40}, 0, red, 0); },
        "q\n1 0 0 rg\n10 20 30 40 re\nf\nQ\n"},
-      {"a blurred shadow writes nothing yet",
-       [&](auto& p) { p.fill_blurred_rounded_rect({10, 20, 30, 40}, 0, red, 4); }, ""},
+      {"a blurred shadow is an image over the shape and 2.5 blurs around it",
+       [&](auto& p) { p.fill_blurred_rounded_rect({10, 20, 30, 40}, 0, red, 4); },
+       "q\n50 0 0 -60 0 70 cm\n/Im0 Do\nQ\n"},
       {"a shadow of negative width writes nothing",
        [&](auto& p) { p.fill_blurred_rounded_rect({10, 20, -30, 40}, 0, red, 0); }, ""},
       {"images and glyphs write nothing yet",

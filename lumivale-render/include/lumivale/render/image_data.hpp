@@ -11,6 +11,13 @@
 
 namespace lumivale::render {
 
+// A colour byte premultiplied by `alpha`, divided back and rounded; 0 when alpha is 0.
+constexpr std::uint8_t unpremultiply_byte(std::uint32_t value, std::uint32_t alpha) {
+  if (alpha == 0) return 0;
+  const std::uint32_t straight = (value * 255 + alpha / 2) / alpha;
+  return static_cast<std::uint8_t>(straight < 255 ? straight : 255);
+}
+
 // Where a texture-backed image's pixels come from (texture.hpp).
 struct ImageSource;
 

@@ -123,6 +123,9 @@ std::optional<ImageData> cached_image_pixels(const ImageStore& store, std::strin
 // A filtered copy of straight RGBA8 pixels; alpha is kept.
 std::vector<std::uint8_t> apply_image_filter(std::span<const std::uint8_t> pixels, const core::ImageFilter& filter);
 
+// Straight RGBA8 of premultiplied pixels; a pixel of alpha 0 becomes all zero.
+std::vector<std::uint8_t> straight_rgba(std::span<const std::uint8_t> premultiplied);
+
 // One halving: each side halved, rounding up; alpha-weighted 2 x 2 means.
 std::vector<std::uint8_t> halve_pixels(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height);
 // Linear (triangle) resampling to a smaller size, through premultiplied

@@ -10,10 +10,10 @@
 //
 // Objects are numbered 1 the catalog, 2 the page tree, 3 the document
 // information, 4 to 3 + n the pages; then, page after page, what the page's
-// painting creates (graphics states first met there), one number per link
-// annotation and the page's content stream; after the last page, the fonts.
-// Graphics states and fonts are written once per document and shared by every
-// page.
+// painting creates (shadings, and graphics states, images and shadow images
+// first met there), one number per link annotation and the page's content
+// stream; after the last page, the fonts. Graphics states, images, shadow
+// images and fonts are written once per document and shared by every page.
 #pragma once
 
 #include <array>
@@ -34,6 +34,7 @@
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/render/image_store.hpp"
 #include "lumivale/render/pdf/fonts.hpp"
+#include "lumivale/render/pdf/images.hpp"
 #include "lumivale/render/slide_link.hpp"
 
 namespace lumivale::pdf {
@@ -148,6 +149,9 @@ struct PdfDocument {
   std::uint64_t xobject_names = 0;
   std::uint64_t shading_names = 0;
   PdfFontRegistry fonts;
+  // Image XObjects by asset and filter (none: missing), shadow images by size, colour and shape.
+  PdfImageTable image_xobjects;
+  PdfShadowTable shadow_xobjects;
   std::vector<PdfWarning> warnings;
   // The error that ends the export once object numbers run out.
   std::optional<PdfExportError> failure;

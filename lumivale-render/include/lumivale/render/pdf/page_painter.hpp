@@ -10,9 +10,10 @@
 // invisible (alpha 0, a stroke not wider than 0) or when one of its numbers is
 // not finite as a 32-bit real. Clips stay open until `pop_clip`; their points
 // are written already transformed, with no "cm". Glyph runs become text
-// (text_painting.hpp). Images, blurred shadows and gradient shadings are not
-// written yet: gradients are filled with their first stop's colour, and the
-// others write nothing.
+// (text_painting.hpp). Gradients are shadings clipped to the shape
+// (shading.hpp), a gradient no shading can draw filling in its first stop's
+// colour; images and blurred shadows are image XObjects shared by the whole
+// document (images.hpp).
 #pragma once
 
 #include <cstdint>
@@ -121,6 +122,10 @@ class PdfPagePainter final : public Painter {
   void fill(const Affine& matrix, core::Color color, const Outline& outline);
   template <class Outline>
   void stroke(const Affine& matrix, const core::Stroke& stroke, const Dash& dash, const Outline& outline);
+  // The gradient placed in `box`, clipped to the outline; `bounds` are the outline's.
+  template <class Outline>
+  void shade(const Affine& matrix, const core::Gradient& gradient, const core::Rect& box, const RectShape& bounds,
+             const Outline& outline);
   void fill_path_elements(const Path& path, const Affine& matrix, core::Color color);
   void stroke_path_elements(const Path& path, const Affine& matrix, const core::Stroke& stroke, const Dash& dash);
   void write_clip_path(const Path& path);
