@@ -16,6 +16,7 @@
 #include "lumivale/core/model/text_style.hpp"
 #include "lumivale/json/value.hpp"
 #include "render_test_support.hpp"
+#include "slide_test_support.hpp"
 
 namespace lumivale::render {
 namespace {
@@ -214,15 +215,6 @@ TEST(RenderGolden, text_elements) {
 
 // ---- One slide per element family, painted whole and shown at half size ----
 
-core::Element slide_element(core::ElementKind kind, core::Transform transform, float opacity = 1.0f) {
-  core::Element element;
-  element.id = core::new_element_id();
-  element.transform = transform;
-  element.opacity = opacity;
-  element.kind = std::move(kind);
-  return element;
-}
-
 core::ShapeElement slide_shape(core::ShapeKind::Known kind, std::optional<core::Color> fill,
                                std::optional<core::Stroke> stroke = std::nullopt) {
   core::ShapeElement shape;
@@ -251,13 +243,13 @@ std::vector<core::Element> shape_family() {
   path.path = core::PathData{{core::MoveTo{0, 1}, core::CubicTo{0.2, -0.4, 0.8, -0.4, 1, 1}, core::Close{}}};
   auto hexagon = slide_shape(Known::Custom, coral);
   hexagon.shape = core::shape_kind_from_name("hexagon");
-  core::Element clipped = slide_element(slide_shape(Known::Rectangle, teal), {300, 200, 80, 80, 0});
+  core::Element clipped = element_of(slide_shape(Known::Rectangle, teal), {300, 200, 80, 80, 0});
   clipped.clip = core::PathData{{core::MoveTo{0.5, 0}, core::LineTo{1, 1}, core::LineTo{0, 1}, core::Close{}}};
-  return {slide_element(rectangle, {20, 20, 120, 80, 0}),   slide_element(ellipse, {160, 20, 100, 80, 0}),
-          slide_element(triangle, {280, 20, 100, 80, 15}),  slide_element(arrow, {20, 120, 120, 60, 0}),
-          slide_element(star, {160, 110, 90, 90, 0}),       slide_element(line, {270, 130, 110, 20, -20}),
-          slide_element(dashed, {20, 210, 120, 10, 0}),     slide_element(path, {20, 230, 120, 50, 0}, 0.7f),
-          slide_element(hexagon, {160, 220, 100, 60, 0}),   clipped};
+  return {element_of(rectangle, {20, 20, 120, 80, 0}),   element_of(ellipse, {160, 20, 100, 80, 0}),
+          element_of(triangle, {280, 20, 100, 80, 15}),  element_of(arrow, {20, 120, 120, 60, 0}),
+          element_of(star, {160, 110, 90, 90, 0}),       element_of(line, {270, 130, 110, 20, -20}),
+          element_of(dashed, {20, 210, 120, 10, 0}),     element_of(path, {20, 230, 120, 50, 0}, 0.7f),
+          element_of(hexagon, {160, 220, 100, 60, 0}),   clipped};
 }
 
 std::vector<core::Element> image_family() {
@@ -269,19 +261,19 @@ std::vector<core::Element> image_family() {
   cropped.crop = core::Rect{0.25, 0.25, 0.5, 0.5};
   cropped.corner_radius = 12;
   cropped.filter = core::ImageFilter{core::Grayscale{}};
-  return {slide_element(plain, {20, 20, 160, 120, 0}), slide_element(round, {220, 20, 160, 120, 0}),
-          slide_element(cropped, {40, 160, 120, 120, 20}, 0.6f),
-          slide_element(core::ImageElement{.asset = "assets/missing.png"}, {220, 160, 160, 120, 0})};
+  return {element_of(plain, {20, 20, 160, 120, 0}), element_of(round, {220, 20, 160, 120, 0}),
+          element_of(cropped, {40, 160, 120, 120, 20}, 0.6f),
+          element_of(core::ImageElement{.asset = "assets/missing.png"}, {220, 160, 160, 120, 0})};
 }
 
 std::vector<core::Element> icon_family() {
   std::vector<core::Element> out;
   const char* names[] = {"circle", "alert-circle", "star", "heart", "no-such-icon"};
   for (int i = 0; i < 5; ++i) {
-    out.push_back(slide_element(core::IconElement{names[i], i % 2 ? coral : ink, 2.5},
+    out.push_back(element_of(core::IconElement{names[i], i % 2 ? coral : ink, 2.5},
                                 {20.0 + 75.0 * i, 40, 60, 60, i == 2 ? 20.0 : 0.0}));
   }
-  out.push_back(slide_element(core::IconElement{"heart", teal, 1.5}, {40, 150, 320, 120, 0}, 0.5f));
+  out.push_back(element_of(core::IconElement{"heart", teal, 1.5}, {40, 150, 320, 120, 0}, 0.5f));
   return out;
 }
 
@@ -291,7 +283,7 @@ std::vector<core::Element> decor_family() {
                                      core::DecorMotif::Dots, core::DecorMotif::Grid, core::DecorMotif::Plus,
                                      core::DecorMotif::Hatch, core::DecorMotif::Orbit};
   for (int i = 0; i < 8; ++i) {
-    core::Element element = slide_element(core::DecorElement{motifs[i], i % 2 ? teal : ink, 1.5, 5},
+    core::Element element = element_of(core::DecorElement{motifs[i], i % 2 ? teal : ink, 1.5, 5},
                                           {10.0 + 97.5 * (i % 4), 20.0 + 140.0 * (i / 4), 87, 120, i == 6 ? 10.0 : 0.0});
     // The arcs leave their box unless clipped.
     if (motifs[i] == core::DecorMotif::Arcs)
@@ -322,8 +314,8 @@ std::vector<core::Element> text_family() {
   footer.font_family = "Inter";
   footer.valign = core::VAlign::Bottom;
   footer.align = core::TextAlign::Right;
-  return {slide_element(title, {20, 20, 360, 50, 0}), slide_element(body, {20, 80, 250, 120, 0}),
-          slide_element(footer, {150, 200, 230, 80, -8}, 0.8f)};
+  return {element_of(title, {20, 20, 360, 50, 0}), element_of(body, {20, 80, 250, 120, 0}),
+          element_of(footer, {150, 200, 230, 80, -8}, 0.8f)};
 }
 
 std::vector<core::Element> chart_family() {
@@ -340,8 +332,8 @@ std::vector<core::Element> chart_family() {
   pie.inner_ratio = 0.5;
   pie.series.resize(1);
   pie.series[0].value_colors = {teal, coral, gold, ink};
-  return {slide_element(bars, {10, 10, 220, 140, 0}), slide_element(lines, {170, 150, 220, 140, 0}),
-          slide_element(pie, {240, 10, 150, 130, 0})};
+  return {element_of(bars, {10, 10, 220, 140, 0}), element_of(lines, {170, 150, 220, 140, 0}),
+          element_of(pie, {240, 10, 150, 130, 0})};
 }
 
 std::vector<core::Element> table_family() {
@@ -355,8 +347,8 @@ std::vector<core::Element> table_family() {
   table.header_rows = 1;
   table.font_size = 12;
   table.border = core::Stroke{ink, 1};
-  core::Element turned = slide_element(table, {60, 170, 280, 110, 6}, 0.8f);
-  return {slide_element(table, {20, 20, 360, 130, 0}), turned};
+  core::Element turned = element_of(table, {60, 170, 280, 110, 6}, 0.8f);
+  return {element_of(table, {20, 20, 360, 130, 0}), turned};
 }
 
 TEST(RenderGolden, one_slide_per_element_family_at_half_size) {
