@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "lumivale/core/model/text_style.hpp"
+#include "lumivale/render/chart.hpp"
 #include "lumivale/render/gpu_renderer.hpp"
 #include "lumivale/render/scene.hpp"
 #include "lumivale/render/scene_painter.hpp"
+#include "lumivale/render/table.hpp"
 #include "lumivale/render/text_paint.hpp"
-#include "lumivale/core/model/text_style.hpp"
-#include "lumivale/json/value.hpp"
 #include "render_test_support.hpp"
 #include "slide_test_support.hpp"
 
@@ -370,6 +371,83 @@ TEST(RenderGolden, one_slide_per_element_family_at_half_size) {
     half.append(full, Affine::scale(0.5));
     check_golden(render_scene(half, 200, 150), std::string("slide_") + name);
   }
+}
+
+core::ChartElement golden_chart(core::ChartKind kind) {
+  core::ChartElement chart;
+  chart.kind = kind;
+  chart.label_size = 14;
+  chart.categories = {"Q1", "Q2", "Q3", "Q4"};
+  chart.series = {{.label = "North", .values = {12, 37, 5, 22}}, {.label = "South", .values = {8, 14, 19, 30}}};
+  chart.axis_y.title = "Revenue";
+  chart.value_labels.visible = true;
+  return chart;
+}
+
+// Bars, lines, scatter and doughnut charts and a table with merged and header
+// cells, in 400 x 400 boxes of a 1200 x 800 sheet drawn at half size.
+TEST(RenderGolden, charts_and_table_at_half_scale) {
+  TextContext context = new_text_context();
+  auto bars = golden_chart(core::ChartKind::Bars);
+  bars.corner_radius = 4;
+  bars.legend.position = core::LegendPosition::Bottom;
+  bars.series[1].value_colors = {std::nullopt, coral};
+
+  auto lines = golden_chart(core::ChartKind::Lines);
+  lines.stacking = core::Stacking::Stacked;
+  lines.area = true;
+  lines.series[0].points_visible = true;
+  lines.series[1].dash = core::Dash::Dashed;
+  lines.axis_x.title = "Quarter";
+  lines.decimal_separator = ",";
+  lines.value_labels.decimals = 1;
+
+  auto scatter = golden_chart(core::ChartKind::Scatter);
+  scatter.series[0].points = {{1, 2}, {2.5, 3.5}, {4, 3}, {6, 7.5}};
+  scatter.series[1].points = {{0.5, 6}, {3, 1}, {5, 4.5}};
+  scatter.series[1].point_size = 14;
+  scatter.series[1].opacity = 0.6f;
+  scatter.axis_x.grid = true;
+
+  auto doughnut = golden_chart(core::ChartKind::Pie);
+  doughnut.inner_ratio = 0.55;
+  doughnut.series.push_back({.label = "West", .values = {20}, .color = teal});
+
+  auto horizontal = golden_chart(core::ChartKind::Bars);
+  horizontal.orientation = core::Orientation::Horizontal;
+  horizontal.stacking = core::Stacking::Stacked;
+  horizontal.series[1].values = {8, -14, 19, 30};
+  horizontal.legend.visible = false;
+
+  auto table = *core::new_table({{.weight = 2}, {.weight = 1}, {.weight = 1, .align = core::TextAlign::Right}},
+                                {{"Region", "Q1", "Q2"}, {"North and north-east", "12", "37"},
+                                 {"South", "8", "14"}, {"Total", "20", "51"}});
+  table.header_cols = 1;
+  table.row_weights = {1, 2, 1, 1};
+  table.border = core::Stroke{ink, 1.5};
+  table.header_fill = core::Color{230, 236, 245, 255};
+  table.body_fill = core::Color{255, 255, 255, 255};
+  table.header_text_color = ink;
+  table.text_color = core::Color{60, 60, 60, 255};
+  table.rows[2][1].text = "Merged over two rows";
+  table.rows[2][1].row_span = 2;
+  table.rows[2][1].col_span = 2;
+  table.rows[2][1].fill = gold;
+  table.rows[2][1].align = core::TextAlign::Center;
+  table.rows[1][2].emphasis = true;
+  ASSERT_TRUE(core::normalize_table(table));
+
+  ImageStore store;
+  VectorScene scene;
+  ScenePainter painter = new_painter_with_scale(scene, store, 0.5);
+  painter.push_transform(0, 0, 0.5);
+  paint_chart(bars, box(0, 0, 400, 400), 1.0f, context, painter);
+  paint_chart(lines, box(400, 0, 400, 400), 1.0f, context, painter);
+  paint_chart(scatter, box(800, 0, 400, 400), 1.0f, context, painter);
+  paint_chart(doughnut, box(0, 400, 400, 400), 1.0f, context, painter);
+  paint_chart(horizontal, box(400, 400, 400, 400, 8), 0.8f, context, painter);
+  paint_table(table, box(820, 440, 360, 320), 1.0f, context, painter);
+  check_golden(render_scene(scene, 600, 400, white), "charts_and_table_half");
 }
 
 }  // namespace
