@@ -38,6 +38,9 @@ using FaceKey = std::tuple<std::uint64_t, std::uint32_t, std::vector<std::int16_
 struct ThreadCache {
   std::map<FaceKey, std::unique_ptr<GlyphInkFace::Entry>> faces;
   std::map<FaceKey, bool> unreadable;
+  // The face of the previous run: runs of one text mostly share it.
+  const FaceKey* last_key = nullptr;
+  GlyphInkFace::Entry* last = nullptr;
 };
 
 ThreadCache& thread_cache() {
@@ -89,12 +92,22 @@ GlyphInkShape GlyphInkFace::glyph(std::uint32_t id, double size) const {
 
 std::optional<GlyphInkFace> glyph_ink_face(const text::FontData& font, std::span<const std::int16_t> coords) {
   auto& cache = thread_cache();
+  if (cache.last_key && std::get<0>(*cache.last_key) == font.blob.id() && std::get<1>(*cache.last_key) == font.index &&
+      std::ranges::equal(std::get<2>(*cache.last_key), coords)) {
+    return GlyphInkFace(cache.last);
+  }
   FaceKey key{font.blob.id(), font.index, std::vector<std::int16_t>(coords.begin(), coords.end())};
-  if (auto found = cache.faces.find(key); found != cache.faces.end()) return GlyphInkFace(found->second.get());
+  if (auto found = cache.faces.find(key); found != cache.faces.end()) {
+    cache.last_key = &found->first;
+    cache.last = found->second.get();
+    return GlyphInkFace(cache.last);
+  }
   if (cache.unreadable.contains(key)) return std::nullopt;
   if (cache.faces.size() + cache.unreadable.size() >= max_faces) {
     cache.faces.clear();
     cache.unreadable.clear();
+    cache.last_key = nullptr;
+    cache.last = nullptr;
   }
   const text::FontData drawn = text::font_outline_facts(font);
   auto opened = text::Font::open(drawn);
@@ -112,9 +125,10 @@ std::optional<GlyphInkFace> glyph_ink_face(const text::FontData& font, std::span
   if (metrics.cap_height && std::isfinite(*metrics.cap_height) && *metrics.cap_height > 0) {
     entry->cap_height_em = *metrics.cap_height;
   }
-  auto* raw = entry.get();
-  cache.faces.emplace(std::move(key), std::move(entry));
-  return GlyphInkFace(raw);
+  const auto added = cache.faces.emplace(std::move(key), std::move(entry)).first;
+  cache.last_key = &added->first;
+  cache.last = added->second.get();
+  return GlyphInkFace(cache.last);
 }
 
 }  // namespace lumivale::render
