@@ -304,7 +304,8 @@ std::optional<TextMeasurement> measure_text_element(const core::Element& element
       if (index + 1 < m.lines && line.break_reason != text::BreakReason::Explicit) {
         if (auto kind = classify_break(plain, end, forced)) m.break_findings.push_back({index, end, *kind});
       }
-      measure_line(paragraph.layout, i, line_band(line, offset), offset, element.opacity, slide, m, drawn_visible);
+      const double top = offset + paragraph.top;
+      measure_line(paragraph.layout, i, line_band(line, top), top, element.opacity, slide, m, drawn_visible);
     }
   }
   const bool expected = ink_expected(*text, element.opacity);

@@ -259,7 +259,7 @@ void collect_run_links(const core::Element& element, const core::TextElement& te
           byte = std::max(byte + 1, paragraph.start + cluster->cluster.range.end);
         }
         if (!(left <= right)) continue;
-        const double top = double(line.baseline) - line.ascent - line.leading / 2.0;
+        const double top = paragraph.top + double(line.baseline) - line.ascent - line.leading / 2.0;
         out.push_back({*run.link, t.x + left, t.y + top, t.x + right, t.y + top + line.height, turn});
       }
     }

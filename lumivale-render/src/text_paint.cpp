@@ -84,7 +84,7 @@ void paint_text_element(std::span<const ParagraphLayout> paragraphs, std::string
       for (const auto& run : layout.glyph_runs(line)) {
         const core::Color base =
             run.style < layout.styles().size() ? brush_color(layout.styles()[run.style].brush) : core::Color{};
-        paint_run(layout, run, text, transform, run_glyphs(run, 0, 0),
+        paint_run(layout, run, text, transform, run_glyphs(run, 0, paragraph.top),
                   {synthetic_skew(run.synthetic_oblique), core::color_with_opacity(base, opacity), true}, painter);
       }
     }

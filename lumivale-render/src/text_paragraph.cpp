@@ -223,7 +223,8 @@ TextLayout layout_text_element(const core::TextElement& element, double width, T
   double top = 0.0;
   std::size_t number = 0;
   std::size_t box = 0;
-  for (const auto& paragraph : out.paragraphs) {
+  for (auto& paragraph : out.paragraphs) {
+    paragraph.top = top;
     const auto lines = paragraph.layout.lines();
     for (std::size_t i = 0; i < paragraph.visible_lines && i < lines.size(); ++i, ++number) {
       const auto& line = lines[i];

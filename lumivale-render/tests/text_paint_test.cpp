@@ -63,6 +63,27 @@ TEST(TextPaint, RunsArePaintedInLineAndRunOrder) {
   }
 }
 
+// Each paragraph with its own spacing is a layout of its own, placed from y = 0:
+// painting must stack them, lines 30 high with baselines 30 apart.
+TEST(TextPaint, ParagraphsWithTheirOwnSpacingStack) {
+  auto text = element("A\nB\nC");
+  const core::TextParagraph spaced{std::nullopt, core::LineSpacing::points(30)};
+  text.paragraphs = {spaced, spaced, spaced};
+  const auto laid = layout_text_element(text, 0, context());
+  ASSERT_EQ(laid.paragraphs.size(), 3u);
+  CallLogPainter painter;
+  paint_text_element(laid.paragraphs, core::text_plain_text(text), {0, 0, 100, 50, 0}, 1.0f, painter);
+  const auto runs = calls(painter, "draw_glyph_run");
+  ASSERT_EQ(runs.size(), 3u);
+  std::vector<double> baselines;
+  for (const auto& run : runs) {
+    const std::string glyphs = field(run, "glyphs");
+    baselines.push_back(std::stod(glyphs.substr(glyphs.find(',') + 1)));
+  }
+  EXPECT_NEAR(baselines[1] - baselines[0], 30.0, 1e-4);
+  EXPECT_NEAR(baselines[2] - baselines[1], 30.0, 1e-4);
+}
+
 TEST(TextPaint, UnderlineRectangleFollowsTheFontConvention) {
   text::GlyphRun run;
   run.offset = 10;

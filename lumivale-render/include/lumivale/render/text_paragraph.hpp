@@ -41,6 +41,9 @@ struct ParagraphLayout {
   std::size_t start = 0;  // the range includes the line feed that ends it, if any
   std::size_t end = 0;
   std::size_t visible_lines = 0;  // the empty line after a final line feed shows only in the last layout
+  // Each layout places its lines from y = 0; this is where its first line sits in the
+  // text: the visible line heights of the layouts before it, so paragraphs stack.
+  double top = 0.0;
 };
 
 // One source paragraph: the text between line feeds.
