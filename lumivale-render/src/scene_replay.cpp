@@ -464,12 +464,23 @@ std::expected<void, RenderError> SceneReplay::render(const VectorScene& scene, T
                                        std::to_string(target.width()) + " x " + std::to_string(target.height())});
   }
   if (width == 0 || height == 0) return {};
+  cairo_t* cr = cairo_create(surface_of(target).surface);
+  auto drawn = render_to_context(scene, cr, width, height, base, origin_x, origin_y, textures);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface_of(target).surface);
+  return drawn;
+}
+
+std::expected<void, RenderError> SceneReplay::render_to_context(
+    const VectorScene& scene, cairo_t* cr, std::uint32_t width, std::uint32_t height, core::Color base,
+    double origin_x, double origin_y, const std::map<std::uint64_t, CachedTexture>& textures) {
   Impl& s = *impl_;
-  s.cr = cairo_create(surface_of(target).surface);
+  s.cr = cr;
   s.device = Affine::translate(-origin_x, -origin_y);
   s.textures = &textures;
   s.layers.clear();
 
+  cairo_save(s.cr);
   cairo_rectangle(s.cr, 0, 0, width, height);
   cairo_clip(s.cr);
   cairo_set_operator(s.cr, CAIRO_OPERATOR_SOURCE);
@@ -490,12 +501,11 @@ std::expected<void, RenderError> SceneReplay::render(const VectorScene& scene, T
                command);
   }
   while (!s.layers.empty()) s.pop_layer();
+  cairo_restore(s.cr);
 
   const cairo_status_t status = cairo_status(s.cr);
-  cairo_destroy(s.cr);
   s.cr = nullptr;
   s.textures = nullptr;
-  cairo_surface_flush(surface_of(target).surface);
   if (status != CAIRO_STATUS_SUCCESS) {
     return std::unexpected(RenderError{RenderError::Kind::Cairo, cairo_status_to_string(status)});
   }

@@ -68,13 +68,25 @@ core::Color Texture::pixel(std::uint32_t x, std::uint32_t y) const {
 
 std::vector<std::uint8_t> Texture::read_rgba() const {
   cairo_surface_flush(surface_->surface);
-  std::vector<std::uint8_t> out;
-  out.reserve(std::size_t{width()} * height() * 4);
+  std::vector<std::uint8_t> out(std::size_t{width()} * height() * 4);
+  std::uint8_t* to = out.data();
   for (std::uint32_t y = 0; y < height(); ++y) {
     const std::uint32_t* pixels = row(*surface_, y);
-    for (std::uint32_t x = 0; x < width(); ++x) {
-      const core::Color c = straight(pixels[x]);
-      out.insert(out.end(), {c.r, c.g, c.b, c.a});
+    for (std::uint32_t x = 0; x < width(); ++x, to += 4) {
+      const std::uint32_t word = pixels[x];
+      // Opaque pixels, most of a slide, need no division.
+      if (word >> 24 == 0xFF) {
+        to[0] = static_cast<std::uint8_t>(word >> 16);
+        to[1] = static_cast<std::uint8_t>(word >> 8);
+        to[2] = static_cast<std::uint8_t>(word);
+        to[3] = 0xFF;
+      } else {
+        const core::Color c = straight(word);
+        to[0] = c.r;
+        to[1] = c.g;
+        to[2] = c.b;
+        to[3] = c.a;
+      }
     }
   }
   return out;
