@@ -121,4 +121,9 @@ bool font_family_available(const TextContext& context, std::string_view name) {
   return resolve_font_family(context, name).has_value();
 }
 
+text::FamilyName font_family_name(std::string_view name) {
+  if (auto generic = text::parse_generic_family(base::ascii_lowercase(name))) return *generic;
+  return std::string(name);
+}
+
 }  // namespace lumivale::render

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "lumivale/base/ascii.hpp"
 #include "lumivale/core/model/text_style.hpp"
 
 namespace lumivale::render {
@@ -98,9 +97,7 @@ text::Layout build_text_range_layout(const core::TextElement& element, std::stri
     std::abort();
   }
   auto& builder = context.element_builder;
-  text::FamilyName family = element.font_family;
-  if (auto generic = text::parse_generic_family(base::ascii_lowercase(element.font_family))) family = *generic;
-  builder.push_default(text::FontFamilies{{family, text::GenericFamily::SansSerif}});
+  builder.push_default(text::FontFamilies{{font_family_name(element.font_family), text::GenericFamily::SansSerif}});
   builder.push_default(text::FontSize{element.font_size});
   builder.push_default(text::FontWeight{weight_value(element.weight)});
   builder.push_default(brush(element.color));

@@ -118,6 +118,18 @@ TEST(LineMarkers, a_turned_line_is_stroked_through_the_turn_and_its_markers_sit_
   EXPECT_EQ(painter.lines[1], expected.lines[0]);
 }
 
+TEST(LineMarkers, path_commands_before_the_first_move_are_dropped) {
+  const core::Transform box{0, 45, 100, 10, 0};
+  ShapeElement clean = line_shape(std::nullopt, marker(MarkerKind::Known::Arrow));
+  clean.shape = ShapeKind::of(ShapeKind::Known::Path);
+  clean.path = core::PathData{{core::MoveTo{0, 0.5}, core::LineTo{1, 0.5}}};
+  ShapeElement led = clean;
+  led.path->commands.insert(led.path->commands.begin(), {core::LineTo{0.5, 0}, core::LineTo{0.5, 1}, core::Close{}, core::LineTo{0.2, 0.2}});
+  const std::string expected = paint(clean, box, 2);
+  ASSERT_NE(expected, "");
+  EXPECT_EQ(paint(led, box, 2), expected);
+}
+
 Path two_subpaths() {
   Path path;
   path.move_to(0, 0);

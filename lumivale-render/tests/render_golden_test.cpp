@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "lumivale/render/gpu_renderer.hpp"
+#include "lumivale/render/scene.hpp"
 #include "lumivale/render/scene_painter.hpp"
 #include "lumivale/render/text_paint.hpp"
 #include "lumivale/core/model/text_style.hpp"
+#include "lumivale/json/value.hpp"
 #include "render_test_support.hpp"
 
 namespace lumivale::render {
@@ -208,6 +210,174 @@ TEST(RenderGolden, text_elements) {
     paint_text_element(laid.paragraphs, core::text_plain_text(*element), transform, 1.0f, painter);
   }
   check_golden(render_scene(scene, 400, 220, white), "text_elements");
+}
+
+// ---- One slide per element family, painted whole and shown at half size ----
+
+core::Element slide_element(core::ElementKind kind, core::Transform transform, float opacity = 1.0f) {
+  core::Element element;
+  element.id = core::new_element_id();
+  element.transform = transform;
+  element.opacity = opacity;
+  element.kind = std::move(kind);
+  return element;
+}
+
+core::ShapeElement slide_shape(core::ShapeKind::Known kind, std::optional<core::Color> fill,
+                               std::optional<core::Stroke> stroke = std::nullopt) {
+  core::ShapeElement shape;
+  shape.shape = core::ShapeKind::of(kind);
+  shape.fill = fill;
+  shape.stroke = stroke;
+  return shape;
+}
+
+std::vector<core::Element> shape_family() {
+  using Known = core::ShapeKind::Known;
+  auto rectangle = slide_shape(Known::Rectangle, coral, core::Stroke{ink, 3});
+  rectangle.corner_radius = 16;
+  rectangle.shadow = core::Shadow{{0, 0, 0, 110}, 8, 6, 8};
+  auto ellipse = slide_shape(Known::Ellipse, std::nullopt);
+  ellipse.fill_gradient = linear(45);
+  auto triangle = slide_shape(Known::Triangle, gold, core::Stroke{ink, 2});
+  auto arrow = slide_shape(Known::Arrow, teal);
+  auto star = slide_shape(Known::Star, gold, core::Stroke{coral, 2});
+  auto line = slide_shape(Known::Line, std::nullopt, core::Stroke{ink, 4});
+  line.marker_start = core::Marker{core::MarkerKind::of(core::MarkerKind::Known::Dot), 1.0};
+  line.marker_end = core::Marker{core::MarkerKind::of(core::MarkerKind::Known::Arrow), 1.0};
+  auto dashed = slide_shape(Known::Line, std::nullopt, core::Stroke{teal, 3});
+  dashed.stroke_dash = std::pair{10.0, 6.0};
+  auto path = slide_shape(Known::Path, teal, core::Stroke{ink, 2});
+  path.path = core::PathData{{core::MoveTo{0, 1}, core::CubicTo{0.2, -0.4, 0.8, -0.4, 1, 1}, core::Close{}}};
+  auto hexagon = slide_shape(Known::Custom, coral);
+  hexagon.shape = core::shape_kind_from_name("hexagon");
+  core::Element clipped = slide_element(slide_shape(Known::Rectangle, teal), {300, 200, 80, 80, 0});
+  clipped.clip = core::PathData{{core::MoveTo{0.5, 0}, core::LineTo{1, 1}, core::LineTo{0, 1}, core::Close{}}};
+  return {slide_element(rectangle, {20, 20, 120, 80, 0}),   slide_element(ellipse, {160, 20, 100, 80, 0}),
+          slide_element(triangle, {280, 20, 100, 80, 15}),  slide_element(arrow, {20, 120, 120, 60, 0}),
+          slide_element(star, {160, 110, 90, 90, 0}),       slide_element(line, {270, 130, 110, 20, -20}),
+          slide_element(dashed, {20, 210, 120, 10, 0}),     slide_element(path, {20, 230, 120, 50, 0}, 0.7f),
+          slide_element(hexagon, {160, 220, 100, 60, 0}),   clipped};
+}
+
+std::vector<core::Element> image_family() {
+  core::ImageElement plain{.asset = "assets/checker.png"};
+  core::ImageElement round = plain;
+  round.mask = core::ImageMask::Circle;
+  round.fit = core::ImageFit::Cover;
+  core::ImageElement cropped = plain;
+  cropped.crop = core::Rect{0.25, 0.25, 0.5, 0.5};
+  cropped.corner_radius = 12;
+  cropped.filter = core::ImageFilter{core::Grayscale{}};
+  return {slide_element(plain, {20, 20, 160, 120, 0}), slide_element(round, {220, 20, 160, 120, 0}),
+          slide_element(cropped, {40, 160, 120, 120, 20}, 0.6f),
+          slide_element(core::ImageElement{.asset = "assets/missing.png"}, {220, 160, 160, 120, 0})};
+}
+
+std::vector<core::Element> icon_family() {
+  std::vector<core::Element> out;
+  const char* names[] = {"circle", "alert-circle", "star", "heart", "no-such-icon"};
+  for (int i = 0; i < 5; ++i) {
+    out.push_back(slide_element(core::IconElement{names[i], i % 2 ? coral : ink, 2.5},
+                                {20.0 + 75.0 * i, 40, 60, 60, i == 2 ? 20.0 : 0.0}));
+  }
+  out.push_back(slide_element(core::IconElement{"heart", teal, 1.5}, {40, 150, 320, 120, 0}, 0.5f));
+  return out;
+}
+
+std::vector<core::Element> decor_family() {
+  std::vector<core::Element> out;
+  const core::DecorMotif motifs[] = {core::DecorMotif::Topo, core::DecorMotif::Arcs, core::DecorMotif::Rule,
+                                     core::DecorMotif::Dots, core::DecorMotif::Grid, core::DecorMotif::Plus,
+                                     core::DecorMotif::Hatch, core::DecorMotif::Orbit};
+  for (int i = 0; i < 8; ++i) {
+    core::Element element = slide_element(core::DecorElement{motifs[i], i % 2 ? teal : ink, 1.5, 5},
+                                          {10.0 + 97.5 * (i % 4), 20.0 + 140.0 * (i / 4), 87, 120, i == 6 ? 10.0 : 0.0});
+    // The arcs leave their box unless clipped.
+    if (motifs[i] == core::DecorMotif::Arcs)
+      element.clip = core::PathData{{core::MoveTo{0, 0}, core::LineTo{1, 0}, core::LineTo{1, 1}, core::LineTo{0, 1},
+                                     core::Close{}}};
+    out.push_back(std::move(element));
+  }
+  return out;
+}
+
+std::vector<core::Element> text_family() {
+  core::TextElement title;
+  title.font_family = "DejaVu Sans";
+  title.font_size = 30;
+  title.weight = core::FontWeight::Bold;
+  title.color = ink;
+  title.content = "Quarterly review";
+  core::TextElement body = title;
+  body.font_size = 18;
+  body.weight = core::FontWeight::Regular;
+  body.valign = core::VAlign::Center;
+  body.content.clear();
+  body.runs = {{.text = "Revenue "}, {.text = "grew", .italic = true, .color = coral},
+               {.text = " in every region, see the "}, {.text = "report", .link = "https://example.com"}};
+  core::TextElement footer = body;
+  footer.runs.clear();
+  footer.content = "Turned and bottom aligned";
+  footer.font_family = "Inter";
+  footer.valign = core::VAlign::Bottom;
+  footer.align = core::TextAlign::Right;
+  return {slide_element(title, {20, 20, 360, 50, 0}), slide_element(body, {20, 80, 250, 120, 0}),
+          slide_element(footer, {150, 200, 230, 80, -8}, 0.8f)};
+}
+
+std::vector<core::Element> chart_family() {
+  core::ChartElement bars;
+  bars.categories = {"Q1", "Q2", "Q3", "Q4"};
+  bars.series = {{.label = "North", .values = {3, 5, 4, 7}, .color = teal},
+                 {.label = "South", .values = {2, 4, 6, 5}, .color = coral}};
+  bars.font_family = "DejaVu Sans";
+  bars.label_size = 12;
+  core::ChartElement lines = bars;
+  lines.kind = core::ChartKind::Lines;
+  core::ChartElement pie = bars;
+  pie.kind = core::ChartKind::Pie;
+  pie.inner_ratio = 0.5;
+  pie.series.resize(1);
+  pie.series[0].value_colors = {teal, coral, gold, ink};
+  return {slide_element(bars, {10, 10, 220, 140, 0}), slide_element(lines, {170, 150, 220, 140, 0}),
+          slide_element(pie, {240, 10, 150, 130, 0})};
+}
+
+std::vector<core::Element> table_family() {
+  core::TableElement table;
+  table.columns = {{2.0, core::TextAlign::Left}, {1.0, core::TextAlign::Right}, {1.0, core::TextAlign::Center}};
+  table.rows = {{{.text = "Region"}, {.text = "Sales"}, {.text = "Trend"}},
+                {{.text = "North"}, {.text = "1,204"}, {.text = "up"}},
+                {{.text = "South and the islands, a longer name"}, {.text = "987"}, {.text = "flat"}},
+                {{.text = "Total", .col_span = 2}, {.text = "", .covered = true}, {.text = "-"}}};
+  table.font_family = "DejaVu Sans";
+  table.header_rows = 1;
+  table.font_size = 12;
+  table.border = core::Stroke{ink, 1};
+  core::Element turned = slide_element(table, {60, 170, 280, 110, 6}, 0.8f);
+  return {slide_element(table, {20, 20, 360, 130, 0}), turned};
+}
+
+TEST(RenderGolden, one_slide_per_element_family_at_half_size) {
+  const std::pair<const char*, std::vector<core::Element> (*)()> families[] = {
+      {"shapes", shape_family}, {"images", image_family}, {"icons", icon_family},
+      {"decor", decor_family},  {"text", text_family},   {"charts", chart_family}, {"tables", table_family},
+  };
+  load_scene_text_fonts({});
+  for (const auto& [name, elements] : families) {
+    core::Slide slide;
+    slide.size = {400, 300};
+    slide.background = core::Background(core::Color{246, 243, 236, 255});
+    slide.elements = elements();
+    ImageStore store;
+    image_store_insert_rgba(store, "assets/checker.png", 4, 4, checker());
+    VectorScene full;
+    paint_slide(full, store, 0.5, slide);
+    VectorScene half;
+    half.append(full, Affine::scale(0.5));
+    check_golden(render_scene(half, 200, 150), std::string("slide_") + name);
+  }
 }
 
 }  // namespace

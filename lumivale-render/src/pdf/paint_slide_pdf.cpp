@@ -1,13 +1,12 @@
 #include "lumivale/render/pdf/paint_slide_pdf.hpp"
 
 #include "lumivale/render/pdf/page_painter.hpp"
+#include "lumivale/render/scene.hpp"
 
 namespace lumivale::render::pdf {
 
 std::vector<SlideLink> paint_slide_pdf(const core::Slide& slide, PdfPagePainter& page) {
-  // Far larger than any page, so that no edge of the background shows.
-  page.fill_rounded_rect({0.0, 0.0, 100000.0, 100000.0}, {}, slide.background.color(), 0.0);
-  return {};
+  return render::paint_slide_pdf(slide, static_cast<Painter&>(page));
 }
 
 }  // namespace lumivale::render::pdf

@@ -286,6 +286,28 @@ TEST(LinkAnnotations, are_written_after_the_page_and_its_content) {
   EXPECT_LT(result.bytes.find("\n7 0 obj"), result.bytes.find("\n5 0 obj"));
 }
 
+TEST(PdfDocument, the_export_paints_whole_slides_and_links_their_linked_elements) {
+  core::Deck deck = deck_of({{200, 100}});
+  core::ShapeElement square;
+  square.fill = core::Color{255, 0, 0, 255};
+  square.link = "https://example.com";
+  core::Element element;
+  element.transform = {10, 20, 30, 40, 0};
+  element.kind = square;
+  deck.slides[0].elements.push_back(element);
+  ImageStore images;
+  const auto result = write_pdf_document(deck, images, "");
+  ASSERT_TRUE(result) << result.error().display();
+  const PdfFile file(result->bytes);
+  expect_qpdf_clean(file);
+  const json::Value objects = qpdf_objects(file);
+  EXPECT_EQ(member(object_value(objects, "obj:4 0 R"), "/Annots"), R"(["5 0 R"])");
+  EXPECT_EQ(member(object_value(objects, "obj:5 0 R"), "/Rect"), "[10,40,40,80]");
+  const std::string content = file.run("qpdf --show-object=6 --filtered-stream-data").output;
+  EXPECT_NE(content.find("0 0 200 100 re\nf"), std::string::npos) << content;
+  EXPECT_NE(content.find("1 0 0 rg\n10 20 30 40 re\nf"), std::string::npos) << content;
+}
+
 TEST(PdfDocument, clips_left_open_are_closed_and_warnings_are_returned) {
   const auto unbalanced = [](const core::Slide&, PdfPagePainter& page) {
     page.push_clip_rounded_rect({0, 0, 10, 10}, 0);

@@ -17,6 +17,7 @@
 #include "lumivale/render/font_styles.hpp"
 #include "lumivale/text/font_collection.hpp"
 #include "lumivale/text/layout.hpp"
+#include "lumivale/text/text_style.hpp"
 
 namespace lumivale::render {
 
@@ -39,5 +40,9 @@ void load_text_fonts(TextContext& context, const core::AssetMap& assets);
 // such as "sans-serif" included), or nothing.
 std::optional<std::string> resolve_font_family(const TextContext& context, std::string_view name);
 bool font_family_available(const TextContext& context, std::string_view name);
+
+// A family as layout styles name it: the generic family a keyword such as
+// "serif" denotes, else the name as written.
+text::FamilyName font_family_name(std::string_view name);
 
 }  // namespace lumivale::render

@@ -23,6 +23,7 @@ namespace lumivale::render {
 // origin minus the transform's corner.
 void draw_text_layout(const text::Layout& layout, std::string_view text, const core::Transform& transform,
                       core::Point origin, core::Color color, Painter& painter);
+inline constexpr auto& paint_label_layout = draw_text_layout;
 
 // Interface texts: one colour, synthesised slant and underlines; without the
 // text the glyphs carry no source texts.

@@ -1,0 +1,77 @@
+// Whole slides through any painter: the background, then every element back
+// to front by its kind (text, shapes with shadows and end markers, images,
+// icons, charts, tables, decorative motifs), anything unknown as a grey
+// dashed box. The canvas, thumbnails, recordings, headless frames and PDF
+// pages all receive the same calls in the same order.
+//
+//   paint_slide_elements(slide, std::nullopt, context, painter);   // any Painter
+//   paint_slide(scene, images, 2.0, slide);                        // into a vector scene
+//   std::vector<SlideLink> links = paint_slide_pdf(slide, page);   // a PDF page
+//
+// Each thread has one text context for slide painting, made on first use and
+// borrowed for each paint. Borrowing it again on the same thread while it is
+// borrowed (painting from inside painting), or using it while the thread's
+// storage is torn down, stops the program with a message.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/model/deck.hpp"
+#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/painter.hpp"
+#include "lumivale/render/slide_link.hpp"
+#include "lumivale/render/text_context.hpp"
+#include "lumivale/render/vector_scene.hpp"
+
+namespace lumivale::render {
+
+// The placeholder's colour before the element's opacity fades it.
+inline constexpr core::Color placeholder_grey{138, 139, 144, 255};
+inline constexpr double placeholder_stroke_width = 2.0;
+
+// Paints the slide; `leave_out` names an element the caller paints by other
+// means. Every clip pushed is popped before the next element.
+void paint_slide_elements(const core::Slide& slide, const std::optional<core::ElementId>& leave_out,
+                          TextContext& context, Painter& painter);
+
+// Into the scene through a fresh ScenePainter of that scale, with the thread's
+// scene text context.
+void paint_slide(VectorScene& scene, const ImageStore& images, double scale, const core::Slide& slide);
+
+// Paints the whole slide with the thread's scene text context and returns its
+// link areas, as collect_link_areas gives them.
+std::vector<SlideLink> paint_slide_pdf(const core::Slide& slide, Painter& painter);
+
+// Gives the thread's scene text context the deck's fonts (an empty map removes them).
+void load_scene_text_fonts(const core::AssetMap& assets);
+
+// The grey dashed outline of the box, faded by the opacity.
+void paint_placeholder_box(const core::Transform& transform, float opacity, Painter& painter);
+
+// The distinct family names of the deck's font files, in byte order.
+std::vector<std::string> deck_font_family_names(const core::AssetMap& assets);
+
+// In slide order: for a text, shape or image element with a valid link, its
+// box turned with it; then for a text, one area per line piece of each run
+// with a valid link, placed as painting places the text. Invalid links are
+// skipped.
+std::vector<SlideLink> collect_link_areas(const core::Slide& slide, TextContext& context);
+
+// The thread's scene text context, held for the borrow's life.
+class SceneTextBorrow {
+ public:
+  SceneTextBorrow();
+  ~SceneTextBorrow();
+  SceneTextBorrow(const SceneTextBorrow&) = delete;
+  SceneTextBorrow& operator=(const SceneTextBorrow&) = delete;
+
+  TextContext& context() const { return context_; }
+
+ private:
+  TextContext& context_;
+};
+
+}  // namespace lumivale::render
