@@ -7,7 +7,9 @@
 #include <limits>
 #include <string_view>
 
+#include "lumivale/core/model/deck.hpp"
 #include "lumivale/image/encode.hpp"
+#include "lumivale/render/scene.hpp"
 
 namespace lumivale::render {
 namespace {
@@ -52,6 +54,16 @@ std::expected<void, HeadlessError> check_pixel_buffer(const std::vector<std::uin
     return std::unexpected(HeadlessError{HeadlessError::Kind::PixelBuffer, "pixel buffer did not match dimensions"});
   }
   return {};
+}
+
+// The slide in pixels: painted in points, images prepared for the scale, then
+// scaled as a whole.
+VectorScene slide_scene(const core::Slide& slide, const ImageStore& images, double scale) {
+  VectorScene painted;
+  paint_slide(painted, images, scale, slide);
+  VectorScene scene;
+  scene.append(painted, Affine::scale(scale));
+  return scene;
 }
 
 HeadlessError image_error(const image::Error& error) { return {HeadlessError::Kind::Image, error.display()}; }
@@ -129,6 +141,37 @@ std::expected<void, HeadlessError> render_scene_to_file(HeadlessDevice& device, 
     return std::unexpected(image_error(written.error()));
   }
   return {};
+}
+
+std::expected<std::vector<std::uint8_t>, HeadlessError> render_slide_offscreen(HeadlessDevice& device,
+                                                                               const core::Slide& slide,
+                                                                               const ImageStore& images,
+                                                                               std::uint32_t width,
+                                                                               std::uint32_t height, double scale) {
+  if (auto checked = check_render_size(device, width, height); !checked) return std::unexpected(checked.error());
+  return render_offscreen(device, slide_scene(slide, images, scale), slide.background.color(), width, height);
+}
+
+std::expected<void, HeadlessError> render_slide_to_file(HeadlessDevice& device, const core::Slide& slide,
+                                                        const ImageStore& images, std::uint32_t width,
+                                                        std::uint32_t height, double scale,
+                                                        const std::filesystem::path& path) {
+  if (auto checked = check_render_size(device, width, height); !checked) return std::unexpected(checked.error());
+  return render_scene_to_file(device, slide_scene(slide, images, scale), slide.background.color(), width, height,
+                              path);
+}
+
+std::expected<std::vector<std::uint8_t>, HeadlessError> render_slide_checked(HeadlessDevice& device,
+                                                                             const core::Slide& slide,
+                                                                             const ImageStore& images,
+                                                                             std::uint32_t width,
+                                                                             std::uint32_t height, double scale) {
+  auto pixels = render_slide_offscreen(device, slide, images, width, height, scale);
+  if (!pixels) return std::unexpected(std::move(pixels.error()));
+  if (auto checked = check_pixel_buffer(*pixels, width, height); !checked) return std::unexpected(checked.error());
+  auto png = image::encode_png(*pixels, width, height);
+  if (!png) return std::unexpected(image_error(png.error()));
+  return std::move(*png);
 }
 
 }  // namespace lumivale::render

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "lumivale/core/model/deck.hpp"
+#include "lumivale/core/model/json/element_json_calls.hpp"
 #include "lumivale/image/decode.hpp"
+#include "lumivale/render/image_store.hpp"
 #include "render_test_support.hpp"
 
 namespace lumivale::render {
@@ -250,6 +254,103 @@ TEST_F(RenderToFile, refusals_write_nothing) {
     EXPECT_EQ(written.error().display(), c.error);
     EXPECT_EQ(names(), std::set<std::string>{});
   }
+}
+
+// A 200 x 100 pt slide on `background` with one rectangle (50, 25)-(150, 75).
+core::Slide one_rect_slide(core::Color background, core::Color fill) {
+  core::Slide slide = core::new_slide(200, 100);
+  slide.background = background;
+  const std::string json = R"([{"id": "01HZX3M5K8Q2W7R9T4V6B1N0CD", "transform": {"x": 50, "y": 25, "w": 100, "h": 50},
+      "kind": {"type": "shape", "shape": "rectangle", "fill": {"r": )" +
+                           std::to_string(fill.r) + R"(, "g": )" + std::to_string(fill.g) + R"(, "b": )" +
+                           std::to_string(fill.b) + R"(, "a": )" + std::to_string(fill.a) + "}}}]";
+  slide.elements = core::elements_from_text(json).value();
+  return slide;
+}
+
+TEST(RenderSlide, points_become_scale_pixels_over_the_background_table) {
+  constexpr core::Color paper{250, 248, 240, 255};
+  struct Case {
+    double scale;
+    std::uint32_t width, height;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> inside, outside;
+  };
+  const Case cases[] = {
+      {1.0, 200, 100, {{50, 25}, {149, 74}}, {{49, 50}, {150, 50}, {100, 24}, {100, 75}}},
+      {2.0, 400, 200, {{100, 50}, {299, 149}}, {{99, 100}, {300, 100}, {200, 49}, {200, 150}}},
+      {0.5, 100, 50, {{25, 13}, {74, 36}}, {{24, 25}, {75, 25}, {50, 11}, {50, 38}}},
+  };
+  HeadlessDevice device = headless_device();
+  const ImageStore images;
+  const core::Slide slide = one_rect_slide(paper, red);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale));
+    auto pixels = render_slide_offscreen(device, slide, images, c.width, c.height, c.scale);
+    ASSERT_TRUE(pixels) << pixels.error().debug();
+    ASSERT_EQ(pixels->size(), std::size_t{c.width} * c.height * 4);
+    for (auto [x, y] : c.inside) EXPECT_EQ(pixel_at(*pixels, c.width, x, y), red) << x << "," << y;
+    for (auto [x, y] : c.outside) EXPECT_EQ(pixel_at(*pixels, c.width, x, y), paper) << x << "," << y;
+  }
+}
+
+TEST(RenderSlide, an_opaque_background_gives_opaque_pixels) {
+  HeadlessDevice device = headless_device();
+  const ImageStore images;
+  const core::Slide slide = one_rect_slide({20, 30, 40, 255}, {255, 0, 0, 64});
+  auto pixels = render_slide_offscreen(device, slide, images, 300, 150, 1.5);
+  ASSERT_TRUE(pixels) << pixels.error().debug();
+  for (std::size_t i = 3; i < pixels->size(); i += 4) ASSERT_EQ((*pixels)[i], 255) << "pixel " << i / 4;
+  EXPECT_TRUE(near(pixel_at(*pixels, 300, 150, 75), {78, 22, 30, 255})) << text(pixel_at(*pixels, 300, 150, 75));
+}
+
+TEST_F(RenderToFile, slide_png_bytes_decode_to_the_pixels_and_are_stable) {
+  HeadlessDevice device = headless_device();
+  const ImageStore images;
+  const core::Slide slide = one_rect_slide({255, 255, 255, 255}, {0, 90, 200, 160});
+  auto png = render_slide_checked(device, slide, images, 100, 50, 0.5);
+  ASSERT_TRUE(png) << png.error().debug();
+  const Bytes signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  ASSERT_GE(png->size(), signature.size());
+  EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png->begin()));
+  EXPECT_EQ(render_slide_checked(device, slide, images, 100, 50, 0.5), png);
+
+  auto decoded = image::decode_image(*png);
+  ASSERT_TRUE(decoded) << decoded.error().debug();
+  EXPECT_EQ(decoded->width, 100u);
+  EXPECT_EQ(decoded->height, 50u);
+  EXPECT_EQ(decoded->pixels, render_slide_offscreen(device, slide, images, 100, 50, 0.5).value());
+
+  const stdfs::path written = root() / "slide.png";
+  ASSERT_TRUE(render_slide_to_file(device, slide, images, 100, 50, 0.5, written));
+  EXPECT_EQ(contents(written), *png);
+  const std::string command = "pngcheck -q '" + written.string() + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "pngcheck refused the file (or is missing: scripts/install-deps.sh)";
+}
+
+TEST_F(RenderToFile, slide_refusals_write_nothing) {
+  struct Case {
+    std::string name;
+    std::uint32_t width, height;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"slide.bmp", 20, 10, "no writable image format for extension \"bmp\""},
+      {"slide.png", 20, 0, "20x0 px is not renderable"},
+      {"slide.png", 20000, 10, "20000x10 px exceeds the device texture limit (16384 px per side)"},
+  };
+  HeadlessDevice device = headless_device();
+  const ImageStore images;
+  const core::Slide slide = one_rect_slide(red, blue);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.error);
+    auto written = render_slide_to_file(device, slide, images, c.width, c.height, 0.1, root() / c.name);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().display(), c.error);
+    EXPECT_EQ(names(), std::set<std::string>{});
+  }
+  auto png = render_slide_checked(device, slide, images, 0, 10, 0.1);
+  ASSERT_FALSE(png);
+  EXPECT_EQ(png.error().display(), "0x10 px is not renderable");
 }
 
 }  // namespace

@@ -91,4 +91,26 @@ std::expected<void, HeadlessError> render_scene_to_file(HeadlessDevice& device, 
                                                         core::Color base, std::uint32_t width, std::uint32_t height,
                                                         const std::filesystem::path& path);
 
+// The slide painted in points with `scale` as the painter's scale, appended
+// under that scale (a point becomes `scale` pixels) and rendered over its
+// background colour into width × height pixels. Sizes are checked first, as
+// by `render_offscreen`.
+std::expected<std::vector<std::uint8_t>, HeadlessError> render_slide_offscreen(HeadlessDevice& device,
+                                                                               const core::Slide& slide,
+                                                                               const ImageStore& images,
+                                                                               std::uint32_t width,
+                                                                               std::uint32_t height, double scale);
+// The same written as an image file (".png"), replacing the file whole.
+std::expected<void, HeadlessError> render_slide_to_file(HeadlessDevice& device, const core::Slide& slide,
+                                                        const ImageStore& images, std::uint32_t width,
+                                                        std::uint32_t height, double scale,
+                                                        const std::filesystem::path& path);
+// The same as the bytes of a PNG file (RGBA, 8 bits, libpng's default
+// compression and filters): the same slide always gives the same bytes.
+std::expected<std::vector<std::uint8_t>, HeadlessError> render_slide_checked(HeadlessDevice& device,
+                                                                             const core::Slide& slide,
+                                                                             const ImageStore& images,
+                                                                             std::uint32_t width,
+                                                                             std::uint32_t height, double scale);
+
 }  // namespace lumivale::render
