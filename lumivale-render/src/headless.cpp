@@ -121,14 +121,23 @@ std::expected<std::vector<std::uint8_t>, HeadlessError> render_offscreen(Headles
                                                                          const VectorScene& scene, core::Color base,
                                                                          std::uint32_t width, std::uint32_t height) {
   if (auto checked = check_render_size(device, width, height); !checked) return std::unexpected(checked.error());
-  std::optional<Texture> target = Texture::create(width, height);
+  // Every render paints its whole target (the base colour with the source
+  // operator first), so a kept one needs no clearing.
+  std::optional<Texture> target = std::move(device.target);
+  device.target.reset();
+  if (!target || target->width() != width || target->height() != height) {
+    target.reset();
+    target = Texture::create(width, height);
+  }
   if (!target) {
     return std::unexpected(HeadlessError{HeadlessError::Kind::Render,
                                          fmt::format("cannot allocate a {}x{} px render target", width, height)});
   }
   auto rendered = render_with_cached_images(device.renderer, scene, *target, width, height, base);
   if (!rendered) return std::unexpected(HeadlessError{HeadlessError::Kind::Render, rendered.error().display()});
-  return target->read_rgba();
+  std::vector<std::uint8_t> pixels = target->read_rgba();
+  if (std::uint64_t{width} * height * 4 <= kept_target_bytes) device.target = std::move(target);
+  return pixels;
 }
 
 std::expected<void, HeadlessError> render_scene_to_file(HeadlessDevice& device, const VectorScene& scene,

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,16 @@ struct ImageStore;
 // 16384-square frame already takes 1 GiB, twice that with its readback.
 inline constexpr std::uint32_t headless_texture_side = 16384;
 
+// A render target of at most this many bytes stays with the device for the
+// next render of the same size: an export's slides all have one size, and a
+// fresh target costs more in page faults than the drawing of a simple slide.
+inline constexpr std::uint64_t kept_target_bytes = std::uint64_t{64} << 20;
+
 struct HeadlessDevice {
   GpuRenderer renderer;
   GpuContext context;
   std::size_t device_index = 0;
+  std::optional<Texture> target;  // the last render's, when it is kept
 };
 
 // A device on the CPU; it always exists.
