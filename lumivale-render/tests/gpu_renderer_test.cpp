@@ -339,5 +339,39 @@ TEST(GpuRenderer, concentric_radial_fills_match_cairos_table) {
   }
 }
 
+// A first opaque fill that covers the whole target is painted as the base;
+// one that falls short anywhere must leave the base showing there.
+TEST(GpuRenderer, a_covering_first_fill_gives_the_same_pixels_as_over_the_base_table) {
+  constexpr core::Color base{0, 0, 255, 128};
+  struct Case {
+    const char* name;
+    Affine transform;
+    Shape shape;
+    core::Color fill;
+    std::vector<Probe> probes;
+  };
+  const std::vector<Case> cases = {
+      {"exactly the target", Affine::identity(), RectShape{0, 0, 100, 80}, red, {{0, 0, red}, {99, 79, red}}},
+      {"far beyond it, scaled", Affine::scale(1000), RoundedRectShape{-1, -1, 100, 100, 0}, clay,
+       {{0, 0, clay}, {99, 79, clay}}},
+      {"half a pixel short on the right", Affine::identity(), RectShape{0, 0, 99.5, 80}, red,
+       {{98, 40, red}, {99, 40, {170, 0, 85, 191}}}},
+      {"rounded corners", Affine::identity(), RoundedRectShape{0, 0, 100, 80, 20}, red,
+       {{50, 40, red}, {0, 0, base}}},
+      {"not opaque", Affine::identity(), RectShape{0, 0, 100, 80}, {255, 0, 0, 128}, {{50, 40, {170, 0, 85, 192}}}},
+      {"turned", Affine::rotate(0.01), RectShape{-10, -10, 200, 200}, red, {{50, 40, red}}},
+  };
+  for (const Case& c : cases) {
+    VectorScene scene;
+    scene.fill(c.transform, c.shape, c.fill);
+    const Texture target = render_scene(scene, 100, 80, base);
+    for (const Probe& p : c.probes) {
+      const core::Color got = target.pixel(p.x, p.y);
+      EXPECT_TRUE(near(got, p.expected)) << c.name << " at (" << p.x << ", " << p.y << "): " << text(got)
+                                         << ", expected " << text(p.expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumivale::render
