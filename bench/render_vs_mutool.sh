@@ -21,7 +21,7 @@ trap 'rm -rf "$work"' EXIT
 "$bench" --write-pdf="$work/1.pdf" --pages=1
 "$bench" --write-pdf="$work/31.pdf" --pages=31
 
-ours=$("${pin[@]}" "$bench" --benchmark_filter='^RenderSlide/1$' --benchmark_repetitions=5 \
+ours=$("${pin[@]}" "$bench" --benchmark_filter='^RenderSlide/1/' --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null | awk -F, '/_median/ {print $4}')
 
 draw="mutool draw -q -r 72 -c rgb -F pnm -o /dev/null"
