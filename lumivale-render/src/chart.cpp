@@ -172,14 +172,12 @@ void paint_bars(const Canvas& canvas, const Rect& plot, const AxisScale& scale, 
       const double high = std::max(from, to);
       const double low = std::min(from, to);
       const double slot = origin + static_cast<double>(k) * band + offset + place;
-      const Rect rect = horizontal
-                            ? Rect{axis.x(low), slot, at_least(axis.x(high) - axis.x(low), 0.0), thickness}
-                            : Rect{slot, axis.y(high), thickness, at_least(axis.y(low) - axis.y(high), 0.0)};
+      const Rect rect = horizontal ? Rect{axis.x(low), slot, at_least(axis.x(high) - axis.x(low), 0.0), thickness}
+                                   : Rect{slot, axis.y(high), thickness, at_least(axis.y(low) - axis.y(high), 0.0)};
       core::Color color = series_color(serie, s);
       if (k < serie.value_colors.size() && serie.value_colors[k]) color = *serie.value_colors[k];
-      canvas.painter.fill_rounded_rect(rect, canvas.transform,
-                                       core::color_with_opacity(color, serie.opacity * canvas.opacity),
-                                       chart.corner_radius);
+      canvas.painter.fill_rounded_rect(
+          rect, canvas.transform, core::color_with_opacity(color, serie.opacity * canvas.opacity), chart.corner_radius);
       if (!chart.value_labels.visible) continue;
       const std::string text = value_label_text(v, chart.value_labels, chart.decimal_separator);
       const text::Layout layout = canvas.label(text);
@@ -215,9 +213,8 @@ void paint_lines(const Canvas& canvas, const Rect& plot, const AxisScale& scale)
         outline.push_back({points.back().x, base_y});
         outline.push_back({points.front().x, base_y});
       }
-      canvas.painter.fill_polygon(
-          outline, canvas.transform,
-          core::color_with_opacity(color, serie.opacity * chart.area_opacity * canvas.opacity));
+      canvas.painter.fill_polygon(outline, canvas.transform,
+                                  core::color_with_opacity(color, serie.opacity * chart.area_opacity * canvas.opacity));
     }
     if (stacked) previous = points;
     const core::Stroke stroke{color, serie.stroke_width};
@@ -230,7 +227,8 @@ void paint_lines(const Canvas& canvas, const Rect& plot, const AxisScale& scale)
     }
     if (serie.points_visible) {
       const double d = serie.point_size;
-      for (const Point& p : points) canvas.painter.fill_ellipse({p.x - d / 2.0, p.y - d / 2.0, d, d}, canvas.transform, color);
+      for (const Point& p : points)
+        canvas.painter.fill_ellipse({p.x - d / 2.0, p.y - d / 2.0, d, d}, canvas.transform, color);
     }
     if (!chart.value_labels.visible) continue;
     for (std::size_t k = 0; k < points.size(); ++k) {
@@ -361,8 +359,7 @@ void paint_cartesian(const Canvas& canvas, Rect& plot) {
     } else if (!horizontal && bottom_labels) {
       const text::Layout layout = canvas.label(text);
       const double band = plot.w / static_cast<double>(n);
-      canvas.draw(layout, text, plot.x + middle * band - layout.width() / 2.0,
-                  bottom(plot) + 0.25 * chart.label_size);
+      canvas.draw(layout, text, plot.x + middle * band - layout.width() / 2.0, bottom(plot) + 0.25 * chart.label_size);
     }
   }
 }
@@ -381,7 +378,8 @@ struct Extent {
 }  // namespace
 
 ChartLabelStyle chart_label_style(const core::ChartElement& chart) {
-  return {chart.font_family, chart.decimal_separator, chart.label_size, chart.label_color.value_or(default_label_color)};
+  return {chart.font_family, chart.decimal_separator, chart.label_size,
+          chart.label_color.value_or(default_label_color)};
 }
 
 AxisScale chart_value_range(const core::ChartElement& chart) {
@@ -468,7 +466,7 @@ std::uint8_t tick_decimals(std::span<const double> ticks) {
 }
 
 std::string format_tick_label(double value, std::uint8_t decimals, std::string_view separator) {
-  std::string text = fmt::format("{:.{}f}", value, decimals);
+  std::string text = fmt::format("{:.{}f}", value, static_cast<int>(decimals));
   // A tick that arithmetic leaves a hair below zero must not read "-0.0".
   if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
   if (!separator.empty()) {
@@ -496,8 +494,8 @@ std::vector<LegendEntry> legend_entries(const core::ChartElement& chart) {
   return entries;
 }
 
-std::optional<Rect> layout_legend_box(Rect& plot, std::span<const LegendEntry> entries,
-                                      const core::ChartElement& chart, TextContext& context) {
+std::optional<Rect> layout_legend_box(Rect& plot, std::span<const LegendEntry> entries, const core::ChartElement& chart,
+                                      TextContext& context) {
   if (entries.empty()) return std::nullopt;
   if (chart.legend.position == core::LegendPosition::Bottom) {
     const double band = legend_row(chart);
@@ -507,7 +505,8 @@ std::optional<Rect> layout_legend_box(Rect& plot, std::span<const LegendEntry> e
   }
   const ChartLabelStyle style = chart_label_style(chart);
   double widest_label = 0.0;
-  for (const auto& entry : entries) widest_label = at_least(chart_label_width(style, entry.label, context), widest_label);
+  for (const auto& entry : entries)
+    widest_label = at_least(chart_label_width(style, entry.label, context), widest_label);
   const double column = at_most(swatch + widest_label + right_legend_extra, 0.5 * plot.w);
   const Rect box{plot.x + plot.w - column, plot.y, column, plot.h};
   plot.w = at_least(plot.w - column - label_gap, 1.0);
@@ -567,11 +566,12 @@ std::vector<Point> line_points(std::span<const double> values, std::size_t slot_
   return points;
 }
 
-void paint_chart(const core::ChartElement& chart, const core::Transform& transform, float opacity,
-                 TextContext& context, Painter& painter) {
+void paint_chart(const core::ChartElement& chart, const core::Transform& transform, float opacity, TextContext& context,
+                 Painter& painter) {
   if (chart.series.empty()) return;
   const ChartLabelStyle style = chart_label_style(chart);
-  const Canvas canvas{chart, transform, opacity, context, painter, style, core::color_with_opacity(style.color, opacity)};
+  const Canvas canvas{
+      chart, transform, opacity, context, painter, style, core::color_with_opacity(style.color, opacity)};
   Rect plot{transform.x + plot_inset, transform.y + plot_inset, at_least(transform.w - 2.0 * plot_inset, 1.0),
             at_least(transform.h - 2.0 * plot_inset, 1.0)};
   const std::vector<LegendEntry> entries = legend_entries(chart);

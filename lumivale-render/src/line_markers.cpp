@@ -238,9 +238,9 @@ bool paint_line_with_markers(const core::ShapeElement& shape, const core::Transf
   } else if (shape.path) {
     // Commands before the first move have no start point: they are dropped.
     const auto& commands = shape.path->commands;
-    const auto first_move = std::ranges::find_if(
-        commands, [](const core::PathCommand& command) { return std::holds_alternative<core::MoveTo>(static_cast<const core::PathCommand::variant&>(command));
-        });
+    const auto first_move = std::ranges::find_if(commands, [](const core::PathCommand& command) {
+      return std::holds_alternative<core::MoveTo>(static_cast<const core::PathCommand::variant&>(command));
+    });
     centre_line.commands.assign(first_move, commands.end());
   } else {
     return false;

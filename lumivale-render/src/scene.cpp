@@ -67,8 +67,7 @@ core::Transform text_transform(const core::Transform& t, core::VAlign valign, fl
   return {t.x, t.y + double(offset), t.w, t.h, t.rotation};
 }
 
-void paint_text(const core::Element& element, const core::TextElement& text, TextContext& context,
-                Painter& painter) {
+void paint_text(const core::Element& element, const core::TextElement& text, TextContext& context, Painter& painter) {
   const TextLayout laid = layout_text_element(text, element.transform.w, context);
   const core::Transform t = text_transform(element.transform, text.valign, laid.height);
   paint_text_element(laid.paragraphs, core::text_plain_text(text), t, element.opacity, painter);
@@ -136,8 +135,9 @@ void paint_shape(const core::Element& element, const core::ShapeElement& shape, 
       break;
     case Kind::Line: {
       // A line with only a fill is drawn in it, 2 wide.
-      const std::optional<core::Stroke> line =
-          stroke ? stroke : fill ? std::optional<core::Stroke>(core::Stroke{*fill, 2.0}) : std::nullopt;
+      const std::optional<core::Stroke> line = stroke ? stroke
+                                               : fill ? std::optional<core::Stroke>(core::Stroke{*fill, 2.0})
+                                                      : std::nullopt;
       if (!line || paint_line_with_markers(shape, t, *line, painter)) break;
       if (shape.stroke_dash) {
         painter.stroke_path(unit_midline(), box, t, *line, shape.stroke_dash);
@@ -223,9 +223,7 @@ const std::optional<std::string>* element_link(const core::KnownElementKind& kin
   return nullptr;
 }
 
-bool valid_link(const std::optional<std::string>& link) {
-  return link && core::validate_link_text(*link).has_value();
-}
+bool valid_link(const std::optional<std::string>& link) { return link && core::validate_link_text(*link).has_value(); }
 
 // One area per line piece of each linked run, where painting puts the text.
 void collect_run_links(const core::Element& element, const core::TextElement& text, TextContext& context,

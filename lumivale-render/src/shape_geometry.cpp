@@ -63,7 +63,8 @@ std::vector<DashSegment> placeholder_dash_segments(const core::Transform& t) {
     const double uy = (b.y - a.y) / length;
     double t0 = 0.0;
     for (std::size_t dash = 1; dash <= max_placeholder_dashes_per_edge; ++dash) {
-      const double t1 = dash == max_placeholder_dashes_per_edge ? length : std::min(t0 + placeholder_dash_length, length);
+      const double t1 =
+          dash == max_placeholder_dashes_per_edge ? length : std::min(t0 + placeholder_dash_length, length);
       const core::Point p0 = turn_about_box_centre({a.x + ux * t0, a.y + uy * t0}, t);
       const core::Point p1 = turn_about_box_centre({a.x + ux * t1, a.y + uy * t1}, t);
       out.push_back({p0.x, p0.y, p1.x, p1.y});

@@ -74,6 +74,22 @@ void paint_fills(const Grid& grid, float opacity, Painter& painter) {
   }
 }
 
+// Calls emit(first, last) for every maximal run of positions below `count`
+// where drawn(position) holds.
+template <class Drawn, class Emit>
+void for_each_run(std::size_t count, Drawn&& drawn, Emit&& emit) {
+  for (std::size_t first = 0; first < count;) {
+    if (!drawn(first)) {
+      ++first;
+      continue;
+    }
+    std::size_t last = first;
+    while (last + 1 < count && drawn(last + 1)) ++last;
+    emit(first, last);
+    first = last + 1;
+  }
+}
+
 // Runs of edges between different owners (and the outline), one line each:
 // vertical boundaries left to right, then horizontal ones top to bottom.
 void paint_border(const Grid& grid, const core::Stroke& stroke, Painter& painter) {
@@ -82,37 +98,24 @@ void paint_border(const Grid& grid, const core::Stroke& stroke, Painter& painter
     const Point points[] = {a, b};
     painter.stroke_polyline(points, grid.transform, stroke);
   };
+  const auto& owners = grid.owners;
   for (std::size_t j = 0; j <= grid.columns; ++j) {
-    const auto drawn = [&](std::size_t r) {
-      return j == 0 || j == grid.columns || grid.owners[r][j - 1] != grid.owners[r][j];
-    };
-    for (std::size_t r = 0; r < grid.rows;) {
-      if (!drawn(r)) {
-        ++r;
-        continue;
-      }
-      std::size_t end = r;
-      while (end + 1 < grid.rows && drawn(end + 1)) ++end;
-      const double x = grid.column_edges[j];
-      line({x, top + grid.row_edges[r]}, {x, top + grid.row_edges[end + 1]});
-      r = end + 1;
-    }
+    const bool outline = j == 0 || j == grid.columns;
+    const double x = grid.column_edges[j];
+    for_each_run(
+        grid.rows, [&](std::size_t r) { return outline || owners[r][j - 1] != owners[r][j]; },
+        [&](std::size_t a, std::size_t b) {
+          line({x, top + grid.row_edges[a]}, {x, top + grid.row_edges[b + 1]});
+        });
   }
   for (std::size_t i = 0; i <= grid.rows; ++i) {
-    const auto drawn = [&](std::size_t c) {
-      return i == 0 || i == grid.rows || grid.owners[i - 1][c] != grid.owners[i][c];
-    };
-    for (std::size_t c = 0; c < grid.columns;) {
-      if (!drawn(c)) {
-        ++c;
-        continue;
-      }
-      std::size_t end = c;
-      while (end + 1 < grid.columns && drawn(end + 1)) ++end;
-      const double y = top + grid.row_edges[i];
-      line({grid.column_edges[c], y}, {grid.column_edges[end + 1], y});
-      c = end + 1;
-    }
+    const bool outline = i == 0 || i == grid.rows;
+    const double y = top + grid.row_edges[i];
+    for_each_run(
+        grid.columns, [&](std::size_t c) { return outline || owners[i - 1][c] != owners[i][c]; },
+        [&](std::size_t a, std::size_t b) {
+          line({grid.column_edges[a], y}, {grid.column_edges[b + 1], y});
+        });
   }
 }
 
@@ -125,8 +128,9 @@ void paint_texts(const Grid& grid, float opacity, TextContext& context, Painter&
       const Rect box = grid.box(r, c, cell);
       const bool header = grid.header(r, c);
       const double inner = std::fmax(box.w - 2.0 * table.cell_padding, 1.0);
-      const text::Layout layout = layout_cell_text(context, cell->text, table.font_family, table.font_size,
-                                                   header || cell->emphasis, inner, core::table_cell_align(table, r, c));
+      const text::Layout layout =
+          layout_cell_text(context, cell->text, table.font_family, table.font_size, header || cell->emphasis, inner,
+                           core::table_cell_align(table, r, c));
       core::Color color = table.text_color;
       if (cell->text_color) {
         color = *cell->text_color;
@@ -163,8 +167,8 @@ text::Layout layout_cell_text(TextContext& context, std::string_view text, std::
   return layout;
 }
 
-void paint_table(const core::TableElement& table, const core::Transform& transform, float opacity,
-                 TextContext& context, Painter& painter) {
+void paint_table(const core::TableElement& table, const core::Transform& transform, float opacity, TextContext& context,
+                 Painter& painter) {
   if (table.rows.empty() || table.columns.empty()) return;
   Grid grid{table,
             transform,
@@ -175,8 +179,8 @@ void paint_table(const core::TableElement& table, const core::Transform& transfo
             core::table_span_grid(table)};
   for (double& edge : grid.column_edges) edge += transform.x;
   paint_fills(grid, opacity, painter);
-  if (table.border) paint_border(grid, {core::color_with_opacity(table.border->color, opacity), table.border->width},
-                                 painter);
+  if (table.border)
+    paint_border(grid, {core::color_with_opacity(table.border->color, opacity), table.border->width}, painter);
   paint_texts(grid, opacity, context, painter);
 }
 

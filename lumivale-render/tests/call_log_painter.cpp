@@ -229,4 +229,27 @@ void CallLogPainter::end_group_with_fade(const core::Rect& r, std::span<const Fa
   lines.push_back(fmt::format("end_group_with_fade rect={} fades=[{}]", rect(r), list));
 }
 
+std::vector<std::string> calls_of(std::span<const std::string> lines, std::string_view operation) {
+  std::vector<std::string> out;
+  for (const auto& line : lines) {
+    const bool named =
+        line.starts_with(operation) && (line.size() == operation.size() || line[operation.size()] == ' ');
+    if (named) out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> glyph_run_texts(std::span<const std::string> lines) {
+  std::vector<std::string> out;
+  for (const auto& line : calls_of(lines, "draw_glyph_run")) {
+    const auto start = line.find("texts=[") + 7;
+    const std::string list = line.substr(start, line.find("] size=", start) - start);
+    std::string joined;
+    for (std::size_t q = list.find('"'); q != std::string::npos; q = list.find('"', list.find('"', q + 1) + 1))
+      joined += list.substr(q + 1, list.find('"', q + 1) - q - 1);
+    out.push_back(joined);
+  }
+  return out;
+}
+
 }  // namespace lumivale::render::testing

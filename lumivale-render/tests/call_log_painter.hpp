@@ -4,7 +4,9 @@
 //   fill_rounded_rect rect=(0 0 100 50) transform=(0 0 100 50 0) color=(255 0 0 255) radius=8
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lumivale/render/painter.hpp"
@@ -55,5 +57,11 @@ class CallLogPainter final : public Painter {
   void begin_group(const core::Rect& rect) override;
   void end_group_with_fade(const core::Rect& rect, std::span<const FadeRect> fades) override;
 };
+
+// The lines of the calls of one operation, in order.
+std::vector<std::string> calls_of(std::span<const std::string> lines, std::string_view operation);
+
+// The source texts of each glyph run, joined: one text per run.
+std::vector<std::string> glyph_run_texts(std::span<const std::string> lines);
 
 }  // namespace lumivale::render::testing

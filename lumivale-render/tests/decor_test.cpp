@@ -57,9 +57,9 @@ TEST(RepeatCount, rows_that_make_square_cells) {
     double w, h;
     std::uint32_t n, rows;
   } cases[] = {
-      {400, 200, 4, 2},   {300, 100, 3, 1},         {400, 100, 8, 2},  {100, 25, 2, 1},  // 0.5 rounds up
-      {100, 24, 2, 1},    {10000, 1, 1, 1},         {0, 100, 1, 4294967295u},            // never below 1
-      {0, 0, 1, 1},       {-100, 100, 1, 1},        {1, inf, 1, 4294967295u},
+      {400, 200, 4, 2}, {300, 100, 3, 1},  {400, 100, 8, 2},         {100, 25, 2, 1},  // 0.5 rounds up
+      {100, 24, 2, 1},  {10000, 1, 1, 1},  {0, 100, 1, 4294967295u},                   // never below 1
+      {0, 0, 1, 1},     {-100, 100, 1, 1}, {1, inf, 1, 4294967295u},
   };
   for (const auto& c : cases) EXPECT_EQ(repeat_count(c.w, c.h, c.n), c.rows) << c.w << " x " << c.h << " n " << c.n;
 }
@@ -158,8 +158,8 @@ TEST(Decor, density_0_is_density_1_and_opacity_fades_the_colour) {
 TEST(Decor, work_is_bounded_whatever_the_density_or_the_box) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  const core::Transform boxes[] = {{0, 0, 400, 200, 0}, {0, 0, 0, 500, 0},     {0, 0, 1e-300, 1e300, 0},
-                                   {1e20, 0, 1, 1, 0},  {0, 0, inf, inf, 0},   {nan, nan, nan, nan, 0},
+  const core::Transform boxes[] = {{0, 0, 400, 200, 0},    {0, 0, 0, 500, 0},   {0, 0, 1e-300, 1e300, 0},
+                                   {1e16, 0, 100, 100, 0}, {0, 0, inf, inf, 0}, {nan, nan, nan, nan, 0},
                                    {0, 0, -50, 80, 0}};
   for (auto kind : {DecorMotif::Topo, DecorMotif::Arcs, DecorMotif::Rule, DecorMotif::Dots, DecorMotif::Grid,
                     DecorMotif::Plus, DecorMotif::Hatch, DecorMotif::Orbit}) {
@@ -173,8 +173,8 @@ TEST(Decor, work_is_bounded_whatever_the_density_or_the_box) {
   // Counts are clamped, not refused: 1,000 columns, the rows what n x rows allows.
   EXPECT_EQ(paint({0, 0, 400, 200, 0}, motif(DecorMotif::Rule, 4294967295u)).size(), max_decor_repeats);
   EXPECT_EQ(call_count({0, 0, 0, 500, 0}, motif(DecorMotif::Dots, 1)), max_decor_calls);
-  // The hatch of a box far from the origin, where a step cannot move the offset, ends.
-  EXPECT_LE(paint({1e20, 0, 1, 1, 0}, motif(DecorMotif::Hatch, 3)).size(), 5u);
+  // Far from the origin a step of 0.2 cannot move the hatch offset: it still ends.
+  EXPECT_LE(call_count({1e16, 0, 100, 100, 0}, motif(DecorMotif::Hatch, 1000)), 1001u);
 }
 
 }  // namespace

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "lumivale/core/model/text_style.hpp"
+#include "lumivale/render/chart.hpp"
 #include "lumivale/render/gpu_renderer.hpp"
 #include "lumivale/render/scene.hpp"
 #include "lumivale/render/scene_painter.hpp"
+#include "lumivale/render/table.hpp"
 #include "lumivale/render/text_paint.hpp"
-#include "lumivale/core/model/text_style.hpp"
-#include "lumivale/json/value.hpp"
 #include "render_test_support.hpp"
+#include "slide_test_support.hpp"
 
 namespace lumivale::render {
 namespace {
@@ -214,15 +216,6 @@ TEST(RenderGolden, text_elements) {
 
 // ---- One slide per element family, painted whole and shown at half size ----
 
-core::Element slide_element(core::ElementKind kind, core::Transform transform, float opacity = 1.0f) {
-  core::Element element;
-  element.id = core::new_element_id();
-  element.transform = transform;
-  element.opacity = opacity;
-  element.kind = std::move(kind);
-  return element;
-}
-
 core::ShapeElement slide_shape(core::ShapeKind::Known kind, std::optional<core::Color> fill,
                                std::optional<core::Stroke> stroke = std::nullopt) {
   core::ShapeElement shape;
@@ -251,13 +244,13 @@ std::vector<core::Element> shape_family() {
   path.path = core::PathData{{core::MoveTo{0, 1}, core::CubicTo{0.2, -0.4, 0.8, -0.4, 1, 1}, core::Close{}}};
   auto hexagon = slide_shape(Known::Custom, coral);
   hexagon.shape = core::shape_kind_from_name("hexagon");
-  core::Element clipped = slide_element(slide_shape(Known::Rectangle, teal), {300, 200, 80, 80, 0});
+  core::Element clipped = element_of(slide_shape(Known::Rectangle, teal), {300, 200, 80, 80, 0});
   clipped.clip = core::PathData{{core::MoveTo{0.5, 0}, core::LineTo{1, 1}, core::LineTo{0, 1}, core::Close{}}};
-  return {slide_element(rectangle, {20, 20, 120, 80, 0}),   slide_element(ellipse, {160, 20, 100, 80, 0}),
-          slide_element(triangle, {280, 20, 100, 80, 15}),  slide_element(arrow, {20, 120, 120, 60, 0}),
-          slide_element(star, {160, 110, 90, 90, 0}),       slide_element(line, {270, 130, 110, 20, -20}),
-          slide_element(dashed, {20, 210, 120, 10, 0}),     slide_element(path, {20, 230, 120, 50, 0}, 0.7f),
-          slide_element(hexagon, {160, 220, 100, 60, 0}),   clipped};
+  return {element_of(rectangle, {20, 20, 120, 80, 0}),   element_of(ellipse, {160, 20, 100, 80, 0}),
+          element_of(triangle, {280, 20, 100, 80, 15}),  element_of(arrow, {20, 120, 120, 60, 0}),
+          element_of(star, {160, 110, 90, 90, 0}),       element_of(line, {270, 130, 110, 20, -20}),
+          element_of(dashed, {20, 210, 120, 10, 0}),     element_of(path, {20, 230, 120, 50, 0}, 0.7f),
+          element_of(hexagon, {160, 220, 100, 60, 0}),   clipped};
 }
 
 std::vector<core::Element> image_family() {
@@ -269,19 +262,19 @@ std::vector<core::Element> image_family() {
   cropped.crop = core::Rect{0.25, 0.25, 0.5, 0.5};
   cropped.corner_radius = 12;
   cropped.filter = core::ImageFilter{core::Grayscale{}};
-  return {slide_element(plain, {20, 20, 160, 120, 0}), slide_element(round, {220, 20, 160, 120, 0}),
-          slide_element(cropped, {40, 160, 120, 120, 20}, 0.6f),
-          slide_element(core::ImageElement{.asset = "assets/missing.png"}, {220, 160, 160, 120, 0})};
+  return {element_of(plain, {20, 20, 160, 120, 0}), element_of(round, {220, 20, 160, 120, 0}),
+          element_of(cropped, {40, 160, 120, 120, 20}, 0.6f),
+          element_of(core::ImageElement{.asset = "assets/missing.png"}, {220, 160, 160, 120, 0})};
 }
 
 std::vector<core::Element> icon_family() {
   std::vector<core::Element> out;
   const char* names[] = {"circle", "alert-circle", "star", "heart", "no-such-icon"};
   for (int i = 0; i < 5; ++i) {
-    out.push_back(slide_element(core::IconElement{names[i], i % 2 ? coral : ink, 2.5},
+    out.push_back(element_of(core::IconElement{names[i], i % 2 ? coral : ink, 2.5},
                                 {20.0 + 75.0 * i, 40, 60, 60, i == 2 ? 20.0 : 0.0}));
   }
-  out.push_back(slide_element(core::IconElement{"heart", teal, 1.5}, {40, 150, 320, 120, 0}, 0.5f));
+  out.push_back(element_of(core::IconElement{"heart", teal, 1.5}, {40, 150, 320, 120, 0}, 0.5f));
   return out;
 }
 
@@ -291,7 +284,7 @@ std::vector<core::Element> decor_family() {
                                      core::DecorMotif::Dots, core::DecorMotif::Grid, core::DecorMotif::Plus,
                                      core::DecorMotif::Hatch, core::DecorMotif::Orbit};
   for (int i = 0; i < 8; ++i) {
-    core::Element element = slide_element(core::DecorElement{motifs[i], i % 2 ? teal : ink, 1.5, 5},
+    core::Element element = element_of(core::DecorElement{motifs[i], i % 2 ? teal : ink, 1.5, 5},
                                           {10.0 + 97.5 * (i % 4), 20.0 + 140.0 * (i / 4), 87, 120, i == 6 ? 10.0 : 0.0});
     // The arcs leave their box unless clipped.
     if (motifs[i] == core::DecorMotif::Arcs)
@@ -322,8 +315,8 @@ std::vector<core::Element> text_family() {
   footer.font_family = "Inter";
   footer.valign = core::VAlign::Bottom;
   footer.align = core::TextAlign::Right;
-  return {slide_element(title, {20, 20, 360, 50, 0}), slide_element(body, {20, 80, 250, 120, 0}),
-          slide_element(footer, {150, 200, 230, 80, -8}, 0.8f)};
+  return {element_of(title, {20, 20, 360, 50, 0}), element_of(body, {20, 80, 250, 120, 0}),
+          element_of(footer, {150, 200, 230, 80, -8}, 0.8f)};
 }
 
 std::vector<core::Element> chart_family() {
@@ -340,8 +333,8 @@ std::vector<core::Element> chart_family() {
   pie.inner_ratio = 0.5;
   pie.series.resize(1);
   pie.series[0].value_colors = {teal, coral, gold, ink};
-  return {slide_element(bars, {10, 10, 220, 140, 0}), slide_element(lines, {170, 150, 220, 140, 0}),
-          slide_element(pie, {240, 10, 150, 130, 0})};
+  return {element_of(bars, {10, 10, 220, 140, 0}), element_of(lines, {170, 150, 220, 140, 0}),
+          element_of(pie, {240, 10, 150, 130, 0})};
 }
 
 std::vector<core::Element> table_family() {
@@ -355,8 +348,8 @@ std::vector<core::Element> table_family() {
   table.header_rows = 1;
   table.font_size = 12;
   table.border = core::Stroke{ink, 1};
-  core::Element turned = slide_element(table, {60, 170, 280, 110, 6}, 0.8f);
-  return {slide_element(table, {20, 20, 360, 130, 0}), turned};
+  core::Element turned = element_of(table, {60, 170, 280, 110, 6}, 0.8f);
+  return {element_of(table, {20, 20, 360, 130, 0}), turned};
 }
 
 TEST(RenderGolden, one_slide_per_element_family_at_half_size) {
@@ -378,6 +371,83 @@ TEST(RenderGolden, one_slide_per_element_family_at_half_size) {
     half.append(full, Affine::scale(0.5));
     check_golden(render_scene(half, 200, 150), std::string("slide_") + name);
   }
+}
+
+core::ChartElement golden_chart(core::ChartKind kind) {
+  core::ChartElement chart;
+  chart.kind = kind;
+  chart.label_size = 14;
+  chart.categories = {"Q1", "Q2", "Q3", "Q4"};
+  chart.series = {{.label = "North", .values = {12, 37, 5, 22}}, {.label = "South", .values = {8, 14, 19, 30}}};
+  chart.axis_y.title = "Revenue";
+  chart.value_labels.visible = true;
+  return chart;
+}
+
+// Bars, lines, scatter and doughnut charts and a table with merged and header
+// cells, in 400 x 400 boxes of a 1200 x 800 sheet drawn at half size.
+TEST(RenderGolden, charts_and_table_at_half_scale) {
+  TextContext context = new_text_context();
+  auto bars = golden_chart(core::ChartKind::Bars);
+  bars.corner_radius = 4;
+  bars.legend.position = core::LegendPosition::Bottom;
+  bars.series[1].value_colors = {std::nullopt, coral};
+
+  auto lines = golden_chart(core::ChartKind::Lines);
+  lines.stacking = core::Stacking::Stacked;
+  lines.area = true;
+  lines.series[0].points_visible = true;
+  lines.series[1].dash = core::Dash::Dashed;
+  lines.axis_x.title = "Quarter";
+  lines.decimal_separator = ",";
+  lines.value_labels.decimals = 1;
+
+  auto scatter = golden_chart(core::ChartKind::Scatter);
+  scatter.series[0].points = {{1, 2}, {2.5, 3.5}, {4, 3}, {6, 7.5}};
+  scatter.series[1].points = {{0.5, 6}, {3, 1}, {5, 4.5}};
+  scatter.series[1].point_size = 14;
+  scatter.series[1].opacity = 0.6f;
+  scatter.axis_x.grid = true;
+
+  auto doughnut = golden_chart(core::ChartKind::Pie);
+  doughnut.inner_ratio = 0.55;
+  doughnut.series.push_back({.label = "West", .values = {20}, .color = teal});
+
+  auto horizontal = golden_chart(core::ChartKind::Bars);
+  horizontal.orientation = core::Orientation::Horizontal;
+  horizontal.stacking = core::Stacking::Stacked;
+  horizontal.series[1].values = {8, -14, 19, 30};
+  horizontal.legend.visible = false;
+
+  auto table = *core::new_table({{.weight = 2}, {.weight = 1}, {.weight = 1, .align = core::TextAlign::Right}},
+                                {{"Region", "Q1", "Q2"}, {"North and north-east", "12", "37"},
+                                 {"South", "8", "14"}, {"Total", "20", "51"}});
+  table.header_cols = 1;
+  table.row_weights = {1, 2, 1, 1};
+  table.border = core::Stroke{ink, 1.5};
+  table.header_fill = core::Color{230, 236, 245, 255};
+  table.body_fill = core::Color{255, 255, 255, 255};
+  table.header_text_color = ink;
+  table.text_color = core::Color{60, 60, 60, 255};
+  table.rows[2][1].text = "Merged over two rows";
+  table.rows[2][1].row_span = 2;
+  table.rows[2][1].col_span = 2;
+  table.rows[2][1].fill = gold;
+  table.rows[2][1].align = core::TextAlign::Center;
+  table.rows[1][2].emphasis = true;
+  ASSERT_TRUE(core::normalize_table(table));
+
+  ImageStore store;
+  VectorScene scene;
+  ScenePainter painter = new_painter_with_scale(scene, store, 0.5);
+  painter.push_transform(0, 0, 0.5);
+  paint_chart(bars, box(0, 0, 400, 400), 1.0f, context, painter);
+  paint_chart(lines, box(400, 0, 400, 400), 1.0f, context, painter);
+  paint_chart(scatter, box(800, 0, 400, 400), 1.0f, context, painter);
+  paint_chart(doughnut, box(0, 400, 400, 400), 1.0f, context, painter);
+  paint_chart(horizontal, box(400, 400, 400, 400, 8), 0.8f, context, painter);
+  paint_table(table, box(820, 440, 360, 320), 1.0f, context, painter);
+  check_golden(render_scene(scene, 600, 400, white), "charts_and_table_half");
 }
 
 }  // namespace

@@ -10,16 +10,18 @@
 
 #include "call_log_painter.hpp"
 #include "lumivale/core/model/text_style.hpp"
-#include "lumivale/render/chart.hpp"
-#include "lumivale/render/table.hpp"
 #include "lumivale/json/value.hpp"
+#include "lumivale/render/chart.hpp"
 #include "lumivale/render/recording_painter.hpp"
+#include "lumivale/render/table.hpp"
 #include "lumivale/render/text_paragraph.hpp"
+#include "slide_test_support.hpp"
 
 namespace lumivale::render {
 namespace {
 
 using testing::CallLogPainter;
+using testing::element_of;
 using Known = core::ShapeKind::Known;
 using Lines = std::vector<std::string>;
 
@@ -32,15 +34,6 @@ const std::string background =
 TextContext& context() {
   static TextContext shared = new_text_context();
   return shared;
-}
-
-core::Element element_of(core::ElementKind kind, core::Transform transform, float opacity = 1.0f) {
-  core::Element element;
-  element.id = core::new_element_id();
-  element.transform = transform;
-  element.opacity = opacity;
-  element.kind = std::move(kind);
-  return element;
 }
 
 core::Slide slide_of(std::vector<core::Element> elements) {
@@ -95,15 +88,14 @@ TEST(SlideElements, clips_wrap_their_element_and_the_left_out_element_is_skipped
   core::Element empty_clip = element_of(square, {0, 0, 10, 10, 0});
   empty_clip.clip = core::PathData{};
   const auto slide = slide_of({clipped, empty_clip});
-  EXPECT_EQ(paint(slide),
-            (Lines{background,
-                   "push_clip_path path=[M 0 0 L 1 0 L 0 1 Z] box=(10 20 100 50) transform=(10 20 100 50 0)",
-                   "fill_rounded_rect rect=(10 20 100 50) transform=(10 20 100 50 0) color=(200 0 0 255) radius=0",
-                   "pop_clip",
-                   "fill_rounded_rect rect=(0 0 10 10) transform=(0 0 10 10 0) color=(200 0 0 255) radius=0"}));
-  EXPECT_EQ(paint(slide, clipped.id),
-            (Lines{background,
-                   "fill_rounded_rect rect=(0 0 10 10) transform=(0 0 10 10 0) color=(200 0 0 255) radius=0"}));
+  EXPECT_EQ(
+      paint(slide),
+      (Lines{background, "push_clip_path path=[M 0 0 L 1 0 L 0 1 Z] box=(10 20 100 50) transform=(10 20 100 50 0)",
+             "fill_rounded_rect rect=(10 20 100 50) transform=(10 20 100 50 0) color=(200 0 0 255) radius=0",
+             "pop_clip", "fill_rounded_rect rect=(0 0 10 10) transform=(0 0 10 10 0) color=(200 0 0 255) radius=0"}));
+  EXPECT_EQ(
+      paint(slide, clipped.id),
+      (Lines{background, "fill_rounded_rect rect=(0 0 10 10) transform=(0 0 10 10 0) color=(200 0 0 255) radius=0"}));
   EXPECT_EQ(paint(slide_of({clipped}), clipped.id), Lines{background});
   EXPECT_EQ(paint(slide, core::new_element_id()), paint(slide));
 }
@@ -122,27 +114,37 @@ TEST(SlideElements, shapes_by_kind) {
   {
     auto line = shape_of(Known::Line);
     line.fill = red;
-    cases.push_back({"a line with only a fill is stroked 2 wide in it", line, {10, 20, 100, 0, 0},
+    cases.push_back({"a line with only a fill is stroked 2 wide in it",
+                     line,
+                     {10, 20, 100, 0, 0},
                      {"stroke_line 10 20 110 20 stroke=(200 0 0 255 w=2)"}});
   }
   {
     auto line = shape_of(Known::Line);
     line.shadow = shadow;
-    cases.push_back({"a line with neither fill nor stroke paints only its shadow", line, {10, 20, 100, 0, 0},
+    cases.push_back({"a line with neither fill nor stroke paints only its shadow",
+                     line,
+                     {10, 20, 100, 0, 0},
                      {"fill_blurred_rounded_rect rect=(13 25 100 0) radius=0 color=(0 0 0 255) std_dev=4"}});
   }
   {
     auto line = shape_of(Known::Line);
     line.stroke = core::Stroke{blue, 3};
     line.stroke_dash = std::pair{6.0, 4.0};
-    cases.push_back({"a dashed line strokes the midline of its box", line, {10, 20, 100, 10, 0},
+    cases.push_back({"a dashed line strokes the midline of its box",
+                     line,
+                     {10, 20, 100, 10, 0},
                      {"stroke_path path=[M 0 0.5 L 1 0.5] box=(10 20 100 10) transform=(10 20 100 10 0) "
                       "stroke=(0 0 200 255 w=3) dash=(6 4)"}});
     line.stroke_dash.reset();
-    cases.push_back({"a solid line strokes its turned end points", line, {0, 0, 100, 0, 90},
+    cases.push_back({"a solid line strokes its turned end points",
+                     line,
+                     {0, 0, 100, 0, 90},
                      {"stroke_line 50 -50 50 50 stroke=(0 0 200 255 w=3)"}});
     line.marker_end = core::Marker{core::MarkerKind::of(core::MarkerKind::Known::Arrow), 1.0};
-    cases.push_back({"a line with a marker goes through the marker painter", line, {0, 0, 100, 0, 0},
+    cases.push_back({"a line with a marker goes through the marker painter",
+                     line,
+                     {0, 0, 100, 0, 0},
                      {"stroke_path path=[M 0 0 L 86.5 0] box=(0 0 1 1) transform=(0 0 100 0 0) "
                       "stroke=(0 0 200 255 w=3) dash=none",
                       "fill_polygon points=[(100 0) (88 3) (88 -3)] transform=(0 0 100 0 0) color=(0 0 200 255)"}});
@@ -153,11 +155,15 @@ TEST(SlideElements, shapes_by_kind) {
     path.fill_gradient = gradient;
     path.stroke = core::Stroke{blue, 1};
     path.stroke_dash = std::pair{2.0, 2.0};
-    cases.push_back({"a path takes no gradient", path, {10, 20, 100, 50, 0},
+    cases.push_back({"a path takes no gradient",
+                     path,
+                     {10, 20, 100, 50, 0},
                      {"stroke_path path=[M 0 0 L 1 1] box=(10 20 100 50) transform=(10 20 100 50 0) "
                       "stroke=(0 0 200 255 w=1) dash=(2 2)"}});
     path.fill = red;
-    cases.push_back({"a path with a gradient and a fill is filled solid", path, {10, 20, 100, 50, 0},
+    cases.push_back({"a path with a gradient and a fill is filled solid",
+                     path,
+                     {10, 20, 100, 50, 0},
                      {"fill_path path=[M 0 0 L 1 1] box=(10 20 100 50) transform=(10 20 100 50 0) "
                       "color=(200 0 0 255)",
                       "stroke_path path=[M 0 0 L 1 1] box=(10 20 100 50) transform=(10 20 100 50 0) "
@@ -165,7 +171,9 @@ TEST(SlideElements, shapes_by_kind) {
     auto bare = shape_of(Known::Path);
     bare.fill = red;
     bare.shadow = shadow;
-    cases.push_back({"a path without data paints only its shadow", bare, {10, 20, 100, 50, 0},
+    cases.push_back({"a path without data paints only its shadow",
+                     bare,
+                     {10, 20, 100, 50, 0},
                      {"fill_blurred_rounded_rect rect=(13 25 100 50) radius=0 color=(0 0 0 255) std_dev=4"}});
   }
   {
@@ -173,7 +181,9 @@ TEST(SlideElements, shapes_by_kind) {
     ellipse.fill = red;
     ellipse.shadow = shadow;
     ellipse.corner_radius = 30;
-    cases.push_back({"an ellipse's shadow has half its shorter side as radius", ellipse, {10, 20, 100, 50, 0},
+    cases.push_back({"an ellipse's shadow has half its shorter side as radius",
+                     ellipse,
+                     {10, 20, 100, 50, 0},
                      {"fill_blurred_rounded_rect rect=(13 25 100 50) radius=25 color=(0 0 0 255) std_dev=4",
                       "fill_ellipse rect=(10 20 100 50) transform=(10 20 100 50 0) color=(200 0 0 255)"}});
     auto triangle = shape_of(Known::Triangle);
@@ -181,7 +191,8 @@ TEST(SlideElements, shapes_by_kind) {
     triangle.stroke = core::Stroke{blue, 2};
     triangle.shadow = shadow;
     triangle.corner_radius = 7;
-    cases.push_back({"a triangle's shadow takes the corner radius and is never turned", triangle,
+    cases.push_back({"a triangle's shadow takes the corner radius and is never turned",
+                     triangle,
                      {0, 0, 100, 50, 30},
                      {"fill_blurred_rounded_rect rect=(3 5 100 50) radius=7 color=(0 0 0 255) std_dev=4",
                       "fill_polygon points=[(50 0) (100 50) (0 50)] transform=(0 0 100 50 30) color=(200 0 0 255)",
@@ -195,14 +206,18 @@ TEST(SlideElements, shapes_by_kind) {
     rectangle.stroke = core::Stroke{blue, 2};
     rectangle.stroke_dash = std::pair{6.0, 4.0};
     rectangle.corner_radius = 5;
-    cases.push_back({"the gradient wins and a dashed rectangle is stroked solid", rectangle, {0, 0, 100, 50, 0},
+    cases.push_back({"the gradient wins and a dashed rectangle is stroked solid",
+                     rectangle,
+                     {0, 0, 100, 50, 0},
                      {"fill_rounded_rect_gradient rect=(0 0 100 50) transform=(0 0 100 50 0) "
                       "gradient=linear(0 0:(200 0 0 255) 1:(0 0 200 255)) radius=5",
                       "stroke_rounded_rect rect=(0 0 100 50) transform=(0 0 100 50 0) stroke=(0 0 200 255 w=2) "
                       "radius=5"}});
     auto arrow = shape_of(Known::Arrow);
     arrow.fill_gradient = gradient;
-    cases.push_back({"a polygon's gradient is placed in the box", arrow, {0, 0, 10, 4, 0},
+    cases.push_back({"a polygon's gradient is placed in the box",
+                     arrow,
+                     {0, 0, 10, 4, 0},
                      {"fill_polygon_gradient points=[(0 1) (6 1) (6 0) (10 2) (6 4) (6 3) (0 3)] box=(0 0 10 4) "
                       "transform=(0 0 10 4 0) gradient=linear(0 0:(200 0 0 255) 1:(0 0 200 255))"}});
   }
@@ -366,8 +381,7 @@ TEST(SlideElements, text_is_moved_down_by_its_vertical_alignment) {
   }
   // Opacity 0 still draws every run, invisibly.
   CallLogPainter faded;
-  paint_slide_elements(slide_of({element_of(sample_text(), {0, 0, 200, 50, 0}, 0.0f)}), std::nullopt, context(),
-                       faded);
+  paint_slide_elements(slide_of({element_of(sample_text(), {0, 0, 200, 50, 0}, 0.0f)}), std::nullopt, context(), faded);
   ASSERT_EQ(faded.lines.size(), 2u);
   EXPECT_NE(faded.lines[1].find("color=(200 0 0 0)"), std::string::npos) << faded.lines[1];
 }
@@ -422,19 +436,21 @@ TEST(LinkAreas, element_boxes_then_one_area_per_line_piece_of_each_linked_run) {
   core::TextElement text = sample_text();
   text.content.clear();
   text.link = "https://example.com/whole";
-  text.runs = {{.text = "Read "}, {.text = "this page", .link = "https://example.com/run"},
+  text.runs = {{.text = "Read "},
+               {.text = "this page", .link = "https://example.com/run"},
                {.text = " now", .link = "not a link"}};
   const core::Transform text_box{20, 30, 400, 100, 0};
   core::TextElement wrapped = text;
   wrapped.link.reset();
   const core::Transform narrow{0, 200, 60, 300, 90};
 
-  const core::Slide slide = slide_of({element_of(linked_shape, {10, 20, 100, 50, 30}), element_of(refused, {0, 0, 5, 5, 0}),
-                                      element_of(linked_image, {1, 2, 3, 4, 0}), element_of(text, text_box),
-                                      element_of(wrapped, narrow)});
+  const core::Slide slide =
+      slide_of({element_of(linked_shape, {10, 20, 100, 50, 30}), element_of(refused, {0, 0, 5, 5, 0}),
+                element_of(linked_image, {1, 2, 3, 4, 0}), element_of(text, text_box), element_of(wrapped, narrow)});
   const auto links = collect_link_areas(slide, context());
   ASSERT_GE(links.size(), 6u);
-  EXPECT_EQ(links[0], (SlideLink{"https://example.com/a", 10, 20, 110, 70, rect_rotation_transform({10, 20, 100, 50, 30})}));
+  EXPECT_EQ(links[0],
+            (SlideLink{"https://example.com/a", 10, 20, 110, 70, rect_rotation_transform({10, 20, 100, 50, 30})}));
   EXPECT_EQ(links[1], (SlideLink{"https://example.com/b", 1, 2, 4, 6, Affine::identity()}));
   EXPECT_EQ(links[2], (SlideLink{"https://example.com/whole", 20, 30, 420, 130, Affine::identity()}));
 

@@ -12,9 +12,8 @@ namespace {
 using core::Point;
 
 TEST(ShapeGeometry, star_of_a_square_to_three_decimals) {
-  const Point expected[] = {{50, 0},          {61.227, 34.548}, {97.553, 34.549}, {68.165, 55.902},
-                            {79.389, 90.451}, {50, 69.100},     {20.611, 90.451}, {31.835, 55.902},
-                            {2.447, 34.549},  {38.773, 34.548}};
+  const Point expected[] = {{50, 0},      {61.227, 34.548}, {97.553, 34.549}, {68.165, 55.902}, {79.389, 90.451},
+                            {50, 69.100}, {20.611, 90.451}, {31.835, 55.902}, {2.447, 34.549},  {38.773, 34.548}};
   const auto points = star_points({0, 0, 100, 100, 0});
   for (std::size_t i = 0; i < points.size(); ++i) {
     EXPECT_NEAR(points[i].x, expected[i].x, 0.0005) << i;

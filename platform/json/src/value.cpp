@@ -7,6 +7,8 @@
 #include <new>
 #include <stdexcept>
 
+#include <sys/mman.h>
+
 #include "tree_storage.hpp"
 
 namespace lumivale::json {
@@ -38,6 +40,27 @@ void block_free(void* data) noexcept {
 
 void too_long() { throw std::length_error("JSON value too long"); }
 
+namespace {
+
+// Past this, chunks are whole huge pages: a big tree then takes one page fault
+// per 2 MiB instead of one per 4 KiB, which was a tenth of its parse time.
+constexpr std::size_t kHugeChunk = std::size_t{2} << 20;
+
+void* chunk_allocate(std::size_t size) {
+  if (size == kHugeChunk) {
+    void* p = std::aligned_alloc(kHugeChunk, kHugeChunk);
+    if (p) {
+#if defined(MADV_HUGEPAGE)
+      ::madvise(p, kHugeChunk, MADV_HUGEPAGE);
+#endif
+      return p;
+    }
+  }
+  return std::malloc(size);
+}
+
+}  // namespace
+
 Arena::~Arena() {
   for (void* data : kept) std::free(head_of(data));
   while (chunks) {
@@ -50,10 +73,14 @@ Arena::~Arena() {
 void Arena::keep(void* data) { kept.push_back(data); }
 
 void* Arena::refill(std::size_t bytes) {
-  constexpr std::size_t kMaxChunk = std::size_t{256} << 10;
+  constexpr std::size_t kMaxSmallChunk = std::size_t{256} << 10;
   std::size_t size = std::max(next_size, bytes + sizeof(Chunk));
-  if (next_size < kMaxChunk) next_size *= 2;
-  auto* chunk = static_cast<Chunk*>(std::malloc(size));
+  if (next_size < kMaxSmallChunk) {
+    next_size *= 2;
+  } else {
+    next_size = kHugeChunk;
+  }
+  auto* chunk = static_cast<Chunk*>(chunk_allocate(size));
   if (!chunk) throw std::bad_alloc();
   chunk->next = chunks;
   chunks = chunk;

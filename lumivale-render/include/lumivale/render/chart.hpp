@@ -38,7 +38,7 @@ struct AxisScale {
 // What every text of one chart is laid out and painted with; the texts are
 // borrowed from the chart.
 struct ChartLabelStyle {
-  std::string_view font_family;  // empty: none
+  std::string_view font_family;        // empty: none
   std::string_view decimal_separator;  // empty: keep the point
   float size = 18.0f;
   core::Color color;
@@ -63,8 +63,8 @@ inline constexpr std::array<core::Color, 8> default_series_palette = {{
 }};
 
 // The whole chart in the element's box; nothing for a chart without series.
-void paint_chart(const core::ChartElement& chart, const core::Transform& transform, float opacity,
-                 TextContext& context, Painter& painter);
+void paint_chart(const core::ChartElement& chart, const core::Transform& transform, float opacity, TextContext& context,
+                 Painter& painter);
 
 // The value axis (bars and lines; the vertical axis of scatter charts).
 AxisScale chart_value_range(const core::ChartElement& chart);
@@ -98,8 +98,8 @@ std::vector<std::array<core::Point, 2>> dash_segments(std::span<const core::Poin
 // centre of its slot and the value clamped into the scale. With running
 // totals (a stacked chart, one per slot), each value is added to its slot's
 // total first and the point sits at the total.
-std::vector<core::Point> line_points(std::span<const double> values, std::size_t slot_count,
-                                     std::span<double> totals, const core::Rect& plot, const AxisScale& scale);
+std::vector<core::Point> line_points(std::span<const double> values, std::size_t slot_count, std::span<double> totals,
+                                     const core::Rect& plot, const AxisScale& scale);
 
 // Other names the same steps go by.
 inline constexpr auto& chart_value_scale = chart_value_range;

@@ -37,8 +37,10 @@ inline constexpr double placeholder_stroke_width = 2.0;
 void paint_slide_elements(const core::Slide& slide, const std::optional<core::ElementId>& leave_out,
                           TextContext& context, Painter& painter);
 
-// Into the scene through a fresh ScenePainter of that scale, with the thread's
-// scene text context.
+// Into the scene in slide units through a fresh ScenePainter with the thread's
+// scene text context; `scale` is the output's pixels per slide unit, which
+// sizes prepared images. The caller maps the scene to its output (for one,
+// VectorScene::append with a matrix).
 void paint_slide(VectorScene& scene, const ImageStore& images, double scale, const core::Slide& slide);
 
 // Paints the whole slide with the thread's scene text context and returns its

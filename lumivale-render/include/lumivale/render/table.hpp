@@ -22,8 +22,8 @@
 namespace lumivale::render {
 
 // Nothing for a table without rows or without columns.
-void paint_table(const core::TableElement& table, const core::Transform& transform, float opacity,
-                 TextContext& context, Painter& painter);
+void paint_table(const core::TableElement& table, const core::Transform& transform, float opacity, TextContext& context,
+                 Painter& painter);
 
 // A cell's text in the family (then sans-serif), weight 600 when bold, broken
 // at `max_width` and each line aligned within it.
