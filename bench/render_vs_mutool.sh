@@ -3,7 +3,8 @@
 # rendered at 1x by slide_render_bench (median), and `mutool draw` at 72 dpi on
 # that slide written as a 1-page and a 31-page PDF by Cairo's PDF surface,
 # timed with hyperfine; (t31 - t1) / 30 is MuPDF's time a page without its
-# start-up. Prints both figures and the ratio (the goal is at most 0.25).
+# start-up. Both sides count CPU time. Prints both figures and the ratio (the
+# goal is at most 0.25).
 #
 #   bench/render_vs_mutool.sh [path/to/slide_render_bench]
 # CPU=N runs both on that core alone (taskset), for a loaded machine.
@@ -30,11 +31,13 @@ draw="mutool draw -q -r 72 -c rgb -F pnm -o /dev/null"
 
 python3 - "$work/mutool.json" "$ours" <<'PY'
 import json, sys
+# CPU time on both sides (user + system for mutool, Google Benchmark's CPU
+# time for ours), so that other work on the machine does not skew the ratio.
 results = json.load(open(sys.argv[1]))["results"]
-t1, t31 = (r["median"] * 1000 for r in results)
+t1, t31 = ((r["user"] + r["system"]) * 1000 for r in results)
 page = (t31 - t1) / 30
 ours = float(sys.argv[2])
-print(f"mutool draw: 1 page {t1:.1f} ms, 31 pages {t31:.1f} ms, {page:.2f} ms a page")
-print(f"render_slide_offscreen at 1x (median): {ours:.2f} ms")
+print(f"mutool draw (CPU): 1 page {t1:.1f} ms, 31 pages {t31:.1f} ms, {page:.2f} ms a page")
+print(f"render_slide_offscreen at 1x (CPU, median): {ours:.2f} ms")
 print(f"ratio: {ours / page:.3f} (goal: at most 0.25)")
 PY
