@@ -192,6 +192,29 @@ TEST(RenderOffscreen, one_device_keeps_image_textures_between_renders) {
   EXPECT_EQ(device.renderer.pixel_uploads, 1u);
 }
 
+TEST(RenderOffscreen, nothing_of_one_render_shows_in_the_next) {
+  // Renders in a row on one device, sizes changing and coming back.
+  struct Step {
+    std::uint32_t width, height;
+    bool drawn;  // a red rectangle over everything, else nothing over a transparent base
+  };
+  const Step steps[] = {{16, 8, true}, {16, 8, false}, {8, 16, true}, {16, 8, false}, {8, 16, false}};
+  HeadlessDevice device = headless_device();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.width) + "x" + std::to_string(step.height) + (step.drawn ? " drawn" : ""));
+    VectorScene scene;
+    if (step.drawn) fill_rect(scene, 0, 0, 16, 16, red);
+    auto pixels = render_offscreen(device, scene, {0, 0, 0, 0}, step.width, step.height);
+    ASSERT_TRUE(pixels) << pixels.error().debug();
+    Bytes expected(std::size_t{step.width} * step.height * 4, 0);
+    for (std::size_t i = 0; step.drawn && i < expected.size(); i += 4) {
+      expected[i] = 255;
+      expected[i + 3] = 255;
+    }
+    EXPECT_EQ(*pixels, expected);
+  }
+}
+
 // A fresh folder of its own for each test, removed with what it holds.
 class RenderToFile : public ::testing::Test {
  protected:
