@@ -30,6 +30,8 @@ packages=(
   libboost1.81-dev
   # Benchmark-only comparison parsers.
   nlohmann-json3-dev rapidjson-dev libsimdjson-dev
+  # Benchmark-only: bench/render_vs_mutool.sh times mutool (mupdf-tools, above) with hyperfine.
+  hyperfine
 )
 
 missing=()

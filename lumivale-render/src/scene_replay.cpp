@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "glyph_replay.hpp"
@@ -30,6 +32,33 @@ std::optional<Affine> inverse(const Affine& m) {
 }
 
 bool usable(const Affine& m) { return inverse(m).has_value(); }
+
+// The colour of an opaque solid fill of an axis-aligned rectangle that covers
+// (0, 0)-(width, height) under `device`: a slide's background. Painted as the
+// base instead, it saves a pass over every pixel with the same result.
+std::optional<core::Color> covering_fill(const SceneCommand& command, const Affine& device, std::uint32_t width,
+                                         std::uint32_t height) {
+  const auto* fill = std::get_if<FillCommand>(&command);
+  if (fill == nullptr) return std::nullopt;
+  const auto* color = std::get_if<core::Color>(&fill->brush);
+  if (color == nullptr || color->a != 255) return std::nullopt;
+  RectShape rect;
+  if (const auto* plain = std::get_if<RectShape>(&fill->shape)) {
+    rect = *plain;
+  } else if (const auto* rounded = std::get_if<RoundedRectShape>(&fill->shape); rounded && rounded->radius == 0.0) {
+    rect = {rounded->x0, rounded->y0, rounded->x1, rounded->y1};
+  } else {
+    return std::nullopt;
+  }
+  const Affine m = device * fill->transform;
+  if (!usable(m) || m.b != 0.0 || m.c != 0.0) return std::nullopt;
+  const double xa = m.a * rect.x0 + m.e, xb = m.a * rect.x1 + m.e;
+  const double ya = m.d * rect.y0 + m.f, yb = m.d * rect.y1 + m.f;
+  if (std::min(xa, xb) > 0.0 || std::max(xa, xb) < width || std::min(ya, yb) > 0.0 || std::max(ya, yb) < height) {
+    return std::nullopt;
+  }
+  return *color;
+}
 
 cairo_matrix_t cairo_of(const Affine& m) {
   cairo_matrix_t out;
@@ -238,6 +267,30 @@ cairo_pattern_t* gradient_pattern(const SceneGradient& gradient) {
   return checked(pattern);
 }
 
+// Premultiplied ARGB32 words of a gradient's stops at 1024 even steps of t,
+// colours interpolated straight and then premultiplied, as pixman does.
+constexpr std::size_t gradient_steps = 1024;
+std::vector<std::uint32_t> gradient_table(std::span<const ShadingStop> stops) {
+  std::vector<std::uint32_t> table(gradient_steps);
+  std::size_t segment = 0;
+  for (std::size_t i = 0; i < gradient_steps; ++i) {
+    const float t = float(i) / float(gradient_steps - 1);
+    while (segment + 2 < stops.size() && stops[segment + 1].offset <= t) ++segment;
+    const ShadingStop& a = stops[segment];
+    const ShadingStop& b = stops[std::min(segment + 1, stops.size() - 1)];
+    const float span = b.offset - a.offset;
+    const float k = span > 0.0f ? std::clamp((t - a.offset) / span, 0.0f, 1.0f) : (t < b.offset ? 0.0f : 1.0f);
+    const float alpha = a.alpha + (b.alpha - a.alpha) * k;
+    auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const std::uint32_t a8 = byte(alpha);
+    const std::uint32_t r8 = byte((a.red + (b.red - a.red) * k) * alpha);
+    const std::uint32_t g8 = byte((a.green + (b.green - a.green) * k) * alpha);
+    const std::uint32_t b8 = byte((a.blue + (b.blue - a.blue) * k) * alpha);
+    table[i] = a8 << 24 | std::min(r8, a8) << 16 | std::min(g8, a8) << 8 | std::min(b8, a8);
+  }
+  return table;
+}
+
 // The identity of an atlas image and whether a frame drew it.
 struct AtlasEntry {
   std::optional<Texture> texture;  // none: the pixels could not be used
@@ -314,8 +367,77 @@ struct SceneReplay::Impl {
     return true;
   }
 
+  std::vector<std::uint32_t> span_pixels;  // the buffer of radial_fill
+
+  // A radial gradient whose circles share their centre (every slide's) is
+  // computed here, pixel by pixel into an image the shape is then filled
+  // with: pixman's radial fetcher costs several times as much. False when the
+  // gradient is another kind; the path is then left empty.
+  bool radial_fill(const FillCommand& c) {
+    const auto* gradient = std::get_if<SceneGradient>(&c.brush);
+    if (gradient == nullptr) return false;
+    const auto* circles = std::get_if<RadialGradientCircles>(&gradient->geometry);
+    if (circles == nullptr || circles->start_center != circles->end_center || !finite_point(circles->end_center)) {
+      return false;
+    }
+    const double r0 = std::abs(circles->start_radius), r1 = std::abs(circles->end_radius);
+    if (!std::isfinite(r0) || !std::isfinite(r1) || !(r1 > r0)) return false;
+    Affine to_device = device * c.transform;
+    if (c.brush_transform) to_device = to_device * *c.brush_transform;
+    const std::optional<Affine> to_gradient = inverse(to_device);
+    const std::vector<ShadingStop> stops = gradient_stops(gradient->stops);
+    if (!to_gradient || stops.empty()) return false;
+
+    // The device pixels the shape may touch, within the clip.
+    set_matrix(cr, device * c.transform);
+    add_shape(cr, c.shape);
+    cairo_identity_matrix(cr);
+    double fx0, fy0, fx1, fy1, cx0, cy0, cx1, cy1;
+    cairo_fill_extents(cr, &fx0, &fy0, &fx1, &fy1);
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    const double left = std::floor(std::max(fx0, cx0)), top = std::floor(std::max(fy0, cy0));
+    const double right = std::ceil(std::min(fx1, cx1)), bottom = std::ceil(std::min(fy1, cy1));
+    if (!(right > left) || !(bottom > top)) {
+      cairo_new_path(cr);
+      return true;
+    }
+    if ((right - left) * (bottom - top) > double(max_texture_side) * 1024.0) {
+      cairo_new_path(cr);
+      return false;
+    }
+    const int width = static_cast<int>(right - left), height = static_cast<int>(bottom - top);
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    span_pixels.resize(static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(height));
+
+    const std::vector<std::uint32_t> table = gradient_table(stops);
+    const Affine& m = *to_gradient;
+    const double scale = double(gradient_steps - 1) / (r1 - r0);
+    for (int y = 0; y < height; ++y) {
+      std::uint32_t* out = span_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride / 4);
+      const double py = top + y + 0.5, px = left + 0.5;
+      // Gradient coordinates of the row's first pixel centre, then steps along the row.
+      double qx = m.a * px + m.c * py + m.e - circles->end_center.x;
+      double qy = m.b * px + m.d * py + m.f - circles->end_center.y;
+      for (int x = 0; x < width; ++x, qx += m.a, qy += m.b) {
+        const double step = (std::sqrt(qx * qx + qy * qy) - r0) * scale;
+        const double clamped = step > 0.0 ? std::min(step, double(gradient_steps - 1)) : 0.0;
+        out[x] = table[static_cast<std::size_t>(clamped + 0.5)];
+      }
+    }
+    cairo_surface_t* image = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(span_pixels.data()), CAIRO_FORMAT_ARGB32, width, height, stride);
+    cairo_set_source_surface(cr, image, left, top);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_fill(cr);
+    // Cairo may still refer to the pixels: finish before the buffer changes.
+    cairo_surface_finish(image);
+    cairo_surface_destroy(image);
+    return true;
+  }
+
   void fill(const FillCommand& c) {
     if (!usable(c.transform)) return;
+    if (radial_fill(c)) return;
     set_matrix(cr, device * c.transform);
     double alpha = 1.0;
     if (!set_source(c.brush, c.brush_transform, alpha) || alpha <= 0.0) return;
@@ -464,21 +586,36 @@ std::expected<void, RenderError> SceneReplay::render(const VectorScene& scene, T
                                        std::to_string(target.width()) + " x " + std::to_string(target.height())});
   }
   if (width == 0 || height == 0) return {};
+  cairo_t* cr = cairo_create(surface_of(target).surface);
+  auto drawn = render_to_context(scene, cr, width, height, base, origin_x, origin_y, textures);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface_of(target).surface);
+  return drawn;
+}
+
+std::expected<void, RenderError> SceneReplay::render_to_context(
+    const VectorScene& scene, cairo_t* cr, std::uint32_t width, std::uint32_t height, core::Color base,
+    double origin_x, double origin_y, const std::map<std::uint64_t, CachedTexture>& textures) {
   Impl& s = *impl_;
-  s.cr = cairo_create(surface_of(target).surface);
+  s.cr = cr;
   s.device = Affine::translate(-origin_x, -origin_y);
   s.textures = &textures;
   s.layers.clear();
 
+  cairo_save(s.cr);
   cairo_rectangle(s.cr, 0, 0, width, height);
   cairo_clip(s.cr);
+  std::span<const SceneCommand> commands = scene.commands();
+  const std::optional<core::Color> cover =
+      commands.empty() ? std::nullopt : covering_fill(commands.front(), s.device, width, height);
+  if (cover) commands = commands.subspan(1);
   cairo_set_operator(s.cr, CAIRO_OPERATOR_SOURCE);
-  set_color(s.cr, base);
+  set_color(s.cr, cover.value_or(base));
   cairo_paint(s.cr);
   cairo_set_operator(s.cr, CAIRO_OPERATOR_OVER);
   cairo_set_fill_rule(s.cr, CAIRO_FILL_RULE_WINDING);
 
-  for (const SceneCommand& command : scene.commands()) {
+  for (const SceneCommand& command : commands) {
     std::visit(base::Overloaded{
                    [&](const FillCommand& c) { s.fill(c); },
                    [&](const StrokeCommand& c) { s.stroke(c); },
@@ -490,12 +627,11 @@ std::expected<void, RenderError> SceneReplay::render(const VectorScene& scene, T
                command);
   }
   while (!s.layers.empty()) s.pop_layer();
+  cairo_restore(s.cr);
 
   const cairo_status_t status = cairo_status(s.cr);
-  cairo_destroy(s.cr);
   s.cr = nullptr;
   s.textures = nullptr;
-  cairo_surface_flush(surface_of(target).surface);
   if (status != CAIRO_STATUS_SUCCESS) {
     return std::unexpected(RenderError{RenderError::Kind::Cairo, cairo_status_to_string(status)});
   }

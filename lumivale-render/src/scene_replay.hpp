@@ -8,6 +8,9 @@
 
 #include "lumivale/render/gpu_renderer.hpp"
 
+// Cairo's context, without its header.
+struct _cairo;
+
 namespace lumivale::render::detail {
 
 class SceneReplay {
@@ -23,6 +26,12 @@ class SceneReplay {
   std::expected<void, RenderError> render(const VectorScene& scene, Texture& target, std::uint32_t width,
                                           std::uint32_t height, core::Color base, double origin_x, double origin_y,
                                           const std::map<std::uint64_t, CachedTexture>& textures);
+  // The same drawing onto any Cairo context (a PDF page, say); the context's
+  // state is restored afterwards.
+  std::expected<void, RenderError> render_to_context(const VectorScene& scene, _cairo* cr, std::uint32_t width,
+                                                     std::uint32_t height, core::Color base, double origin_x,
+                                                     double origin_y,
+                                                     const std::map<std::uint64_t, CachedTexture>& textures);
   // Forgets the premultiplied copies of images not drawn since the last call.
   void end_frame();
   std::size_t atlas_size() const;

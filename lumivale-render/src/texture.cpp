@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -65,12 +66,41 @@ std::vector<std::uint8_t> Texture::read_rgba() const {
   cairo_surface_flush(surface_->surface);
   std::vector<std::uint8_t> out;
   out.reserve(std::size_t{width()} * height() * 4);
+  // Each row is converted in a small buffer and appended, so the result is
+  // written once and never cleared first.
+  const std::uint32_t w = width();
+  std::vector<std::uint32_t> converted(w);
+  std::uint32_t* to = converted.data();
   for (std::uint32_t y = 0; y < height(); ++y) {
     const std::uint32_t* pixels = row(*surface_, y);
-    for (std::uint32_t x = 0; x < width(); ++x) {
-      const core::Color c = straight(pixels[x]);
-      out.insert(out.end(), {c.r, c.g, c.b, c.a});
+    // Opaque pixels, most of a slide, only trade their red and blue bytes,
+    // four at a time. Alpha of all pixels ANDed tells whether any needs dividing.
+    using Words = std::uint32_t __attribute__((vector_size(16)));
+    Words all_words = {~0u, ~0u, ~0u, ~0u};
+    std::uint32_t x = 0;
+    for (; x + 4 <= w; x += 4) {
+      Words v;
+      std::memcpy(&v, pixels + x, sizeof v);
+      all_words &= v;
+      const Words swapped = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+      std::memcpy(to + x, &swapped, sizeof swapped);
     }
+    std::uint32_t all = all_words[0] & all_words[1] & all_words[2] & all_words[3];
+    for (; x < w; ++x) {
+      const std::uint32_t word = pixels[x];
+      all &= word;
+      to[x] = (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16);
+    }
+    if (all >> 24 != 0xFF) {
+      for (x = 0; x < w; ++x) {
+        if (pixels[x] >> 24 == 0xFF) continue;
+        const core::Color c = straight(pixels[x]);
+        to[x] = std::uint32_t{c.a} << 24 | std::uint32_t{c.b} << 16 | std::uint32_t{c.g} << 8 | c.r;
+      }
+    }
+    static_assert(std::endian::native == std::endian::little, "the words are stored red first");
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(to);
+    out.insert(out.end(), bytes, bytes + std::size_t{w} * 4);
   }
   return out;
 }

@@ -292,5 +292,86 @@ TEST(GpuRenderer, draws_over_the_base_colour_and_refuses_a_small_target) {
   EXPECT_EQ(renderer.frame, 1u);
 }
 
+// Radial gradients with one centre are filled by the renderer's own span
+// filler; moving the outer centre by a hair sends the same gradient through
+// Cairo's. Both must give the same pixels, up to rounding.
+TEST(GpuRenderer, concentric_radial_fills_match_cairos_table) {
+  struct Case {
+    const char* name;
+    Affine transform;
+    std::optional<Affine> brush_transform;
+    Shape shape;
+    double start_radius, end_radius;
+    std::vector<core::GradientStop> stops;
+  };
+  const std::vector<core::GradientStop> red_to_blue{{0.0f, red}, {1.0f, {0, 0, 255, 255}}};
+  const std::vector<Case> cases = {
+      {"red to blue in a rect", Affine::identity(), std::nullopt, RectShape{5, 5, 95, 75}, 0, 40, red_to_blue},
+      {"an inner radius pads with the first colour", Affine::identity(), std::nullopt, RectShape{0, 0, 100, 80}, 15,
+       45, red_to_blue},
+      {"fade to transparent in a rounded rect", Affine::identity(), std::nullopt,
+       RoundedRectShape{10, 10, 90, 70, 12}, 0, 50, {{0.0f, clay}, {0.6f, red}, {1.0f, {0, 0, 255, 0}}}},
+      {"squashed by the brush, turned by the shape", Affine::translate(50, 40) * Affine::rotate(0.5),
+       Affine::scale(1.0, 0.5), EllipseShape{0, 0, 45, 35}, 0, 40, red_to_blue},
+      {"scaled up, partly outside the target", Affine::scale(2.5), std::nullopt, RectShape{0, 0, 60, 60}, 0, 20,
+       {{0.0f, {255, 255, 255, 255}}, {0.5f, clay}, {1.0f, {0, 0, 0, 255}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scene_with = [&](double hair) {
+      VectorScene scene;
+      scene.fill(c.transform, c.shape,
+                 SceneGradient{RadialGradientCircles{{50, 40}, c.start_radius, {50 + hair, 40}, c.end_radius}, c.stops},
+                 c.brush_transform);
+      return scene;
+    };
+    const std::vector<std::uint8_t> ours = render_scene(scene_with(0.0), 100, 80, white).read_rgba();
+    const std::vector<std::uint8_t> cairos = render_scene(scene_with(1e-7), 100, 80, white).read_rgba();
+    ASSERT_EQ(ours.size(), cairos.size());
+    int worst = 0;
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      const int difference = std::abs(int(ours[i]) - int(cairos[i]));
+      worst = std::max(worst, difference);
+      if (difference > 2) ++off;
+    }
+    EXPECT_LE(off, 0u) << "largest difference " << worst;
+  }
+}
+
+// A first opaque fill that covers the whole target is painted as the base;
+// one that falls short anywhere must leave the base showing there.
+TEST(GpuRenderer, a_covering_first_fill_gives_the_same_pixels_as_over_the_base_table) {
+  constexpr core::Color base{0, 0, 255, 128};
+  struct Case {
+    const char* name;
+    Affine transform;
+    Shape shape;
+    core::Color fill;
+    std::vector<Probe> probes;
+  };
+  const std::vector<Case> cases = {
+      {"exactly the target", Affine::identity(), RectShape{0, 0, 100, 80}, red, {{0, 0, red}, {99, 79, red}}},
+      {"far beyond it, scaled", Affine::scale(1000), RoundedRectShape{-1, -1, 100, 100, 0}, clay,
+       {{0, 0, clay}, {99, 79, clay}}},
+      {"half a pixel short on the right", Affine::identity(), RectShape{0, 0, 99.5, 80}, red,
+       {{98, 40, red}, {99, 40, {170, 0, 85, 191}}}},
+      {"rounded corners", Affine::identity(), RoundedRectShape{0, 0, 100, 80, 20}, red,
+       {{50, 40, red}, {0, 0, base}}},
+      {"not opaque", Affine::identity(), RectShape{0, 0, 100, 80}, {255, 0, 0, 128}, {{50, 40, {170, 0, 85, 192}}}},
+      {"turned", Affine::rotate(0.01), RectShape{-10, -10, 200, 200}, red, {{50, 40, red}}},
+  };
+  for (const Case& c : cases) {
+    VectorScene scene;
+    scene.fill(c.transform, c.shape, c.fill);
+    const Texture target = render_scene(scene, 100, 80, base);
+    for (const Probe& p : c.probes) {
+      const core::Color got = target.pixel(p.x, p.y);
+      EXPECT_TRUE(near(got, p.expected)) << c.name << " at (" << p.x << ", " << p.y << "): " << text(got)
+                                         << ", expected " << text(p.expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumivale::render
