@@ -12,6 +12,7 @@
 #include "lumivale/render/chart.hpp"
 #include "lumivale/render/decor.hpp"
 #include "lumivale/render/line_markers.hpp"
+#include "lumivale/render/recording_painter.hpp"
 #include "lumivale/render/scene_painter.hpp"
 #include "lumivale/render/shape_geometry.hpp"
 #include "lumivale/render/table.hpp"
@@ -155,7 +156,7 @@ void paint_shape(const core::Element& element, const core::ShapeElement& shape, 
         painter.stroke_path(*shape.path, box, t, *stroke, shape.stroke_dash);
       break;
     case Kind::Custom:
-      paint_placeholder_box(t, opacity, painter);
+      paint_element_placeholder(t, opacity, painter);
       break;
   }
 }
@@ -182,7 +183,7 @@ void paint_icon(const core::Element& element, const core::IconElement& icon, Pai
   if (side <= 0.0) return;
   const core::Icon* found = core::icon_by_name(icon.name);
   if (!found) {
-    paint_placeholder_box(t, element.opacity, painter);
+    paint_element_placeholder(t, element.opacity, painter);
     return;
   }
   // Icons are line drawings: stroked in the centred square, never filled.
@@ -194,7 +195,7 @@ void paint_icon(const core::Element& element, const core::IconElement& icon, Pai
 void paint_element(const core::Element& element, TextContext& context, Painter& painter) {
   const core::KnownElementKind* known = element.kind.known();
   if (!known) {
-    paint_placeholder_box(element.transform, element.opacity, painter);
+    paint_element_placeholder(element.transform, element.opacity, painter);
     return;
   }
   if (const auto* text = std::get_if<core::TextElement>(known)) {
@@ -227,7 +228,7 @@ bool valid_link(const std::optional<std::string>& link) { return link && core::v
 
 // One area per line piece of each linked run, where painting puts the text.
 void collect_run_links(const core::Element& element, const core::TextElement& text, TextContext& context,
-                       std::vector<SlideLink>& out) {
+                       std::vector<LinkArea>& out) {
   if (std::ranges::none_of(text.runs, [](const core::TextRun& run) { return valid_link(run.link); })) return;
   const TextLayout laid = layout_text_element(text, element.transform.w, context);
   const core::Transform t = text_transform(element.transform, text.valign, laid.height);
@@ -271,6 +272,11 @@ void collect_run_links(const core::Element& element, const core::TextElement& te
 SceneTextBorrow::SceneTextBorrow() : context_(borrow_cell()) {}
 SceneTextBorrow::~SceneTextBorrow() { cell_borrowed = false; }
 
+void record_slide_content(const core::Slide& slide, const std::optional<core::ElementId>& leave_out,
+                          TextContext& context, RecordingPainter& painter) {
+  paint_slide_elements(slide, leave_out, context, painter);
+}
+
 void paint_slide_elements(const core::Slide& slide, const std::optional<core::ElementId>& leave_out,
                           TextContext& context, Painter& painter) {
   // Far larger than any slide: nothing of an edge shows right of or below it.
@@ -298,7 +304,7 @@ void paint_slide(VectorScene& scene, const ImageStore& images, double scale, con
   paint_slide_elements(slide, std::nullopt, text.context(), painter);
 }
 
-std::vector<SlideLink> paint_slide_pdf(const core::Slide& slide, Painter& painter) {
+std::vector<LinkArea> paint_slide_pdf(const core::Slide& slide, Painter& painter) {
   const SceneTextBorrow text;
   paint_slide_elements(slide, std::nullopt, text.context(), painter);
   return collect_link_areas(slide, text.context());
@@ -309,9 +315,9 @@ void load_scene_text_fonts(const core::AssetMap& assets) {
   load_text_fonts(text.context(), assets);
 }
 
-void paint_placeholder_box(const core::Transform& transform, float opacity, Painter& painter) {
+void paint_element_placeholder(const core::Transform& transform, float opacity, Painter& painter) {
   const core::Stroke stroke{core::color_with_opacity(placeholder_grey, opacity), placeholder_stroke_width};
-  for (const DashSegment& dash : placeholder_dash_segments(transform))
+  for (const DashSegment& dash : dashed_box_outline(transform))
     painter.stroke_line(dash.x0, dash.y0, dash.x1, dash.y1, stroke);
 }
 
@@ -328,8 +334,8 @@ std::vector<std::string> deck_font_family_names(const core::AssetMap& assets) {
   return names;
 }
 
-std::vector<SlideLink> collect_link_areas(const core::Slide& slide, TextContext& context) {
-  std::vector<SlideLink> out;
+std::vector<LinkArea> collect_link_areas(const core::Slide& slide, TextContext& context) {
+  std::vector<LinkArea> out;
   for (const core::Element& element : slide.elements) {
     const core::KnownElementKind* known = element.kind.known();
     if (!known) continue;

@@ -51,7 +51,7 @@ std::array<core::Point, 2> line_endpoints(const core::Transform& t) {
   return {turn_about_box_centre({t.x, y}, t), turn_about_box_centre({t.x + t.w, y}, t)};
 }
 
-std::vector<DashSegment> placeholder_dash_segments(const core::Transform& t) {
+std::vector<DashSegment> dashed_box_outline(const core::Transform& t) {
   const core::Point corners[] = {{t.x, t.y}, {t.x + t.w, t.y}, {t.x + t.w, t.y + t.h}, {t.x, t.y + t.h}};
   std::vector<DashSegment> out;
   for (std::size_t edge = 0; edge < 4; ++edge) {

@@ -343,7 +343,7 @@ core::TextElement sample_text(float size = 20) {
 // The transforms of the text's glyph runs.
 std::vector<core::Transform> glyph_transforms(const core::TextElement& text, const core::Transform& box) {
   RecordingPainter recording;
-  paint_slide_elements(slide_of({element_of(text, box)}), std::nullopt, context(), recording);
+  record_slide_content(slide_of({element_of(text, box)}), std::nullopt, context(), recording);
   std::vector<core::Transform> out;
   for (const auto& command : recording.commands) {
     if (const auto* run = std::get_if<paint::DrawGlyphRun>(&command)) out.push_back(run->transform);
@@ -450,12 +450,12 @@ TEST(LinkAreas, element_boxes_then_one_area_per_line_piece_of_each_linked_run) {
   const auto links = collect_link_areas(slide, context());
   ASSERT_GE(links.size(), 6u);
   EXPECT_EQ(links[0],
-            (SlideLink{"https://example.com/a", 10, 20, 110, 70, rect_rotation_transform({10, 20, 100, 50, 30})}));
-  EXPECT_EQ(links[1], (SlideLink{"https://example.com/b", 1, 2, 4, 6, Affine::identity()}));
-  EXPECT_EQ(links[2], (SlideLink{"https://example.com/whole", 20, 30, 420, 130, Affine::identity()}));
+            (LinkArea{"https://example.com/a", 10, 20, 110, 70, rect_rotation_transform({10, 20, 100, 50, 30})}));
+  EXPECT_EQ(links[1], (LinkArea{"https://example.com/b", 1, 2, 4, 6, Affine::identity()}));
+  EXPECT_EQ(links[2], (LinkArea{"https://example.com/whole", 20, 30, 420, 130, Affine::identity()}));
 
   // The run on one line: right of "Read ", as wide as its glyphs, one line high.
-  const SlideLink& run = links[3];
+  const LinkArea& run = links[3];
   EXPECT_EQ(run.address, "https://example.com/run");
   const auto laid = layout_text_element(text, text_box.w, context());
   const auto& line = laid.paragraphs[0].layout.lines()[0];
@@ -468,7 +468,7 @@ TEST(LinkAreas, element_boxes_then_one_area_per_line_piece_of_each_linked_run) {
 
   // The narrow, turned copy breaks the run over lines: one area each, stacked,
   // all turned about the text's box.
-  const std::vector<SlideLink> pieces(links.begin() + 4, links.end());
+  const std::vector<LinkArea> pieces(links.begin() + 4, links.end());
   ASSERT_GE(pieces.size(), 2u);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     EXPECT_EQ(pieces[i].address, "https://example.com/run");
@@ -487,7 +487,7 @@ TEST(LinkAreas, paint_slide_pdf_paints_and_returns_the_links) {
   const auto links = paint_slide_pdf(slide_of({element_of(linked, {0, 0, 10, 10, 0})}), painter);
   EXPECT_EQ(painter.lines,
             (Lines{background, "fill_ellipse rect=(0 0 10 10) transform=(0 0 10 10 0) color=(200 0 0 255)"}));
-  EXPECT_EQ(links, (std::vector<SlideLink>{{"https://example.com", 0, 0, 10, 10, Affine::identity()}}));
+  EXPECT_EQ(links, (std::vector<LinkArea>{{"https://example.com", 0, 0, 10, 10, Affine::identity()}}));
 }
 
 TEST(SceneTextContext, one_per_thread_borrowed_once_at_a_time) {

@@ -53,7 +53,7 @@ TEST(ShapeGeometry, line_endpoints_turn_about_the_box_centre) {
 // The dashes of one horizontal edge as [start, end] distances along it.
 std::vector<std::pair<double, double>> top_edge(double length) {
   std::vector<std::pair<double, double>> out;
-  for (const DashSegment& s : placeholder_dash_segments({0, 0, length, 0, 0})) {
+  for (const DashSegment& s : dashed_box_outline({0, 0, length, 0, 0})) {
     if (s.y0 == 0 && s.y1 == 0 && s.x1 > s.x0) out.emplace_back(s.x0, s.x1);
   }
   return out;
@@ -74,7 +74,7 @@ TEST(ShapeGeometry, placeholder_dashes_run_12_with_gaps_of_8_cut_at_the_corner) 
 }
 
 TEST(ShapeGeometry, placeholder_edges_in_order_top_right_bottom_left) {
-  const auto dashes = placeholder_dash_segments({0, 0, 100, 50, 0});
+  const auto dashes = dashed_box_outline({0, 0, 100, 50, 0});
   ASSERT_EQ(dashes.size(), 16u);  // 5 on each long edge, 3 on each short one
   EXPECT_EQ(dashes[0], (DashSegment{0, 0, 12, 0}));
   EXPECT_EQ(dashes[5], (DashSegment{100, 0, 100, 12}));
@@ -83,11 +83,11 @@ TEST(ShapeGeometry, placeholder_edges_in_order_top_right_bottom_left) {
   EXPECT_EQ(dashes[13], (DashSegment{0, 50, 0, 38}));
   EXPECT_EQ(dashes[15], (DashSegment{0, 10, 0, 0}));
   // Zero width: only the right and left edges.
-  const auto thin = placeholder_dash_segments({0, 0, 0, 30, 0});
+  const auto thin = dashed_box_outline({0, 0, 0, 30, 0});
   ASSERT_EQ(thin.size(), 4u);
   for (const auto& s : thin) EXPECT_EQ(s.x0, 0);
   // Turned: every end turns about the centre.
-  const auto turned = placeholder_dash_segments({0, 0, 100, 50, 90});
+  const auto turned = dashed_box_outline({0, 0, 100, 50, 90});
   EXPECT_NEAR(turned[0].x0, 75, 1e-9);
   EXPECT_NEAR(turned[0].y0, -25, 1e-9);
   EXPECT_NEAR(turned[0].x1, 75, 1e-9);
@@ -95,15 +95,15 @@ TEST(ShapeGeometry, placeholder_edges_in_order_top_right_bottom_left) {
 }
 
 TEST(ShapeGeometry, placeholder_of_a_huge_box_is_bounded) {
-  const auto dashes = placeholder_dash_segments({0, 0, 1e12, 1e12, 0});
+  const auto dashes = dashed_box_outline({0, 0, 1e12, 1e12, 0});
   ASSERT_EQ(dashes.size(), 4 * max_placeholder_dashes_per_edge);
   // The last dash of the top edge runs to the corner.
   EXPECT_EQ(dashes[max_placeholder_dashes_per_edge - 1].x1, 1e12);
   EXPECT_EQ(dashes[max_placeholder_dashes_per_edge - 1].x0, 20.0 * double(max_placeholder_dashes_per_edge - 1));
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_LE(placeholder_dash_segments({0, 0, inf, inf, 0}).size(), 4 * max_placeholder_dashes_per_edge);
-  EXPECT_TRUE(placeholder_dash_segments({0, 0, nan, nan, 0}).empty());
+  EXPECT_LE(dashed_box_outline({0, 0, inf, inf, 0}).size(), 4 * max_placeholder_dashes_per_edge);
+  EXPECT_TRUE(dashed_box_outline({0, 0, nan, nan, 0}).empty());
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ std::expected<std::int32_t, PdfExportError> alloc_object_id(PdfDocument& documen
   return ref->number;
 }
 
-std::optional<LinkQuad> link_annotation_quad(const SlideLink& link, double page_height) {
+std::optional<LinkQuad> link_annotation_quad(const LinkArea& link, double page_height) {
   auto uri = core::normalize_link(link.address);
   if (!uri) return std::nullopt;
   LinkQuad quad{std::move(*uri), {}};
@@ -184,11 +184,11 @@ std::optional<LinkQuad> link_annotation_quad(const SlideLink& link, double page_
   return quad;
 }
 
-std::expected<std::vector<LinkAnnotation>, PdfExportError> collect_link_annotations(std::span<const SlideLink> links,
+std::expected<std::vector<LinkAnnotation>, PdfExportError> collect_link_annotations(std::span<const LinkArea> links,
                                                                                     double page_height,
                                                                                     PdfDocument& document) {
   std::vector<LinkAnnotation> annotations;
-  for (const SlideLink& link : links) {
+  for (const LinkArea& link : links) {
     auto quad = link_annotation_quad(link, page_height);
     if (!quad) continue;
     auto object = alloc_object_id(document);
@@ -210,7 +210,7 @@ std::expected<void, PdfExportError> write_pdf_page(PdfDocument& document, std::s
   PdfPagePainter painter(document, slide.size);
   // Slide coordinates from here on: origin at the top-left corner, y down.
   painter.content().op("cm", 1, 0, 0, -1, 0, static_cast<float>(slide.size.h));
-  const std::vector<SlideLink> links = paint(slide, painter);
+  const std::vector<LinkArea> links = paint(slide, painter);
   // Clips the painting left open are closed, so the page's saves balance.
   while (painter.save_level() > 0) painter.pop_clip();
   if (document.failure) return std::unexpected(*document.failure);

@@ -5,7 +5,7 @@
 
 namespace lumivale::render::pdf {
 
-std::vector<SlideLink> paint_slide_pdf(const core::Slide& slide, PdfPagePainter& page) {
+std::vector<LinkArea> paint_slide_pdf(const core::Slide& slide, PdfPagePainter& page) {
   return render::paint_slide_pdf(slide, static_cast<Painter&>(page));
 }
 

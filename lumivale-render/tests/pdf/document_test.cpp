@@ -73,7 +73,7 @@ TEST(PdfDocument, page_sizes_are_checked_before_anything_is_written) {
     int painted = 0;
     auto result = write_pdf_document(deck_of(c.sizes), images, "", {}, [&](const core::Slide&, PdfPagePainter&) {
       ++painted;
-      return std::vector<SlideLink>{};
+      return std::vector<LinkArea>{};
     });
     ASSERT_FALSE(result.has_value()) << c.display;
     EXPECT_EQ(result.error().display(), c.display);
@@ -190,7 +190,7 @@ TEST(PdfDocument, an_a4_page_is_its_size_in_points_and_flips_y_first) {
 TEST(PdfDocument, graphics_states_are_written_once_and_listed_by_every_page_using_them) {
   const auto half_red = [](const core::Slide&, PdfPagePainter& page) {
     page.fill_rounded_rect({10, 10, 50, 50}, {}, {255, 0, 0, 128}, 0);
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   const PdfExport result = exported(deck_of({{200, 100}, {200, 100}}), "", half_red);
   const PdfFile file(result.bytes);
@@ -214,7 +214,7 @@ TEST(PdfDocument, resource_names_are_ordered_as_bytes) {
 }
 
 // A link on the box (10, 20)-(110, 70), turned by `degrees` about its centre.
-SlideLink link_on_box(std::string address, double degrees) {
+LinkArea link_on_box(std::string address, double degrees) {
   const double t = degrees * std::numbers::pi / 180;
   const double cx = 60, cy = 45;
   const double cs = degrees == 0 ? 1 : std::cos(t), sn = degrees == 0 ? 0 : std::sin(t);
@@ -224,7 +224,7 @@ SlideLink link_on_box(std::string address, double degrees) {
 TEST(LinkAnnotations, corners_are_turned_flipped_and_refused_when_unusable) {
   const struct {
     const char* name;
-    SlideLink link;
+    LinkArea link;
     std::optional<LinkQuad> expected;
   } cases[] = {
       {"unturned: bottom-left, bottom-right, top-right, top-left", link_on_box("https://Example.com", 0),
@@ -249,7 +249,7 @@ TEST(LinkAnnotations, corners_are_turned_flipped_and_refused_when_unusable) {
   // A refused link takes no number: the next one gets it.
   ImageStore images;
   PdfDocument document = new_pdf_document(images);
-  const std::vector<SlideLink> links = {link_on_box("https://a.example", 0), link_on_box("a b", 0),
+  const std::vector<LinkArea> links = {link_on_box("https://a.example", 0), link_on_box("a b", 0),
                                         link_on_box("https://b.example", 0)};
   auto annotations = collect_link_annotations(links, 1080, document);
   ASSERT_TRUE(annotations);
@@ -262,7 +262,7 @@ TEST(LinkAnnotations, corners_are_turned_flipped_and_refused_when_unusable) {
 
 TEST(LinkAnnotations, are_written_after_the_page_and_its_content) {
   const auto with_links = [](const core::Slide&, PdfPagePainter&) {
-    return std::vector<SlideLink>{link_on_box("https://turned.example/(x)", 90), link_on_box("javascript:x", 0),
+    return std::vector<LinkArea>{link_on_box("https://turned.example/(x)", 90), link_on_box("javascript:x", 0),
                                   link_on_box("https://example.com", 0)};
   };
   const PdfExport result = exported(deck_of({{200, 100}}), "", with_links);
@@ -312,7 +312,7 @@ TEST(PdfDocument, clips_left_open_are_closed_and_warnings_are_returned) {
   const auto unbalanced = [](const core::Slide&, PdfPagePainter& page) {
     page.push_clip_rounded_rect({0, 0, 10, 10}, 0);
     page.push_warning_once(pdf_warning::ImageUnavailable{page.document().page, "assets/x.png"});
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   const PdfExport result = exported(deck_of({{100, 100}, {100, 100}}), "", unbalanced);
   const PdfFile file(result.bytes);

@@ -157,7 +157,7 @@ TEST(PdfImageFile, each_image_is_one_object_jpegs_pass_through_and_masks_only_wh
     }
     // Equal shadows on slides 1 and 2.
     if (page.document().page <= 2) page.fill_blurred_rounded_rect({10, 10, 100, 50}, 8, {0, 0, 0, 128}, 10);
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   const auto exported = write_pdf_document(deck, fixture.images, "Images", {}, painting);
   ASSERT_TRUE(exported);
@@ -216,7 +216,7 @@ TEST(PdfImageFile, the_shadow_mask_is_symmetric_opaque_inside_and_clear_at_its_c
   deck.slides.push_back(core::new_slide(400, 300));
   const auto painting = [](const core::Slide&, PdfPagePainter& page) {
     page.fill_blurred_rounded_rect({50, 50, 200, 100}, 10, {0, 0, 0, 128}, 4);
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   ImageStore images;
   const auto exported = write_pdf_document(deck, images, "Shadow", {}, painting);
@@ -257,7 +257,7 @@ TEST(PdfImageFile, premultiplied_pixels_are_written_straight) {
   deck.slides.push_back(core::new_slide(100, 100));
   const auto painting = [](const core::Slide&, PdfPagePainter& page) {
     draw(page, "assets/rendered.png");
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   const auto exported = write_pdf_document(deck, images, "Straight", {}, painting);
   ASSERT_TRUE(exported);
@@ -281,7 +281,7 @@ TEST(PdfImageFile, a_missing_image_is_warned_once_a_slide) {
     const std::size_t n = page.document().page;
     if (n == 2) draw(page, "assets/gone.png");
     if (n == 2 || n == 5) draw(page, "assets/gone.png");
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   ImageStore images;
   const auto exported = write_pdf_document(deck, images, "Missing", {}, painting);

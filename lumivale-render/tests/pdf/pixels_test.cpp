@@ -60,7 +60,7 @@ Raster render(const lumivale::pdf::testing::PdfFile& file, std::string_view read
   return read_ppm(out);
 }
 
-std::vector<SlideLink> paint_fixture(const core::Slide&, PdfPagePainter& page) {
+std::vector<LinkArea> paint_fixture(const core::Slide&, PdfPagePainter& page) {
   page.fill_rounded_rect({0, 0, 100000, 100000}, {}, {255, 255, 255, 255}, 0);
   page.fill_rounded_rect({10, 10, 40, 30}, {}, {255, 0, 0, 255}, 0);
   // Blue everywhere, seen only through a rounded window.
@@ -132,7 +132,7 @@ TEST(PdfPixels, a_fade_to_transparent_keeps_its_colour) {
     page.fill_rounded_rect({0, 0, 100000, 100000}, {}, {255, 255, 255, 255}, 0);
     const core::Gradient fade{core::LinearGradient{0}, {{0, {255, 0, 0, 255}}, {1, {0, 0, 255, 0}}}};
     page.fill_rounded_rect_gradient({0, 0, 200, 100}, {}, fade, 0);
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   }));
   const Probe probes[] = {
       {"the middle is light red, not purple", 100, 50, {255, 128, 128}, 4},
@@ -167,7 +167,7 @@ TEST(PdfPixels, a_cropped_cover_fitted_photo_shows_inside_its_ellipse_only) {
     photo.fit = core::ImageFit::Cover;      // scaled by 4, rows 15 to 25 of 40 visible
     photo.ellipse = true;
     page.draw_image_with(photo);
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   }));
   const Probe probes[] = {
       {"the upper half of the ellipse", 60, 30, {255, 0, 0}, 3},

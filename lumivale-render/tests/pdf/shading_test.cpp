@@ -255,7 +255,7 @@ TEST(PdfShading, names_run_on_across_the_pages_of_a_document) {
     } else {
       page.fill_rounded_rect_gradient({0, 0, 50, 50}, {}, linear({{0, red}, {1, blue}}), 0);
     }
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   ImageStore images;
   const auto exported = write_pdf_document(deck, images, "Shadings", {}, painting);

@@ -53,7 +53,7 @@ PdfSlidePainting paint_lines(std::vector<Line> lines) {
       paint_text_element(laid.paragraphs, core::text_plain_text(text), box, 1.0f, page);
       y += 45;
     }
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
 }
 
@@ -168,7 +168,7 @@ TEST(PdfTextReaders, type3_fonts_are_written_once_for_every_page) {
     testing::TestRun above = testing::line_run(colour, "");
     above.glyphs.push_back({2, 10, 60});  // a square above the baseline
     page.draw_glyph_run(above.draw());
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   const PdfFile file(export_slide(paint, 200, 100, 3).bytes);
   lumivale::pdf::testing::expect_qpdf_clean(file);
@@ -215,7 +215,7 @@ TEST(PdfTextReaders, a_font_of_300_glyphs_is_two_type3_fonts) {
     testing::TestRun run = testing::line_run(testing::dejavu(), "");
     for (std::uint32_t id = 1; id <= 300; ++id) run.glyphs.push_back({id, float(id % 50) * 10, float(id / 50) * 15});
     page.draw_glyph_run(run.draw());
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   const PdfFile file(export_slide(paint, 600, 200).bytes);
   lumivale::pdf::testing::expect_qpdf_clean(file);

@@ -6,7 +6,7 @@
 //
 //   paint_slide_elements(slide, std::nullopt, context, painter);   // any Painter
 //   paint_slide(scene, images, 2.0, slide);                        // into a vector scene
-//   std::vector<SlideLink> links = paint_slide_pdf(slide, page);   // a PDF page
+//   std::vector<LinkArea> links = paint_slide_pdf(slide, page);   // a PDF page
 //
 // Each thread has one text context for slide painting, made on first use and
 // borrowed for each paint. Borrowing it again on the same thread while it is
@@ -22,7 +22,7 @@
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/render/image_store.hpp"
 #include "lumivale/render/painter.hpp"
-#include "lumivale/render/slide_link.hpp"
+#include "lumivale/render/link_area.hpp"
 #include "lumivale/render/text_context.hpp"
 #include "lumivale/render/vector_scene.hpp"
 
@@ -37,6 +37,16 @@ inline constexpr double placeholder_stroke_width = 2.0;
 void paint_slide_elements(const core::Slide& slide, const std::optional<core::ElementId>& leave_out,
                           TextContext& context, Painter& painter);
 
+// The canvas's and the presentation's name for the same painting, and its
+// recording twin (thumbnails and galleries prepared off screen replay it).
+inline void paint_slide_content(const core::Slide& slide, const std::optional<core::ElementId>& leave_out,
+                                TextContext& context, Painter& painter) {
+  paint_slide_elements(slide, leave_out, context, painter);
+}
+class RecordingPainter;
+void record_slide_content(const core::Slide& slide, const std::optional<core::ElementId>& leave_out,
+                          TextContext& context, RecordingPainter& painter);
+
 // Into the scene in slide units through a fresh ScenePainter with the thread's
 // scene text context; `scale` is the output's pixels per slide unit, which
 // sizes prepared images. The caller maps the scene to its output (for one,
@@ -45,13 +55,13 @@ void paint_slide(VectorScene& scene, const ImageStore& images, double scale, con
 
 // Paints the whole slide with the thread's scene text context and returns its
 // link areas, as collect_link_areas gives them.
-std::vector<SlideLink> paint_slide_pdf(const core::Slide& slide, Painter& painter);
+std::vector<LinkArea> paint_slide_pdf(const core::Slide& slide, Painter& painter);
 
 // Gives the thread's scene text context the deck's fonts (an empty map removes them).
 void load_scene_text_fonts(const core::AssetMap& assets);
 
 // The grey dashed outline of the box, faded by the opacity.
-void paint_placeholder_box(const core::Transform& transform, float opacity, Painter& painter);
+void paint_element_placeholder(const core::Transform& transform, float opacity, Painter& painter);
 
 // The distinct family names of the deck's font files, in byte order.
 std::vector<std::string> deck_font_family_names(const core::AssetMap& assets);
@@ -60,7 +70,7 @@ std::vector<std::string> deck_font_family_names(const core::AssetMap& assets);
 // box turned with it; then for a text, one area per line piece of each run
 // with a valid link, placed as painting places the text. Invalid links are
 // skipped.
-std::vector<SlideLink> collect_link_areas(const core::Slide& slide, TextContext& context);
+std::vector<LinkArea> collect_link_areas(const core::Slide& slide, TextContext& context);
 
 // The thread's scene text context, held for the borrow's life.
 class SceneTextBorrow {

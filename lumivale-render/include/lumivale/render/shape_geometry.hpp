@@ -3,7 +3,7 @@
 //
 //   const auto points = triangle_points(element.transform);
 //   painter.fill_polygon(points, element.transform, fill);   // the painter turns them
-//   for (const DashSegment& s : placeholder_dash_segments(t)) painter.stroke_line(s.x0, s.y0, s.x1, s.y1, stroke);
+//   for (const DashSegment& s : dashed_box_outline(t)) painter.stroke_line(s.x0, s.y0, s.x1, s.y1, stroke);
 //
 // Polygon points lie in the unturned box; line_endpoints and the dashes are
 // turned already, since stroke_line takes no element transform.
@@ -47,6 +47,6 @@ std::array<core::Point, 10> star_points(const core::Transform& box);
 std::array<core::Point, 2> line_endpoints(const core::Transform& transform);
 // The box outline cut into dashes of 12 with gaps of 8: top, right, bottom,
 // left, each edge from the corner before it; every dash turned.
-std::vector<DashSegment> placeholder_dash_segments(const core::Transform& transform);
+std::vector<DashSegment> dashed_box_outline(const core::Transform& transform);
 
 }  // namespace lumivale::render

@@ -35,7 +35,7 @@
 #include "lumivale/render/image_store.hpp"
 #include "lumivale/render/pdf/fonts.hpp"
 #include "lumivale/render/pdf/images.hpp"
-#include "lumivale/render/slide_link.hpp"
+#include "lumivale/render/link_area.hpp"
 
 namespace lumivale::pdf {
 class Writer;
@@ -168,7 +168,7 @@ PdfDocument new_pdf_document(const ImageStore& images);
 std::expected<std::int32_t, PdfExportError> alloc_object_id(PdfDocument& document);
 
 // Paints one slide onto its page and gives the slide's links in painting order.
-using PdfSlidePainting = std::function<std::vector<SlideLink>(const core::Slide& slide, PdfPagePainter& page)>;
+using PdfSlidePainting = std::function<std::vector<LinkArea>(const core::Slide& slide, PdfPagePainter& page)>;
 // Told the page number (from 1) and the page count before each page.
 using PdfProgress = std::function<void(std::size_t page, std::size_t count)>;
 
@@ -204,10 +204,10 @@ struct LinkAnnotation {
 };
 
 // None when the address is refused or a corner is not finite as a 32-bit real.
-std::optional<LinkQuad> link_annotation_quad(const SlideLink& link, double page_height);
+std::optional<LinkQuad> link_annotation_quad(const LinkArea& link, double page_height);
 
 // The kept links in order, each with the next object number.
-std::expected<std::vector<LinkAnnotation>, PdfExportError> collect_link_annotations(std::span<const SlideLink> links,
+std::expected<std::vector<LinkAnnotation>, PdfExportError> collect_link_annotations(std::span<const LinkArea> links,
                                                                                     double page_height,
                                                                                     PdfDocument& document);
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/render/slide_link.hpp"
+#include "lumivale/render/link_area.hpp"
 
 namespace lumivale::render::pdf {
 
@@ -12,6 +12,6 @@ class PdfPagePainter;
 
 // The whole slide through the page painter, as every painter receives it
 // (`render::paint_slide_pdf`), and its links in painting order.
-std::vector<SlideLink> paint_slide_pdf(const core::Slide& slide, PdfPagePainter& page);
+std::vector<LinkArea> paint_slide_pdf(const core::Slide& slide, PdfPagePainter& page);
 
 }  // namespace lumivale::render::pdf

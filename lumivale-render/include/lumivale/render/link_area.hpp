@@ -10,7 +10,7 @@
 
 namespace lumivale::render {
 
-struct SlideLink {
+struct LinkArea {
   std::string address;  // as the element holds it, not yet checked
   // Slide units, y down: x1 = x0 + width, y1 = y0 + height.
   double x0 = 0.0;
@@ -18,7 +18,7 @@ struct SlideLink {
   double x1 = 0.0;
   double y1 = 0.0;
   Affine transform;
-  friend bool operator==(const SlideLink&, const SlideLink&) = default;
+  friend bool operator==(const LinkArea&, const LinkArea&) = default;
 };
 
 }  // namespace lumivale::render
