@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,14 @@ TEST(CommitInvariant, EveryRoadIsOneStepCollaboratorsSeeAlike) {
          commit_gesture_transforms(s, {element_id(90)});
        },
        1},
+      {"a gesture with a number the document refuses",
+       [](EditorState& s) {
+         open_command_batch(s);
+         const double nan = std::numeric_limits<double>::quiet_NaN();
+         commit_command(s, core::cmd::SetTransform{slide_id(1), element_id(90), {nan, 20.0, 30.0, 40.0, 0.0}});
+         close_command_batch(s);
+       },
+       0},
       {"a gesture over a template element",
        [](EditorState& s) {
          const core::ElementId title = keyed(s.deck.slides[0], "title")->id;

@@ -110,8 +110,10 @@ TEST_F(BatchTest, CheckedBatchRefusesWithoutWriting) {
   };
   for (const Case& c : cases) {
     const std::string before = testing::compact(state_.deck);
+    const ydoc::Bytes document_before = state_.document->doc().read()->encode_state_as_update_v1();
     EXPECT_FALSE(commit_command_batch(state_, c.commands)) << c.name;
     EXPECT_EQ(testing::compact(state_.deck), before) << c.name;
+    EXPECT_EQ(state_.document->doc().read()->encode_state_as_update_v1(), document_before) << c.name;
     EXPECT_EQ(updates_, 0) << c.name;
     EXPECT_EQ(state_.deck_generation, 0u) << c.name;
   }

@@ -56,6 +56,9 @@ TEST_F(TemplateAwareTest, EditsBecomeSlotWritesOrOverrides) {
   std::vector<core::TextRun> lead_bold = element("lead").kind.as<core::TextElement>()->runs;
   lead_bold[0].weight = core::FontWeight::Bold;
   const core::Color red{200, 0, 0, 255};
+  std::vector<core::TextRun> caption_runs(1);
+  caption_runs[0].text = "Caption";
+  caption_runs[0].italic = true;
 
   struct Case {
     const char* name;
@@ -92,6 +95,9 @@ TEST_F(TemplateAwareTest, EditsBecomeSlotWritesOrOverrides) {
       {"an edit that cannot be placed keeps it as an override",
        text_edit("cards[0].caption", [](auto& t) { t.content = "Caption!"; }),
        overrides({prop("cards[0].caption", "content", json::Value("Caption!"))})},
+      {"runs for an element that cannot be placed",
+       text_edit("cards[0].caption", [&](auto& t) { t.runs = caption_runs; }),
+       overrides({prop("cards[0].caption", "runs", text_runs_to_json_value_or_null(caption_runs))})},
       {"linked image", edited<core::ImageElement>("photo", [](auto& i) { i.asset = "assets/b.png"; }),
        core::cmd::SetSlotValue{slide_id(1), "photo", text("assets/b.png")}},
       {"linked icon", edited<core::IconElement>("icon", [](auto& i) { i.name = "heart"; }),
