@@ -32,7 +32,7 @@ inline constexpr std::uint64_t scene_image_pixel_budget = 33'554'432;
 // outline in output coordinates.
 using BackdropHook = std::function<void(VectorScene& scene, const Path& outline)>;
 
-class ScenePainter final : public Painter {
+class ScenePainter : public Painter {
  public:
   ScenePainter(VectorScene& scene, const ImageStore& images, double scale = 1.0);
 

@@ -1,0 +1,85 @@
+#include "lumivale/render/raster.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "display_number.hpp"
+#include "lumivale/image/encode.hpp"
+#include "lumivale/render/raster_painter.hpp"
+#include "lumivale/render/scene.hpp"
+#include "scene_replay.hpp"
+
+namespace lumivale::render {
+
+std::expected<PixelSize, std::string> raster_pixel_size(double width_pt, double height_pt, double scale) {
+  const double w = std::round(width_pt * scale);
+  const double h = std::round(height_pt * scale);
+  using detail::display_number;
+  // Written so that NaN fails too.
+  if (!(w >= 1.0) || !(h >= 1.0)) {
+    return std::unexpected(fmt::format("{}x{} px is not renderable (size {}x{} pt, scale {})", display_number(w),
+                                       display_number(h), display_number(width_pt), display_number(height_pt),
+                                       display_number(scale)));
+  }
+  if (w > raster_max_side || h > raster_max_side) {
+    return std::unexpected(fmt::format("{}x{} px exceeds the render limit ({} px per side)", display_number(w),
+                                       display_number(h), raster_max_side));
+  }
+  return PixelSize{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> render_raster(const core::Slide& slide,
+                                                                    const ImageStore& images, double scale,
+                                                                    std::uint32_t width, std::uint32_t height,
+                                                                    TextContext& text) {
+  VectorScene scene;
+  RasterImageCache cache(images);
+  {
+    RasterPainter painter(scene, cache);
+    painter.push_transform(0.0, 0.0, scale);
+    paint_slide_elements(slide, std::nullopt, text, painter);
+    painter.pop_transform();
+  }
+  std::optional<Texture> target = Texture::create(width, height);
+  if (!target) return std::unexpected(fmt::format("cannot allocate a {}x{} px render target", width, height));
+  // The replay lays the background down as the base, then the slide's own
+  // background fill over it; every layer painting opened is closed by then.
+  detail::SceneReplay replay;
+  if (auto drawn = replay.render(scene, *target, width, height, slide.background.color(), 0.0, 0.0, cache.textures());
+      !drawn) {
+    return std::unexpected(drawn.error().display());
+  }
+  // Straight alpha: each colour c × 255 / a rounded, alpha 0 left as zeros.
+  return target->read_rgba();
+}
+
+std::expected<RasterImage, std::string> raster_slide(const core::Slide& slide, const ImageStore& images,
+                                                     double scale, TextContext& text) {
+  const auto size = raster_pixel_size(slide.size.w, slide.size.h, scale);
+  if (!size) return std::unexpected(size.error());
+  auto pixels = render_raster(slide, images, scale, size->width, size->height, text);
+  if (!pixels) return std::unexpected(std::move(pixels.error()));
+  return RasterImage{std::move(*pixels), size->width, size->height};
+}
+
+TextContext& raster_text_context() {
+  thread_local TextContext context = new_text_context();
+  return context;
+}
+
+std::expected<RasterImage, std::string> raster_slide_image(const core::Slide& slide, const ImageStore& images,
+                                                           double scale) {
+  return raster_slide(slide, images, scale, raster_text_context());
+}
+
+void load_raster_fonts(const core::AssetMap& assets) { load_text_fonts(raster_text_context(), assets); }
+
+std::expected<std::vector<std::uint8_t>, std::string> encode_png_rgba(std::span<const std::uint8_t> pixels,
+                                                                      std::uint32_t width, std::uint32_t height) {
+  auto png = image::encode_png(pixels, width, height);
+  if (!png) return std::unexpected(png.error().display());
+  return std::move(*png);
+}
+
+}  // namespace lumivale::render
