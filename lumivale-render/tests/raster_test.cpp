@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -14,6 +16,8 @@
 
 #include "lumivale/image/decode.hpp"
 #include "lumivale/json/value.hpp"
+#include "lumivale/pdf/testing/pdf_file.hpp"
+#include "lumivale/render/pdf/document.hpp"
 #include "lumivale/render/raster_painter.hpp"
 #include "lumivale/render/scene.hpp"
 #include "render_test_support.hpp"
@@ -400,6 +404,68 @@ TEST(RasterSlidePainting, a_turned_tables_texts_are_not_clipped) {
   EXPECT_EQ(count(upright, "push_layer mix=clip"), 4u) << upright;
   EXPECT_EQ(count(turned, "push_layer mix=clip"), 0u) << turned;
   EXPECT_EQ(count(turned, "glyphs"), count(upright, "glyphs"));
+}
+
+// ---- The same slide as the PDF export ----
+
+// A binary PPM (P6, 8 bits): its size and RGB bytes.
+struct Ppm {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+Ppm read_ppm(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int max = 0;
+  Ppm ppm;
+  in >> magic >> ppm.width >> ppm.height >> max;
+  in.get();
+  ppm.rgb.assign(std::istreambuf_iterator<char>(in), {});
+  return ppm;
+}
+
+TEST(RasterPixels, a_shapes_slide_matches_its_pdf_drawn_by_poppler) {
+  const core::Gradient gradient{core::LinearGradient{30}, {{0.0f, red}, {1.0f, {0, 0, 200, 40}}}};
+  auto card = shape_of(Known::Rectangle);
+  card.fill = core::Color{255, 255, 255, 255};
+  card.corner_radius = 16;
+  card.shadow = core::Shadow{{20, 30, 80, 90}, 10, 0, 6};
+  auto banded = shape_of(Known::Rectangle);
+  banded.fill_gradient = gradient;
+  auto ring = shape_of(Known::Ellipse);
+  ring.fill = core::Color{0, 150, 90, 160};
+  ring.stroke = core::Stroke{{30, 30, 30, 255}, 3};
+  auto star = shape_of(Known::Star);
+  star.fill = core::Color{240, 180, 0, 255};
+  auto arrow = shape_of(Known::Line);
+  arrow.stroke = core::Stroke{blue, 4};
+  arrow.marker_end = core::Marker{core::MarkerKind::of(core::MarkerKind::Known::Arrow), 1.0};
+  auto dashed = shape_of(Known::Triangle);
+  dashed.stroke = core::Stroke{red, 2};
+  core::Deck deck;
+  deck.slides = {slide_of({element_of(card, {20, 20, 160, 110}), element_of(banded, {200, 20, 180, 110, 12}),
+                           element_of(ring, {30, 160, 120, 110}), element_of(star, {170, 150, 110, 120, 20}),
+                           element_of(arrow, {290, 170, 90, 60, 30}), element_of(dashed, {300, 240, 80, 50})},
+                          {236, 240, 246, 255}, {400, 300})};
+  const auto exported = pdf::write_pdf_document(deck, {}, "shapes");
+  ASSERT_TRUE(exported) << exported.error().display();
+  const lumivale::pdf::testing::PdfFile file(exported->bytes);
+  const std::string command = "pdftoppm -r 72 -singlefile '" + file.path().string() + "' '" +
+                              (file.folder() / "poppler").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const Ppm poppler = read_ppm(file.folder() / "poppler.ppm");
+  ASSERT_EQ(poppler.width, 400);
+  ASSERT_EQ(poppler.height, 300);
+
+  const Pixels ours = raster(deck.slides.front());
+  double total = 0.0;
+  for (std::size_t i = 0, j = 0; i < poppler.rgb.size(); i += 3, j += 4) {
+    for (std::size_t c = 0; c < 3; ++c) total += std::abs(int(poppler.rgb[i + c]) - int(ours.image.pixels[j + c]));
+  }
+  const double mean = total / double(poppler.rgb.size());
+  EXPECT_LE(mean, 3.0) << "mean difference per channel";
+  EXPECT_GT(mean, 0.0);  // two renderers: never byte for byte
 }
 
 // ---- PNG ----
