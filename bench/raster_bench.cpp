@@ -76,7 +76,7 @@ struct BenchDeck {
                                                          1080, slide.id, core::default_chart_labels(tmpl, "en"));
       if (elements) slide.elements = std::move(*elements);
       for (const core::Element& element : slide.elements) {
-        const auto* image = std::get_if<core::ImageElement>(&element.kind);
+        const auto* image = element.kind.as<core::ImageElement>();
         if (image && !render::find_image(images, image->asset)) {
           render::image_store_insert_rgba(images, image->asset, 1200, 900, photo_pixels(1200, 900));
         }

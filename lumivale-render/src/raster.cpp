@@ -1,14 +1,17 @@
 #include "lumivale/render/raster.hpp"
 
+#include <cairo.h>
 #include <fmt/format.h>
 
 #include <cmath>
+#include <new>
 
 #include "display_number.hpp"
 #include "lumivale/image/encode.hpp"
 #include "lumivale/render/raster_painter.hpp"
 #include "lumivale/render/scene.hpp"
 #include "scene_replay.hpp"
+#include "texture_surface.hpp"
 
 namespace lumivale::render {
 
@@ -41,17 +44,30 @@ std::expected<std::vector<std::uint8_t>, std::string> render_raster(const core::
     paint_slide_elements(slide, std::nullopt, text, painter);
     painter.pop_transform();
   }
-  std::optional<Texture> target = Texture::create(width, height);
-  if (!target) return std::unexpected(fmt::format("cannot allocate a {}x{} px render target", width, height));
+  // Cairo draws straight into the result, which is then turned to straight alpha in place.
+  std::vector<std::uint8_t> pixels;
+  const std::size_t words = std::size_t{width} * height;
+  try {
+    pixels.resize(words * 4);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(fmt::format("cannot allocate a {}x{} px render target", width, height));
+  }
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, int(width),
+                                                                 int(height), int(width * 4));
+  cairo_t* cr = cairo_create(surface);
   // The replay lays the background down as the base, then the slide's own
   // background fill over it; every layer painting opened is closed by then.
   detail::SceneReplay replay;
-  if (auto drawn = replay.render(scene, *target, width, height, slide.background.color(), 0.0, 0.0, cache.textures());
-      !drawn) {
-    return std::unexpected(drawn.error().display());
-  }
-  // Straight alpha: each colour c × 255 / a rounded, alpha 0 left as zeros.
-  return target->read_rgba();
+  auto drawn = replay.render_to_context(scene, cr, width, height, slide.background.color(), 0.0, 0.0,
+                                        cache.textures());
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  if (!drawn) return std::unexpected(drawn.error().display());
+  // Each colour c × 255 / a rounded; alpha 0 stays all zero.
+  auto* data = reinterpret_cast<std::uint32_t*>(pixels.data());
+  straight_rgba_words(data, data, words);
+  return pixels;
 }
 
 std::expected<RasterImage, std::string> raster_slide(const core::Slide& slide, const ImageStore& images,
