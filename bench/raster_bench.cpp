@@ -1,6 +1,6 @@
 // The CPU raster engine on a 100-slide deck: the built-in templates' sample
 // slides in turn (texts, shapes, charts, tables, pictures), each picture slot
-// showing a photo-like image decoded once outside the timings.
+// showing a photo-like image made once outside the timings.
 //
 //   RasterDeck/<scale>   one slide a iteration, the deck's slides in turn
 //                        (raster_slide_image, straight RGBA out)
@@ -9,8 +9,6 @@
 // instead, for raster_vs_mutool.sh.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -26,6 +24,7 @@
 #include "lumivale/render/image_store.hpp"
 #include "lumivale/render/pdf/document.hpp"
 #include "lumivale/render/raster.hpp"
+#include "photo_pixels.hpp"
 
 namespace {
 
@@ -35,25 +34,6 @@ using namespace lumivale;
 const bool configured = [] { return ::setenv("FONTCONFIG_FILE", LUMIVALE_FONTS_CONF, 1) == 0; }();
 
 constexpr int deck_slides = 100;
-
-// A smooth picture with some grain.
-std::vector<std::uint8_t> photo_pixels(std::uint32_t width, std::uint32_t height) {
-  std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
-  std::uint32_t seed = 12345;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const int grain = static_cast<int>(seed >> 28) - 8;
-      const double u = double(x) / width, v = double(y) / height;
-      std::uint8_t* p = pixels.data() + (std::size_t{y} * width + x) * 4;
-      p[0] = static_cast<std::uint8_t>(std::clamp(int(90 + 120 * u * v) + grain, 0, 255));
-      p[1] = static_cast<std::uint8_t>(std::clamp(int(120 + 80 * std::sin(6 * u) * v) + grain, 0, 255));
-      p[2] = static_cast<std::uint8_t>(std::clamp(int(170 - 90 * v) + grain, 0, 255));
-      p[3] = 255;
-    }
-  }
-  return pixels;
-}
 
 struct BenchDeck {
   core::Deck deck = core::new_deck("Raster benchmark");
@@ -78,7 +58,8 @@ struct BenchDeck {
       for (const core::Element& element : slide.elements) {
         const auto* image = element.kind.as<core::ImageElement>();
         if (image && !render::find_image(images, image->asset)) {
-          render::image_store_insert_rgba(images, image->asset, 1200, 900, photo_pixels(1200, 900));
+          render::image_store_insert_rgba(images, image->asset, 1200, 900,
+                                          bench_images::photo_pixels(1200, 900));
         }
       }
       deck.slides.push_back(std::move(slide));

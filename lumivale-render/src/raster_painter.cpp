@@ -13,18 +13,6 @@ const ImageStore& no_images() {
   return empty;
 }
 
-std::optional<Mix> blend_layer(core::BlendMode blend) {
-  switch (blend) {
-    case core::BlendMode::Multiply:
-      return Mix::Multiply;
-    case core::BlendMode::Screen:
-      return Mix::Screen;
-    case core::BlendMode::Normal:
-      break;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<ImageData> RasterImageCache::image(std::string_view key,
@@ -78,8 +66,9 @@ void RasterPainter::draw_image_with(const ImageDraw& image) {
   if (!placement) return;
   const Affine composite = current_transform() * placement->rotation;
   // The layers are bounded by the clip shape: what they hold is that shape alone.
-  const std::optional<Mix> blend = blend_layer(image.blend);
-  if (blend) scene().push_layer(*blend, Compose::SourceOver, 1.0f, composite, placement->clip);
+  const Mix mix = blend_mix(image.blend);
+  const bool blend = mix != Mix::Normal;
+  if (blend) scene().push_layer(mix, Compose::SourceOver, 1.0f, composite, placement->clip);
   // Not a number counts as 0, so it draws nothing rather than fully opaque.
   const float alpha = image.opacity > 0.0f ? std::min(image.opacity, 1.0f) : 0.0f;
   const bool faded = alpha < 1.0f;

@@ -20,6 +20,7 @@
 #include "lumivale/render/pdf/document.hpp"
 #include "lumivale/render/raster_painter.hpp"
 #include "lumivale/render/scene.hpp"
+#include "pdf/pdf_reader_support.hpp"
 #include "render_test_support.hpp"
 #include "slide_test_support.hpp"
 
@@ -408,23 +409,6 @@ TEST(RasterSlidePainting, a_turned_tables_texts_are_not_clipped) {
 
 // ---- The same slide as the PDF export ----
 
-// A binary PPM (P6, 8 bits): its size and RGB bytes.
-struct Ppm {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-Ppm read_ppm(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int max = 0;
-  Ppm ppm;
-  in >> magic >> ppm.width >> ppm.height >> max;
-  in.get();
-  ppm.rgb.assign(std::istreambuf_iterator<char>(in), {});
-  return ppm;
-}
-
 TEST(RasterPixels, a_shapes_slide_matches_its_pdf_drawn_by_poppler) {
   const core::Gradient gradient{core::LinearGradient{30}, {{0.0f, red}, {1.0f, {0, 0, 200, 40}}}};
   auto card = shape_of(Known::Rectangle);
@@ -451,10 +435,7 @@ TEST(RasterPixels, a_shapes_slide_matches_its_pdf_drawn_by_poppler) {
   const auto exported = pdf::write_pdf_document(deck, {}, "shapes");
   ASSERT_TRUE(exported) << exported.error().display();
   const lumivale::pdf::testing::PdfFile file(exported->bytes);
-  const std::string command = "pdftoppm -r 72 -singlefile '" + file.path().string() + "' '" +
-                              (file.folder() / "poppler").string() + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const Ppm poppler = read_ppm(file.folder() / "poppler.ppm");
+  const testing::PpmImage poppler = testing::render_first_page(file, "poppler");
   ASSERT_EQ(poppler.width, 400);
   ASSERT_EQ(poppler.height, 300);
 

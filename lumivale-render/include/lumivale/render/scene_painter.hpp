@@ -96,6 +96,9 @@ class ScenePainter : public Painter {
   BackdropHook backdrop_hook_;
 };
 
+// The layer mix of an image's blend mode.
+Mix blend_mix(core::BlendMode blend);
+
 ScenePainter new_painter(VectorScene& scene, const ImageStore& images);
 ScenePainter new_painter_with_scale(VectorScene& scene, const ImageStore& images, double scale);
 
