@@ -383,7 +383,7 @@ TEST(EncodedRegistration, every_format_decodes_to_rgba_and_only_jpeg_keeps_its_b
     bool jpeg_source;
   };
   const std::vector<Case> cases = {
-      {"rgba.png", false},  {"rgb.jpg", true},      {"cmyk.jpg", true},    {"lossless.webp", false},
+      {"rgba.png", false},    {"rgb.jpg", true},    {"cmyk.jpg", true},    {"lossless.webp", false},
       {"palette.gif", false}, {"rgba.tiff", false}, {"rgba32.bmp", false}, {"gray16.png", false},
   };
   for (const Case& c : cases) {
@@ -425,11 +425,14 @@ TEST(EncodedRegistration, refusals_leave_the_store_as_it_was) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {{'n', 'o', 'p', 'e'}, image::ErrorKind::UnknownFormat, "failed to decode image asset assets/p.jpg: unknown image format"},
+      {{'n', 'o', 'p', 'e'},
+       image::ErrorKind::UnknownFormat,
+       "failed to decode image asset assets/p.jpg: unknown image format"},
       {cut, image::ErrorKind::Truncated, "failed to decode image asset assets/p.jpg: truncated PNG data"},
       // The size in the header is refused before anything is decoded.
       {image_fixture("huge.png"), image::ErrorKind::TooLarge,
-       "failed to decode image asset assets/p.jpg: PNG image of 65535x65535 pixels exceeds the decoding limit of 512 MiB"},
+       "failed to decode image asset assets/p.jpg: PNG image of 65535x65535 pixels exceeds the decoding limit of 512 "
+       "MiB"},
       {image_fixture("huge.jpg"), image::ErrorKind::TooLarge, ""},
       {image_fixture("huge.webp"), image::ErrorKind::TooLarge, ""},
       {damaged, image::ErrorKind::Damaged, ""},
