@@ -91,6 +91,20 @@ std::expected<RasterImage, std::string> raster_slide_image(const core::Slide& sl
 
 void load_raster_fonts(const core::AssetMap& assets) { load_text_fonts(raster_text_context(), assets); }
 
+RasterImageStore raster_image_store(const core::AssetMap& assets) {
+  RasterImageStore out;
+  // The map iterates in byte order of the paths.
+  for (const auto& [path, bytes] : assets) {
+    if (path.starts_with("assets/fonts/")) continue;
+    const auto data = std::as_bytes(std::span(bytes));
+    auto inserted = image_store_insert_encoded_owned_key(
+        out.store, std::string(path),
+        std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+    if (!inserted) out.failures.push_back(inserted.error().display());
+  }
+  return out;
+}
+
 std::expected<std::vector<std::uint8_t>, std::string> encode_png_rgba(std::span<const std::uint8_t> pixels,
                                                                       std::uint32_t width, std::uint32_t height) {
   auto png = image::encode_png(pixels, width, height);

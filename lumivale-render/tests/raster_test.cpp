@@ -349,6 +349,35 @@ TEST(RasterImages, the_ellipse_clip_leaves_the_outside_untouched) {
   EXPECT_EQ(pixels.at(20, 50), paper);
 }
 
+TEST(RasterImageStore, fonts_are_skipped_and_undecodable_images_reported_and_left_out) {
+  const std::vector<std::uint8_t> red_pixels = [] {
+    std::vector<std::uint8_t> out;
+    for (int i = 0; i < 4; ++i) out.insert(out.end(), {red.r, red.g, red.b, red.a});
+    return out;
+  }();
+  const auto png = encode_png_rgba(red_pixels, 2, 2).value();
+  const core::AssetMap assets{
+      {"assets/.lumivale/outline.json", "{}"},
+      {"assets/bad.png", "\x89PNG\r\n\x1a\nnot really"},
+      {"assets/fonts/Readme.png", "not a font and not read"},
+      {"assets/good.png", std::string(png.begin(), png.end())},
+      {"assets/notes.txt", "plain text"},
+  };
+  const RasterImageStore images = raster_image_store(assets);
+  ASSERT_EQ(images.failures.size(), 2u);
+  EXPECT_TRUE(images.failures[0].starts_with("failed to decode image asset assets/bad.png: ")) << images.failures[0];
+  EXPECT_GT(images.failures[0].size(), std::string("failed to decode image asset assets/bad.png: ").size());
+  EXPECT_TRUE(images.failures[1].starts_with("failed to decode image asset assets/notes.txt: ")) << images.failures[1];
+  EXPECT_EQ(images.store.images.size(), 1u);
+  EXPECT_TRUE(find_image(images.store, "assets/good.png"));
+
+  const Pixels pixels = raster(slide_of({image_element("assets/good.png", {0, 0, 50, 50}),
+                                         image_element("assets/bad.png", {100, 0, 50, 50})}),
+                               images.store);
+  EXPECT_EQ(pixels.at(25, 25), red);
+  EXPECT_EQ(pixels.at(125, 25), paper);
+}
+
 // ---- Slide painting on the engine ----
 
 TEST(RasterSlidePainting, what_reaches_the_engine_table) {
