@@ -33,6 +33,7 @@
 #include "lumivale/render/image_store.hpp"
 #include "lumivale/render/scene.hpp"
 #include "lumivale/render/scene_pdf.hpp"
+#include "photo_pixels.hpp"
 
 namespace {
 
@@ -74,20 +75,7 @@ constexpr std::string_view extra_elements = R"([
 // A smooth photo-like picture with some grain, decoded from PNG bytes once.
 void insert_photo(render::ImageStore& store) {
   constexpr std::uint32_t width = 1200, height = 1150;
-  std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
-  std::uint32_t seed = 12345;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const int grain = static_cast<int>(seed >> 28) - 8;
-      const double u = double(x) / width, v = double(y) / height;
-      std::uint8_t* p = pixels.data() + (std::size_t{y} * width + x) * 4;
-      p[0] = static_cast<std::uint8_t>(std::clamp(int(90 + 120 * u * v) + grain, 0, 255));
-      p[1] = static_cast<std::uint8_t>(std::clamp(int(120 + 80 * std::sin(6 * u) * v) + grain, 0, 255));
-      p[2] = static_cast<std::uint8_t>(std::clamp(int(170 - 90 * v) + grain, 0, 255));
-      p[3] = 255;
-    }
-  }
+  const std::vector<std::uint8_t> pixels = bench_images::photo_pixels(width, height);
   auto decoded = image::decode_image(image::encode_png(pixels, width, height).value()).value();
   render::image_store_insert_rgba(store, photo_key, decoded.width, decoded.height, std::move(decoded.pixels));
 }

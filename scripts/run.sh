@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and starts the program.
+# Installs what is needed, builds everything and starts the program with the
+# given arguments. Without arguments it exports the built-in demo deck to
+# lumivale-demo.pdf in the current folder and prints that file's path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-if [ -x "$root/build/lumivale-app/lumivale-app" ]; then
-  exec "$root/build/lumivale-app/lumivale-app" "$@"
+app="$root/build/lumivale-app/lumivale-app"
+if [ $# -eq 0 ]; then
+  "$app" --export-pdf lumivale-demo.pdf
+  echo "$PWD/lumivale-demo.pdf"
+  exit 0
 fi
-echo "Built the libraries, their tests and the benchmarks under build/."
-echo "The editor program does not exist yet; what runs today:"
-echo "  every component's tests (cd build && ctest), e.g. build/lumivale-render/render_tests"
-echo "  the benchmarks under build/bench/ (json_bench, crdt_bench, text_layout_bench, pdf_bench, ...)"
+exec "$app" "$@"

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -10,19 +9,10 @@
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/image/encode.hpp"
 #include "lumivale/render/scene.hpp"
+#include "display_number.hpp"
 
 namespace lumivale::render {
 namespace {
-
-// Whole numbers without a fraction, others in their shortest round-trip form,
-// never with an exponent: 1920, 595.28.
-std::string point_text(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  char buffer[400];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
-  return std::string(buffer, end);
-}
 
 std::uint32_t saturated_pixels(double points, double scale) {
   const double pixels = std::round(points * scale);
@@ -109,7 +99,7 @@ std::expected<PixelSize, HeadlessError> headless_target_size(double width_pt, do
     return std::unexpected(HeadlessError{
         HeadlessError::Kind::NotExportable,
         fmt::format("{}x{} px is not exportable (slide size {}x{} pt)", size.width, size.height,
-                    point_text(width_pt), point_text(height_pt))});
+                    detail::display_number(width_pt), detail::display_number(height_pt))});
   }
   if (size.width > max_side || size.height > max_side) {
     return std::unexpected(over_limit(size.width, size.height, max_side));

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <utility>
+
+#include <fmt/format.h>
+
+#include "lumivale/image/decode.hpp"
 
 namespace lumivale::render {
 
@@ -78,13 +81,31 @@ void image_store_insert_decoded(ImageStore& store, std::string key, DecodedPixel
   if (is_bundle_data_key(key)) return;
   ImageData image = wrap_pixels(std::move(pixels.rgba), pixels.width, pixels.height);
   forget_derived(store, key);
-  const bool jpeg = encoded.size() >= 3 && encoded[0] == 0xFF && encoded[1] == 0xD8 && encoded[2] == 0xFF;
-  if (jpeg) {
+  if (image::is_jpeg_stream(encoded)) {
     store.sources.insert_or_assign(key, blob::Blob::copy_of(encoded));
   } else if (const auto it = store.sources.find(key); it != store.sources.end()) {
     store.sources.erase(it);
   }
   store.images.insert_or_assign(std::move(key), std::move(image));
+}
+
+std::string ImageAssetDecodeError::display() const {
+  return fmt::format("failed to decode image asset {}: {}", key, error.display());
+}
+
+std::expected<void, ImageAssetDecodeError> image_store_insert_encoded_owned_key(ImageStore& store, std::string&& key,
+                                                                                std::span<const std::uint8_t> encoded) {
+  if (is_bundle_data_key(key)) return {};
+  auto decoded = image::decode_image(encoded);
+  if (!decoded) return std::unexpected(ImageAssetDecodeError{std::move(key), std::move(decoded.error())});
+  image_store_insert_decoded(store, std::move(key), {decoded->width, decoded->height, std::move(decoded->pixels)},
+                             encoded);
+  return {};
+}
+
+std::expected<void, ImageAssetDecodeError> image_store_insert_encoded(ImageStore& store, std::string_view key,
+                                                                      std::span<const std::uint8_t> encoded) {
+  return image_store_insert_encoded_owned_key(store, std::string(key), encoded);
 }
 
 // ---- Placement ----

@@ -11,7 +11,11 @@ StrokeStyle default_style(const core::Stroke& stroke) { return stroke_style(stro
 
 RectShape corners(const core::Rect& rect) { return {rect.x, rect.y, rect.x + rect.w, rect.y + rect.h}; }
 
-Mix mix_of(core::BlendMode blend) {
+double column_length(double x, double y) { return std::sqrt(x * x + y * y); }
+
+}  // namespace
+
+Mix blend_mix(core::BlendMode blend) {
   switch (blend) {
     case core::BlendMode::Multiply:
       return Mix::Multiply;
@@ -22,10 +26,6 @@ Mix mix_of(core::BlendMode blend) {
   }
   return Mix::Normal;
 }
-
-double column_length(double x, double y) { return std::sqrt(x * x + y * y); }
-
-}  // namespace
 
 ScenePainter::ScenePainter(VectorScene& scene, const ImageStore& images, double scale)
     : scene_(scene), images_(images), scale_(scale) {}
@@ -152,7 +152,7 @@ void ScenePainter::draw_image_with(const ImageDraw& image) {
                                place.d * height / prepared->height, place.e, place.f};
   const float alpha = image.opacity > 0.0f ? std::min(image.opacity, 1.0f) : 0.0f;
   const bool layer = image.blend != core::BlendMode::Normal;
-  if (layer) scene_.push_layer(mix_of(image.blend), Compose::SourceOver, 1.0f, composite, placement->clip);
+  if (layer) scene_.push_layer(blend_mix(image.blend), Compose::SourceOver, 1.0f, composite, placement->clip);
   scene_.fill(composite, placement->clip, ImageBrush{*prepared, alpha}, brush_transform);
   if (layer) scene_.pop_layer();
 }

@@ -62,6 +62,36 @@ core::Color Texture::pixel(std::uint32_t x, std::uint32_t y) const {
   return straight(row(*surface_, y)[x]);
 }
 
+void straight_rgba_words(const std::uint32_t* in, std::uint32_t* out, std::size_t count) {
+  // Opaque pixels, most of a slide, only trade their red and blue bytes,
+  // four at a time. Alpha of all pixels ANDed tells whether any needs dividing.
+  using Words = std::uint32_t __attribute__((vector_size(16)));
+  Words all_words = {~0u, ~0u, ~0u, ~0u};
+  std::size_t x = 0;
+  for (; x + 4 <= count; x += 4) {
+    Words v;
+    std::memcpy(&v, in + x, sizeof v);
+    all_words &= v;
+    const Words swapped = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    std::memcpy(out + x, &swapped, sizeof swapped);
+  }
+  std::uint32_t all = all_words[0] & all_words[1] & all_words[2] & all_words[3];
+  for (; x < count; ++x) {
+    const std::uint32_t word = in[x];
+    all &= word;
+    out[x] = (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16);
+  }
+  if (all >> 24 == 0xFF) return;
+  // Read back from `out`, which may be `in`: red is now the low byte.
+  for (x = 0; x < count; ++x) {
+    const std::uint32_t word = out[x];
+    const std::uint32_t a = word >> 24;
+    if (a == 0xFF) continue;
+    out[x] = a << 24 | std::uint32_t{unpremultiply_byte((word >> 16) & 0xFF, a)} << 16 |
+             std::uint32_t{unpremultiply_byte((word >> 8) & 0xFF, a)} << 8 | unpremultiply_byte(word & 0xFF, a);
+  }
+}
+
 std::vector<std::uint8_t> Texture::read_rgba() const {
   cairo_surface_flush(surface_->surface);
   std::vector<std::uint8_t> out;
@@ -72,32 +102,7 @@ std::vector<std::uint8_t> Texture::read_rgba() const {
   std::vector<std::uint32_t> converted(w);
   std::uint32_t* to = converted.data();
   for (std::uint32_t y = 0; y < height(); ++y) {
-    const std::uint32_t* pixels = row(*surface_, y);
-    // Opaque pixels, most of a slide, only trade their red and blue bytes,
-    // four at a time. Alpha of all pixels ANDed tells whether any needs dividing.
-    using Words = std::uint32_t __attribute__((vector_size(16)));
-    Words all_words = {~0u, ~0u, ~0u, ~0u};
-    std::uint32_t x = 0;
-    for (; x + 4 <= w; x += 4) {
-      Words v;
-      std::memcpy(&v, pixels + x, sizeof v);
-      all_words &= v;
-      const Words swapped = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-      std::memcpy(to + x, &swapped, sizeof swapped);
-    }
-    std::uint32_t all = all_words[0] & all_words[1] & all_words[2] & all_words[3];
-    for (; x < w; ++x) {
-      const std::uint32_t word = pixels[x];
-      all &= word;
-      to[x] = (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16);
-    }
-    if (all >> 24 != 0xFF) {
-      for (x = 0; x < w; ++x) {
-        if (pixels[x] >> 24 == 0xFF) continue;
-        const core::Color c = straight(pixels[x]);
-        to[x] = std::uint32_t{c.a} << 24 | std::uint32_t{c.b} << 16 | std::uint32_t{c.g} << 8 | c.r;
-      }
-    }
+    straight_rgba_words(row(*surface_, y), to, w);
     static_assert(std::endian::native == std::endian::little, "the words are stored red first");
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(to);
     out.insert(out.end(), bytes, bytes + std::size_t{w} * 4);

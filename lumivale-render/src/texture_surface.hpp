@@ -1,6 +1,9 @@
 // The Cairo image surface behind a Texture, for the renderer's own sources.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "lumivale/render/texture.hpp"
 
 struct _cairo_surface;  // cairo_surface_t
@@ -20,5 +23,9 @@ struct TextureSurface {
 };
 
 TextureSurface& surface_of(const Texture& texture);
+
+// Premultiplied ARGB32 words (native order) as straight RGBA8, red in the low
+// byte; a pixel of alpha 0 becomes 0. `out` may be `in`.
+void straight_rgba_words(const std::uint32_t* in, std::uint32_t* out, std::size_t count);
 
 }  // namespace lumivale::render

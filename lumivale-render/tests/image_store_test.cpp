@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
+
+#include "lumivale/image/decode.hpp"
 
 namespace lumivale::render {
 namespace {
@@ -361,6 +367,110 @@ TEST(ImageRegistration, new_pixels_reach_the_next_paint) {
   ASSERT_TRUE(before && after);
   EXPECT_NE(before->id, after->id);
   EXPECT_EQ(pixel(*after, 0, 0), (core::Color{0, 0, 255, 255}));
+}
+
+// ---- Encoded files ----
+
+Pixels image_fixture(const std::string& name) {
+  std::ifstream in(std::string(LUMIVALE_IMAGE_FIXTURES) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return Pixels(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(EncodedRegistration, every_format_decodes_to_rgba_and_only_jpeg_keeps_its_bytes) {
+  struct Case {
+    const char* fixture;
+    bool jpeg_source;
+  };
+  const std::vector<Case> cases = {
+      {"rgba.png", false},    {"rgb.jpg", true},    {"cmyk.jpg", true},    {"lossless.webp", false},
+      {"palette.gif", false}, {"rgba.tiff", false}, {"rgba32.bmp", false}, {"gray16.png", false},
+  };
+  for (const Case& c : cases) {
+    ImageStore store;
+    const Pixels bytes = image_fixture(c.fixture);
+    const std::string key = std::string("assets/") + c.fixture;
+    ASSERT_TRUE(image_store_insert_encoded(store, key, bytes)) << c.fixture;
+    const ImageData* image = find_image(store, key);
+    ASSERT_TRUE(image) << c.fixture;
+    const auto decoded = image::decode_image(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(image->width, decoded->width) << c.fixture;
+    EXPECT_EQ(image->height, decoded->height) << c.fixture;
+    EXPECT_TRUE(std::ranges::equal(image->pixels.bytes(), decoded->pixels)) << c.fixture;
+    EXPECT_EQ(image->alpha, AlphaMode::Straight);
+    const blob::Blob* source = image_source_bytes(store, key);
+    EXPECT_EQ(source != nullptr, c.jpeg_source) << c.fixture;
+    if (source) {
+      EXPECT_TRUE(std::ranges::equal(source->bytes(), bytes));
+      EXPECT_NE(source->id(), image->id);
+    }
+  }
+}
+
+TEST(EncodedRegistration, refusals_leave_the_store_as_it_was) {
+  ImageStore store;
+  ASSERT_TRUE(image_store_insert_encoded(store, "assets/p.jpg", image_fixture("rgb.jpg")));
+  const ImageData before = *find_image(store, "assets/p.jpg");
+  prepare_image_pixels(store, "assets/p.jpg", core::ImageFilter{core::Grayscale{}}, before.width, before.height);
+  ASSERT_EQ(store.filtered_cache.size(), 1u);
+
+  Pixels cut = image_fixture("rgba.png");
+  cut.resize(cut.size() / 2);
+  Pixels damaged = image_fixture("rgb.jpg");
+  std::fill(damaged.begin() + 20, damaged.end() - 2, std::uint8_t{0x55});  // the end marker stays
+  struct Case {
+    Pixels bytes;
+    image::ErrorKind kind;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{'n', 'o', 'p', 'e'},
+       image::ErrorKind::UnknownFormat,
+       "failed to decode image asset assets/p.jpg: unknown image format"},
+      {cut, image::ErrorKind::Truncated, "failed to decode image asset assets/p.jpg: truncated PNG data"},
+      // The size in the header is refused before anything is decoded.
+      {image_fixture("huge.png"), image::ErrorKind::TooLarge,
+       "failed to decode image asset assets/p.jpg: PNG image of 65535x65535 pixels exceeds the decoding limit of 512 "
+       "MiB"},
+      {image_fixture("huge.jpg"), image::ErrorKind::TooLarge, ""},
+      {image_fixture("huge.webp"), image::ErrorKind::TooLarge, ""},
+      {damaged, image::ErrorKind::Damaged, ""},
+      {{}, image::ErrorKind::UnknownFormat, ""},
+  };
+  for (const Case& c : cases) {
+    const auto inserted = image_store_insert_encoded_owned_key(store, std::string("assets/p.jpg"), c.bytes);
+    ASSERT_FALSE(inserted) << c.text;
+    EXPECT_EQ(inserted.error().key, "assets/p.jpg");
+    EXPECT_EQ(inserted.error().error.kind, c.kind) << inserted.error().display();
+    if (!c.text.empty()) {
+      EXPECT_EQ(inserted.error().display(), c.text);
+    }
+    EXPECT_EQ(store.images.size(), 1u);
+    EXPECT_EQ(*find_image(store, "assets/p.jpg"), before);
+    EXPECT_TRUE(image_source_bytes(store, "assets/p.jpg"));
+    EXPECT_EQ(store.filtered_cache.size(), 1u);
+  }
+}
+
+TEST(EncodedRegistration, bundle_data_is_skipped_and_a_new_file_replaces_the_old) {
+  ImageStore store;
+  EXPECT_TRUE(image_store_insert_encoded(store, "assets/.lumivale/data-sources.json", Pixels{'{', '}'}));
+  EXPECT_TRUE(store.images.empty());
+  // Without the slash it is an ordinary name, so this one must decode.
+  EXPECT_FALSE(image_store_insert_encoded(store, "assets/.lumivale", Pixels{'{', '}'}));
+  EXPECT_TRUE(image_store_insert_encoded(store, "assets/.lumivale", image_fixture("rgba.png")));
+  EXPECT_TRUE(find_image(store, "assets/.lumivale"));
+
+  ASSERT_TRUE(image_store_insert_encoded(store, "k", image_fixture("rgb.jpg")));
+  const auto first = find_image(store, "k")->id;
+  prepare_image_pixels(store, "k", std::nullopt, 1, 1);
+  ASSERT_EQ(store.variant_cache.size(), 1u);
+  ASSERT_TRUE(image_store_insert_encoded(store, "k", image_fixture("rgba.png")));
+  EXPECT_NE(find_image(store, "k")->id, first);
+  EXPECT_FALSE(image_source_bytes(store, "k"));  // a PNG now: no JPEG bytes
+  EXPECT_TRUE(store.variant_cache.empty());
+  EXPECT_EQ(store.images.size(), 2u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "lumivale/pdf/writer.hpp"
 #include "lumivale/render/pdf/paint_slide_pdf.hpp"
 #include "lumivale/render/pdf/page_painter.hpp"
+#include "display_number.hpp"
 
 namespace lumivale::render::pdf {
 
@@ -21,15 +22,7 @@ using lumivale::pdf::Writer;
 
 namespace {
 
-// The shortest decimal text that reads back as the value, never with an
-// exponent: 14400, 595.28, NaN, inf.
-std::string display_number(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  char buffer[400];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
-  return std::string(buffer, end);
-}
+using render::detail::display_number;
 
 std::string quoted(std::string_view text) {
   std::string out = "\"";

@@ -17,48 +17,13 @@
 #include "lumivale/render/line_markers.hpp"
 #include "lumivale/render/pdf/document.hpp"
 #include "lumivale/render/pdf/page_painter.hpp"
+#include "pdf_reader_support.hpp"
 
 namespace lumivale::render::pdf {
 namespace {
 
-using Rgb = std::array<int, 3>;
-
-// A binary PPM (P6, 8 bits) as rows of RGB pixels.
-struct Raster {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-
-  Rgb at(int x, int y) const {
-    const auto i = static_cast<std::size_t>((y * width + x) * 3);
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-Raster read_ppm(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int max = 0;
-  Raster raster;
-  in >> magic >> raster.width >> raster.height >> max;
-  in.get();
-  EXPECT_EQ(magic, "P6") << path;
-  EXPECT_EQ(max, 255) << path;
-  raster.rgb.assign(std::istreambuf_iterator<char>(in), {});
-  EXPECT_EQ(raster.rgb.size(), static_cast<std::size_t>(raster.width * raster.height * 3)) << path;
-  return raster;
-}
-
-// The first page rendered by one of the readers.
-Raster render(const lumivale::pdf::testing::PdfFile& file, std::string_view reader) {
-  const std::string pdf = "'" + file.path().string() + "'";
-  const std::filesystem::path out = file.folder() / (std::string(reader) + ".ppm");
-  const std::string command =
-      reader == "poppler" ? "pdftoppm -r 72 -singlefile " + pdf + " '" + (file.folder() / "poppler").string() + "'"
-                          : "mutool draw -q -r 72 -o '" + out.string() + "' " + pdf + " 1";
-  EXPECT_EQ(std::system((command + " 2>&1").c_str()), 0) << command;
-  return read_ppm(out);
-}
+using Rgb = testing::Rgb;
+using testing::render_first_page;
 
 std::vector<LinkArea> paint_fixture(const core::Slide&, PdfPagePainter& page) {
   page.fill_rounded_rect({0, 0, 100000, 100000}, {}, {255, 255, 255, 255}, 0);
@@ -86,7 +51,7 @@ void expect_pixels(const lumivale::pdf::testing::PdfFile& file, int width, int h
                    std::span<const Probe> probes) {
   lumivale::pdf::testing::expect_qpdf_clean(file);
   for (const char* reader : {"poppler", "mupdf"}) {
-    const Raster raster = render(file, reader);
+    const testing::PpmImage raster = render_first_page(file, reader);
     ASSERT_EQ(raster.width, width) << reader;
     ASSERT_EQ(raster.height, height) << reader;
     for (const auto& probe : probes) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,6 +26,7 @@
 
 #include "lumivale/blob/blob.hpp"
 #include "lumivale/core/model/style.hpp"
+#include "lumivale/image/error.hpp"
 #include "lumivale/render/image_data.hpp"
 #include "lumivale/render/painter.hpp"
 
@@ -99,6 +101,25 @@ bool is_bundle_data_key(std::string_view key);
 // the bundle's data files change nothing.
 void image_store_insert_decoded(ImageStore& store, std::string key, DecodedPixels pixels,
                                 std::span<const std::uint8_t> encoded);
+
+// An encoded asset the decoder refused; the store was left as it was.
+struct ImageAssetDecodeError {
+  std::string key;
+  image::Error error;
+  // "failed to decode image asset assets/a.png: truncated PNG data"
+  std::string display() const;
+  friend bool operator==(const ImageAssetDecodeError&, const ImageAssetDecodeError&) = default;
+};
+
+// Decodes an encoded file (PNG, JPEG, WebP, GIF, TIFF or BMP, told apart by
+// its first bytes; pixel counts bounded before anything is allocated) to RGBA8
+// and registers it as `image_store_insert_decoded` does. Keys of the bundle's
+// data files succeed without decoding. On failure nothing changes, an earlier
+// image of the key included.
+std::expected<void, ImageAssetDecodeError> image_store_insert_encoded_owned_key(ImageStore& store, std::string&& key,
+                                                                                std::span<const std::uint8_t> encoded);
+std::expected<void, ImageAssetDecodeError> image_store_insert_encoded(ImageStore& store, std::string_view key,
+                                                                      std::span<const std::uint8_t> encoded);
 
 // Where an image request lands for an image of W x H pixels.
 struct ImagePlacement {

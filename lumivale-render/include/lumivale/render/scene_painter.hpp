@@ -32,7 +32,7 @@ inline constexpr std::uint64_t scene_image_pixel_budget = 33'554'432;
 // outline in output coordinates.
 using BackdropHook = std::function<void(VectorScene& scene, const Path& outline)>;
 
-class ScenePainter final : public Painter {
+class ScenePainter : public Painter {
  public:
   ScenePainter(VectorScene& scene, const ImageStore& images, double scale = 1.0);
 
@@ -95,6 +95,9 @@ class ScenePainter final : public Painter {
   std::uint64_t image_pixels_ = 0;
   BackdropHook backdrop_hook_;
 };
+
+// The layer mix of an image's blend mode.
+Mix blend_mix(core::BlendMode blend);
 
 ScenePainter new_painter(VectorScene& scene, const ImageStore& images);
 ScenePainter new_painter_with_scale(VectorScene& scene, const ImageStore& images, double scale);

@@ -1,0 +1,23 @@
+#include "lumivale/app/concat_entries.hpp"
+
+#include <fmt/format.h>
+
+namespace lumivale::app {
+
+std::string concat_entries(std::span<const std::string> names, std::uint64_t seconds) {
+  std::string list;
+  for (const std::string& name : names) {
+    list += "file '";
+    for (const char c : name) {
+      if (c == '\'') {
+        list += "'\\''";
+      } else {
+        list += c;
+      }
+    }
+    list += fmt::format("'\nduration {}\n", seconds);
+  }
+  return list;
+}
+
+}  // namespace lumivale::app

@@ -1,0 +1,382 @@
+// The --export-pdf mode: its grammar in process, and the built program run on
+// decks written here, checked by its exact standard error, its status and the
+// files it leaves; the PDFs are checked with qpdf and poppler.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lumivale/app/concat_entries.hpp"
+#include "lumivale/app/export_pdf.hpp"
+#include "lumivale/app/tool_deck.hpp"
+#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/image/encode.hpp"
+#include "lumivale/pdf/testing/pdf_file.hpp"
+
+namespace lumivale::app {
+namespace {
+
+namespace stdfs = std::filesystem;
+using Args = std::vector<std::string>;
+
+std::string read_text(const stdfs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_text(const stdfs::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh folder, removed with everything in it.
+class Scratch {
+ public:
+  Scratch() {
+    std::string name = (stdfs::temp_directory_path() / "lumivale-export-XXXXXX").string();
+    path_ = ::mkdtemp(name.data());
+  }
+  ~Scratch() { stdfs::remove_all(path_); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const stdfs::path& path() const { return path_; }
+  stdfs::path operator/(std::string_view name) const { return path_ / name; }
+  std::set<std::string> names(const stdfs::path& folder) const {
+    std::set<std::string> found;
+    for (const auto& entry : stdfs::directory_iterator(folder)) found.insert(entry.path().filename().string());
+    return found;
+  }
+
+ private:
+  stdfs::path path_;
+};
+
+struct AppRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// The program run in `folder`, with its own application data folder, so that
+// no user template of this machine reaches it.
+AppRun run_app(const Args& args, const stdfs::path& folder, const stdfs::path& app_data) {
+  const stdfs::path out = app_data / "stdout.txt";
+  const stdfs::path err = app_data / "stderr.txt";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    std::string program = LUMIVALE_APP_BINARY;
+    argv.push_back(program.data());
+    Args copy = args;
+    for (std::string& arg : copy) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out_fd < 0 || err_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0 || ::chdir(folder.c_str()) != 0 ||
+        ::setenv("APPDATA", app_data.c_str(), 1) != 0) {
+      ::_exit(127);
+    }
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(out), read_text(err)};
+}
+
+struct App {
+  Scratch work;      // the program's current folder
+  Scratch app_data;  // its application data folder and captured output
+  AppRun run(const Args& args) const { return run_app(args, work.path(), app_data.path()); }
+};
+
+constexpr std::string_view demo_progress =
+    "export-pdf : slide 1 sur 3\nexport-pdf : slide 2 sur 3\nexport-pdf : slide 3 sur 3\n";
+constexpr std::string_view usage = "usage : lumivale-app --export-pdf <sortie.pdf> [--open <fichier.deck>]\n";
+
+// Standard error less the warning lines: the demo deck's fonts may come with
+// warnings (fonts drawn as outlines) that the runs checking progress and
+// failures do not look at.
+std::string without_warnings(const std::string& err) {
+  std::string kept;
+  std::size_t at = 0;
+  while (at < err.size()) {
+    std::size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    const std::string_view line(err.data() + at, end - at);
+    if (!line.starts_with("export-pdf : avertissement : ")) kept += line;
+    at = end;
+  }
+  return kept;
+}
+
+// ---- Grammar ----
+
+TEST(ExportPdfArgs, grammar_table) {
+  struct Case {
+    Args args;
+    ExportPdfParse expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, ExportNotRequested{}},
+      {{"--open", "talk.deck"}, ExportNotRequested{}},
+      {{"--export-video", "out.mp4"}, ExportNotRequested{}},
+      {{"--export-pdf", "out.pdf"}, ExportPdfArgs{"out.pdf", std::nullopt}},
+      {{"--export-pdf", "a.pdf", "--export-pdf", "b.pdf"}, ExportPdfArgs{"b.pdf", std::nullopt}},
+      {{"--open", "a.deck", "--export-pdf", "x", "--open", "b.deck"}, ExportPdfArgs{"x", "b.deck"}},
+      // Values are taken as they are, options or not, whatever their extension.
+      {{"--export-pdf", "--open", "--open", "--export-pdf"}, ExportPdfArgs{"--open", "--export-pdf"}},
+      {{"--open", "--export-pdf"}, ExportNotRequested{}},
+      {{"--export-pdf"}, ExportArgsError{"--export-pdf attend un chemin de sortie .pdf"}},
+      {{"--export-pdf", "out.pdf", "--open"}, ExportArgsError{"--open attend un chemin de fichier .deck"}},
+      {{"--export-pdf", "out.pdf", "--seconds", "10"},
+       ExportArgsError{"argument inconnu avec --export-pdf : --seconds"}},
+      {{"--export-pdf", "out.pdf", "--export-video", "out.mp4"},
+       ExportArgsError{"argument inconnu avec --export-pdf : --export-video"}},
+      // The walk stops at the first fault.
+      {{"talk.deck", "--export-pdf"}, ExportArgsError{"argument inconnu avec --export-pdf : talk.deck"}},
+      {{"--export-pdf=out.pdf", "--export-pdf"},
+       ExportArgsError{"argument inconnu avec --export-pdf : --export-pdf=out.pdf"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_export_pdf_args(c.args), c.expected) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(ConcatEntries, one_file_and_duration_per_name_with_apostrophes_escaped) {
+  EXPECT_EQ(concat_entries(Args{"a.png", "b.png"}, 5), "file 'a.png'\nduration 5\nfile 'b.png'\nduration 5\n");
+  EXPECT_EQ(concat_entries(Args{}, 5), "");
+  EXPECT_EQ(concat_entries(Args{"/tmp/it's/f'.png"}, 30), "file '/tmp/it'\\''s/f'\\''.png'\nduration 30\n");
+}
+
+// ---- Decks written for the runs ----
+
+core::Element image_element(std::string asset, double x) {
+  core::Element element;
+  element.id = core::new_element_id();
+  element.transform = {x, 100, 300, 200, 0};
+  core::ImageElement image;
+  image.asset = std::move(asset);
+  element.kind = image;
+  return element;
+}
+
+std::string png_bytes() {
+  const std::vector<std::uint8_t> pixels = {255, 0, 0, 255, 0, 0, 255, 128};
+  const auto png = image::encode_png(pixels, 2, 1).value();
+  return {png.begin(), png.end()};
+}
+
+// A deck of `slides` blank slides; `images` puts image elements on slides (from 1).
+core::DeckBundle deck_bundle(std::size_t slides, const std::vector<std::pair<std::size_t, std::string>>& images) {
+  core::DeckBundle bundle;
+  bundle.deck = core::new_deck("Essai");
+  bundle.deck.slides.clear();
+  for (std::size_t i = 0; i < slides; ++i) bundle.deck.slides.push_back(core::new_slide(1920, 1080));
+  double x = 0;
+  for (const auto& [slide, asset] : images)
+    bundle.deck.slides[slide - 1].elements.push_back(image_element(asset, x += 10));
+  return bundle;
+}
+
+void save(const stdfs::path& path, const core::DeckBundle& bundle) { ASSERT_TRUE(core::save_bundle(path, bundle)); }
+
+// ---- The program ----
+
+TEST(ExportPdfProgram, grammar_and_demo_runs_table) {
+  struct Case {
+    Args args;
+    int status;
+    std::string err;
+    std::set<std::string> files;  // what the current folder holds afterwards
+  };
+  const std::string unknown = "argument inconnu avec --export-pdf : ";
+  const std::vector<Case> cases = {
+      {{}, 2, std::string(usage), {}},
+      {{"--open", "--export-pdf"}, 2, std::string(usage), {}},
+      {{"--export-pdf", "out.pdf", "--seconds", "10"}, 2, unknown + "--seconds\n", {}},
+      {{"--export-pdf", "out.pdf", "--export-video", "out.mp4"}, 2, unknown + "--export-video\n", {}},
+      {{"--export-pdf"}, 2, "--export-pdf attend un chemin de sortie .pdf\n", {}},
+      {{"--export-pdf", "out.pdf", "--open"}, 2, "--open attend un chemin de fichier .deck\n", {}},
+      {{"--export-pdf", "out.pdf"}, 0, std::string(demo_progress), {"out.pdf"}},
+      {{"--export-pdf", "a.pdf", "--export-pdf", "b.pdf"}, 0, std::string(demo_progress), {"b.pdf"}},
+      {{"--export-pdf", "out.pdf", "--open", "absent.deck"},
+       1,
+       "export-pdf: " + core::open_bundle("/nonexistent/absent.deck").error().display() + "\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const App app;
+    const AppRun run = app.run(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(without_warnings(run.err), c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(app.work.names(app.work.path()), c.files);
+  }
+}
+
+TEST(ExportPdfProgram, demo_deck_is_a_clean_three_page_pdf_titled_demo) {
+  const App app;
+  ASSERT_EQ(app.run({"--export-pdf", "out.pdf"}).status, 0);
+  const pdf::testing::PdfFile file(read_text(app.work / "out.pdf"));
+  pdf::testing::expect_qpdf_clean(file);
+  const std::string info = file.run("pdfinfo").output;
+  EXPECT_NE(info.find("Title:           Démo\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+  ASSERT_EQ(file.run("pdftotext -enc UTF-8").status, 0);
+  const std::string text = read_text(file.folder() / "test.txt");
+  for (const char* word : {"Titre", "Sous-titre", "Label", "Valeur", "Detail", "Eyebrow"}) {
+    EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+  }
+}
+
+TEST(ExportPdfProgram, refusals_keep_the_earlier_file_and_leave_nothing_behind) {
+  const App app;
+  save(app.work / "wide.deck", [] {
+    core::DeckBundle bundle = deck_bundle(2, {});
+    bundle.deck.slides[0].size = {20000, 1080};
+    return bundle;
+  }());
+  write_text(app.work / "out.pdf", "earlier bytes");
+  stdfs::create_directory(app.work / "folder.pdf");
+  const auto before = app.work.names(app.work.path());
+
+  AppRun run = app.run({"--export-pdf", "out.pdf", "--open", "wide.deck"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "export-pdf: slide 1: page size 20000x1080 pt exceeds the PDF limit of 14400 pt\n");
+  EXPECT_EQ(read_text(app.work / "out.pdf"), "earlier bytes");
+  EXPECT_EQ(app.work.names(app.work.path()), before);
+
+  run = app.run({"--export-pdf", "folder.pdf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(without_warnings(run.err),
+            std::string(demo_progress) + "export-pdf: cannot write folder.pdf: Is a directory\n");
+  EXPECT_TRUE(stdfs::is_directory(app.work / "folder.pdf"));
+  EXPECT_TRUE(stdfs::is_empty(app.work / "folder.pdf"));
+  EXPECT_EQ(app.work.names(app.work.path()), before);
+
+  // A folder that does not exist: nothing is created on the way.
+  run = app.run({"--export-pdf", "missing/out.pdf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(without_warnings(run.err),
+            std::string(demo_progress) + "export-pdf: cannot write missing/out.pdf: No such file or directory\n");
+  EXPECT_EQ(app.work.names(app.work.path()), before);
+}
+
+TEST(ExportPdfProgram, missing_images_warn_once_per_slide_and_image) {
+  struct Case {
+    std::vector<std::pair<std::size_t, std::string>> images;
+    std::vector<std::size_t> warned_slides;
+  };
+  const std::vector<Case> cases = {
+      {{{2, "assets/absent.png"}, {5, "assets/absent.png"}}, {2, 5}},
+      {{{2, "assets/absent.png"}, {2, "assets/absent.png"}}, {2}},
+      {{{1, "assets/ok.png"}}, {}},
+  };
+  for (const Case& c : cases) {
+    const App app;
+    core::DeckBundle bundle = deck_bundle(5, c.images);
+    bundle.assets["assets/ok.png"] = png_bytes();
+    save(app.work / "talk.deck", bundle);
+    const AppRun run = app.run({"--export-pdf", "out.pdf", "--open", "talk.deck"});
+    EXPECT_EQ(run.status, 0);
+    std::string expected;
+    for (std::size_t page = 1; page <= 5; ++page) expected += "export-pdf : slide " + std::to_string(page) + " sur 5\n";
+    for (const std::size_t slide : c.warned_slides) {
+      expected += "export-pdf : avertissement : slide " + std::to_string(slide) +
+                  ": image \"assets/absent.png\" is missing or could not be decoded: it is missing from the PDF\n";
+    }
+    EXPECT_EQ(run.err, expected);
+    pdf::testing::expect_qpdf_clean(pdf::testing::PdfFile(read_text(app.work / "out.pdf")));
+  }
+}
+
+TEST(ExportPdfProgram, an_undecodable_asset_is_one_warning_and_the_deck_still_exports) {
+  const App app;
+  core::DeckBundle bundle = deck_bundle(1, {{1, "assets/broken.png"}});
+  std::string broken = png_bytes();
+  broken.resize(broken.size() / 2);
+  bundle.assets["assets/broken.png"] = broken;
+  save(app.work / "talk.deck", bundle);
+  const AppRun run = app.run({"--export-pdf", "out.pdf", "--open", "talk.deck"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "lumivale: warning: failed to decode image asset assets/broken.png: truncated PNG data\n"
+            "export-pdf : slide 1 sur 1\n"
+            "export-pdf : avertissement : slide 1: image \"assets/broken.png\" is missing or could not be decoded: it "
+            "is missing from the PDF\n");
+  pdf::testing::expect_qpdf_clean(pdf::testing::PdfFile(read_text(app.work / "out.pdf")));
+}
+
+// ---- The decks in process ----
+
+TEST(ToolDeck, demo_deck_content) {
+  const auto demo = build_demo_deck();
+  ASSERT_TRUE(demo) << demo.error();
+  const core::Deck& deck = demo->deck;
+  EXPECT_EQ(deck.title, "Démo");
+  ASSERT_EQ(deck.slides.size(), 3u);
+  const std::vector<std::string> ids = {"titre", "cartes", "kpi"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(deck.slides[i].template_binding);
+    const core::TemplateBinding* binding = deck.slides[i].template_binding->binding();
+    ASSERT_TRUE(binding);
+    EXPECT_EQ(binding->pack, "standard");
+    EXPECT_EQ(binding->id, ids[i]);
+    EXPECT_FALSE(deck.slides[i].elements.empty());
+    EXPECT_TRUE(core::find_deck_template(deck.templates, "standard", ids[i]));
+    EXPECT_EQ(deck.slides[i].notes.has_value(), i == 1);
+  }
+  EXPECT_EQ(deck.slides[1].notes, "Insister sur le délai de mise en œuvre et le budget.");
+  EXPECT_TRUE(demo->images.images.empty());
+
+  const auto again = build_demo_deck();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again->deck.id, deck.id);
+  EXPECT_NE(again->deck.slides[0].id, deck.slides[0].id);
+  EXPECT_EQ(again->deck.slides[2].template_binding, deck.slides[2].template_binding);
+}
+
+TEST(ToolDeck, loading_decodes_pictures_and_reports_what_does_not_decode) {
+  const Scratch folder;
+  core::DeckBundle bundle = deck_bundle(1, {});
+  const std::string jpeg = read_text(stdfs::path(LUMIVALE_IMAGE_FIXTURES) / "rgb.jpg");
+  bundle.assets = {
+      {"assets/a.png", png_bytes()},
+      {"assets/photo.jpg", jpeg},
+      {"assets/huge.png", read_text(stdfs::path(LUMIVALE_IMAGE_FIXTURES) / "huge.png")},
+      {"assets/notes.txt", "hello"},
+      {"assets/fonts/not-a-font.ttf", "nope"},
+  };
+  save(folder / "talk.deck", bundle);
+  std::vector<std::string> warnings;
+  const auto loaded = load_tool_deck(folder / "talk.deck", [&](std::string_view line) { warnings.emplace_back(line); });
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "lumivale: warning: failed to decode image asset assets/huge.png: PNG image of 65535x65535 "
+                          "pixels exceeds the decoding limit of 512 MiB",
+                          "lumivale: warning: failed to decode image asset assets/notes.txt: unknown image format",
+                      }));
+  EXPECT_EQ(loaded->images.images.size(), 2u);
+  const auto* a = render::find_image(loaded->images, "assets/a.png");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->width, 2u);
+  ASSERT_TRUE(render::image_source_bytes(loaded->images, "assets/photo.jpg"));
+  EXPECT_EQ(render::image_source_bytes(loaded->images, "assets/photo.jpg")->size(), jpeg.size());
+  EXPECT_FALSE(render::image_source_bytes(loaded->images, "assets/a.png"));
+
+  const auto missing = load_tool_deck(folder / "absent.deck", {});
+  ASSERT_FALSE(missing);
+}
+
+}  // namespace
+}  // namespace lumivale::app

@@ -1,0 +1,83 @@
+// Slides as pixels on the CPU, from any thread: the pictures the assistant
+// sends with its requests and the backdrop of the glass effects.
+//
+//   load_raster_fonts(bundle.assets);                       // this thread's fonts
+//   RasterImageStore images = raster_image_store(bundle.assets);
+//   for (const std::string& failure : images.failures) report(failure);
+//   auto image = raster_slide_image(slide, images.store, 1280.0 / slide.size.w);
+//   if (!image) return fail(image.error());
+//   auto png = encode_png_rgba(image->pixels, image->width, image->height);
+//
+// Each thread has its own text context, made on its first render or font load
+// and kept for its life: fonts loaded on one thread are unknown to another.
+// `raster_slide` takes the caller's context instead. A render reads its image
+// store, which another thread must not use at the same time (filtered copies
+// are cached in it). Errors are English texts.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/model/deck.hpp"
+#include "lumivale/render/headless.hpp"
+#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/text_context.hpp"
+
+namespace lumivale::render {
+
+// The largest side of a raster, in pixels.
+inline constexpr std::uint32_t raster_max_side = 8192;
+
+// Straight-alpha RGBA, rows from the top, exactly width × height × 4 bytes; a
+// fully transparent pixel is four zero bytes.
+struct RasterImage {
+  std::vector<std::uint8_t> pixels;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// Each side is points × scale rounded half away from zero. Refused: a side
+// below 1 or not a number, "0x0 px is not renderable (size 1920x1080 pt, scale
+// 0.0002)", and a side above 8192, "8193x4609 px exceeds the render limit
+// (8192 px per side)".
+std::expected<PixelSize, std::string> raster_pixel_size(double width_pt, double height_pt, double scale);
+
+// The slide at `scale` pixels per slide unit with the calling thread's text context.
+std::expected<RasterImage, std::string> raster_slide_image(const core::Slide& slide, const ImageStore& images,
+                                                           double scale);
+// The same with a context the caller lends for the call.
+std::expected<RasterImage, std::string> raster_slide(const core::Slide& slide, const ImageStore& images,
+                                                     double scale, TextContext& text);
+
+// The render itself into width × height pixels: the background laid down, then
+// the slide painted over it (its background once more, so a translucent one
+// comes out denser). Fails only when the memory for the pixels is not there.
+std::expected<std::vector<std::uint8_t>, std::string> render_raster(const core::Slide& slide,
+                                                                    const ImageStore& images, double scale,
+                                                                    std::uint32_t width, std::uint32_t height,
+                                                                    TextContext& text);
+
+// The calling thread's context, made on first use; never hand it to another thread.
+TextContext& raster_text_context();
+// Registers the font files among the deck's assets with this thread's context.
+void load_raster_fonts(const core::AssetMap& assets);
+
+struct RasterImageStore {
+  ImageStore store;
+  // "failed to decode image asset assets/a.png: …", one per asset left out.
+  std::vector<std::string> failures;
+};
+// Every asset decoded as an image in path order, except the fonts (never read)
+// and the bundle's own data files.
+RasterImageStore raster_image_store(const core::AssetMap& assets);
+
+// PNG bytes (RGBA, 8 bits, libpng's default compression and filters); fewer
+// than width × height × 4 bytes fail with "pixel buffer did not match dimensions".
+std::expected<std::vector<std::uint8_t>, std::string> encode_png_rgba(std::span<const std::uint8_t> pixels,
+                                                                      std::uint32_t width, std::uint32_t height);
+
+}  // namespace lumivale::render
