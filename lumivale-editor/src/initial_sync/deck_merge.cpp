@@ -346,6 +346,10 @@ std::optional<core::Deck> merge_decks_three_way(const core::Deck& base, const co
   if (!theirs_value) return std::nullopt;
   MergePath path;
   MergeOutcome outcome = merge(&*base_value, &*ours_value, &*theirs_value, path);
+  // What the merge left of the inputs goes before the deck is read back.
+  base_value.reset();
+  ours_value.reset();
+  theirs_value.reset();
   auto* merged = std::get_if<json::Value>(&outcome);
   if (!merged) return std::nullopt;
   auto deck = core::deck_from_value(std::move(*merged));
