@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "lumivale/core/model/json/deck_json_calls.hpp"
+#include "lumivale/json/writer.hpp"
 
 namespace lumivale::editor {
 
@@ -26,31 +27,6 @@ std::optional<ItemIdentity> keyed_list_at(const MergePath& path) {
 const json::String* string_member(const json::Value& item, std::string_view key) {
   const json::Value* value = item.find(key);
   return value ? value->if_string() : nullptr;
-}
-
-void append_quoted(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += "\\u00";
-          out += hex[(c >> 4) & 0xf];
-          out += hex[c & 0xf];
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
 }
 
 std::optional<std::string> item_identity(const json::Value& item, ItemIdentity identity) {
@@ -192,10 +168,10 @@ std::optional<std::string> override_identity(const json::Value& item) {
     if (!deleted || !deleted->is_bool() || !deleted->as_bool()) return std::nullopt;
   }
   std::string text = "[";
-  append_quoted(text, key->view());
+  json::append_json_string(text, key->view());
   text += ',';
   if (prop) {
-    append_quoted(text, prop->view());
+    json::append_json_string(text, prop->view());
   } else {
     text += "null";
   }
