@@ -31,8 +31,9 @@ void apply_revision_rule(EditorState& state, std::size_t steps_before) {
   clear_redo_history(state.history);
   const HistoryDepth depth = history_depth(state);
   std::erase_if(state.selection_snapshots, [&](const SelectionSnapshot& s) { return s.revision >= depth; });
-  if (state.cloud_bootstrap && state.cloud_bootstrap->revision && *state.cloud_bootstrap->revision >= depth) {
-    state.cloud_bootstrap->revision.reset();
+  if (auto& bootstrap = state.sync_mode.bootstrapped;
+      bootstrap && bootstrap->bootstrap_position && *bootstrap->bootstrap_position >= depth) {
+    bootstrap->bootstrap_position.reset();
   }
   if (state.saved_revision && *state.saved_revision >= depth) state.saved_revision.reset();
 }

@@ -63,13 +63,13 @@ TEST(CommitCommand, NewStepForgetsMarkersItMadeUnreachable) {
     EXPECT_EQ(mark_saved(state, "/decks/q3.deck"), static_cast<HistoryDepth>(c.commits_before_save)) << c.name;
     for (int i = 0; i < c.undos_after_save; ++i) undo(state);
     state.selection_snapshots = {{slide_id(1), {}, 1}, {slide_id(1), {}, 9}};
-    state.cloud_bootstrap = CloudBootstrap{.revision = 9};
+    state.sync_mode.bootstrapped = SyncBootstrap{.bootstrap_position = 9};
     commit_command(state, move_icon(2, 900.0));
     const HistoryDepth depth = history_depth(state);
     EXPECT_EQ(state.saved_revision, c.saved_after_commit) << c.name;
     ASSERT_EQ(state.selection_snapshots.size(), 1u) << c.name;
     EXPECT_LT(state.selection_snapshots[0].revision, depth) << c.name;
-    EXPECT_EQ(state.cloud_bootstrap->revision, std::nullopt) << c.name;
+    EXPECT_EQ(state.sync_mode.bootstrapped->bootstrap_position, std::nullopt) << c.name;
   }
 }
 
@@ -77,7 +77,7 @@ TEST(CommitCommand, NoStepLeavesHistoryMarkersButRereads) {
   EditorState state = two_icons();
   state.history.redo.push_back({});
   state.selection_snapshots = {{slide_id(1), {element_id(1)}, 0}};
-  state.cloud_bootstrap = CloudBootstrap{.revision = 0};
+  state.sync_mode.bootstrapped = SyncBootstrap{.bootstrap_position = 0};
   state.deck.title = "edited only in memory";
 
   // The document lacks the element: the write is a no-op.
@@ -87,7 +87,7 @@ TEST(CommitCommand, NoStepLeavesHistoryMarkersButRereads) {
   EXPECT_EQ(state.history.redo.size(), 1u);
   EXPECT_EQ(state.selection_snapshots.size(), 1u);
   EXPECT_EQ(state.saved_revision, HistoryDepth{0});
-  EXPECT_EQ(state.cloud_bootstrap->revision, HistoryDepth{0});
+  EXPECT_EQ(state.sync_mode.bootstrapped->bootstrap_position, HistoryDepth{0});
   EXPECT_EQ(state.deck.title, "Quarterly");
   EXPECT_EQ(state.deck_generation, 1u);
 }

@@ -27,6 +27,7 @@
 #include "lumivale/editor/editor/history.hpp"
 #include "lumivale/editor/editor/interaction.hpp"
 #include "lumivale/editor/editor/text_measurer.hpp"
+#include "lumivale/editor/net/sync_observer.hpp"
 #include "lumivale/json/value.hpp"
 #include "lumivale/ydoc/state_vector.hpp"
 #include "lumivale/ydoc/undo.hpp"
@@ -42,13 +43,6 @@ struct TextEditSession {
   core::ElementId element;
 };
 
-// The link with the sync relay: incoming messages held back while the first
-// exchange is pending.
-struct SyncAttachment {
-  std::vector<ydoc::Bytes> held_messages;
-  bool initial_sync_pending = false;
-};
-
 // Selected elements to bring back when the change that produced `revision` is undone.
 struct SelectionSnapshot {
   core::SlideId slide_id;
@@ -58,13 +52,22 @@ struct SelectionSnapshot {
 };
 
 // A deck seeded from a cloud deck, waiting for the relay's document to be verified.
-struct CloudBootstrap {
-  std::optional<HistoryDepth> revision;  // where the deck equals the cloud deck
-  std::string identity;
-  std::optional<std::string> cloud_generation;
-  ydoc::StateVector state_vector;
-  bool mismatch = false;
-  bool generation_check = true;
+struct SyncBootstrap {
+  // Where the deck equals the cloud deck; none once a commit cut the history
+  // back past it (the bootstrap is left behind).
+  std::optional<HistoryDepth> bootstrap_position;
+  std::string bootstrap_identity;
+  std::optional<std::string> bootstrap_generation;
+  ydoc::StateVector bootstrap_state;
+  // The last first exchange in this mode was refused.
+  bool bootstrap_refused = false;
+  bool check_generation = true;
+};
+
+// How the next first exchange is taken: merged (plain) or verified against a bootstrap.
+struct SyncMode {
+  std::optional<SyncBootstrap> bootstrapped;  // none: plain
+  bool plain() const noexcept { return !bootstrapped.has_value(); }
 };
 
 struct EditorState {
@@ -91,11 +94,14 @@ struct EditorState {
   std::optional<HistoryDepth> saved_revision = 0;
   std::optional<std::filesystem::path> source_path;
   TextMeasurer text_measurer;
-  std::optional<SyncAttachment> outgoing;
+  // Declared after the document: its subscription goes before the document.
+  std::optional<SyncObserver> sync;
+  SyncMode sync_mode;
+  // The remote state accepted at the last first exchange.
   std::optional<ydoc::StateVector> sync_baseline;
-  bool resync_check = false;
-  bool resync_mismatch = false;
-  std::optional<CloudBootstrap> cloud_bootstrap;
+  // The next first exchange re-joins a document synchronised before: verified, not merged.
+  bool resync = false;
+  bool merge_refused = false;
   std::vector<SelectionSnapshot> selection_snapshots;
   bool slide_focus = false;
 };
