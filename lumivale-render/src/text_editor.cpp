@@ -34,6 +34,18 @@ bool starts_emoji(char32_t c) {
 
 }  // namespace
 
+text::Alignment text_alignment(const core::TextElement& element) {
+  if (element.justify) return text::Alignment::Justify;
+  switch (element.align) {
+    case core::TextAlign::Center:
+      return text::Alignment::Center;
+    case core::TextAlign::Right:
+      return text::Alignment::Right;
+    default:
+      return text::Alignment::Left;
+  }
+}
+
 bool hard_break_at(std::string_view text, std::size_t offset) {
   return offset < text.size() && is_hard_break(character_at(text, offset));
 }
@@ -122,25 +134,22 @@ void TextEditor::insert_or_replace_selection(std::string_view text) {
   replace(selection_range(), text);
 }
 
-void TextEditor::delete_forward() {
-  if (composition_) return;
+bool TextEditor::delete_selection() {
   const auto selected = selection_range();
-  if (selected.start != selected.end) {
-    replace(selected, {});
-    return;
-  }
+  if (selected.start == selected.end) return false;
+  replace(selected, {});
+  return true;
+}
+
+void TextEditor::delete_forward() {
+  if (composition_ || delete_selection()) return;
   const std::size_t at = focus_.index;
   if (at >= buffer_.size()) return;
   replace({at, next_boundary(buffer_, at, Segmentation::Grapheme)}, {});
 }
 
 void TextEditor::delete_backward() {
-  if (composition_) return;
-  const auto selected = selection_range();
-  if (selected.start != selected.end) {
-    replace(selected, {});
-    return;
-  }
+  if (composition_ || delete_selection()) return;
   const std::size_t at = focus_.index;
   if (at == 0) return;
   const std::size_t cluster = previous_boundary(buffer_, at, Segmentation::Grapheme);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "lumivale/render/text_context.hpp"
+
 namespace lumivale::render {
 namespace {
 
@@ -124,6 +126,52 @@ TEST(TextEditor, SettingsAreKeptForTheLayout) {
   EXPECT_FALSE(editor.layout_dirty());
   editor.insert_or_replace_selection("x");
   EXPECT_TRUE(editor.layout_dirty());
+}
+
+render::TextContext& context() {
+  static TextContext shared = new_text_context();
+  return shared;
+}
+
+ParagraphLayout laid_out(std::string content) {
+  core::TextElement element;
+  element.content = std::move(content);
+  element.font_family = "DejaVu Sans";
+  element.font_size = 20.0f;
+  return std::move(layout_text_element(element, 0.0, context()).paragraphs.front());
+}
+
+TEST(TextEditorQueries, WordsAroundOffsets) {
+  const auto paragraph = laid_out("Hello, big world");
+  struct Case {
+    std::size_t offset;
+    text::TextRange word;
+  };
+  for (const Case c : {Case{0, {0, 5}}, Case{3, {0, 5}}, Case{5, {5, 6}}, Case{6, {6, 7}}, Case{8, {7, 10}},
+                       Case{15, {11, 16}}, Case{16, {16, 16}}}) {
+    EXPECT_EQ(word_around(paragraph, c.offset), c.word) << c.offset;
+  }
+}
+
+// "ab " then Hebrew alef bet, drawn bet then alef.
+TEST(TextEditorQueries, ClustersBesideACaretFollowTheDrawing) {
+  const auto paragraph = laid_out("ab \xD7\x90\xD7\x91");
+  struct Case {
+    Cursor cursor;
+    std::optional<text::TextRange> left;
+    std::optional<text::TextRange> right;
+  };
+  const Case cases[] = {
+      {{0, Affinity::Downstream}, std::nullopt, text::TextRange{0, 1}},
+      {{1, Affinity::Downstream}, text::TextRange{0, 1}, text::TextRange{1, 2}},
+      {{5, Affinity::Downstream}, text::TextRange{5, 7}, text::TextRange{3, 5}},
+      {{3, Affinity::Downstream}, text::TextRange{3, 5}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto beside = visual_clusters_beside(paragraph, c.cursor);
+    EXPECT_EQ(beside.left ? std::optional(beside.left->cluster.range) : std::nullopt, c.left) << c.cursor.index;
+    EXPECT_EQ(beside.right ? std::optional(beside.right->cluster.range) : std::nullopt, c.right) << c.cursor.index;
+  }
 }
 
 }  // namespace

@@ -16,18 +16,6 @@ bool starts_character(std::string_view text, std::size_t offset) {
   return offset <= text.size() && core::utf8_floor_boundary(text, offset) == offset;
 }
 
-text::Alignment alignment_of(const core::TextElement& element) {
-  if (element.justify) return text::Alignment::Justify;
-  switch (element.align) {
-    case core::TextAlign::Center:
-      return text::Alignment::Center;
-    case core::TextAlign::Right:
-      return text::Alignment::Right;
-    default:
-      return text::Alignment::Left;
-  }
-}
-
 std::optional<float> editor_width(double width) {
   return width > 0.0 ? std::optional<float>(float(width)) : std::nullopt;
 }
@@ -104,7 +92,7 @@ TextEditSession new_text_edit_session(render::TextContext& context, core::Elemen
   auto& editor = session.editor;
   editor.set_text(core::text_plain_text(element));
   editor.set_width(editor_width(wrap_width));
-  editor.set_alignment(alignment_of(element));
+  editor.set_alignment(render::text_alignment(element));
   editor.set_default_style(
       text::FontFamilies{{render::font_family_name(element.font_family), text::GenericFamily::SansSerif}});
   editor.set_default_style(text::FontWeight{float(core::font_weight_value(element.weight))});

@@ -98,6 +98,7 @@ class TextEditor {
 
  private:
   void replace(text::TextRange range, std::string_view text);
+  bool delete_selection();
   void changed(bool text_moved);
 
   std::string buffer_;
@@ -112,6 +113,9 @@ class TextEditor {
   std::uint64_t generation_ = 0;
   bool layout_dirty_ = true;
 };
+
+// The element's alignment: justified when `justify` is set, else its `align`.
+text::Alignment text_alignment(const core::TextElement& element);
 
 // Whether the character at the offset is a hard line break (LF, CR, U+2028, U+2029).
 bool hard_break_at(std::string_view text, std::size_t offset);
