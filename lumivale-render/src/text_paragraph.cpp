@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "lumivale/core/model/text_style.hpp"
+#include "lumivale/render/text_editor.hpp"
 
 namespace lumivale::render {
 namespace {
@@ -30,18 +31,6 @@ float weight_value(core::FontWeight weight) {
 }
 
 text::Brush brush(core::Color color) { return {color.r, color.g, color.b, color.a}; }
-
-text::Alignment alignment(const core::TextElement& element) {
-  if (element.justify) return text::Alignment::Justify;
-  switch (element.align) {
-    case core::TextAlign::Center:
-      return text::Alignment::Center;
-    case core::TextAlign::Right:
-      return text::Alignment::Right;
-    default:
-      return text::Alignment::Left;
-  }
-}
 
 text::LineHeight line_height_style(LineHeightChoice choice) {
   switch (choice.kind) {
@@ -173,7 +162,7 @@ TextLayout layout_text_element(const core::TextElement& element, double width, T
   std::vector<LineHeightChoice> spacing;
   for (std::size_t i = 0; i < pieces.size(); ++i) spacing.push_back(paragraph_spacing(element, i));
   const bool per_paragraph = std::ranges::any_of(spacing, [](auto s) { return s.kind != LineHeightKind::None; });
-  const auto align = alignment(element);
+  const auto align = text_alignment(element);
   const float break_width = width > 0.0 ? static_cast<float>(width) : unlimited;
 
   TextLayout out;

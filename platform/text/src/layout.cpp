@@ -324,6 +324,16 @@ std::optional<ClusterPosition> Layout::cluster_at_x(std::size_t line, float x) c
   return found;
 }
 
+std::vector<ClusterPosition> Layout::visual_clusters(std::size_t line) const {
+  std::vector<ClusterPosition> result;
+  if (line >= lines_.size()) return result;
+  visit_clusters(line, [&](std::size_t k, double x, double advance) {
+    result.push_back(position(line, k, x, advance));
+    return false;
+  });
+  return result;
+}
+
 ClusterPosition Layout::position(std::size_t line, std::size_t k, double x, double advance) const {
   const LayoutCluster& cluster = content_->clusters[k];
   const bool rtl = content_->items[cluster.item].level % 2 == 1;

@@ -460,6 +460,16 @@ TEST(Layout, finds_clusters_by_byte_and_by_x) {
   EXPECT_EQ(layout.cluster_at_x(1, 1e6f)->cluster.range, (TextRange{6, 8}));
   EXPECT_EQ(layout.cluster_at_x(0, -100)->cluster.range, (TextRange{0, 1}));
   EXPECT_FALSE(layout.cluster_at_x(2, 0));
+
+  // Visual order: bet left of alef, each edge meeting the next, and the same
+  // positions as the byte lookup gives.
+  const auto visual = layout.visual_clusters(1);
+  ASSERT_EQ(visual.size(), 2u);
+  EXPECT_EQ(visual[0].cluster.range, (TextRange{8, 10}));
+  EXPECT_EQ(visual[1].cluster.range, (TextRange{6, 8}));
+  EXPECT_FLOAT_EQ(visual[0].x + visual[0].advance, visual[1].x);
+  EXPECT_FLOAT_EQ(visual[1].x, alef->x);
+  EXPECT_TRUE(layout.visual_clusters(2).empty());
 }
 
 TEST(Layout, ill_formed_text_reads_as_replacement_characters) {

@@ -155,6 +155,8 @@ class Layout {
   // The cluster of a line under x, or the nearest at either end; nothing for
   // a line without clusters.
   std::optional<ClusterPosition> cluster_at_x(std::size_t line, float x) const;
+  // The clusters of a line from left to right, as drawn.
+  std::vector<ClusterPosition> visual_clusters(std::size_t line) const;
 
  private:
   friend class LayoutBuilder;
