@@ -18,6 +18,8 @@ packages=(
   # Image codecs; pngcheck checks the PNGs the tests write, and Pillow made the
   # committed decoder fixtures (platform/image/tests/fixtures/make_fixtures.py).
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libstb-dev pngcheck python3-pil
+  # Test-only: the editor's image size reader is checked against ImageMagick's identify.
+  imagemagick
   # Built-in families and the fonts tests see; fonttools makes the fixture fonts.
   fonts-inter fonts-inter-variable fonts-sora fonts-jetbrains-mono
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji

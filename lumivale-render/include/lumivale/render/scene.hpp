@@ -50,6 +50,10 @@ std::vector<SlideLink> paint_slide_pdf(const core::Slide& slide, Painter& painte
 // Gives the thread's scene text context the deck's fonts (an empty map removes them).
 void load_scene_text_fonts(const core::AssetMap& assets);
 
+// How an image element is drawn: its box, crop, fit, corners and mask. The
+// key borrows the element's asset name.
+ImageDraw image_draw_of(const core::Element& element, const core::ImageElement& image);
+
 // The grey dashed outline of the box, faded by the opacity.
 void paint_placeholder_box(const core::Transform& transform, float opacity, Painter& painter);
 
