@@ -8,7 +8,7 @@
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/editor/crop/image_assets.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
-#include "lumivale/editor/editor/resolve.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/render/image_store.hpp"
 #include "lumivale/render/scene.hpp"
@@ -50,21 +50,7 @@ std::optional<Point> element_point(const CropSession& session, Point window, con
 
 int mode_number(const CropSession& session) { return static_cast<int>(session.mode); }
 
-void put_override(std::vector<core::Override>& overrides, const std::string& key, std::string_view prop,
-                  json::Value value) {
-  core::PropOverride entry{key, std::string(prop), std::move(value)};
-  const auto it = std::ranges::find_if(overrides, [&](const core::Override& o) {
-    const auto* p = std::get_if<core::PropOverride>(&o);
-    return p && p->key == key && p->prop == prop;
-  });
-  if (it != overrides.end()) {
-    *it = std::move(entry);
-  } else {
-    overrides.emplace_back(std::move(entry));
-  }
-}
-
-// One change: the picture's crop and frame; a template element keeps them as overrides.
+// One step: the picture's crop, then its frame (both as overrides on a template element).
 void commit_crop(EditorState& state, const core::ElementId& id, const std::optional<core::Rect>& crop,
                  const core::Transform& frame) {
   const core::Slide* slide = current_slide(state);
@@ -76,23 +62,14 @@ void commit_crop(EditorState& state, const core::ElementId& id, const std::optio
   const bool crop_changed = image->crop != crop;
   const bool frame_changed = it->transform != frame;
   if (!crop_changed && !frame_changed) return;
-  const core::SlideId slide_id = slide->id;
-  std::vector<core::Command> commands;
-  if (const auto key = resolve_element(state, state.current_slide, id)) {
-    const core::Slide& bound = state.deck.slides[state.current_slide];
-    std::vector<core::Override> overrides = bound.template_binding->binding()->overrides;
-    if (crop_changed) put_override(overrides, *key, "crop", crop ? json::to_value(*crop) : json::Value());
-    if (frame_changed) put_override(overrides, *key, "transform", transform_to_json_value_or_null(frame));
-    commands.push_back(core::cmd::SetOverrides{slide_id, std::move(overrides)});
-  } else {
-    if (crop_changed) {
-      core::ImageElement cropped = *image;
-      cropped.crop = crop;
-      commands.push_back(core::cmd::SetElementKind{slide_id, id, std::move(cropped)});
-    }
-    if (frame_changed) commands.push_back(core::cmd::SetTransform{slide_id, id, frame});
+  core::ImageElement cropped = *image;
+  cropped.crop = crop;
+  open_command_batch(state);
+  if (crop_changed) {
+    commit_element_change(state, id, "crop", crop ? json::to_value(*crop) : json::Value(), std::move(cropped));
   }
-  commit_command(state, core::cmd::Batch{std::move(commands)});
+  if (frame_changed) set_element_transforms(state, {{id, frame}});
+  close_command_batch(state);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "lumivale/crdt/outline_register.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/editor/fitted.hpp"
 #include "lumivale/editor/editor/resolve.hpp"
 #include "lumivale/editor/editor/undo.hpp"
@@ -23,9 +24,9 @@ const core::Element* find_element(const core::Slide& slide, const core::ElementI
   return it == slide.elements.end() ? nullptr : &*it;
 }
 
-// After a write: a new undo step makes every marker at or above the new depth
-// unreachable by undo or redo.
-void trim_history_markers(EditorState& state, std::size_t steps_before) {
+}  // namespace
+
+void apply_revision_rule(EditorState& state, std::size_t steps_before) {
   if (state.undo_manager->undo_stack().size() <= steps_before) return;
   clear_redo_history(state.history);
   const HistoryDepth depth = history_depth(state);
@@ -36,15 +37,12 @@ void trim_history_markers(EditorState& state, std::size_t steps_before) {
   if (state.saved_revision && *state.saved_revision >= depth) state.saved_revision.reset();
 }
 
+namespace {
+
 void write_through_document(EditorState& state, const core::Command& command) {
   const std::size_t steps_before = state.undo_manager->undo_stack().size();
   fitted_crdt_write(state.text_measurer, state.assets, *state.document, command);
-  trim_history_markers(state, steps_before);
-}
-
-bool same_transform(const core::Transform& a, const core::Transform& b) {
-  // NaN never compares equal, so a NaN field always counts as a change.
-  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.rotation == b.rotation;
+  apply_revision_rule(state, steps_before);
 }
 
 }  // namespace
@@ -105,9 +103,11 @@ void reread_deck(EditorState& state) {
 
 void commit_command(EditorState& state, core::Command command) {
   if (state.pending_batch) {
-    state.pending_batch->push_back(command);
-    // A failure leaves the deck as it was; the command stays in the batch.
-    (void)fitted_apply_command(state.text_measurer, state.assets, command, state.deck);
+    // A command the deck refuses stays out of the batch: written later, it
+    // would give collaborators a document that differs from the deck shown.
+    if (fitted_apply_command(state.text_measurer, state.assets, command, state.deck)) {
+      state.pending_batch->push_back(std::move(command));
+    }
   } else {
     write_through_document(state, command);
     reread_deck(state);
@@ -148,6 +148,8 @@ void close_command_batch(EditorState& state) {
   state.pending_batch.reset();
   if (commands.empty()) return;
   write_through_document(state, core::cmd::Batch{std::move(commands)});
+  // What the document took (a number it refuses, say) is what the deck shows and saves.
+  reread_deck(state);
 }
 
 void open_command_batch(EditorState& state) {
@@ -186,22 +188,14 @@ bool set_element_transforms(EditorState& state,
   std::vector<core::Command> commands;
   for (const auto& [id, transform] : moves) {
     const core::Element* element = find_element(state.deck.slides[slide_index], id);
-    if (!element || same_transform(element->transform, transform)) continue;
+    // NaN never compares equal, so a NaN field always counts as a change.
+    if (!element || element->transform == transform) continue;
     const auto key = resolve_element(state, slide_index, id);
     if (!key) {
       commands.push_back(core::cmd::SetTransform{slide_id, id, transform});
       continue;
     }
-    core::PropOverride entry{*key, "transform", transform_to_json_value_or_null(transform)};
-    auto it = std::ranges::find_if(overrides, [&](const core::Override& o) {
-      const auto* prop = std::get_if<core::PropOverride>(&o);
-      return prop && prop->key == *key && prop->prop == "transform";
-    });
-    if (it != overrides.end()) {
-      *it = std::move(entry);
-    } else {
-      overrides.emplace_back(std::move(entry));
-    }
+    upsert_override(overrides, core::PropOverride{*key, "transform", transform_to_json_value_or_null(transform)});
     overrides_changed = true;
   }
   if (overrides_changed) commands.push_back(core::cmd::SetOverrides{slide_id, std::move(overrides)});
@@ -210,7 +204,7 @@ bool set_element_transforms(EditorState& state,
   return true;
 }
 
-void commit_dragged_transforms(EditorState& state, const std::vector<core::ElementId>& ids) {
+void commit_gesture_transforms(EditorState& state, const std::vector<core::ElementId>& ids) {
   const bool any_bound = current_slide(state) && std::ranges::any_of(ids, [&](const core::ElementId& id) {
                            return resolve_element(state, state.current_slide, id).has_value();
                          });

@@ -34,13 +34,14 @@ TEST_F(BatchTest, OpenBatchChangesOnlyTheDeckUntilItCloses) {
   open_command_batch(state_);
   commit_command(state_, move_icon(1, 300.0));
   commit_command(state_, move_icon(1, 400.0));
-  // Fails on the deck (no such element) and stays in the batch all the same.
+  // Fails on the deck (no such element): kept out of the batch, so the
+  // document written at the close equals the deck shown.
   commit_command(state_, move_icon(77, 1.0));
 
   EXPECT_EQ(testing::find(state_.deck.slides[0], element_id(1))->transform.x, 400.0);
   EXPECT_EQ(document_x(1), 10.0);
-  EXPECT_EQ(state_.pending_batch->size(), 3u);
-  EXPECT_EQ(state_.pending_batch->back(), move_icon(77, 1.0));
+  EXPECT_EQ(state_.pending_batch->size(), 2u);
+  EXPECT_EQ(state_.pending_batch->back(), move_icon(1, 400.0));
   EXPECT_EQ(updates_, 0);
   EXPECT_EQ(state_.deck_generation, 3u);
 

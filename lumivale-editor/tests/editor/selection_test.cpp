@@ -66,7 +66,7 @@ TEST(NoSlides, CurrentSlideStaysZeroAndEditsDoNothing) {
   insert_element_and_select(state, icon(5));
   EXPECT_FALSE(set_element_transforms(state, {{element_id(1), {1.0, 2.0, 3.0, 4.0, 0.0}}}));
   delete_selected_elements(state);
-  commit_dragged_transforms(state, {element_id(1)});
+  commit_gesture_transforms(state, {element_id(1)});
   EXPECT_EQ(state.deck_generation, generation);
   EXPECT_EQ(state.selected_ids, std::vector{element_id(1)});
   EXPECT_EQ(history_depth(state), 1u);

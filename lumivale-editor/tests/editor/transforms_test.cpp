@@ -81,7 +81,7 @@ TEST_F(TransformsTest, DraggedTemplateElementLandsAsOverride) {
   open_command_batch(state_);
   commit_command(state_, core::cmd::SetTransform{slide_id(1), title_, {60.0, 60.0, 700.0, 100.0, 0.0}});
   commit_command(state_, core::cmd::SetTransform{slide_id(1), title_, new_title_box});
-  commit_dragged_transforms(state_, {title_});
+  commit_gesture_transforms(state_, {title_});
 
   EXPECT_FALSE(state_.pending_batch);
   EXPECT_EQ(history_depth(state_), 1u);
@@ -96,7 +96,7 @@ TEST_F(TransformsTest, DraggedTemplateElementLandsAsOverride) {
 TEST_F(TransformsTest, DraggedFreeElementClosesTheBatch) {
   open_command_batch(state_);
   commit_command(state_, core::cmd::SetTransform{slide_id(1), element_id(90), new_icon_box});
-  commit_dragged_transforms(state_, {element_id(90)});
+  commit_gesture_transforms(state_, {element_id(90)});
   EXPECT_FALSE(state_.pending_batch);
   EXPECT_EQ(history_depth(state_), 1u);
   EXPECT_EQ(testing::find(crdt::read_document(*state_.document).slides[0], element_id(90))->transform, new_icon_box);

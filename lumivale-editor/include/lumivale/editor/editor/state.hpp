@@ -119,8 +119,14 @@ std::optional<core::SlideId> current_slide_id(const EditorState& state);
 // Reads the deck back from the document and keeps `current_slide` on a slide.
 void reread_deck(EditorState& state);
 
-// Inside an open batch: into the batch and onto the in-memory deck (a failure
-// leaves the deck, not the batch). Otherwise: one local write, the history
+// After a write into the document: when the undo manager recorded a new step
+// (it holds more than `steps_before`), every history marker at or above the
+// new depth (redo entries, deletion records, the bootstrap position, the saved
+// position) can no longer be reached and goes.
+void apply_revision_rule(EditorState& state, std::size_t steps_before);
+
+// Inside an open batch: onto the in-memory deck and, unless the deck refused
+// it, into the batch. Otherwise: one local write, the history
 // markers trimmed when it recorded an undo step, the deck read back. Either
 // way one more `deck_generation`.
 void commit_command(EditorState& state, core::Command command);
@@ -132,7 +138,7 @@ HistoryDepth mark_saved(EditorState& state, std::filesystem::path path);
 // Tries the commands as one batch on a copy of the deck first; false, with
 // nothing changed, on a command error or when no slide would be left.
 bool commit_command_batch(EditorState& state, std::vector<core::Command> commands);
-// Writes an open batch (one with commands) as one step; the deck is not read back.
+// Writes an open batch (one with commands) as one step and reads the deck back.
 void close_command_batch(EditorState& state);
 void open_command_batch(EditorState& state);
 
@@ -142,7 +148,7 @@ void insert_element_and_select(EditorState& state, core::Element element);
 // override; one batch. False when no element of the current slide changes.
 bool set_element_transforms(EditorState& state, const std::vector<std::pair<core::ElementId, core::Transform>>& moves);
 // Ends the batch of a move, resize or rotate of these elements.
-void commit_dragged_transforms(EditorState& state, const std::vector<core::ElementId>& ids);
+void commit_gesture_transforms(EditorState& state, const std::vector<core::ElementId>& ids);
 // Deletes the selected elements of the current slide as one change and
 // remembers them for the undo that brings them back.
 void delete_selected_elements(EditorState& state);

@@ -1,0 +1,62 @@
+#include "lumivale/editor/commit/commit.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <variant>
+
+#include "lumivale/core/geometry/geometry.hpp"
+#include "lumivale/editor/editor/resolve.hpp"
+
+namespace lumivale::editor {
+
+bool can_edit(const EditorState& state) { return !interaction_busy(state); }
+
+bool pointer_interaction_active(const EditorState& state) {
+  return !std::holds_alternative<pointer::Idle>(state.pointer_interaction);
+}
+
+void commit_element_change(EditorState& state, const core::ElementId& id, std::string_view prop, json::Value value,
+                           core::KnownElementKind kind) {
+  const auto slide = current_slide_id(state);
+  if (!slide) return;
+  if (auto key = resolve_element(state, state.current_slide, id)) {
+    commit_command(state, core::cmd::SetOverride{
+                              *slide, core::PropOverride{std::move(*key), std::string(prop), std::move(value)}});
+  } else {
+    commit_command(state, core::cmd::SetElementKind{*slide, id, core::ElementKind(std::move(kind))});
+  }
+}
+
+void set_line_endpoints(EditorState& state, const core::ElementId& id, double x1, double y1, double x2, double y2) {
+  const core::Slide* slide = current_slide(state);
+  if (!slide) return;
+  auto element = std::ranges::find(slide->elements, id, &core::Element::id);
+  if (element == slide->elements.end()) return;
+  const core::SlideId slide_id = slide->id;
+  const core::Transform before = element->transform;
+  open_command_batch(state);
+  const core::Transform placed = core::line_transform({x1, y1}, {x2, y2}, before.h);
+  // NaN never compares equal, so a NaN field always counts as a change.
+  if (placed != before) commit_command(state, core::cmd::SetTransform{slide_id, id, placed});
+  close_command_batch(state);
+  reread_deck(state);
+}
+
+void upsert_override(std::vector<core::Override>& overrides, core::Override entry) {
+  const auto same_target = [&](const core::Override& existing) {
+    if (const auto* prop = std::get_if<core::PropOverride>(&entry)) {
+      const auto* other = std::get_if<core::PropOverride>(&existing);
+      return other && other->key == prop->key && other->prop == prop->prop;
+    }
+    const auto* other = std::get_if<core::DeleteOverride>(&existing);
+    return other && other->key == std::get<core::DeleteOverride>(entry).key;
+  };
+  auto it = std::ranges::find_if(overrides, same_target);
+  if (it != overrides.end()) {
+    *it = std::move(entry);
+  } else {
+    overrides.push_back(std::move(entry));
+  }
+}
+
+}  // namespace lumivale::editor

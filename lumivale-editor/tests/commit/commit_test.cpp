@@ -1,0 +1,181 @@
+#include "lumivale/editor/commit/commit.hpp"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "../editor/editor_support.hpp"
+#include "lumivale/core/model/json/chart_json.hpp"
+#include "lumivale/core/model/json/element_json.hpp"
+#include "lumivale/core/model/json/values_json.hpp"
+#include "lumivale/crdt/reader.hpp"
+#include "lumivale/editor/commit/override_values.hpp"
+#include "lumivale/json/writer.hpp"
+
+namespace lumivale::editor {
+namespace {
+
+using testing::element_id;
+using testing::keyed;
+using testing::slide_id;
+
+TEST(CanEdit, RefusedWhileAnythingIsUnderWay) {
+  struct Case {
+    const char* name;
+    PointerInteraction pointer;
+    bool text_edit;
+    bool gesture;
+    bool can_edit;
+    bool pointer_active;
+  };
+  const Case cases[] = {
+      {"nothing under way", pointer::Idle{}, false, false, true, false},
+      {"a move", pointer::Move{}, false, false, false, true},
+      {"an area selection", pointer::AreaSelect{}, false, false, false, true},
+      {"a text edit", pointer::Idle{}, true, false, false, false},
+      {"a crop gesture", pointer::Idle{}, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    EditorState state = open_editor(testing::deck_of({testing::free_slide(1)}), {});
+    state.pointer_interaction = c.pointer;
+    if (c.text_edit) state.text_edit = TextEditSession{element_id(1)};
+    if (c.gesture) state.gesture.mode = GestureMode::CropOpen;
+    EXPECT_EQ(can_edit(state), c.can_edit) << c.name;
+    EXPECT_EQ(pointer_interaction_active(state), c.pointer_active) << c.name;
+  }
+}
+
+class ElementChangeTest : public ::testing::Test {
+ protected:
+  ElementChangeTest() : state_(open_editor(testing::deck_with_cover(), {})) {}
+
+  const core::Slide& slide() const { return state_.deck.slides[0]; }
+
+  // The title's kind with a red colour, committed as the inspector would.
+  void paint_title_red() {
+    core::TextElement text = *keyed(slide(), "title")->kind.as<core::TextElement>();
+    text.color = red_;
+    commit_element_change(state_, keyed(slide(), "title")->id, "color", color_to_json_value_or_null(red_),
+                          std::move(text));
+  }
+
+  EditorState state_;
+  const core::Color red_{255, 0, 0, 255};
+};
+
+TEST_F(ElementChangeTest, FreeElementGetsItsKindReplaced) {
+  core::IconElement icon = *testing::find(slide(), element_id(90))->kind.as<core::IconElement>();
+  icon.color = red_;
+  commit_element_change(state_, element_id(90), "color", color_to_json_value_or_null(red_), icon);
+  EXPECT_EQ(testing::find(slide(), element_id(90))->kind.as<core::IconElement>()->color, red_);
+  EXPECT_TRUE(slide().template_binding->binding()->overrides.empty());
+  EXPECT_EQ(history_depth(state_), 1u);
+}
+
+TEST_F(ElementChangeTest, TemplateElementGetsAnOverride) {
+  paint_title_red();
+  const std::vector<core::Override> expected = {
+      core::PropOverride{"title", "color", json::to_value(red_)}};
+  EXPECT_EQ(slide().template_binding->binding()->overrides, expected);
+  EXPECT_EQ(keyed(slide(), "title")->kind.as<core::TextElement>()->color, red_);
+  EXPECT_EQ(keyed(slide(), "title")->template_key, "title");
+  EXPECT_EQ(history_depth(state_), 1u);
+}
+
+TEST_F(ElementChangeTest, TemplateMissingFromTheStoreMeansFree) {
+  state_.deck.templates = {};
+  paint_title_red();
+  EXPECT_TRUE(slide().template_binding->binding()->overrides.empty());
+  EXPECT_EQ(keyed(slide(), "title")->kind.as<core::TextElement>()->color, red_);
+}
+
+TEST(SetLineEndpoints, PlacesTheLineAsOneStep) {
+  core::Element line = testing::icon(1);
+  line.kind = core::ShapeElement{.shape = core::ShapeKind::of(core::ShapeKind::Known::Line)};
+  line.transform.h = 12.0;
+  EditorState state = open_editor(testing::deck_of({testing::free_slide(1, {line})}), {});
+
+  set_line_endpoints(state, element_id(1), 0.0, 0.0, 30.0, 40.0);
+  const core::Transform placed{-10.0, 14.0, 50.0, 12.0, std::atan2(40.0, 30.0) * 180.0 / std::numbers::pi};
+  const core::Transform& now = testing::find(state.deck.slides[0], element_id(1))->transform;
+  EXPECT_DOUBLE_EQ(now.x, placed.x);
+  EXPECT_DOUBLE_EQ(now.y, placed.y);
+  EXPECT_DOUBLE_EQ(now.w, placed.w);
+  EXPECT_DOUBLE_EQ(now.h, placed.h);
+  EXPECT_DOUBLE_EQ(now.rotation, placed.rotation);
+  EXPECT_EQ(history_depth(state), 1u);
+  EXPECT_FALSE(state.pending_batch);
+
+  // The same points again, and an element not on the slide: no new step.
+  set_line_endpoints(state, element_id(1), 0.0, 0.0, 30.0, 40.0);
+  set_line_endpoints(state, element_id(7), 0.0, 0.0, 30.0, 40.0);
+  EXPECT_EQ(history_depth(state), 1u);
+  EXPECT_EQ(testing::compact(state.deck), testing::compact(crdt::read_document(*state.document)));
+}
+
+TEST(UpsertOverride, ReplacesInPlaceOrAppends) {
+  const auto p = [](const char* key, const char* prop, double v) {
+    return core::Override(core::PropOverride{key, prop, json::Value(v)});
+  };
+  const auto d = [](const char* key) { return core::Override(core::DeleteOverride{key}); };
+  const std::vector<core::Override> start = {p("a", "x", 1), d("b"), p("b", "x", 2)};
+  struct Case {
+    const char* name;
+    core::Override entry;
+    std::vector<core::Override> expected;
+  };
+  const Case cases[] = {
+      {"same key and prop", p("a", "x", 9), {p("a", "x", 9), d("b"), p("b", "x", 2)}},
+      {"same key, other prop", p("a", "y", 9), {p("a", "x", 1), d("b"), p("b", "x", 2), p("a", "y", 9)}},
+      {"delete of a deleted key", d("b"), start},
+      {"delete of a key with properties", d("a"), {p("a", "x", 1), d("b"), p("b", "x", 2), d("a")}},
+      {"property of a deleted key", p("b", "y", 3), {p("a", "x", 1), d("b"), p("b", "x", 2), p("b", "y", 3)}},
+  };
+  for (const Case& c : cases) {
+    std::vector<core::Override> list = start;
+    upsert_override(list, c.entry);
+    EXPECT_EQ(list, c.expected) << c.name;
+  }
+}
+
+TEST(OverrideValues, FileSpellingsAndNulls) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  core::Serie serie;
+  serie.label = "north";
+  serie.values = {1.0, nan};
+  core::TextRun run;
+  run.text = "Hi";
+  run.weight = core::FontWeight::Bold;
+  struct Case {
+    const char* name;
+    json::Value value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"f32", f32_to_json_value_or_null(1.5f), "1.5"},
+      {"f32 not finite", f32_to_json_value_or_null(static_cast<float>(nan)), "null"},
+      {"f64 not finite", f64_to_json_value_or_null(std::numeric_limits<double>::infinity()), "null"},
+      {"weight", font_weight_to_json_value_or_null(core::FontWeight::Semibold), R"("semibold")"},
+      {"absent colour", optional_color_to_json_value_or_null(std::nullopt), "null"},
+      {"colour", color_to_json_value_or_null({1, 2, 3, 4}), R"({"a":4,"b":3,"g":2,"r":1})"},
+      {"absent measure", optional_f32_to_json_value_or_null(std::nullopt), "null"},
+      {"absent stroke", stroke_to_json_value_or_null(std::nullopt), "null"},
+      {"stroke", stroke_to_json_value_or_null(core::Stroke{{0, 0, 0, 255}, 2.0}),
+       R"({"color":{"a":255,"b":0,"g":0,"r":0},"width":2.0})"},
+      {"runs", text_runs_to_json_value_or_null({run}), R"([{"text":"Hi","weight":"bold"}])"},
+      {"columns", table_columns_to_json_value_or_null({core::Column{2.0, core::TextAlign::Right}}),
+       R"([{"align":"right","weight":2.0}])"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(json::print(c.value), c.expected) << c.name;
+  // A value that is not finite inside a record is null where it stands.
+  const json::Value series = series_to_json_value_or_null({serie});
+  EXPECT_TRUE(series.as_array()[0].as_object().find("values")->as_array()[1].is_null());
+  EXPECT_EQ(axis_to_json_value_or_null(core::Axis{}), json::to_value(core::Axis{}));
+  EXPECT_EQ(legend_to_json_value_or_null(core::Legend{}), json::to_value(core::Legend{}));
+  EXPECT_EQ(value_labels_to_json_value_or_null(core::ValueLabels{}), json::to_value(core::ValueLabels{}));
+}
+
+}  // namespace
+}  // namespace lumivale::editor
