@@ -244,7 +244,7 @@ bool drag_inspector_to(InspectorPlacement& state, double pointer_x, double point
   const core::Rect& area = drag.area;
   const double x = std::round(std::max(area.x, std::min(drag.rect.x + dx, area.x + area.w - drag.rect.w)));
   const double y = std::round(std::max(area.y, std::min(drag.rect.y + dy, area.y + area.h - drag.rect.h)));
-  const ViewPoint custom{x / drag.scale, y / drag.scale};
+  const core::Point custom{x / drag.scale, y / drag.scale};
   if (state.custom == custom) return false;
   state.custom = custom;
   return true;

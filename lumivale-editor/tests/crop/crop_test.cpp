@@ -342,5 +342,50 @@ TEST_F(CropEditorTest, pointer_in_the_editor) {
   EXPECT_EQ(photo_element().transform, (core::Transform{100, 100, 150, 60, 0}));
 }
 
+
+// A slide bound to a template whose one element is the photo.
+core::Deck deck_with_template_photo() {
+  auto parsed = core::parse_template_json(
+      R"({"format_version":"0.19.0","id":"pics","name":"Pictures","size":{"w":1920,"h":1080},"slots":{},)"
+      R"("elements":[{"key":"photo","transform":[100,100,200,100],"kind":{"type":"image","asset":"assets/photo.png"}}]})");
+  EXPECT_TRUE(parsed);
+  core::Deck deck = testing::deck_of({});
+  core::template_store_insert(deck.templates, "standard", parsed ? *parsed : core::Template{});
+  core::Slide slide = testing::free_slide(1);
+  slide.template_binding = core::SlideTemplate(core::TemplateBinding{.pack = "standard", .id = "pics"});
+  auto made = core::instantiate_template_without_hook(slide, *parsed, deck.theme);
+  EXPECT_TRUE(made);
+  if (made) deck.slides.push_back(std::move(*made));
+  return deck;
+}
+
+TEST(CropTemplateElement, a_template_picture_keeps_its_crop_as_overrides) {
+  EditorState state =
+      open_editor(deck_with_template_photo(), core::AssetMap{{"assets/photo.png", png_of(400, 200)}});
+  ASSERT_EQ(state.deck.slides[0].elements.size(), 1u);
+  const core::ElementId id = state.deck.slides[0].elements[0].id;
+  state.selected_ids = {id};
+  ASSERT_TRUE(begin_crop_session(state));
+  ASSERT_TRUE(set_crop_rect(state, 120, 110, 60, 50));
+  finish_gesture(state);
+
+  const core::Slide& slide = state.deck.slides[0];
+  const auto& overrides = slide.template_binding->binding()->overrides;
+  std::vector<std::string> props;
+  for (const core::Override& o : overrides) {
+    if (const auto* p = std::get_if<core::PropOverride>(&o)) props.push_back(p->key + "." + p->prop);
+  }
+  EXPECT_EQ(props, (std::vector<std::string>{"photo.crop", "photo.transform"}));
+  ASSERT_EQ(slide.elements.size(), 1u);
+  const auto* image = slide.elements[0].kind.as<core::ImageElement>();
+  ASSERT_TRUE(image && image->crop);
+  expect_rect(*image->crop, {0.1, 0.1, 0.3, 0.5});
+  EXPECT_EQ(slide.elements[0].transform, (core::Transform{120, 110, 60, 50, 0}));
+
+  undo(state);  // one step
+  EXPECT_TRUE(state.deck.slides[0].template_binding->binding()->overrides.empty());
+  EXPECT_EQ(state.deck.slides[0].elements[0].kind.as<core::ImageElement>()->crop, std::nullopt);
+}
+
 }  // namespace
 }  // namespace lumivale::editor

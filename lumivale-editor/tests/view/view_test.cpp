@@ -227,10 +227,10 @@ TEST(InspectorPanel, dragging_dead_zone_and_dropped_position) {
   EXPECT_FALSE(drag_inspector_to(state, 200, 200 + 4));  // 2 logical pixels
   EXPECT_FALSE(drag_inspector_to(state, std::nan(""), 0));
   EXPECT_TRUE(drag_inspector_to(state, 200 + 8, 200));  // 4 logical pixels
-  EXPECT_EQ(state.custom, (ViewPoint{172, 50}));
+  EXPECT_EQ(state.custom, (core::Point{172, 50}));
   EXPECT_FALSE(drag_inspector_to(state, 200 + 8, 200));  // unchanged
   EXPECT_TRUE(drag_inspector_to(state, 5000, -5000));  // held inside the area
-  EXPECT_EQ(state.custom, (ViewPoint{(1000 - 592) / 2.0, 0}));
+  EXPECT_EQ(state.custom, (core::Point{(1000 - 592) / 2.0, 0}));
   InspectorUpdate same = update_inspector_placement(state, key_of(1), layout, 100, 2);
   EXPECT_EQ(same.rect, (core::Rect{408, 0, 592, 100}));
   EXPECT_FALSE(same.dropped_custom);

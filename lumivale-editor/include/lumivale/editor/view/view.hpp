@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "lumivale/core/geometry/geometry.hpp"
 #include "lumivale/core/model/values.hpp"
 
 namespace lumivale::editor {
@@ -48,14 +49,8 @@ struct Spring {
   friend bool operator==(const Spring&, const Spring&) = default;
 };
 
-struct ViewPoint {
-  double x = 0.0;
-  double y = 0.0;
-  friend bool operator==(const ViewPoint&, const ViewPoint&) = default;
-};
-
 struct ZoomAnimation {
-  ViewPoint anchor;
+  core::Point anchor;
   PanZoom from;
   PanZoom to;
   Spring progress;  // 0 to 1
@@ -107,8 +102,8 @@ struct InspectorLayout {
 };
 
 struct InspectorDrag {
-  std::optional<ViewPoint> custom_before;
-  ViewPoint start;
+  std::optional<core::Point> custom_before;
+  core::Point start;
   core::Rect rect;
   core::Rect area;
   double scale = 1.0;
@@ -121,7 +116,7 @@ struct InspectorPlacement {
   core::Rect area;
   double scale = 1.0;
   std::optional<InspectorKey> key;
-  std::optional<ViewPoint> custom;  // logical units
+  std::optional<core::Point> custom;  // logical units
   std::optional<InspectorDrag> drag;
 };
 
