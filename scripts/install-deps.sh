@@ -20,6 +20,8 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libtiff-dev libstb-dev pngcheck python3-pil
   # Test-only: the Unicode segmentation conformance files the text editor is checked against.
   unicode-data
+  # Test-only: the editor's image size reader is checked against ImageMagick's identify.
+  imagemagick
   # Built-in families and the fonts tests see; fonttools makes the fixture fonts.
   fonts-inter fonts-inter-variable fonts-sora fonts-jetbrains-mono
   fonts-dejavu-core fonts-liberation2 fonts-noto-color-emoji

@@ -162,18 +162,7 @@ void paint_shape(const core::Element& element, const core::ShapeElement& shape, 
 }
 
 void paint_image(const core::Element& element, const core::ImageElement& image, Painter& painter) {
-  ImageDraw draw;
-  draw.crop = image.crop;
-  draw.key = image.asset;
-  draw.rect = box_of(element.transform);
-  draw.transform = element.transform;
-  draw.corner_radius = image.corner_radius.value_or(0.0);
-  draw.opacity = element.opacity;
-  draw.ellipse = image.mask == core::ImageMask::Circle;
-  draw.fit = image.fit;
-  draw.filter = image.filter;
-  draw.blend = image.blend;
-  painter.draw_image_with(draw);
+  painter.draw_image_with(image_draw_of(element, image));
 }
 
 void paint_icon(const core::Element& element, const core::IconElement& icon, Painter& painter) {
@@ -268,6 +257,21 @@ void collect_run_links(const core::Element& element, const core::TextElement& te
 }
 
 }  // namespace
+
+ImageDraw image_draw_of(const core::Element& element, const core::ImageElement& image) {
+  ImageDraw draw;
+  draw.crop = image.crop;
+  draw.key = image.asset;
+  draw.rect = box_of(element.transform);
+  draw.transform = element.transform;
+  draw.corner_radius = image.corner_radius.value_or(0.0);
+  draw.opacity = element.opacity;
+  draw.ellipse = image.mask == core::ImageMask::Circle;
+  draw.fit = image.fit;
+  draw.filter = image.filter;
+  draw.blend = image.blend;
+  return draw;
+}
 
 SceneTextBorrow::SceneTextBorrow() : context_(borrow_cell()) {}
 SceneTextBorrow::~SceneTextBorrow() { cell_borrowed = false; }

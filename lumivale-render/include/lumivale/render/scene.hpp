@@ -60,6 +60,10 @@ std::vector<LinkArea> paint_slide_pdf(const core::Slide& slide, Painter& painter
 // Gives the thread's scene text context the deck's fonts (an empty map removes them).
 void load_scene_text_fonts(const core::AssetMap& assets);
 
+// How an image element is drawn: its box, crop, fit, corners and mask. The
+// key borrows the element's asset name.
+ImageDraw image_draw_of(const core::Element& element, const core::ImageElement& image);
+
 // The grey dashed outline of the box, faded by the opacity.
 void paint_element_placeholder(const core::Transform& transform, float opacity, Painter& painter);
 
