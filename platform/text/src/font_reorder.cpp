@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include <hb.h>
+
 #include "sfnt.hpp"
 
 namespace lumivale::text {
@@ -130,16 +132,27 @@ std::expected<std::vector<OutTable>, FontSubsetError> common_tables(const sfnt::
   const auto head = face.table(tag("head"));
   const auto hhea = face.table(tag("hhea"));
   const auto maxp = face.table(tag("maxp"));
-  if (!head || head->size() < 54) return unsupported("head table");
-  if (!hhea || hhea->size() < 36) return unsupported("hhea table");
-  if (!maxp || maxp->size() < 6) return unsupported("maxp table");
+  // The checks HarfBuzz and FreeType make before they read a face.
+  const auto units_per_em = head ? head->u16(18) : std::nullopt;
+  if (!head || head->size() < 54 || head->u16(0) != 1 || head->u32(12) != 0x5F0F3CF5 || !units_per_em ||
+      *units_per_em < 16 || *units_per_em > 16384) {
+    return unsupported("head table");
+  }
+  if (!hhea || hhea->size() < 36 || hhea->u16(0) != 1) return unsupported("hhea table");
+  // TrueType outlines need maxp 1.0 (32 bytes); CFF ones take version 0.5.
+  const bool truetype = face.record(tag("glyf")) != nullptr;
+  if (!maxp || (truetype && (maxp->size() < 32 || maxp->u32(0) != 0x00010000))) return unsupported("maxp table");
   const auto count = static_cast<std::uint32_t>(order.size());
   std::vector<OutTable> tables;
   tables.push_back({tag("head"), copy_of(*head)});
+  tables.back().data.resize(54);
   tables.push_back({tag("hhea"), copy_of(*hhea)});
+  tables.back().data.resize(36);
   put_u16(tables.back().data, 34, count);
-  tables.push_back({tag("maxp"), copy_of(*maxp)});
-  put_u16(tables.back().data, 4, count);
+  Bytes new_maxp{0x00, 0x00, 0x50, 0x00, 0, 0};
+  if (truetype) new_maxp = Bytes(maxp->bytes().begin(), maxp->bytes().begin() + 32);
+  put_u16(new_maxp, 4, count);
+  tables.push_back({tag("maxp"), std::move(new_maxp)});
   tables.push_back({tag("hmtx"), horizontal_metrics(face, order)});
   // Format 3: no glyph names, which would follow the old numbering.
   Bytes post(32, 0);
@@ -208,6 +221,39 @@ bool component_positions(const Reader& glyph, std::vector<std::size_t>& position
     if (at > glyph.size()) return false;
     if (!(*flags & 0x0020)) return true;
   }
+}
+
+// Whether the records of a simple glyph (contour ends, instructions, flags,
+// coordinates) lie inside its data.
+bool simple_glyph_is_whole(const Reader& glyph) {
+  const auto contours = glyph.i16(0);
+  if (!contours || *contours < 0 || glyph.size() < 10) return contours && *contours < 0;
+  std::size_t points = 0;
+  for (std::size_t c = 0; c < std::size_t(*contours); ++c) {
+    const auto end = glyph.u16(10 + 2 * c);
+    if (!end || (c > 0 && std::size_t(*end) + 1 < points)) return false;
+    points = std::size_t(*end) + 1;
+  }
+  std::size_t at = 10 + 2 * std::size_t(*contours);
+  const auto instructions = glyph.u16(at);
+  if (!instructions) return *contours == 0;
+  at += 2 + std::size_t(*instructions);
+  std::size_t x_bytes = 0, y_bytes = 0;
+  for (std::size_t point = 0; point < points;) {
+    const auto flag = glyph.u8(at++);
+    if (!flag) return false;
+    std::size_t repeat = 1;
+    if (*flag & 0x08) {
+      const auto times = glyph.u8(at++);
+      if (!times) return false;
+      repeat += *times;
+    }
+    repeat = std::min(repeat, points - point);
+    x_bytes += repeat * ((*flag & 0x02) ? 1 : (*flag & 0x10) ? 0 : 2);
+    y_bytes += repeat * ((*flag & 0x04) ? 1 : (*flag & 0x20) ? 0 : 2);
+    point += repeat;
+  }
+  return glyph.has(at, x_bytes + y_bytes);
 }
 
 std::expected<Bytes, FontSubsetError> reorder_glyf(const sfnt::Face& face, std::span<const std::uint32_t> glyphs) {
@@ -584,6 +630,29 @@ std::expected<Bytes, FontSubsetError> reorder_cff(const sfnt::Face& face, std::s
 
 }  // namespace
 
+bool glyph_outlines_are_whole(std::span<const std::uint8_t> file, std::uint32_t index) {
+  const auto face = sfnt::read_face(file, index);
+  if (!face) return false;
+  if (!face->record(tag("glyf"))) return true;
+  const auto head = face->table(tag("head"));
+  const auto maxp = face->table(tag("maxp"));
+  const auto loca = face->table(tag("loca"));
+  const auto glyf = face->table(tag("glyf"));
+  if (!head || !maxp || !loca || !glyf || !head->i16(50) || !maxp->u16(4)) return false;
+  const GlyfFont font{*glyf, *loca, *head->i16(50) != 0, *maxp->u16(4)};
+  std::vector<std::size_t> positions;
+  for (std::uint32_t id = 0; id < font.count; ++id) {
+    const auto data = font.glyph(id);
+    if (!data) return false;
+    if (data->size() == 0) continue;
+    if (!simple_glyph_is_whole(*data) || !component_positions(*data, positions)) return false;
+    for (std::size_t at : positions) {
+      if (*data->u16(at) >= font.count) return false;
+    }
+  }
+  return true;
+}
+
 std::expected<std::vector<std::uint8_t>, FontSubsetError> reorder_glyphs(std::span<const std::uint8_t> file,
                                                                          std::span<const std::uint32_t> glyphs) {
   const auto face = sfnt::read_face(file, 0);
@@ -591,9 +660,20 @@ std::expected<std::vector<std::uint8_t>, FontSubsetError> reorder_glyphs(std::sp
   if (face->record(tag("fvar")) || face->record(tag("gvar")) || face->record(tag("CFF2"))) {
     return unsupported(face->record(tag("CFF2")) ? "CFF2 outlines" : "variable outlines");
   }
-  if (face->record(tag("glyf"))) return reorder_glyf(*face, glyphs);
-  if (face->record(tag("CFF "))) return reorder_cff(*face, glyphs);
-  return unsupported("no outlines");
+  auto file_out = face->record(tag("glyf"))  ? reorder_glyf(*face, glyphs)
+                  : face->record(tag("CFF ")) ? reorder_cff(*face, glyphs)
+                                              : unsupported("no outlines");
+  if (!file_out) return file_out;
+  // What HarfBuzz cannot read back is of no use to a viewer either.
+  hb_blob_t* blob = hb_blob_create_or_fail(reinterpret_cast<const char*>(file_out->data()),
+                                           static_cast<unsigned>(file_out->size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                           nullptr);
+  hb_face_t* reopened = hb_face_create(blob, 0);
+  const bool readable = hb_face_get_glyph_count(reopened) >= glyphs.size();
+  hb_face_destroy(reopened);
+  hb_blob_destroy(blob);
+  if (!readable) return unsupported("the subset does not read back");
+  return file_out;
 }
 
 }  // namespace lumivale::text

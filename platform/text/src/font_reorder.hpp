@@ -19,4 +19,9 @@ namespace lumivale::text {
 std::expected<std::vector<std::uint8_t>, FontSubsetError> reorder_glyphs(std::span<const std::uint8_t> file,
                                                                          std::span<const std::uint32_t> glyphs);
 
+// Whether every glyph of a TrueType face lies whole inside its data (true for
+// other outlines). HarfBuzz 6.0's instancer trusts glyph data; a damaged
+// variable font is refused before it gets there.
+bool glyph_outlines_are_whole(std::span<const std::uint8_t> file, std::uint32_t index);
+
 }  // namespace lumivale::text

@@ -101,6 +101,9 @@ std::expected<std::vector<std::uint8_t>, FontSubsetError> subset_font_file(const
   std::vector<hb_ot_var_axis_info_t> infos(axis_count);
   hb_ot_var_get_axis_infos(face.get(), 0, &axis_count, infos.data());
   infos.resize(axis_count);
+  if (!infos.empty() && !glyph_outlines_are_whole(bytes, font.index)) {
+    return fail(FontSubsetError::Kind::Unsupported, "damaged glyph outlines");
+  }
   for (const AxisValue& axis : axes) {
     const bool known = std::any_of(infos.begin(), infos.end(), [&](const auto& info) { return info.tag == axis.tag; });
     if (!known || !hb_subset_input_pin_axis_location(input.get(), face.get(), axis.tag, axis.value)) {
