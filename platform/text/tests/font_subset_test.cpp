@@ -138,5 +138,38 @@ TEST(FontSubset, refuses_what_it_cannot_subset) {
   }
 }
 
+// A copy of the font whose glyph claims 65536 points in its first contour.
+FontData with_runaway_glyph(const FontData& font, std::uint32_t glyph) {
+  std::vector<std::uint8_t> bytes(font.blob.bytes().begin(), font.blob.bytes().end());
+  const auto offset_of = [&](std::span<const std::uint8_t> table) {
+    return static_cast<std::size_t>(table.data() - font.blob.data());
+  };
+  const auto head = face_table(font, tag("head"));
+  const std::size_t loca = offset_of(face_table(font, tag("loca")));
+  const bool long_offsets = head[51] != 0;
+  std::size_t start = 0;
+  for (std::size_t b = 0; b < (long_offsets ? 4u : 2u); ++b) {
+    start = (start << 8) | bytes[loca + (long_offsets ? 4 : 2) * glyph + b];
+  }
+  if (!long_offsets) start *= 2;
+  const std::size_t first_end = offset_of(face_table(font, tag("glyf"))) + start + 10;
+  bytes[first_end] = 0xFF;
+  bytes[first_end + 1] = 0xFF;
+  return {blob::Blob::from_bytes(std::move(bytes)), font.index};
+}
+
+// HarfBuzz 6.0's instancer reads glyph data it has not checked.
+TEST(FontSubset, refuses_a_variable_font_with_a_glyph_past_its_data) {
+  const FontData inter = testing::font(testing::inter_roman);
+  const auto glyph = Font::open(inter)->glyph_for(U'H');
+  ASSERT_TRUE(glyph);
+  const FontData damaged = with_runaway_glyph(inter, *glyph);
+  const std::vector<std::uint32_t> glyphs{0, *glyph};
+  const auto file = subset_font_file(damaged, {}, glyphs);
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().kind, FontSubsetError::Kind::Unsupported) << file.error().debug();
+  EXPECT_TRUE(subset_font_file(inter, {}, glyphs));
+}
+
 }  // namespace
 }  // namespace lumivale::text
