@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivale/core/model/text.hpp"
+#include "lumivale/core/model/text_style.hpp"
 #include "lumivale/render/pdf/document.hpp"
 #include "lumivale/render/pdf/fonts.hpp"
 #include "lumivale/render/pdf/page_painter.hpp"
