@@ -4,8 +4,8 @@
 // drawn as Type3 outlines; the counter file_bytes is the PDF's size.
 //
 // With LUMIVALE_PDF_BENCH_OUT=folder the program also writes both PDFs and
-// the deck's text as HTML there (bench/pdf_fonts_vs_libreoffice.sh has
-// LibreOffice export that text in the same fonts, for its size).
+// the deck as an OpenDocument drawing there (bench/pdf_fonts_vs_libreoffice.sh
+// has LibreOffice export it, for its size).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -117,22 +117,48 @@ void export_text_deck_type3(benchmark::State& state) { export_text_deck(state, f
 BENCHMARK(export_text_deck_embedded)->Unit(benchmark::kMillisecond);
 BENCHMARK(export_text_deck_type3)->Unit(benchmark::kMillisecond);
 
+// The deck as a flat OpenDocument drawing: a page per slide, a text frame per
+// line in the same fonts, sizes and places.
 void write_files(const std::string& folder) {
   const auto slides = deck_text();
   std::ofstream(folder + "/embedded.pdf", std::ios::binary) << export_deck(slides, true);
   std::ofstream(folder + "/type3.pdf", std::ios::binary) << export_deck(slides, false);
-  std::ofstream html(folder + "/deck.html", std::ios::binary);
-  html << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
-          "h1{font:bold 48pt Inter}p{font:30pt Inter;margin:0}p.d{font-family:'DejaVu Sans'}"
-          "section{page-break-after:always}</style></head><body>\n";
+  std::ofstream out(folder + "/deck.fodg", std::ios::binary);
+  out << R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+         R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+         R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+         R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+         R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+         R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2" )"
+         R"(office:mimetype="application/vnd.oasis.opendocument.graphics">
+<office:automatic-styles>
+<style:page-layout style:name="L"><style:page-layout-properties fo:page-width="1920pt" fo:page-height="1080pt" )"
+         R"(fo:margin-top="0pt" fo:margin-bottom="0pt" fo:margin-left="0pt" fo:margin-right="0pt"/></style:page-layout>
+<style:style style:name="H" style:family="text"><style:text-properties fo:font-family="Inter" fo:font-size="64pt" )"
+         R"(fo:font-weight="bold"/></style:style>
+<style:style style:name="B" style:family="text"><style:text-properties fo:font-family="Inter" )"
+         R"(fo:font-size="40pt"/></style:style>
+<style:style style:name="D" style:family="text"><style:text-properties fo:font-family="'DejaVu Sans'" )"
+         R"(fo:font-size="40pt"/></style:style>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="M" style:page-layout-name="L"/></office:master-styles>
+<office:body><office:drawing>
+)";
+  const auto frame = [&](double y, double height, const char* style, const std::string& text) {
+    out << R"(<draw:frame svg:x="80pt" svg:y=")" << y << R"(pt" svg:width="1760pt" svg:height=")" << height
+        << R"(pt"><draw:text-box><text:p><text:span text:style-name=")" << style << R"(">)" << text
+        << "</text:span></text:p></draw:text-box></draw:frame>\n";
+  };
   for (const SlideText& text : slides) {
-    html << "<section><h1>" << text.title << "</h1>";
+    out << R"(<draw:page draw:master-page-name="M">)" << "\n";
+    frame(60, 90, "H", text.title);
     for (std::size_t line = 0; line < text.lines.size(); ++line) {
-      html << (line % 3 == 0 ? "<p class=\"d\">" : "<p>") << text.lines[line] << "</p>";
+      frame(200 + 64.0 * static_cast<double>(line), 56, line % 3 == 0 ? "D" : "B", text.lines[line]);
     }
-    html << "</section>\n";
+    out << "</draw:page>\n";
   }
-  html << "</body></html>\n";
+  out << "</office:drawing></office:body></office:document>\n";
 }
 
 }  // namespace
