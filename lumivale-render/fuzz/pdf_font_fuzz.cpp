@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the font of a glyph run on a PDF page: the outline
 // preference, the registry's reading of names, licence bits and glyphs, and
-// the Type3 fonts written at the end must never crash, whatever the file
-// claims about itself.
+// the embedded subsets and Type3 fonts written at the end must never crash,
+// whatever the file claims about itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

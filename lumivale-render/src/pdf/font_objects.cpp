@@ -229,11 +229,14 @@ std::expected<void, PdfExportError> write_placeholder_font(PdfDocument& document
   Writer& writer = *document.writer;
   const auto procedure = alloc_object_id(document);
   if (!procedure) return std::unexpected(procedure.error());
-  writer.begin_stream({*procedure}, "1000 0 0 0 0 0 d1", lumivale::pdf::StreamFilter::Deflate).end_stream();
+  const float width = 1000 * placeholder_glyph_width;
+  lumivale::pdf::Content content;
+  content.op("d1", width, 0, 0, 0, 0, 0);
+  writer.begin_stream({*procedure}, std::move(content).take(), lumivale::pdf::StreamFilter::Deflate).end_stream();
   const auto cmap = alloc_object_id(document);
   if (!cmap) return std::unexpected(cmap.error());
   const std::int32_t procedures[] = {*procedure};
-  const float widths[] = {1000};
+  const float widths[] = {width};
   write_type3_dictionary(writer, document.fonts.resources.at(resource).object, Box{}, 1000, procedures, widths, *cmap);
   write_tounicode_cmap(writer, *cmap, {}, false);
   return {};

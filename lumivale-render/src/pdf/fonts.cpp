@@ -8,6 +8,7 @@
 #include "lumivale/base/utf8.hpp"
 #include "lumivale/render/painter.hpp"
 #include "lumivale/render/pdf/document.hpp"
+#include "lumivale/text/font_subset.hpp"
 #include "lumivale/text/variation.hpp"
 
 namespace lumivale::render::pdf {
@@ -126,11 +127,12 @@ std::optional<std::uint16_t> GlyphRemapper::remap(std::uint32_t glyph) {
   return number;
 }
 
-// Embedded subsets come with the font subsetting service; until then every
-// font travels as Type3 outlines.
-std::optional<std::string> subset_font(const text::FontData&, const text::Font&, std::span<const std::int16_t>,
-                                       const GlyphRemapper&) {
-  return std::nullopt;
+std::optional<std::string> subset_font(const text::FontData& data, const text::Font&,
+                                       std::span<const std::int16_t> coords, const GlyphRemapper& remapper) {
+  const auto axes = user_axis_values(data, coords);
+  auto file = text::subset_font_file(data, axes, remapper.glyphs());
+  if (!file) return std::nullopt;
+  return std::string(file->begin(), file->end());
 }
 
 std::string pdf_postscript_name(std::string_view name) {
@@ -260,9 +262,10 @@ std::expected<void, PdfExportError> write_pdf_fonts(PdfDocument& document) {
   for (const PdfFont& font : document.fonts.fonts) {
     auto face = text::Font::open(font.data);
     if (!face) continue;
-    // Embedded fonts are written with the subsetting service, which no font
-    // reaches yet (subset_font refuses every font).
-    if (const auto* type3 = std::get_if<pdf_font_kind::Type3>(&font.kind)) {
+    if (const auto* embedded = std::get_if<pdf_font_kind::Embedded>(&font.kind)) {
+      auto written = write_cid_font(document, font, *face, *embedded);
+      if (!written) return written;
+    } else if (const auto* type3 = std::get_if<pdf_font_kind::Type3>(&font.kind)) {
       for (const Type3SubFont& subfont : type3->subfonts) {
         auto written = write_type3_font(document, font, *face, subfont);
         if (!written) return written;

@@ -163,11 +163,11 @@ void PdfPagePainter::draw_glyph_run(const GlyphRunDraw& run) {
         pending.pen_known = true;
         pending.pen_y = glyph.y;
       }
-      // The placeholder's one glyph is 1 em wide: scaled to the advance it stands for.
+      // The placeholder's one glyph is half an em wide: scaled to the advance it stands for.
       const bool placeholder = glyph.mapped.resource == document_.fonts.placeholder;
       if (placeholder) {
         flush_text_array(pending, out);
-        out.op("Tz", glyph.mapped.advance * 100.0f);
+        out.op("Tz", glyph.mapped.advance / placeholder_glyph_width * 100.0f);
       }
       if (pending.items.empty() || !std::holds_alternative<std::string>(pending.items.back())) {
         pending.items.emplace_back(std::string());

@@ -15,6 +15,7 @@ namespace {
 using testing::dejavu;
 using testing::fixture_font;
 using testing::inter;
+using testing::with_fs_type;
 
 const std::string cmap_header =
     "%!PS-Adobe-3.0 Resource-CMap\n%%DocumentNeededResources: procset CIDInit\n%%IncludeResource: procset CIDInit\n"
@@ -111,23 +112,20 @@ TEST(PdfFontNames, type3_glyph_names_count_from_their_first) {
   EXPECT_TRUE(type3_glyph_names(0, 0).empty());
 }
 
-// A subsetter standing in for the service, which fails every font for now.
+// Subsetters standing in for the service: one takes every font, one none.
 std::optional<std::string> subset_anything(const text::FontData&, const text::Font&, std::span<const std::int16_t>,
                                            const GlyphRemapper&) {
   return "subset";
 }
-
-// DejaVu Sans with another OS/2 fsType.
-text::FontData dejavu_with_fs_type(std::uint16_t fs_type) {
-  std::vector<std::uint8_t> bytes(dejavu().blob.bytes().begin(), dejavu().blob.bytes().end());
-  const auto os2 = text::face_table(dejavu(), text::tag("OS/2"));
-  const auto at = static_cast<std::size_t>(os2.data() - dejavu().blob.data()) + 8;
-  bytes[at] = static_cast<std::uint8_t>(fs_type >> 8);
-  bytes[at + 1] = static_cast<std::uint8_t>(fs_type);
-  return {blob::Blob::from_bytes(std::move(bytes)), 0};
+std::optional<std::string> subset_nothing(const text::FontData&, const text::Font&, std::span<const std::int16_t>,
+                                          const GlyphRemapper&) {
+  return std::nullopt;
 }
 
+// Fonts take the Type3 road unless a test embeds them.
 struct Registry {
+  Registry() { document.fonts.subset = subset_nothing; }
+
   ImageStore images;
   PdfDocument document{images};
 
@@ -179,7 +177,7 @@ TEST(PdfFontRegistry, licence_bits_refuse_embedding_once_per_family) {
   for (const auto& c : cases) {
     Registry registry;
     registry.document.fonts.subset = subset_anything;
-    const text::FontData font = dejavu_with_fs_type(c.fs_type);
+    const text::FontData font = with_fs_type(dejavu(), c.fs_type);
     for (int run = 0; run < 3; ++run) registry.add(font);
     registry.add(font, {0});  // another position of the same family
     EXPECT_EQ(registry.document.fonts.fonts.size(), 2u);
@@ -190,10 +188,15 @@ TEST(PdfFontRegistry, licence_bits_refuse_embedding_once_per_family) {
     // An embedded font's resource exists from the start, with two-byte codes.
     EXPECT_EQ(registry.document.fonts.resources.size(), c.embedded ? 2u : 0u) << c.fs_type;
   }
-  // Without a subsetter every font is refused.
-  Registry registry;
-  registry.add(dejavu());
-  EXPECT_EQ(registry.document.warnings, std::vector<PdfWarning>{pdf_warning::FontNotEmbeddable{"DejaVu Sans"}});
+  // A font the subsetter refuses is refused; the service takes DejaVu Sans.
+  Registry refused;
+  refused.add(dejavu());
+  EXPECT_EQ(refused.document.warnings, std::vector<PdfWarning>{pdf_warning::FontNotEmbeddable{"DejaVu Sans"}});
+  Registry embedded;
+  embedded.document.fonts.subset = subset_font;
+  embedded.add(dejavu());
+  EXPECT_TRUE(embedded.document.warnings.empty());
+  EXPECT_TRUE(std::holds_alternative<pdf_font_kind::Embedded>(embedded.font(0).kind));
 }
 
 TEST(PdfFontRegistry, one_font_per_variation_position) {
@@ -224,7 +227,7 @@ TEST(PdfFontRegistry, maps_glyphs_to_codes_and_remembers_their_first_text) {
   auto& document = registry.document;
   document.fonts.subset = subset_anything;
   const std::size_t embedded = registry.add(dejavu());
-  document.fonts.subset = subset_font;
+  document.fonts.subset = subset_nothing;
   const std::size_t type3 = registry.add(inter());
   const std::size_t colour = registry.add(fixture_font("colrv0.ttf"));
   const std::size_t unreadable = registry.add({blob::Blob::from_bytes({1, 2, 3}), 0});
@@ -297,6 +300,7 @@ TEST(PdfFontRegistry, type3_fonts_hold_256_glyphs_a_sub_font) {
 TEST(PdfFontRegistry, a_resource_without_an_object_number_skips_its_glyph) {
   ImageStore images;
   PdfDocument document(images, 2147483647);
+  document.fonts.subset = subset_nothing;
   GlyphRunDraw run;
   run.font = dejavu();
   const std::size_t first = register_font(document, run);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -42,12 +43,35 @@ inline text::FontData fixture_font(std::string_view name) {
   return font_file(std::string(LUMIVALE_FIXTURES) + "/fonts/" + std::string(name));
 }
 
-// A run and the lists it borrows; change them, then take draw().
+// A copy of the font with another OS/2 fsType: 0x0002 refuses embedding.
+inline text::FontData with_fs_type(const text::FontData& font, std::uint16_t fs_type) {
+  std::vector<std::uint8_t> bytes(font.blob.bytes().begin(), font.blob.bytes().end());
+  const auto os2 = text::face_table(font, text::tag("OS/2"));
+  const auto at = static_cast<std::size_t>(os2.data() - font.blob.data()) + 8;
+  bytes[at] = static_cast<std::uint8_t>(fs_type >> 8);
+  bytes[at + 1] = static_cast<std::uint8_t>(fs_type);
+  return {blob::Blob::from_bytes(std::move(bytes)), font.index};
+}
+
+// A run and the lists it borrows; change them, then take draw(). A copy
+// borrows its own texts.
 struct TestRun {
   std::vector<Glyph> glyphs;
   std::vector<std::string> text_storage;
   std::vector<std::string_view> texts;
   GlyphRunDraw base;
+
+  TestRun() = default;
+  TestRun(const TestRun& other) : glyphs(other.glyphs), text_storage(other.text_storage), base(other.base) {
+    const auto count = static_cast<std::ptrdiff_t>(std::min(other.texts.size(), text_storage.size()));
+    texts.assign(text_storage.begin(), text_storage.begin() + count);
+  }
+  TestRun& operator=(const TestRun& other) {
+    if (this != &other) *this = TestRun(other);
+    return *this;
+  }
+  TestRun(TestRun&&) noexcept = default;
+  TestRun& operator=(TestRun&&) noexcept = default;
 
   GlyphRunDraw draw() const {
     GlyphRunDraw run = base;

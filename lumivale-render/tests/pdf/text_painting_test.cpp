@@ -34,9 +34,14 @@ struct Painted {
   PdfResourceMap font_resources;
 };
 
-Painted paint(const std::function<void(PdfPagePainter&)>& draw) {
+// Fonts take the Type3 road, with one-byte codes, unless `embedded`.
+Painted paint(const std::function<void(PdfPagePainter&)>& draw, bool embedded = false) {
   ImageStore images;
   PdfDocument document(images);
+  if (!embedded) {
+    document.fonts.subset = [](const text::FontData&, const text::Font&, std::span<const std::int16_t>,
+                               const GlyphRemapper&) -> std::optional<std::string> { return std::nullopt; };
+  }
   PdfPagePainter painter(document, {400, 100});
   draw(painter);
   EXPECT_EQ(painter.save_level(), 0u);
@@ -61,6 +66,12 @@ TEST(PdfTextPainting, a_run_becomes_one_text_object) {
   hello.glyphs[3].x += 0.0001f;  // 0.005 thousandths: left out
   const std::string kerned = paint_run(hello).content;
   EXPECT_NE(kerned.find("[(\\000) -100 (\\001) 100 (\\002\\002\\003)] TJ\n"), std::string::npos) << kerned;
+
+  // An embedded font shows two-byte CIDs, counted from 1 after .notdef.
+  const Painted embedded = paint([&](PdfPagePainter& p) { p.draw_glyph_run(line_run(dejavu(), "Hello").draw()); }, true);
+  EXPECT_NE(embedded.content.find("[(\\000\\001\\000\\002\\000\\003\\000\\003\\000\\004)] TJ\n"),
+            std::string::npos)
+      << embedded.content;
 }
 
 TEST(PdfTextPainting, runs_write_their_operations_or_nothing) {
@@ -171,8 +182,9 @@ TEST(PdfTextPainting, a_colour_emoji_reaches_the_page_as_actual_text_around_an_e
     p.draw_glyph_run(smile.draw());
     p.draw_glyph_run(smile.draw());
   });
-  // The empty glyph stands in, stretched by Tz to the emoji's advance (above 1 em).
-  const std::string span = "/Span <</ActualText <FEFFD83DDE00>>> BDC\n/F0 20 Tf\n1 0 0 -1 10 30 Tm\n1";
+  // The empty glyph stands in, stretched by Tz from half an em to the emoji's
+  // advance (above 1 em, so above 200 %).
+  const std::string span = "/Span <</ActualText <FEFFD83DDE00>>> BDC\n/F0 20 Tf\n1 0 0 -1 10 30 Tm\n2";
   EXPECT_EQ(count(painted.content, span), 2u) << painted.content;
   EXPECT_EQ(count(painted.content, " Tz\n[(\\000)] TJ\n100 Tz\nEMC\n"), 2u) << painted.content;
   EXPECT_EQ(painted.fonts, 1u);

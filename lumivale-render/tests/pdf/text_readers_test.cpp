@@ -1,7 +1,7 @@
-// Slide text as PDF readers see it: poppler extracts the texts exactly,
-// lists every font as Type3 with a ToUnicode map, qpdf finds nothing wrong,
-// MuPDF draws ink where the glyphs are; and the Type3 font objects as qpdf
-// reads them.
+// Slide text as PDF readers see it: poppler extracts the texts exactly and
+// lists the embedded subsets and Type3 fonts with their ToUnicode maps, qpdf
+// finds nothing wrong, MuPDF draws ink where the glyphs are, the same with
+// either road; and the Type3 font objects as qpdf reads them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +26,12 @@ namespace lumivale::render::pdf {
 namespace {
 
 using lumivale::pdf::testing::PdfFile;
+
+// Sends every font the Type3 road, as a font whose licence refuses embedding.
+void refuse_subsets(PdfPagePainter& page) {
+  page.document().fonts.subset = [](const text::FontData&, const text::Font&, std::span<const std::int16_t>,
+                                    const GlyphRemapper&) -> std::optional<std::string> { return std::nullopt; };
+}
 
 TextContext& context() {
   static TextContext shared = new_text_context();
@@ -100,39 +106,148 @@ TEST(PdfTextReaders, poppler_reads_back_every_text_exactly) {
   for (const auto& line : lines) expected.push_back(line.text);
   EXPECT_EQ(lines_of(read_file(file.folder() / "test.txt")), expected);
 
-  EXPECT_EQ(exported.warnings, (std::vector<PdfWarning>{pdf_warning::FontNotEmbeddable{"DejaVu Sans"},
-                                                        pdf_warning::FontNotEmbeddable{"Inter"},
-                                                        pdf_warning::FontNotEmbeddable{"Noto Color Emoji"},
+  // The emoji font has bitmaps only: no subset, and its glyphs are skipped.
+  EXPECT_EQ(exported.warnings, (std::vector<PdfWarning>{pdf_warning::FontNotEmbeddable{"Noto Color Emoji"},
                                                         pdf_warning::GlyphsWithoutOutline{"Noto Color Emoji"}}));
 
-  // Every font is Type 3 with a ToUnicode map.
+  // Every font has a ToUnicode map; the two outline fonts travel as subsets.
   const auto fonts = file.run("pdffonts");
   ASSERT_EQ(fonts.status, 0) << fonts.output;
   const auto listed = lines_of(fonts.output);
   ASSERT_GT(listed.size(), 2u) << fonts.output;
+  int subsets = 0;
   for (std::size_t i = 2; i < listed.size(); ++i) {
-    EXPECT_NE(listed[i].find("Type 3"), std::string::npos) << listed[i];
     std::istringstream columns(listed[i]);
     std::vector<std::string> words{std::istream_iterator<std::string>(columns), {}};
     ASSERT_GE(words.size(), 5u);
     EXPECT_EQ(words[words.size() - 3], "yes") << listed[i];  // uni
+    subsets += listed[i].find("CID TrueType") != std::string::npos;
   }
+  EXPECT_EQ(subsets, 2) << fonts.output;
+}
+
+// The rows of pdffonts: name, type, then encoding, emb, sub, uni and the object.
+struct ListedFont {
+  std::string name;
+  std::string type;
+  std::string flags;  // emb sub uni
+};
+
+std::vector<ListedFont> listed_fonts(const PdfFile& file) {
+  const auto fonts = file.run("pdffonts");
+  EXPECT_EQ(fonts.status, 0) << fonts.output;
+  std::vector<ListedFont> rows;
+  const auto listed = lines_of(fonts.output);
+  for (std::size_t i = 2; i < listed.size(); ++i) {
+    std::istringstream columns(listed[i]);
+    std::vector<std::string> words{std::istream_iterator<std::string>(columns), {}};
+    if (words.size() < 8) continue;
+    std::string type;
+    for (std::size_t w = 1; w + 6 < words.size(); ++w) type += (type.empty() ? "" : " ") + words[w];
+    const std::size_t n = words.size();
+    rows.push_back({words[0], type, words[n - 5] + " " + words[n - 4] + " " + words[n - 3]});
+  }
+  return rows;
+}
+
+TEST(PdfTextReaders, poppler_lists_embedded_subsets) {
+  const text::AxisValue regular[] = {{text::tag("wght"), 400}};
+  const text::AxisValue bold[] = {{text::tag("wght"), 700}};
+  const text::FontData inter_static = testing::font_file("/usr/share/fonts/opentype/inter/Inter-Regular.otf");
+  std::vector<testing::TestRun> runs = {
+      testing::line_run(testing::dejavu(), "DejaVu", 20, 10, 30),
+      testing::line_run(inter_static, "Inter", 20, 10, 60),
+      testing::line_run(testing::inter(), "Regular", 20, 10, 90),
+      testing::line_run(testing::inter(), "Bold", 20, 10, 120),
+  };
+  runs[2].base.coords = text::normalize_variation_location(testing::inter(), regular);
+  runs[3].base.coords = text::normalize_variation_location(testing::inter(), bold);
+  const auto paint = [&](const core::Slide&, PdfPagePainter& page) {
+    for (const auto& run : runs) page.draw_glyph_run(run.draw());
+    return std::vector<SlideLink>{};
+  };
+  const PdfExport exported = export_slide(paint, 300, 150);
+  EXPECT_TRUE(exported.warnings.empty());
+  const PdfFile file(exported.bytes);
+  lumivale::pdf::testing::expect_qpdf_clean(file);
+  const auto fonts = listed_fonts(file);
+  ASSERT_EQ(fonts.size(), 4u);
+  // Poppler marks a CFF program wrapped in OpenType "(OT)".
+  const std::string expected[][2] = {{"DejaVuSans", "CID TrueType"},
+                                     {"Inter-Regular", "CID Type 0C (OT)"},
+                                     {"Inter", "CID TrueType"},
+                                     {"Inter", "CID TrueType"}};
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    EXPECT_EQ(fonts[i].name.size(), 7 + expected[i][0].size()) << fonts[i].name;
+    EXPECT_TRUE(fonts[i].name.ends_with("+" + expected[i][0])) << fonts[i].name;
+    EXPECT_EQ(fonts[i].type, expected[i][1]) << fonts[i].name;
+    EXPECT_EQ(fonts[i].flags, "yes yes yes") << fonts[i].name;
+  }
+  EXPECT_NE(fonts[2].name, fonts[3].name);  // two positions, two subsets
+
+  const auto extracted = file.run("pdftotext -q -enc UTF-8");
+  ASSERT_EQ(extracted.status, 0) << extracted.output;
+  EXPECT_EQ(lines_of(read_file(file.folder() / "test.txt")),
+            (std::vector<std::string>{"DejaVu", "Inter", "Regular", "Bold"}));
+}
+
+// Page 1 drawn by MuPDF at 72 dpi in grey: its width and its pixels.
+struct GreyPage {
+  int width = 0;
+  int height = 0;
+  std::string pixels;
+};
+
+GreyPage mupdf_page(const PdfFile& file) {
+  const std::filesystem::path out = file.folder() / "page.pgm";
+  const std::string command =
+      "mutool draw -q -r 72 -c gray -o '" + out.string() + "' '" + file.path().string() + "' 1 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(out, std::ios::binary);
+  std::string magic;
+  int max = 0;
+  GreyPage page;
+  in >> magic >> page.width >> page.height >> max;
+  in.get();
+  page.pixels.assign(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(page.pixels.size(), static_cast<std::size_t>(page.width * page.height));
+  return page;
+}
+
+TEST(PdfTextReaders, mupdf_draws_subsets_where_type3_glyphs_are) {
+  const std::string text = "AgÇ Ã©tÃ© Wy";  // "AgǄ été Wy": composites and accents
+  const auto drawn = [&](bool embedded) {
+    const auto paint = [&](const core::Slide&, PdfPagePainter& page) {
+      if (!embedded) refuse_subsets(page);
+      page.draw_glyph_run(testing::line_run(testing::dejavu(), text, 30, 10, 40).draw());
+      return std::vector<SlideLink>{};
+    };
+    const PdfFile file(export_slide(paint, 300, 60).bytes);
+    EXPECT_EQ(listed_fonts(file).at(0).type, embedded ? "CID TrueType" : "Type 3");
+    return mupdf_page(file);
+  };
+  const GreyPage subset = drawn(true);
+  const GreyPage type3 = drawn(false);
+  ASSERT_EQ(subset.pixels.size(), type3.pixels.size());
+  int ink = 0;
+  int differing = 0;
+  for (std::size_t i = 0; i < subset.pixels.size(); ++i) {
+    const int a = static_cast<unsigned char>(subset.pixels[i]);
+    const int b = static_cast<unsigned char>(type3.pixels[i]);
+    ink += a < 128;
+    differing += std::abs(a - b) > 96;
+  }
+  EXPECT_GT(ink, 300);
+  EXPECT_LT(differing, ink / 50) << "of " << ink;
 }
 
 TEST(PdfTextReaders, mupdf_draws_ink_at_the_glyphs_only) {
   const PdfExport exported = export_slide(paint_lines({{"DejaVu Sans", "HHHH"}}), 200, 60);
   const PdfFile file(exported.bytes);
-  const std::filesystem::path out = file.folder() / "page.pgm";
-  const std::string command =
-      "mutool draw -q -r 72 -c gray -o '" + out.string() + "' '" + file.path().string() + "' 1 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream in(out, std::ios::binary);
-  std::string magic;
-  int width = 0, height = 0, max = 0;
-  in >> magic >> width >> height >> max;
-  in.get();
-  const std::string pixels{std::istreambuf_iterator<char>(in), {}};
-  ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * height));
+  const GreyPage page = mupdf_page(file);
+  ASSERT_EQ(page.pixels.size(), static_cast<std::size_t>(page.width * page.height));
+  const int width = page.width;
+  const std::string& pixels = page.pixels;
   const auto dark_in = [&](int x0, int y0, int x1, int y1) {
     int dark = 0;
     for (int y = y0; y < y1; ++y)
@@ -163,6 +278,7 @@ std::string object_key(const std::string& reference) {  // "\"7 0 R\"" to "obj:7
 TEST(PdfTextReaders, type3_fonts_are_written_once_for_every_page) {
   const text::FontData colour = testing::fixture_font("colrv0.ttf");
   const auto paint = [&](const core::Slide&, PdfPagePainter& page) {
+    refuse_subsets(page);
     const testing::TestRun text = testing::line_run(testing::dejavu(), "A ");
     page.draw_glyph_run(text.draw());
     testing::TestRun above = testing::line_run(colour, "");
@@ -212,6 +328,7 @@ TEST(PdfTextReaders, type3_fonts_are_written_once_for_every_page) {
 
 TEST(PdfTextReaders, a_font_of_300_glyphs_is_two_type3_fonts) {
   const auto paint = [&](const core::Slide&, PdfPagePainter& page) {
+    refuse_subsets(page);
     testing::TestRun run = testing::line_run(testing::dejavu(), "");
     for (std::uint32_t id = 1; id <= 300; ++id) run.glyphs.push_back({id, float(id % 50) * 10, float(id / 50) * 15});
     page.draw_glyph_run(run.draw());

@@ -104,8 +104,15 @@ std::expected<FaceFacts, FontError> read_face_facts(const FontData& font) {
   if (!head || !head->u16(18)) return std::unexpected(FontError{FontError::Kind::MissingTable, "head"});
   FaceFacts facts;
   facts.units_per_em = *head->u16(18);
-  if (head->size() >= 54) facts.mac_style = head->u16(44);
-  if (auto post = face->table(sfnt::tag("post")); post && post->size() >= 32) facts.italic_angle = post->i32(4);
+  if (head->size() >= 54) {
+    facts.mac_style = head->u16(44);
+    const FontBox box{*head->i16(36), *head->i16(38), *head->i16(40), *head->i16(42)};
+    if (box.x_min < box.x_max && box.y_min < box.y_max) facts.bounds = box;
+  }
+  if (auto post = face->table(sfnt::tag("post")); post && post->size() >= 32) {
+    facts.italic_angle = post->i32(4);
+    facts.fixed_pitch = post->u32(12) != 0;
+  }
   if (auto os2 = face->table(sfnt::tag("OS/2")); os2 && os2->size() >= 64) {
     Os2Facts values{*os2->u16(0), *os2->u16(4), *os2->u16(6), *os2->u16(62), std::nullopt};
     if (values.version >= 2) values.cap_height = os2->i16(88);

@@ -57,6 +57,24 @@ TEST(FaceFacts, come_from_the_face_tables) {
   EXPECT_EQ(read_face_facts(font(testing::fixtures + "duo.ttc", 2)).error().kind, FontError::Kind::Unreadable);
 }
 
+TEST(FaceFacts, fixed_pitch_and_box_come_from_post_and_head) {
+  const struct {
+    std::string path;
+    bool fixed_pitch;
+    std::optional<FontBox> bounds;
+  } cases[] = {
+      {testing::dejavu + "DejaVuSansMono.ttf", true, FontBox{-1144, -767, 1470, 2106}},
+      {testing::dejavu + "DejaVuSans.ttf", false, FontBox{-2090, -948, 3673, 2524}},
+      {testing::jetbrains + "JetBrainsMono-Italic.ttf", true, FontBox{-1746, -400, 796, 1120}},
+  };
+  for (const auto& c : cases) {
+    const auto facts = read_face_facts(font(c.path));
+    ASSERT_TRUE(facts) << c.path;
+    EXPECT_EQ(facts->fixed_pitch, c.fixed_pitch) << c.path;
+    EXPECT_EQ(facts->bounds, c.bounds) << c.path;
+  }
+}
+
 TEST(FaceFacts, names_prefer_windows_english) {
   struct Case {
     std::string path;

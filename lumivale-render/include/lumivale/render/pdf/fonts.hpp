@@ -133,12 +133,13 @@ struct PdfFontRegistry {
   std::vector<PdfFont> fonts;
   std::vector<FontResource> resources;
   std::map<PdfFontKey, std::size_t> lookup;
-  // The resource of a Type3 font whose one glyph is empty and 1 em wide:
-  // shown, scaled to the skipped glyphs' advance, inside an ActualText span
-  // whose glyphs were all skipped, since readers drop the text of a span that
-  // shows nothing.
+  // The resource of a Type3 font whose one glyph is empty and half an em
+  // wide: shown, scaled to the skipped glyphs' advance, inside an ActualText
+  // span whose glyphs were all skipped, since readers drop the text of a span
+  // that shows nothing.
   std::optional<std::size_t> placeholder;
-  // The registration trial; tests stand in their own.
+  // Makes the subsets, for the registration trial and the font programs;
+  // tests stand in their own.
   FontSubsetter subset = subset_font;
 };
 
@@ -169,6 +170,11 @@ float glyph_advance(PdfDocument& document, std::size_t font, std::uint32_t glyph
 // A new resource with the next object number; nothing once numbers run out.
 std::optional<std::size_t> add_font_resource(PdfDocument& document, bool two_byte_codes);
 
+// The placeholder glyph's width in em. Poppler takes a Type3 font's glyph
+// widths against a generic half em for the size of its words: at half an em
+// the span's word keeps the size of the text around it, and stays on its line.
+inline constexpr float placeholder_glyph_width = 0.5f;
+
 // The placeholder font's resource, created on first use; nothing once object
 // numbers run out.
 std::optional<std::size_t> placeholder_font_resource(PdfDocument& document);
@@ -194,6 +200,21 @@ std::string tounicode_cmap(const CodeTexts& map, bool two_byte_codes);
 void write_tounicode_cmap(lumivale::pdf::Writer& writer, std::int32_t object, const CodeTexts& map,
                           bool two_byte_codes);
 
+// Six capital letters from a hash, its lowest base-26 digit first: the tag
+// before "+" in a subset font's name.
+std::string subset_tag(std::uint64_t hash);
+// FNV-1a over the PostScript name, the coordinates and the glyph ids (each
+// two bytes, high byte first): equal subsets get equal tags.
+std::uint64_t subset_hash(std::string_view postscript_name, std::span<const std::int16_t> coords,
+                          std::span<const std::uint32_t> glyphs);
+
+// An embedded font: the Type0 font at its resource's object number, then the
+// CIDFont with the widths of its CIDs, the font descriptor, the subset font
+// program and the ToUnicode CMap. A subset that fails now leaves an empty
+// program and the FontNotEmbeddable warning.
+std::expected<void, PdfExportError> write_cid_font(PdfDocument& document, const PdfFont& font, const text::Font& face,
+                                                   const pdf_font_kind::Embedded& embedded);
+
 // "g0", "g1", ...: the glyph names of codes first to first + count − 1.
 std::vector<std::string> type3_glyph_names(std::size_t first, std::size_t count);
 
@@ -203,7 +224,7 @@ std::expected<void, PdfExportError> write_type3_font(PdfDocument& document, cons
                                                      const Type3SubFont& subfont);
 
 // The placeholder font at its resource's object number: one empty glyph g0
-// 1 em wide, and an empty ToUnicode CMap.
+// half an em wide, and an empty ToUnicode CMap.
 std::expected<void, PdfExportError> write_placeholder_font(PdfDocument& document, std::size_t resource);
 
 }  // namespace lumivale::render::pdf

@@ -71,9 +71,17 @@ struct AxisRecord {
   friend bool operator==(const AxisRecord&, const AxisRecord&) = default;
 };
 
+// head's box of every glyph, in font units.
+struct FontBox {
+  std::int16_t x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+  friend bool operator==(const FontBox&, const FontBox&) = default;
+};
+
 struct FaceFacts {
   std::uint16_t units_per_em = 0;
   std::optional<std::int32_t> italic_angle;  // post, 16.16; only from a table of at least 32 bytes
+  bool fixed_pitch = false;                  // post isFixedPitch, from the same table
+  std::optional<FontBox> bounds;             // head of at least 54 bytes; nothing for an empty box
   std::optional<std::uint16_t> mac_style;    // head; only from a table of at least 54 bytes
   std::optional<Os2Facts> os2;
   std::vector<AxisRecord> axes;  // fvar, in axis order; empty for a static face
