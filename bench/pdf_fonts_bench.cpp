@@ -94,7 +94,7 @@ std::string export_deck(const std::vector<SlideText>& slides, bool embedded) {
       paint_block(text.lines[line], body, y, context, page);
       y += 64;
     }
-    return std::vector<render::SlideLink>{};
+    return std::vector<render::LinkArea>{};
   };
   render::ImageStore images;
   auto exported = write_pdf_document(deck, images, "Texte", {}, paint);

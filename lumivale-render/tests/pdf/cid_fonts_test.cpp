@@ -50,7 +50,7 @@ PdfExport export_runs(const std::vector<testing::TestRun>& runs, const FontSubse
   const auto paint = [&](const core::Slide&, PdfPagePainter& page) {
     page.document().fonts.subset = subsetter;
     for (const auto& run : runs) page.draw_glyph_run(run.draw());
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   ImageStore images;
   auto result = write_pdf_document(deck, images, "Polices", {}, paint);

@@ -164,7 +164,7 @@ TEST(PdfTextReaders, poppler_lists_embedded_subsets) {
   runs[3].base.coords = text::normalize_variation_location(testing::inter(), bold);
   const auto paint = [&](const core::Slide&, PdfPagePainter& page) {
     for (const auto& run : runs) page.draw_glyph_run(run.draw());
-    return std::vector<SlideLink>{};
+    return std::vector<LinkArea>{};
   };
   const PdfExport exported = export_slide(paint, 300, 150);
   EXPECT_TRUE(exported.warnings.empty());
@@ -220,7 +220,7 @@ TEST(PdfTextReaders, mupdf_draws_subsets_where_type3_glyphs_are) {
     const auto paint = [&](const core::Slide&, PdfPagePainter& page) {
       if (!embedded) refuse_subsets(page);
       page.draw_glyph_run(testing::line_run(testing::dejavu(), text, 30, 10, 40).draw());
-      return std::vector<SlideLink>{};
+      return std::vector<LinkArea>{};
     };
     const PdfFile file(export_slide(paint, 300, 60).bytes);
     EXPECT_EQ(listed_fonts(file).at(0).type, embedded ? "CID TrueType" : "Type 3");
