@@ -49,5 +49,9 @@ bench = [b for b in json.loads((work / "pdf_bench.json").read_text())["benchmark
 print(f"lumivale-app --export-pdf : {ours:.3f} s (± {times['lumivale']['stddev']:.3f}), peak {ours_mb:.0f} MB")
 print(f"soffice --convert-to pdf  : {theirs:.3f} s (± {times['libreoffice']['stddev']:.3f}), peak {theirs_mb:.0f} MB")
 print(f"ratio (ours / LibreOffice): {ours / theirs:.3f}   goal: at most 0.10, under 200 MB")
+# On a busy machine wall times stretch; the processor time tells it apart.
+cpu = {k: r["user"] + r["system"] for k, r in times.items()}
+print(f"processor time (user+sys) : {cpu['lumivale']:.3f} s vs {cpu['libreoffice']:.3f} s, "
+      f"ratio {cpu['lumivale'] / cpu['libreoffice']:.3f}")
 print(f"write_pdf_document        : {bench['ms_per_slide']:.2f} ms per slide ({bench['real_time']:.0f} ms for 100)")
 PY
