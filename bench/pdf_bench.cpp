@@ -2,15 +2,51 @@
 // hundred painting operations in a deflated content stream, plus the page
 // tree and the cross-reference table. A deck's export must stay well under a
 // second; this is the writer's share of it.
+//
+// WritePdfDocument: the whole export of the 100-slide benchmark deck
+// (deck_100.hpp) by write_pdf_document, pictures decoded beforehand; its
+// ms_per_slide counter is what pdf_vs_libreoffice.sh reports.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "deck_100.hpp"
 #include "lumivale/pdf/content.hpp"
 #include "lumivale/pdf/writer.hpp"
+#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/pdf/document.hpp"
+#include "lumivale/render/scene.hpp"
 
 namespace {
+
+// The fonts the tests see, so that the figures do not depend on the machine's.
+const bool configured = [] { return ::setenv("FONTCONFIG_FILE", LUMIVALE_FONTS_CONF, 1) == 0; }();
+
+void WritePdfDocument(benchmark::State& state) {
+  const auto bundle = lumivale::bench_decks::pdf_bench_deck();
+  lumivale::render::load_scene_text_fonts(bundle.assets);
+  lumivale::render::ImageStore images;
+  for (const auto& [key, bytes] : bundle.assets) {
+    const std::span<const std::uint8_t> encoded(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (!lumivale::render::image_store_insert_encoded(images, key, encoded)) state.SkipWithError("asset");
+  }
+  std::size_t file_bytes = 0;
+  for (auto _ : state) {
+    auto exported = lumivale::render::pdf::write_pdf_document(bundle.deck, images, bundle.deck.title);
+    if (!exported) state.SkipWithError("export failed");
+    file_bytes = exported->bytes.size();
+    benchmark::DoNotOptimize(exported->bytes.data());
+  }
+  state.counters["file_bytes"] = static_cast<double>(file_bytes);
+  state.counters["ms_per_slide"] =
+      benchmark::Counter(static_cast<double>(bundle.deck.slides.size()) / 1e3,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(WritePdfDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 using namespace lumivale::pdf;
 

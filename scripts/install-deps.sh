@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the benchmarks need.
 # Safe to run again: apt-get skips what is already there.
+# With --bench it also installs the peers the PDF benchmark runs beside us
+# (LibreOffice, and pptxgenjs pinned in bench/pptx/package-lock.json); CI
+# runs it without.
 set -euo pipefail
+
+bench=false
+for arg in "$@"; do
+  case "$arg" in
+    --bench) bench=true ;;
+    *) echo "install-deps.sh: unknown argument $arg (only --bench)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config python3
@@ -70,3 +81,26 @@ if ! cmp -s "$ydoc_node_dir/package-lock.json" "$ydoc_stamp"; then
   cp "$ydoc_node_dir/package-lock.json" "$ydoc_stamp"
 fi
 # --- end platform/ydoc ---
+
+# --- bench/pdf_vs_libreoffice.sh: peers installed only with --bench ---
+if [ "$bench" = true ]; then
+  bench_packages=(libreoffice-impress-nogui hyperfine time)
+  bench_missing=()
+  for p in "${bench_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || bench_missing+=("$p")
+  done
+  if [ ${#bench_missing[@]} -gt 0 ]; then
+    bench_sudo=()
+    [ "$(id -u)" -ne 0 ] && bench_sudo=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${bench_sudo[@]}" apt-get update -qq
+    "${bench_sudo[@]}" apt-get install -y -qq --no-install-recommends "${bench_missing[@]}"
+  fi
+  pptx_dir="$(cd "$(dirname "$0")/.." && pwd)/bench/pptx"
+  pptx_stamp="$pptx_dir/node_modules/.installed-package-lock.json"
+  if ! cmp -s "$pptx_dir/package-lock.json" "$pptx_stamp"; then
+    (cd "$pptx_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+    cp "$pptx_dir/package-lock.json" "$pptx_stamp"
+  fi
+fi
+# --- end bench ---
