@@ -72,10 +72,18 @@ std::string inflate_stream(std::string_view data) {
   return out;
 }
 
+// Names in a stream's dictionary that mark binary data (font programs,
+// pictures): its bytes are no operators and are not walked.
+bool marks_binary(std::string_view name) {
+  return name == "Length1" || name == "Image" || name == "CIDFontType0C" || name == "OpenType" || name == "Type1C";
+}
+
 // Walks the file's or a content stream's tokens.
 void check_tokens(std::string_view text, bool file) {
   std::size_t length = 0;
   bool length_next = false;
+  bool binary = false;
+  bool deflated = false;
   for (std::size_t at = 0; at < text.size();) {
     const char c = text[at];
     if (c == '%') {  // a comment, such as the header's binary marker
@@ -103,6 +111,8 @@ void check_tokens(std::string_view text, bool file) {
       std::size_t stop = end;
       while (stop < text.size() && !is_delimiter(text[stop])) ++stop;
       length_next = text.substr(end, stop - end) == "Length";
+      if (marks_binary(text.substr(end, stop - end))) binary = true;
+      if (text.substr(end, stop - end) == "FlateDecode") deflated = true;
       at = stop;
     } else if (is_delimiter(c)) {
       ++at;
@@ -113,10 +123,13 @@ void check_tokens(std::string_view text, bool file) {
       at = stop;
       if (file && token == "stream") {
         if (at >= text.size() || text[at] != '\n' || at + 1 + length > text.size()) fail("bad stream", token);
-        check_tokens(inflate_stream(text.substr(at + 1, length)), false);
+        const std::string_view raw = text.substr(at + 1, length);
+        const std::string inflated = deflated ? inflate_stream(raw) : std::string(raw);
+        if (!binary) check_tokens(inflated, false);
         at += 1 + length;
         continue;
       }
+      if (file && token == "obj") binary = deflated = false;
       check_token(token);
       if (length_next) length = std::stoul(std::string(token));
       length_next = false;
