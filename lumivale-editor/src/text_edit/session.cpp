@@ -20,18 +20,6 @@ std::optional<float> editor_width(double width) {
   return width > 0.0 ? std::optional<float>(float(width)) : std::nullopt;
 }
 
-// The element as the text stands now: `working` with the pending composition
-// change and then any remaining difference carried into its runs.
-core::TextElement display_element(const TextEditSession& session, std::string_view text) {
-  core::TextElement element = session.working;
-  if (session.composition) {
-    apply_text_change(element, session.composition->text, text, session.composition->selection, EditMode::Insert);
-  }
-  const std::string plain = core::text_plain_text(element);
-  if (plain != text) apply_text_change(element, plain, text, std::nullopt, EditMode::Insert);
-  return element;
-}
-
 double vertical_offset(const TextEditSession& session, double layout_height) {
   if (!session.frame) return 0.0;
   switch (session.working.valign) {
@@ -75,6 +63,21 @@ std::optional<float> size_at(const render::TextLayout& layout, Cursor cursor) {
 
 }  // namespace
 
+// `working` with the pending composition change and then any remaining
+// difference carried into its runs.
+core::TextElement text_edit_element_for(const TextEditSession& session, std::string_view text,
+                                        std::vector<TextEditRecord>* records) {
+  core::TextElement element = session.working;
+  auto apply = [&](std::string_view old_text, std::optional<text::TextRange> hint) {
+    auto record = apply_text_change(element, old_text, text, hint, EditMode::Insert);
+    if (record && records) records->push_back(std::move(*record));
+  };
+  if (session.composition) apply(session.composition->text, session.composition->selection);
+  const std::string plain = core::text_plain_text(element);
+  if (plain != text) apply(plain, std::nullopt);
+  return element;
+}
+
 TextEditSession new_text_edit_session(render::TextContext& context, core::ElementId target_id,
                                       const core::TextElement& element, double wrap_width) {
   (void)context;  // positions come from the layout built on first use
@@ -115,7 +118,7 @@ const TextEditLayout& text_edit_layout(TextEditSession& session, render::TextCon
                                             cached->display_color == session.display_color) {
     return *cached;
   }
-  core::TextElement element = display_element(session, text);
+  core::TextElement element = text_edit_element_for(session, text, nullptr);
   if (element.color == session.initial.color) element.color = session.display_color;
   TextEditLayout laid{composition, std::string(text),
                       render::layout_text_element(element, session.wrap_width, context), 0.0,

@@ -141,6 +141,11 @@ const render::ParagraphLayout* paragraph_for_cursor(std::span<const render::Para
 std::uint32_t register_click(ClickCounter& counter, double x, double y, std::chrono::steady_clock::time_point time,
                              double max_distance);
 
+// The element as it shows `text`: `working` with the pending composition
+// change, then any remaining difference; the records of both are appended.
+core::TextElement text_edit_element_for(const TextEditSession& session, std::string_view text,
+                                        std::vector<TextEditRecord>* records);
+
 // Carries the change from `old_text` to `new_text` into the element's runs
 // and paragraphs. The hint (the selection before the change) attributes the
 // change to the caret where a plain difference could not tell where it was;
