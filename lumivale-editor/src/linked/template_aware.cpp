@@ -128,11 +128,15 @@ core::Command text_command(const Context& at, const core::cmd::SetElementKind& c
 }  // namespace
 
 core::Command template_aware_command(EditorState& state, core::Command command) {
+  return template_aware_command(state, state.current_slide, std::move(command));
+}
+
+core::Command template_aware_command(EditorState& state, std::size_t slide_index, core::Command command) {
   const auto* change = std::get_if<core::cmd::SetElementKind>(&command);
-  if (!change) return command;
-  const auto key = resolve_element(state, state.current_slide, change->element);
+  if (!change || slide_index >= state.deck.slides.size()) return command;
+  const auto key = resolve_element(state, slide_index, change->element);
   if (!key) return command;
-  const core::Slide& slide = state.deck.slides[state.current_slide];
+  const core::Slide& slide = state.deck.slides[slide_index];
   const auto* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
   const core::Template* tmpl = binding ? core::find_deck_template(state.deck.templates, binding->pack, binding->id)
                                        : nullptr;

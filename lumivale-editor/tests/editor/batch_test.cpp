@@ -86,7 +86,7 @@ TEST_F(BatchTest, ApplyCommandsIgnoresEmptyListsAndBusyEditors) {
   };
   for (const Case& c : cases) {
     state_.pointer_interaction = c.pointer;
-    if (c.text_edit) state_.text_edit = TextEditSession{element_id(1)};
+    if (c.text_edit) state_.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
     apply_commands(state_, c.commands);
     EXPECT_EQ(state_.deck_generation, 0u) << c.name;
     EXPECT_EQ(updates_, 0) << c.name;

@@ -28,6 +28,7 @@
 #include "lumivale/editor/editor/interaction.hpp"
 #include "lumivale/editor/editor/text_measurer.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/json/value.hpp"
 #include "lumivale/ydoc/state_vector.hpp"
 #include "lumivale/ydoc/undo.hpp"
@@ -37,11 +38,6 @@ namespace lumivale::editor {
 // A point of the undo history: the undo manager's undo steps plus the
 // entries of the editor's own undo list.
 using HistoryDepth = std::size_t;
-
-// The open rich-text edit of a text element.
-struct TextEditSession {
-  core::ElementId element;
-};
 
 // Selected elements to bring back when the change that produced `revision` is undone.
 struct SelectionSnapshot {
