@@ -12,10 +12,6 @@ namespace {
 using render::Affinity;
 using render::Cursor;
 
-bool on_boundary(std::string_view text, std::size_t offset) {
-  return offset <= text.size() && core::utf8_floor_boundary(text, offset) == offset;
-}
-
 bool tracks_runs(const TextEditSession& session) {
   return session.tracks_runs || !session.initial.runs.empty() || !session.initial.paragraphs.empty();
 }
@@ -327,7 +323,7 @@ std::optional<std::string> text_edit_selected_text(const TextEditSession& sessio
   if (editor.composition() || editor.anchor().index == editor.focus().index) return std::nullopt;
   const auto range = editor.selection_range();
   const std::string_view text = editor.text();
-  if (!on_boundary(text, range.start) || !on_boundary(text, range.end)) return std::nullopt;
+  if (!starts_character(text, range.start) || !starts_character(text, range.end)) return std::nullopt;
   return std::string(text.substr(range.start, range.end - range.start));
 }
 
@@ -339,7 +335,7 @@ void text_edit_select_all(TextEditSession& session, render::TextContext&) {
 bool text_edit_select_byte_range(TextEditSession& session, render::TextContext&, std::size_t start,
                                  std::size_t end) {
   const std::string text = session.editor.text_without_composition();
-  if (start > end || !on_boundary(text, start) || !on_boundary(text, end) || session.editor.composition()) {
+  if (start > end || !starts_character(text, start) || !starts_character(text, end) || session.editor.composition()) {
     return false;
   }
   session.selection_memory.reset();

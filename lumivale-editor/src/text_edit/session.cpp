@@ -12,10 +12,6 @@ namespace {
 using render::Affinity;
 using render::Cursor;
 
-bool starts_character(std::string_view text, std::size_t offset) {
-  return offset <= text.size() && core::utf8_floor_boundary(text, offset) == offset;
-}
-
 std::optional<float> editor_width(double width) {
   return width > 0.0 ? std::optional<float>(float(width)) : std::nullopt;
 }
@@ -76,6 +72,10 @@ core::TextElement text_edit_element_for(const TextEditSession& session, std::str
   const std::string plain = core::text_plain_text(element);
   if (plain != text) apply(plain, std::nullopt);
   return element;
+}
+
+bool starts_character(std::string_view text, std::size_t offset) {
+  return offset <= text.size() && core::utf8_floor_boundary(text, offset) == offset;
 }
 
 TextEditSession new_text_edit_session(render::TextContext& context, core::ElementId target_id,

@@ -8,6 +8,7 @@
 #include "lumivale/core/model/text_style.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
+#include "text_edit_support.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -15,21 +16,14 @@ namespace {
 using testing::element_id;
 using testing::keyed;
 
-render::TextContext& context() {
-  static render::TextContext shared = render::new_text_context();
-  return shared;
-}
+render::TextContext& context() { return testing::text_context(); }
 
 core::Element text_box(std::uint64_t n, std::string content, bool locked = false) {
   core::Element element;
   element.id = element_id(n);
   element.transform = {100.0, 100.0, 400.0, 80.0, 0.0};
   element.locked = locked;
-  core::TextElement text;
-  text.content = std::move(content);
-  text.font_family = "DejaVu Sans";
-  text.font_size = 20.0f;
-  element.kind = text;
+  element.kind = testing::text_element(std::move(content));
   return element;
 }
 

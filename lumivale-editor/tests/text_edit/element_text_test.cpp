@@ -7,22 +7,18 @@
 
 #include "lumivale/core/model/text_style.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
+#include "text_edit_support.hpp"
 
 namespace lumivale::editor {
 namespace {
 
-render::TextContext& context() {
-  static render::TextContext shared = render::new_text_context();
-  return shared;
-}
+render::TextContext& context() { return testing::text_context(); }
 
 constexpr core::Color red{255, 0, 0, 255};
 
 // "ab" plain, then "cd" red.
 core::TextElement two_runs() {
-  core::TextElement text;
-  text.font_family = "DejaVu Sans";
-  text.font_size = 20.0f;
+  core::TextElement text = testing::text_element("");
   text.runs = {core::TextRun{.text = "ab"}, core::TextRun{.text = "cd"}};
   text.runs[1].color = red;
   return text;

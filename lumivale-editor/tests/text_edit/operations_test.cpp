@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lumivale/core/model/text_style.hpp"
+#include "text_edit_support.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -13,19 +14,9 @@ namespace {
 using render::Affinity;
 using render::Cursor;
 
-render::TextContext& context() {
-  static render::TextContext shared = render::new_text_context();
-  return shared;
-}
+render::TextContext& context() { return testing::text_context(); }
 
-core::TextElement element(std::string content) {
-  core::TextElement text;
-  text.content = std::move(content);
-  text.font_family = "DejaVu Sans";
-  text.font_size = 20.0f;
-  text.color = {10, 20, 30, 255};
-  return text;
-}
+core::TextElement element(std::string content) { return testing::text_element(std::move(content)); }
 
 // Two runs, the second red, so the session tracks runs.
 core::TextElement styled(std::string first, std::string second) {

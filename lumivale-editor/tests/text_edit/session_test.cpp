@@ -7,6 +7,7 @@
 
 #include "lumivale/core/model/text_style.hpp"
 #include "lumivale/render/text_segments.hpp"
+#include "text_edit_support.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -15,19 +16,9 @@ using namespace std::chrono_literals;
 using render::Affinity;
 using render::Cursor;
 
-render::TextContext& context() {
-  static render::TextContext shared = render::new_text_context();
-  return shared;
-}
+render::TextContext& context() { return testing::text_context(); }
 
-core::TextElement element(std::string content) {
-  core::TextElement text;
-  text.content = std::move(content);
-  text.font_family = "DejaVu Sans";
-  text.font_size = 20.0f;
-  text.color = {10, 20, 30, 255};
-  return text;
-}
+core::TextElement element(std::string content) { return testing::text_element(std::move(content)); }
 
 TextEditSession session_on(const core::TextElement& text, double width) {
   return new_text_edit_session(context(), core::ElementId{}, text, width);

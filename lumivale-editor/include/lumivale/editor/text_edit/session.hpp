@@ -109,6 +109,9 @@ enum class EditMode : std::uint8_t {
 TextEditSession new_text_edit_session(render::TextContext& context, core::ElementId target_id,
                                       const core::TextElement& element, double wrap_width);
 
+// The offset starts a character of the text or is its end.
+bool starts_character(std::string_view text, std::size_t offset);
+
 // The text without the composition.
 std::string text_edit_text(const TextEditSession& session);
 const TextEditLayout& text_edit_layout(TextEditSession& session, render::TextContext& context);
