@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/core/model/table_edit.hpp"
@@ -228,16 +229,22 @@ void commit_gesture_transforms(EditorState& state, const std::vector<core::Eleme
 }
 
 void delete_selected_elements(EditorState& state) {
+  // Busy like every other edit: a gesture's batch or an open text session
+  // would otherwise drop the deletion or write into a deleted element.
+  if (interaction_busy(state)) return;
   const core::Slide* slide = current_slide(state);
   if (!slide) return;
+  const std::vector<core::ElementId> selected = std::exchange(state.selected_ids, {});
   const std::size_t slide_index = state.current_slide;
   const core::SlideId slide_id = slide->id;
   const core::TemplateBinding* binding = slide->template_binding ? slide->template_binding->binding() : nullptr;
   std::vector<core::Override> overrides = binding ? binding->overrides : std::vector<core::Override>{};
   bool overrides_changed = false;
   std::vector<core::Command> commands;
-  for (const core::ElementId& id : state.selected_ids) {
+  std::vector<core::ElementId> deleted;
+  for (const core::ElementId& id : selected) {
     if (!find_element(state.deck.slides[slide_index], id)) continue;
+    deleted.push_back(id);
     const auto key = resolve_element(state, slide_index, id);
     if (!key) {
       commands.push_back(core::cmd::DeleteElement{slide_id, id});
@@ -252,11 +259,10 @@ void delete_selected_elements(EditorState& state) {
   }
   if (overrides_changed) commands.push_back(core::cmd::SetOverrides{slide_id, std::move(overrides)});
   if (commands.empty()) return;
-  const std::vector<core::ElementId> selected = state.selected_ids;
   const HistoryDepth before = history_depth(state);
   if (!commit_command_batch(state, std::move(commands))) return;
   const HistoryDepth after = history_depth(state);
-  if (after > before) state.selection_snapshots.push_back({slide_id, selected, after});
+  if (after > before) state.selection_snapshots.push_back({slide_id, std::move(deleted), after});
 }
 
 std::optional<TableCellSelection> selected_table_cell_range(const EditorState& state) {

@@ -152,7 +152,8 @@ bool set_element_transforms(EditorState& state, const std::vector<std::pair<core
 // Ends the batch of a move, resize or rotate of these elements.
 void commit_gesture_transforms(EditorState& state, const std::vector<core::ElementId>& ids);
 // Deletes the selected elements of the current slide as one change and
-// remembers them for the undo that brings them back.
+// remembers them for the undo that brings them back; the selection is emptied.
+// Nothing while busy.
 void delete_selected_elements(EditorState& state);
 
 // The cell selection's range, widened over merged cells, when it belongs to
