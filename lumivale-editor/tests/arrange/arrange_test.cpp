@@ -82,7 +82,7 @@ TEST(Stacking, CommandsAndResultingOrder) {
 
 TEST(Stacking, BusyEditorMovesNothing) {
   EditorState state = five({1});
-  state.text_edit = TextEditSession{element_id(2)};
+  state.text_edit = TextEditSession{.target_id = element_id(2), .editor = render::TextEditor(20.0f)};
   for (auto operation : {bring_forward, send_backward, bring_to_front, send_to_back, group_selection}) {
     operation(state);
   }

@@ -126,21 +126,21 @@ TEST(SlideCommands, RefusedCasesCommitNothing) {
       {"busy: no new slide",
        [] {
          EditorState s = open_editor(deck_of({free_slide(1, {icon(1)})}), {});
-         s.text_edit = TextEditSession{testing::element_id(1)};
+         s.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = render::TextEditor(20.0f)};
          return s;
        },
        insert_blank_slide},
       {"busy: no duplicate",
        [] {
          EditorState s = open_editor(deck_of({free_slide(1, {icon(1)})}), {});
-         s.text_edit = TextEditSession{testing::element_id(1)};
+         s.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = render::TextEditor(20.0f)};
          return s;
        },
        duplicate_current_slide},
       {"busy: no delete",
        [] {
          EditorState s = open_editor(deck_of({free_slide(1, {icon(1)}), free_slide(2)}), {});
-         s.text_edit = TextEditSession{testing::element_id(1)};
+         s.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = render::TextEditor(20.0f)};
          return s;
        },
        delete_current_slide},
@@ -288,7 +288,7 @@ TEST(ElementCommands, DuplicateOfNothingCommitsNothing) {
 TEST(ElementCommands, DeleteIsRefusedWhileBusyAndEmptiesTheSelectionOtherwise) {
   EditorState state = open_editor(deck_of({free_slide(1, {icon(1)}), free_slide(2, {icon(2)})}), {});
   state.selected_ids = {testing::element_id(1)};
-  state.text_edit = TextEditSession{testing::element_id(1)};
+  state.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = render::TextEditor(20.0f)};
   delete_selected_elements(state);
   EXPECT_EQ(state.deck.slides[0].elements.size(), 1u);
   EXPECT_EQ(state.selected_ids, std::vector{testing::element_id(1)});
