@@ -18,7 +18,7 @@
 
 #include "lumivale/app/concat_entries.hpp"
 #include "lumivale/base/overloaded.hpp"
-#include "lumivale/base/utf8.hpp"
+#include "lumivale/base/lossy_utf8.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/fs/write.hpp"
 
@@ -152,31 +152,21 @@ std::string VideoError::display() const {
 }
 
 ExportVideoParse parse_export_video_args(std::span<const std::string> arguments) {
-  if (std::ranges::find(arguments, "--export-video") == arguments.end()) return ExportNotRequested{};
-  std::optional<stdfs::path> output;
-  std::optional<stdfs::path> open;
   SlideDuration seconds;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    const bool has_value = i + 1 < arguments.size();
-    if (argument == "--open") {
-      if (!has_value) return ExportArgsError{"--open attend un chemin de fichier .deck"};
-      open = arguments[++i];
-    } else if (argument == "--export-video") {
-      if (!has_value) return ExportArgsError{"--export-video attend un chemin de sortie .mp4"};
-      output = arguments[++i];
-    } else if (argument == "--seconds") {
-      if (!has_value) return ExportArgsError{"--seconds attend une durée : 5, 10, 15 ou 30"};
-      const std::string& value = arguments[++i];
-      const auto duration = SlideDuration::from_seconds(value);
-      if (!duration) return ExportArgsError{"--seconds accepte 5, 10, 15 ou 30, pas " + value};
-      seconds = *duration;
-    } else {
-      return ExportArgsError{"argument inconnu avec --export-video : " + argument};
-    }
-  }
-  if (!output) return ExportNotRequested{};
-  return ExportVideoArgs{std::move(*output), std::move(open), seconds};
+  const auto read_seconds = [&](std::string_view argument,
+                                const std::string* value) -> std::expected<ExtraOption, ExportArgsError> {
+    if (argument != "--seconds") return ExtraOption::NotMine;
+    if (!value) return std::unexpected(ExportArgsError{"--seconds attend une durée : 5, 10, 15 ou 30"});
+    const auto duration = SlideDuration::from_seconds(*value);
+    if (!duration) return std::unexpected(ExportArgsError{"--seconds accepte 5, 10, 15 ou 30, pas " + *value});
+    seconds = *duration;
+    return ExtraOption::Taken;
+  };
+  auto read =
+      read_export_args(arguments, "--export-video", "--export-video attend un chemin de sortie .mp4", read_seconds);
+  if (!read) return std::move(read.error());
+  if (!*read) return ExportNotRequested{};
+  return ExportVideoArgs{std::move((*read)->output), std::move((*read)->open), seconds};
 }
 
 bool ffmpeg_available() {
@@ -220,17 +210,7 @@ std::string concat_list(std::span<const std::string> frame_names, std::uint64_t 
 }
 
 std::string ffmpeg_error_tail(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    const base::Utf8Char c = base::decode_utf8(bytes, at);
-    if (c.valid) {
-      text.append(bytes.substr(at, c.length));
-    } else {
-      base::append_utf8(text, U'\uFFFD');
-    }
-    at += std::max<std::size_t>(c.length, 1);
-  }
+  const std::string text = base::lossy_utf8(bytes);
   std::vector<std::string_view> lines;
   std::string_view rest = text;
   while (!rest.empty()) {
@@ -340,16 +320,7 @@ std::expected<void, VideoError> export_video_frames(const core::Deck& deck, cons
 }
 
 std::expected<void, VideoError> export_video_command(const ExportVideoArgs& args, const LineSink& report) {
-  std::expected<ToolDeck, VideoError> loaded = [&]() -> std::expected<ToolDeck, VideoError> {
-    if (!args.open) {
-      auto demo = build_demo_deck();
-      if (!demo) return std::unexpected(std::move(demo.error()));
-      return std::move(*demo);
-    }
-    auto deck = load_tool_deck(*args.open, report);
-    if (!deck) return std::unexpected(ExportError(std::move(deck.error())));
-    return std::move(*deck);
-  }();
+  auto loaded = load_export_deck(args.open, report);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   const VideoOptions options{1.0, 30, args.seconds};
   return export_video_frames(loaded->deck, loaded->images, args.output, options,
@@ -357,18 +328,8 @@ std::expected<void, VideoError> export_video_command(const ExportVideoArgs& args
 }
 
 std::optional<int> run_export_video_mode(std::span<const std::string> arguments, const LineSink& report) {
-  ExportVideoParse parsed = parse_export_video_args(arguments);
-  if (const auto* error = std::get_if<ExportArgsError>(&parsed)) {
-    report(error->text);
-    return 2;
-  }
-  const auto* args = std::get_if<ExportVideoArgs>(&parsed);
-  if (!args) return std::nullopt;
-  if (auto done = export_video_command(*args, report); !done) {
-    report("export-video: " + done.error().display());
-    return 1;
-  }
-  return 0;
+  return run_parsed_export<ExportVideoArgs>(parse_export_video_args(arguments), "export-video: ", report,
+                                            export_video_command);
 }
 
 }  // namespace lumivale::app
