@@ -43,6 +43,8 @@ packages=(
   clang-16 libclang-rt-16-dev
   # The sync link's WebSocket: Boost.Beast over Asio.
   libboost1.81-dev
+  # The video export hands its frames to ffmpeg (libx264 for H.264); ffprobe checks the result.
+  ffmpeg
   # Benchmark-only comparison parsers.
   nlohmann-json3-dev rapidjson-dev libsimdjson-dev
   # Benchmark-only: bench/render_vs_mutool.sh times mutool (mupdf-tools, above) with hyperfine.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lumivale/app/export_pdf.hpp"
+#include "lumivale/app/export_video.hpp"
 
 namespace {
 
@@ -17,7 +18,9 @@ void print_line(std::string_view line) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // The PDF grammar is read first: it has no video option.
   if (const auto status = lumivale::app::run_export_pdf_mode(arguments, print_line)) return *status;
+  if (const auto status = lumivale::app::run_export_video_mode(arguments, print_line)) return *status;
   print_line("usage : lumivale-app --export-pdf <sortie.pdf> [--open <fichier.deck>]");
   return 2;
 }

@@ -9,25 +9,42 @@
 
 namespace lumivale::app {
 
-ExportPdfParse parse_export_pdf_args(std::span<const std::string> arguments) {
-  if (std::ranges::find(arguments, "--export-pdf") == arguments.end()) return ExportNotRequested{};
+std::expected<std::optional<ExportPaths>, ExportArgsError> read_export_args(std::span<const std::string> arguments,
+                                                                           std::string_view mode_option,
+                                                                           std::string_view missing_output,
+                                                                           const ExtraOptionReader& extra) {
+  if (std::ranges::find(arguments, mode_option) == arguments.end()) return std::nullopt;
   std::optional<std::filesystem::path> output;
   std::optional<std::filesystem::path> open;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    const bool has_value = i + 1 < arguments.size();
+    const std::string* value = i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
     if (argument == "--open") {
-      if (!has_value) return ExportArgsError{"--open attend un chemin de fichier .deck"};
-      open = arguments[++i];
-    } else if (argument == "--export-pdf") {
-      if (!has_value) return ExportArgsError{"--export-pdf attend un chemin de sortie .pdf"};
-      output = arguments[++i];
+      if (!value) return std::unexpected(ExportArgsError{"--open attend un chemin de fichier .deck"});
+      open = *value;
+      ++i;
+    } else if (argument == mode_option) {
+      if (!value) return std::unexpected(ExportArgsError{std::string(missing_output)});
+      output = *value;
+      ++i;
     } else {
-      return ExportArgsError{"argument inconnu avec --export-pdf : " + argument};
+      auto taken = extra ? extra(argument, value) : ExtraOption::NotMine;
+      if (!taken) return std::unexpected(std::move(taken.error()));
+      if (*taken == ExtraOption::NotMine) {
+        return std::unexpected(ExportArgsError{fmt::format("argument inconnu avec {} : {}", mode_option, argument)});
+      }
+      ++i;
     }
   }
-  if (!output) return ExportNotRequested{};
-  return ExportPdfArgs{std::move(*output), std::move(open)};
+  if (!output) return std::nullopt;
+  return ExportPaths{std::move(*output), std::move(open)};
+}
+
+ExportPdfParse parse_export_pdf_args(std::span<const std::string> arguments) {
+  auto read = read_export_args(arguments, "--export-pdf", "--export-pdf attend un chemin de sortie .pdf", {});
+  if (!read) return std::move(read.error());
+  if (!*read) return ExportNotRequested{};
+  return ExportPdfArgs{std::move((*read)->output), std::move((*read)->open)};
 }
 
 std::string ExportError::display() const {
@@ -39,16 +56,7 @@ std::string ExportError::display() const {
 }
 
 std::expected<void, ExportError> export_pdf_command(const ExportPdfArgs& args, const LineSink& report) {
-  std::expected<ToolDeck, ExportError> loaded = [&]() -> std::expected<ToolDeck, ExportError> {
-    if (!args.open) {
-      auto demo = build_demo_deck();
-      if (!demo) return std::unexpected(std::move(demo.error()));
-      return std::move(*demo);
-    }
-    auto deck = load_tool_deck(*args.open, report);
-    if (!deck) return std::unexpected(std::move(deck.error()));
-    return std::move(*deck);
-  }();
+  auto loaded = load_export_deck(args.open, report);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   const auto progress = [&](std::size_t page, std::size_t count) {
     report(fmt::format("export-pdf : slide {} sur {}", page, count));
@@ -65,19 +73,21 @@ std::expected<void, ExportError> export_pdf_command(const ExportPdfArgs& args, c
   return {};
 }
 
+std::expected<ToolDeck, ExportError> load_export_deck(const std::optional<std::filesystem::path>& open,
+                                                      const LineSink& report) {
+  if (!open) {
+    auto demo = build_demo_deck();
+    if (!demo) return std::unexpected(std::move(demo.error()));
+    return std::move(*demo);
+  }
+  auto deck = load_tool_deck(*open, report);
+  if (!deck) return std::unexpected(std::move(deck.error()));
+  return std::move(*deck);
+}
+
 std::optional<int> run_export_pdf_mode(std::span<const std::string> arguments, const LineSink& report) {
-  ExportPdfParse parsed = parse_export_pdf_args(arguments);
-  if (const auto* error = std::get_if<ExportArgsError>(&parsed)) {
-    report(error->text);
-    return 2;
-  }
-  const auto* args = std::get_if<ExportPdfArgs>(&parsed);
-  if (!args) return std::nullopt;
-  if (auto done = export_pdf_command(*args, report); !done) {
-    report("export-pdf: " + done.error().display());
-    return 1;
-  }
-  return 0;
+  return run_parsed_export<ExportPdfArgs>(parse_export_pdf_args(arguments), "export-pdf: ", report,
+                                          export_pdf_command);
 }
 
 }  // namespace lumivale::app

@@ -2,34 +2,14 @@
 
 #include <algorithm>
 
-#include "lumivale/base/utf8.hpp"
+#include "lumivale/base/lossy_utf8.hpp"
 
 namespace lumivale::editor {
-
-namespace {
-
-// Ill-formed sequences become U+FFFD.
-std::string lossy_utf8(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    const base::Utf8Char c = base::decode_utf8(bytes, at);
-    if (c.valid) {
-      text.append(bytes.substr(at, c.length));
-    } else {
-      text.append(base::replacement_character_utf8);
-    }
-    at += c.length;
-  }
-  return text;
-}
-
-}  // namespace
 
 std::string editor_title(const EditorState& state) {
   std::string title;
   if (state.source_path && state.source_path->has_filename()) {
-    title = lossy_utf8(state.source_path->filename().native());
+    title = base::lossy_utf8(state.source_path->filename().native());
   } else {
     title = state.deck.title;
   }

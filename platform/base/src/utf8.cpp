@@ -1,5 +1,7 @@
 #include "lumivale/base/utf8.hpp"
 
+#include "lumivale/base/lossy_utf8.hpp"
+
 #include <cstdint>
 #include <cstring>
 
@@ -45,6 +47,25 @@ void append_utf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+}  // namespace lumivale::base
+
+namespace lumivale::base {
+
+std::string lossy_utf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Utf8Char c = decode_utf8(bytes, at);
+    if (c.valid) {
+      text.append(bytes.substr(at, c.length));
+    } else {
+      text.append(replacement_character_utf8);
+    }
+    at += c.length;
+  }
+  return text;
 }
 
 }  // namespace lumivale::base

@@ -1,5 +1,7 @@
 #include "utf8.hpp"
 
+#include "lumivale/base/lossy_utf8.hpp"
+
 namespace lumivale::ydoc::utf8 {
 
 std::optional<std::uint64_t> utf16_length(std::string_view text, std::size_t* bad_offset) noexcept {
@@ -22,21 +24,7 @@ std::optional<std::uint64_t> utf16_length(std::string_view text, std::size_t* ba
   return units;
 }
 
-std::string make_well_formed(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const base::Utf8Char c = base::decode_utf8(text, i);
-    if (c.valid) {
-      result.append(text.substr(i, c.length));
-    } else {
-      result.append(replacement_character);
-    }
-    i += c.length;
-  }
-  return result;
-}
+std::string make_well_formed(std::string_view text) { return base::lossy_utf8(text); }
 
 Cut cut_at_utf16_offset(std::string_view text, std::uint64_t offset, std::uint64_t length) noexcept {
   if (offset <= length / 2) return cut_at_utf16_offset(text, offset);
