@@ -73,6 +73,12 @@ std::expected<void, ExportError> export_pdf_command(const ExportPdfArgs& args, c
   return {};
 }
 
+render::pdf::PdfProgress pdf_export_progress(EditorWindow* window, bool french) {
+  return [window, french](std::size_t page, std::size_t count) {
+    set_export_progress_title(window, french, pdf_export_labels, page, count);
+  };
+}
+
 std::expected<ToolDeck, ExportError> load_export_deck(const std::optional<std::filesystem::path>& open,
                                                       const LineSink& report) {
   if (!open) {

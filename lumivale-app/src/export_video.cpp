@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "lumivale/app/concat_entries.hpp"
+#include "lumivale/app/messages.hpp"
 #include "lumivale/base/overloaded.hpp"
 #include "lumivale/base/lossy_utf8.hpp"
 #include "lumivale/core/model/deck.hpp"
@@ -138,10 +139,7 @@ std::optional<SlideDuration> SlideDuration::from_seconds(std::string_view text) 
   return std::nullopt;
 }
 
-std::string VideoExportError::display() const {
-  return "ffmpeg was not found. Install it (for example with `sudo apt install ffmpeg`) and try again, or export "
-         "the slides as PNG.";
-}
+std::string VideoExportError::display() const { return std::string(message_text_en(MessageId::AppFfmpegMissing)); }
 
 std::string VideoError::display() const {
   return std::visit(base::Overloaded{
@@ -246,6 +244,26 @@ void print_video_progress(const VideoProgress& step, const LineSink& report) {
              step.step);
 }
 
+void show_video_progress(EditorWindow* window, bool french, const VideoProgress& step) {
+  if (window == nullptr) return;
+  std::visit(base::Overloaded{
+                 [&](const VideoProgress::Slide& slide) {
+                   set_export_progress_title(window, french, video_export_labels, slide.number, slide.count);
+                 },
+                 [&](const VideoProgress::Encoding&) {
+                   window->set_title(message_text(french, MessageId::AppEncodingVideo));
+                 },
+             },
+             step.step);
+}
+
+std::string video_error_text(bool french, const VideoError& error) {
+  if (std::holds_alternative<VideoExportError>(error)) {
+    return std::string(message_text(french, MessageId::AppFfmpegMissing));
+  }
+  return error.display();
+}
+
 std::expected<void, VideoError> export_video_frames(const core::Deck& deck, const render::ImageStore& images,
                                                     const stdfs::path& output, const VideoOptions& options,
                                                     const std::function<void(const VideoProgress&)>& progress) {
@@ -317,6 +335,13 @@ std::expected<void, VideoError> export_video_frames(const core::Deck& deck, cons
         fmt::format("l'encodage ffmpeg a échoué ({}) :\n{}", how, ffmpeg_error_tail(read_tail(errors))));
   }
   return move_into_place(folder->path() / encoded_name, target);
+}
+
+std::expected<void, VideoError> export_video(const core::Deck& deck, const render::ImageStore& images,
+                                             const stdfs::path& output, const VideoOptions& options,
+                                             EditorWindow* window, bool french) {
+  return export_video_frames(deck, images, output, options,
+                             [&](const VideoProgress& step) { show_video_progress(window, french, step); });
 }
 
 std::expected<void, VideoError> export_video_command(const ExportVideoArgs& args, const LineSink& report) {

@@ -22,6 +22,7 @@
 #include <variant>
 
 #include "lumivale/app/tool_deck.hpp"
+#include "lumivale/app/window.hpp"
 #include "lumivale/core/bundle/deck_document.hpp"
 #include "lumivale/fs/write.hpp"
 #include "lumivale/render/pdf/document.hpp"
@@ -82,6 +83,11 @@ struct ExportError : std::variant<core::BundleError, std::string, render::pdf::P
 // "export-pdf : avertissement : ..." line per warning, then replaces the
 // output whole.
 std::expected<void, ExportError> export_pdf_command(const ExportPdfArgs& args, const LineSink& report);
+
+// The window's PDF progress hook: "PDF export: slide 2 of 4…" (French
+// "Export PDF : slide 2 sur 4…") in the title before each page; nothing
+// without a window.
+render::pdf::PdfProgress pdf_export_progress(EditorWindow* window, bool french);
 
 // What main does with the arguments: nothing when the mode is not requested,
 // else the process's exit status (2 grammar, 1 failure, 0 done) after printing

@@ -25,6 +25,7 @@
 
 #include "lumivale/app/export_pdf.hpp"
 #include "lumivale/app/tool_deck.hpp"
+#include "lumivale/app/window.hpp"
 #include "lumivale/render/headless.hpp"
 
 namespace lumivale::core {
@@ -111,11 +112,26 @@ std::string slide_error(std::size_t index, std::string_view text);
 // "export-video : slide 2 sur 5" or "export-video : encodage de la vidéo".
 void print_video_progress(const VideoProgress& step, const LineSink& report);
 
+// The window's progress: "Video export: slide 2 of 5…" (French "Export
+// vidéo : slide 2 sur 5…"), then "Encoding the video…"; nothing without a
+// window.
+void show_video_progress(EditorWindow* window, bool french, const VideoProgress& step);
+
+// What the window shows for a failed video export: the missing-ffmpeg
+// message in the UI language, any other error's display text.
+std::string video_error_text(bool french, const VideoError& error);
+
 // The pipeline on a loaded deck: the checks, the probe, the frames and the
 // encode. The temporary folder is gone when it returns, whatever the outcome.
 std::expected<void, VideoError> export_video_frames(const core::Deck& deck, const render::ImageStore& images,
                                                     const std::filesystem::path& output, const VideoOptions& options,
                                                     const std::function<void(const VideoProgress&)>& progress);
+
+// The window's entry: the pipeline with the window's options (scale 1, 30
+// frames per second, the chosen seconds) and its progress in the title.
+std::expected<void, VideoError> export_video(const core::Deck& deck, const render::ImageStore& images,
+                                             const std::filesystem::path& output, const VideoOptions& options,
+                                             EditorWindow* window, bool french);
 
 // Loads the deck (the demo deck without `open`) and runs the pipeline at
 // scale 1 and 30 frames per second, progress lines to the sink.
