@@ -170,25 +170,40 @@ std::vector<std::string> top_boxes(const std::string& bytes) {
 }
 
 TEST(ExportVideoProgram, two_slides_at_five_seconds_encode_ten_seconds_of_h264) {
-  const VideoApp app;
-  save(app.work / "two.deck", deck_bundle(2, {}));
-  const AppRun run = app.run_with_path({"--export-video", "out.mp4", "--open", "two.deck", "--seconds", "5"},
-                                       ::getenv("PATH"));
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err,
-            "export-video : slide 1 sur 2\nexport-video : slide 2 sur 2\nexport-video : encodage de la vidéo\n");
-  const auto found = probe(app.work / "out.mp4");
-  EXPECT_EQ(found.at("codec_name"), "h264");
-  EXPECT_EQ(found.at("pix_fmt"), "yuv420p");
-  EXPECT_EQ(found.at("width"), "1920");
-  EXPECT_EQ(found.at("height"), "1080");
-  EXPECT_EQ(found.at("r_frame_rate"), "30/1");
-  EXPECT_NEAR(std::stod(found.at("duration")), 10.0, 0.1);
-  const auto boxes = top_boxes(read_text(app.work / "out.mp4"));
-  const auto moov = std::ranges::find(boxes, "moov");
-  ASSERT_NE(moov, boxes.end());
-  EXPECT_LT(moov, std::ranges::find(boxes, "mdat"));
-  EXPECT_EQ(app.work.names(app.work.path()), (std::set<std::string>{"out.mp4", "two.deck"}));
+  const struct {
+    std::string name;
+    core::Size slide;
+    std::string width;
+    std::string height;
+  } cases[] = {
+      {"widescreen", {1920, 1080}, "1920", "1080"},
+      // 595 x 842 px, the odd side made even.
+      {"A4 portrait", {595.28, 841.89}, "594", "842"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VideoApp app;
+    core::DeckBundle bundle = deck_bundle(2, {});
+    for (core::Slide& slide : bundle.deck.slides) slide.size = c.slide;
+    save(app.work / "two.deck", bundle);
+    const AppRun run = app.run_with_path({"--export-video", "out.mp4", "--open", "two.deck", "--seconds", "5"},
+                                         ::getenv("PATH"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "export-video : slide 1 sur 2\nexport-video : slide 2 sur 2\nexport-video : encodage de la vidéo\n");
+    const auto found = probe(app.work / "out.mp4");
+    EXPECT_EQ(found.at("codec_name"), "h264");
+    EXPECT_EQ(found.at("pix_fmt"), "yuv420p");
+    EXPECT_EQ(found.at("width"), c.width);
+    EXPECT_EQ(found.at("height"), c.height);
+    EXPECT_EQ(found.at("r_frame_rate"), "30/1");
+    EXPECT_NEAR(std::stod(found.at("duration")), 10.0, 0.1);
+    const auto boxes = top_boxes(read_text(app.work / "out.mp4"));
+    const auto moov = std::ranges::find(boxes, "moov");
+    ASSERT_NE(moov, boxes.end());
+    EXPECT_LT(moov, std::ranges::find(boxes, "mdat"));
+    EXPECT_EQ(app.work.names(app.work.path()), (std::set<std::string>{"out.mp4", "two.deck"}));
+  }
 }
 
 TEST(ExportVideoProgram, failures_table) {
