@@ -177,8 +177,32 @@ TEST(ExportPng, failures_and_odd_base_names) {
 
 // ---- Video from the window ----
 
+// An environment variable holds `value` while this lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* earlier = ::getenv(name_.c_str())) earlier_ = earlier;
+    ::setenv(name_.c_str(), value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (earlier_) {
+      ::setenv(name_.c_str(), earlier_->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> earlier_;
+};
+
 TEST(ExportVideoWindow, titles_follow_the_frames_then_the_encoding) {
   const Scratch folder;
+  const Scratch tmp;  // the export's temporary folder goes here, and is gone after
+  const ScopedEnv use_tmp("TMPDIR", tmp.path());
   TitleLog window;
   const auto done = export_video(deck_of({{320, 180}, {320, 180}}), render::ImageStore{}, folder / "v.mp4",
                                  VideoOptions{1.0, 30, SlideDuration{0}}, &window, true);
@@ -186,6 +210,20 @@ TEST(ExportVideoWindow, titles_follow_the_frames_then_the_encoding) {
   EXPECT_GT(stdfs::file_size(folder / "v.mp4"), 0U);
   EXPECT_EQ(window.titles, (Titles{"Export vid\u00E9o : slide 1 sur 2\u2026", "Export vid\u00E9o : slide 2 sur 2\u2026",
                                    "Encodage de la vid\u00E9o\u2026"}));
+  EXPECT_TRUE(tmp.names(tmp.path()).empty());
+}
+
+TEST(ExportVideoWindow, without_ffmpeg_the_window_names_it_in_its_language_before_any_frame) {
+  const Scratch folder;
+  const Scratch no_programs;
+  const ScopedEnv path("PATH", no_programs.path());
+  TitleLog window;
+  const auto done = export_video(deck_of({{320, 180}}), render::ImageStore{}, folder / "v.mp4", VideoOptions{},
+                                 &window, true);
+  ASSERT_FALSE(done);
+  EXPECT_EQ(video_error_text(true, done.error()), message_text_fr(MessageId::AppFfmpegMissing));
+  EXPECT_TRUE(window.titles.empty());
+  EXPECT_TRUE(folder.names(folder.path()).empty());
 }
 
 }  // namespace
