@@ -57,8 +57,8 @@ DecorRasters rasterize_decor_elements(const core::Deck& deck, const render::Imag
       warn(size.error());
       continue;
     }
-    auto png = render::render_slide_checked(device, lone_element_slide(item), images, size->width, size->height,
-                                            decor_scale);
+    auto png =
+        render::render_slide_checked(device, lone_element_slide(item), images, size->width, size->height, decor_scale);
     if (!png) {
       warn(png.error());
       continue;

@@ -24,8 +24,6 @@ std::string_view message_text_fr(MessageId id) {
   return {};
 }
 
-std::string_view message_text(bool french, MessageId id) {
-  return french ? message_text_fr(id) : message_text_en(id);
-}
+std::string_view message_text(bool french, MessageId id) { return french ? message_text_fr(id) : message_text_en(id); }
 
 }  // namespace lumivale::app

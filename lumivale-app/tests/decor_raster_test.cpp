@@ -76,8 +76,8 @@ TEST(DecorRasters, each_decor_element_alone_on_a_transparent_slide_at_twice_its_
     EXPECT_TRUE(inked(*image, px(box.x), px(box.y), px(box.x + box.w), px(box.y + box.h)));
     EXPECT_FALSE(inked(*image, 0, 0, 150, 150));
     const auto& other = (element == &left ? right : left).transform;
-    EXPECT_FALSE(inked(*image, px(other.x) + 20, px(other.y) + 20, px(other.x + other.w) - 20,
-                       px(other.y + other.h) - 20));
+    EXPECT_FALSE(
+        inked(*image, px(other.x) + 20, px(other.y) + 20, px(other.x + other.w) - 20, px(other.y + other.h) - 20));
   }
 }
 
@@ -91,10 +91,10 @@ TEST(DecorRasters, an_oversized_slide_becomes_a_warning_and_the_others_still_ren
   std::vector<InteropWarning> warnings{{std::nullopt, "earlier", "kept"}};
   const DecorRasters rasters = rasterize_decor_elements(deck, render::ImageStore{}, warnings, nullptr, true);
   const core::ElementId big = deck.slides[0].elements[0].id;
-  EXPECT_EQ(warnings, (std::vector<InteropWarning>{
-                          {std::nullopt, "earlier", "kept"},
-                          {1, "raster " + ulid::to_text(big.value),
-                           "10000x6000 px exceeds the device texture limit (8192 px per side)"}}));
+  EXPECT_EQ(warnings,
+            (std::vector<InteropWarning>{{std::nullopt, "earlier", "kept"},
+                                         {1, "raster " + ulid::to_text(big.value),
+                                          "10000x6000 px exceeds the device texture limit (8192 px per side)"}}));
   ASSERT_EQ(rasters.size(), 1U);
   const DecorRaster& small = rasters.at(deck.slides[1].elements[0].id);
   EXPECT_EQ(small.width, 80U);
@@ -108,11 +108,10 @@ TEST(DecorRasters, a_deck_without_decor_makes_no_device) {
   int devices = 0;
   TitleLog window;
   std::vector<InteropWarning> warnings;
-  const DecorRasters rasters =
-      rasterize_decor_elements(deck, render::ImageStore{}, warnings, &window, false, [&] {
-        ++devices;
-        return render::headless_device();
-      });
+  const DecorRasters rasters = rasterize_decor_elements(deck, render::ImageStore{}, warnings, &window, false, [&] {
+    ++devices;
+    return render::headless_device();
+  });
   EXPECT_TRUE(rasters.empty());
   EXPECT_TRUE(warnings.empty());
   EXPECT_TRUE(window.titles.empty());

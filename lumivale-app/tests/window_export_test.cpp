@@ -52,8 +52,9 @@ TEST(ExportTitles, video_progress_and_error_texts) {
     show_video_progress(&window, french, {VideoProgress::Slide{2, 12}});
     show_video_progress(&window, french, {VideoProgress::Encoding{}});
     show_video_progress(nullptr, french, {VideoProgress::Encoding{}});
-    const Titles expected = french ? Titles{"Export vid\u00E9o : slide 2 sur 12\u2026", "Encodage de la vid\u00E9o\u2026"}
-                                   : Titles{"Video export: slide 2 of 12\u2026", "Encoding the video\u2026"};
+    const Titles expected = french
+                                ? Titles{"Export vid\u00E9o : slide 2 sur 12\u2026", "Encodage de la vid\u00E9o\u2026"}
+                                : Titles{"Video export: slide 2 of 12\u2026", "Encoding the video\u2026"};
     EXPECT_EQ(window.titles, expected);
   }
   EXPECT_EQ(video_error_text(false, VideoExportError{}),
@@ -113,9 +114,8 @@ TEST(ExportPng, slides_at_twice_their_size_named_after_the_base) {
 TEST(ExportPng, hundred_slides_count_from_01_to_100_in_french_titles) {
   const Scratch folder;
   TitleLog window;
-  const auto written =
-      export_png(deck_of(std::vector<core::Size>(100, {4, 3})), render::ImageStore{}, folder.path(), "Deck", &window,
-                 true);
+  const auto written = export_png(deck_of(std::vector<core::Size>(100, {4, 3})), render::ImageStore{}, folder.path(),
+                                  "Deck", &window, true);
   ASSERT_TRUE(written) << written.error();
   ASSERT_EQ(written->size(), 100U);
   EXPECT_EQ(written->at(0), folder / "Deck-slide-01.png");
@@ -155,7 +155,9 @@ TEST(ExportPng, failures_and_odd_base_names) {
   const struct {
     std::string base;
     std::string file;
-  } names[] = {{"../x", ".._x-slide-01.png"}, {"a\\b\tc\x7f", "a_b_c_-slide-01.png"}, {"R\u00E9sum\u00E9", "R\u00E9sum\u00E9-slide-01.png"}};
+  } names[] = {{"../x", ".._x-slide-01.png"},
+               {"a\\b\tc\x7f", "a_b_c_-slide-01.png"},
+               {"R\u00E9sum\u00E9", "R\u00E9sum\u00E9-slide-01.png"}};
   for (const auto& c : names) {
     SCOPED_TRACE(c.base);
     const Scratch parent;
@@ -218,8 +220,8 @@ TEST(ExportVideoWindow, without_ffmpeg_the_window_names_it_in_its_language_befor
   const Scratch no_programs;
   const ScopedEnv path("PATH", no_programs.path());
   TitleLog window;
-  const auto done = export_video(deck_of({{320, 180}}), render::ImageStore{}, folder / "v.mp4", VideoOptions{},
-                                 &window, true);
+  const auto done =
+      export_video(deck_of({{320, 180}}), render::ImageStore{}, folder / "v.mp4", VideoOptions{}, &window, true);
   ASSERT_FALSE(done);
   EXPECT_EQ(video_error_text(true, done.error()), message_text_fr(MessageId::AppFfmpegMissing));
   EXPECT_TRUE(window.titles.empty());

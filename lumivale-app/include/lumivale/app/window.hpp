@@ -28,8 +28,7 @@ struct ExportLabels {
 
 inline constexpr ExportLabels pdf_export_labels{"Export PDF : slide", "PDF export: slide"};
 inline constexpr ExportLabels png_export_labels{"Export PNG : slide", "PNG export: slide"};
-inline constexpr ExportLabels pptx_export_labels{"Export PowerPoint : \u00E9l\u00E9ment",
-                                                 "PowerPoint export: element"};
+inline constexpr ExportLabels pptx_export_labels{"Export PowerPoint : \u00E9l\u00E9ment", "PowerPoint export: element"};
 inline constexpr ExportLabels video_export_labels{"Export vid\u00E9o : slide", "Video export: slide"};
 
 // "{label} {number} sur {count}…" in French, "{label} {number} of {count}…"
