@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "lumivale/json/codec.hpp"
 #include "lumivale/json/text_reader.hpp"
@@ -116,6 +119,47 @@ TEST(TextReader, value_tree_keys_in_byte_order_last_duplicate_wins) {
   EXPECT_EQ(print(*v), R"({"B":5,"b":6,"x":3,"x1":1,"é":4})");
   EXPECT_EQ(v->as_object().size(), 5u);
   EXPECT_EQ(v->find("b")->as_u64(), 6u);
+}
+
+// Short objects take the member order an earlier object with the same key
+// prefixes had: whatever the keys, their order and repeats, each object is the
+// one Object::from_members makes, read alone or after others.
+TEST(TextReader, value_tree_objects_in_any_key_order) {
+  using namespace std::string_literals;
+  const std::vector<std::vector<std::string>> key_sets = {
+      {"r", "g", "b", "a"},
+      {"x", "y", "w", "h", "rotation"},
+      {"abcdefgX", "abcdefgY", "abcdefg", "abcdefgh", "abcdefgXY"},  // alike in their first 7 bytes
+      {"b", "a", "b", "c", "a"},                                     // repeats: the later wins
+      {"k", "k\0"s, "k\0\0"s, "\xC3\xA9", ""},  // zero bytes pad short keys too
+      {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"},
+      {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"},
+  };
+  std::mt19937 random(7);
+  std::string all = "[";
+  Array expected_all;
+  for (const auto& keys : key_sets) {
+    for (int round = 0; round < 6; ++round) {
+      std::vector<std::string> order = keys;
+      std::shuffle(order.begin(), order.end(), random);
+      std::string text = "{";
+      std::vector<Member> members;
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        text += (i ? "," : "") + print(Value(order[i])) + ":" + std::to_string(i);
+        members.push_back({String(order[i]), Value(i)});
+      }
+      text += "}";
+      const Value expected(Object::from_members(std::move(members)));
+      auto read = parse(text);
+      ASSERT_TRUE(read) << text;
+      EXPECT_EQ(print(*read), print(expected)) << text;
+      all += (all.size() > 1 ? "," : "") + text;
+      expected_all.push_back(expected);
+    }
+  }
+  auto read = parse(all + "]");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(print(*read), print(Value(std::move(expected_all))));
 }
 
 TEST(TextReader, value_tree_equality_is_kind_sensitive) {
