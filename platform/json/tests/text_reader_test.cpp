@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <random>
 #include <string>
@@ -111,6 +112,48 @@ TEST(TextReader, value_tree_number_classes) {
   EXPECT_EQ(print(*v),
             "[0,18446744073709551615,-1,-9223372036854775808,2.0,100.0,-0.0,1.8446744073709552e+19,"
             "-9.223372036854776e+18,0.0]");
+}
+
+// Short literals take a fast path, longer ones the full reading: every length,
+// at the end of the text or before more, gives the exact value of the literal.
+TEST(TextReader, value_tree_numbers_of_every_length) {
+  const std::string digits = "1234567890987654321";
+  std::vector<std::string> literals;
+  for (std::size_t n = 1; n <= digits.size(); ++n) {
+    literals.push_back(digits.substr(0, n));
+    literals.push_back("-" + digits.substr(0, n));
+    for (std::size_t point = 1; point < n; ++point) {
+      literals.push_back(digits.substr(0, point) + "." + digits.substr(point, n - point));
+    }
+  }
+  literals.insert(literals.end(), {"0.05000000074505806", "172.45999999999998", "9007199254740993.0",
+                                   "0.9007199254740993", "99999999", "100000000", "10.0e1", "7.50x"});
+  for (const std::string& literal : literals) {
+    Value expected;
+    std::uint64_t u = 0;
+    double d = 0;
+    if (literal.find_first_of(".ex") == std::string::npos && literal[0] != '-') {
+      std::from_chars(literal.data(), literal.data() + literal.size(), u);
+      expected = Value(u);
+    } else if (literal.find_first_of(".ex") == std::string::npos) {
+      std::int64_t i = 0;
+      std::from_chars(literal.data(), literal.data() + literal.size(), i);
+      expected = Value(i);
+    } else {
+      std::from_chars(literal.data(), literal.data() + literal.size(), d);
+      expected = Value(d);
+    }
+    for (const std::string& text : {literal, "[" + literal + ",1234567890]"}) {
+      auto v = parse(text);
+      if (literal.ends_with("x")) {
+        EXPECT_FALSE(v) << text;
+        continue;
+      }
+      ASSERT_TRUE(v) << text;
+      const Value& read = v->is_array() ? v->as_array()[0] : *v;
+      EXPECT_EQ(read, expected) << text;
+    }
+  }
 }
 
 TEST(TextReader, value_tree_keys_in_byte_order_last_duplicate_wins) {
