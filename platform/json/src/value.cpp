@@ -48,17 +48,23 @@ namespace {
 constexpr std::size_t kHugeChunk = std::size_t{2} << 20;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kSpareHugeChunks = 0;  // freed memory must stay poisoned
-#else
+#define LUMIVALE_JSON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMIVALE_JSON_ASAN 1
+#endif
+#endif
+
+#if !defined(LUMIVALE_JSON_ASAN)
 // Huge chunks of released trees kept for the next big tree: fresh pages come
 // zeroed by the kernel, which took a fifth of a big parse. At most 32 MiB.
+// (Not under AddressSanitizer: freed memory must stay poisoned.)
 constexpr std::size_t kSpareHugeChunks = 16;
-#endif
 
 struct SpareChunks {
   std::mutex mutex;
   std::size_t count = 0;
-  void* chunks[kSpareHugeChunks + 1];
+  void* chunks[kSpareHugeChunks];
 };
 
 // Never destroyed: trees may be released while the program exits.
@@ -66,14 +72,17 @@ SpareChunks& spare_chunks() {
   static auto* spare = new SpareChunks;
   return *spare;
 }
+#endif
 
 void* chunk_allocate(std::size_t size) {
   if (size == kHugeChunk) {
-    if constexpr (kSpareHugeChunks > 0) {
-      SpareChunks& spare = spare_chunks();
+#if !defined(LUMIVALE_JSON_ASAN)
+    SpareChunks& spare = spare_chunks();
+    {
       std::lock_guard lock(spare.mutex);
       if (spare.count > 0) return spare.chunks[--spare.count];
     }
+#endif
     void* p = std::aligned_alloc(kHugeChunk, kHugeChunk);
     if (p) {
 #if defined(MADV_HUGEPAGE)
@@ -86,16 +95,18 @@ void* chunk_allocate(std::size_t size) {
 }
 
 void chunk_free(void* chunk, std::size_t size) noexcept {
+#if !defined(LUMIVALE_JSON_ASAN)
   if (size == kHugeChunk) {
-    if constexpr (kSpareHugeChunks > 0) {
-      SpareChunks& spare = spare_chunks();
-      std::lock_guard lock(spare.mutex);
-      if (spare.count < kSpareHugeChunks) {
-        spare.chunks[spare.count++] = chunk;
-        return;
-      }
+    SpareChunks& spare = spare_chunks();
+    std::lock_guard lock(spare.mutex);
+    if (spare.count < kSpareHugeChunks) {
+      spare.chunks[spare.count++] = chunk;
+      return;
     }
   }
+#else
+  (void)size;
+#endif
   std::free(chunk);
 }
 
