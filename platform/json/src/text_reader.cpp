@@ -22,8 +22,9 @@ namespace lumivale::json {
 namespace {
 
 // First byte in [p, end) that ends a run of plain string bytes: '"', '\\' or a
-// control byte. Sets `high` when a byte >= 0x80 stands before it.
-inline const char* scan_plain(const char* p, const char* end, bool& high) noexcept {
+// control byte. Sets `high` to the first byte >= 0x80 before it, if any and not
+// set yet: the UTF-8 check starts there.
+inline const char* scan_plain(const char* p, const char* end, const char*& high) noexcept {
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
@@ -36,17 +37,18 @@ inline const char* scan_plain(const char* p, const char* end, bool& high) noexce
     unsigned top = static_cast<unsigned>(_mm_movemask_epi8(v));
     if (mask != 0) {
       unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
-      if (top & ((1u << k) - 1)) high = true;
+      top &= (1u << k) - 1;
+      if (top && !high) high = p + __builtin_ctz(top);
       return p + k;
     }
-    if (top) high = true;
+    if (top && !high) high = p + __builtin_ctz(top);
     p += 16;
   }
 #endif
   for (; p < end; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == '"' || c == '\\' || c < 0x20) return p;
-    if (c >= 0x80) high = true;
+    if (c >= 0x80 && !high) high = p;
   }
   return end;
 }
@@ -202,9 +204,9 @@ bool TextReader::parse_string(std::string_view& out) {
   bool copied = false;
   bool bad_utf8 = false;
   for (;;) {
-    bool high = false;
+    const char* high = nullptr;
     const char* p = scan_plain(cur_, end_, high);
-    if (high && !base::is_valid_utf8(std::string_view(segment, static_cast<std::size_t>(p - segment)))) {
+    if (high && !base::is_valid_utf8(std::string_view(high, static_cast<std::size_t>(p - high)))) {
       bad_utf8 = true;
     }
     if (p == end_) {
@@ -248,12 +250,11 @@ Result<std::string_view> TextReader::string() {
 
 // A string skipped unread: escapes checked for form only, UTF-8 checked.
 bool TextReader::skip_string() {
-  const char* segment = cur_;
   bool bad_utf8 = false;
   for (;;) {
-    bool high = false;
+    const char* high = nullptr;
     const char* p = scan_plain(cur_, end_, high);
-    if (high && !base::is_valid_utf8(std::string_view(segment, static_cast<std::size_t>(p - segment)))) {
+    if (high && !base::is_valid_utf8(std::string_view(high, static_cast<std::size_t>(p - high)))) {
       bad_utf8 = true;
     }
     if (p == end_) {
@@ -287,7 +288,6 @@ bool TextReader::skip_string() {
         default:
           return fail(error(Syntax::InvalidEscape));
       }
-      segment = cur_;
       continue;
     }
     cur_ = p;
@@ -682,6 +682,32 @@ inline std::uint64_t key_prefix(const String& key) noexcept {
 
 }  // namespace
 
+namespace detail {
+
+// The ranks that sorted short objects, by their keys' first bytes: a record
+// prints its members in one order, so most objects of a text repeat a few.
+struct KeyOrders {
+  static constexpr std::size_t kMembers = 16;
+  struct Order {
+    std::uint8_t size = 0;
+    std::uint8_t rank[kMembers];
+    std::uint64_t words[kMembers];
+  };
+  Order orders[64];
+};
+
+}  // namespace detail
+
+namespace {
+
+// Kept between texts: most are records of the same few kinds.
+detail::KeyOrders& key_orders() {
+  thread_local std::unique_ptr<detail::KeyOrders> orders = std::make_unique<detail::KeyOrders>();
+  return *orders;
+}
+
+}  // namespace
+
 TextReader::~TextReader() {
   value_stack_.shrink(0);
   member_stack_.shrink(0);
@@ -743,22 +769,37 @@ void TextReader::build_object(Value& out, std::size_t base) {
     order[i] = (key_prefix(m[i].key) & ~std::uint64_t{0xFF}) | i;
     sorted = sorted && (i == 0 || order[i - 1] < order[i]);
   }
-  if (!sorted && n <= 16) {
-    // Short objects: each member's rank by counting, without branches.
-    std::uint8_t rank[16];
-    std::size_t alike_pairs = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      std::uint8_t below = 0;
-      for (std::size_t j = 0; j < n; ++j) {
-        below = static_cast<std::uint8_t>(below + (order[j] < order[i]));
-        alike_pairs += (order[j] ^ order[i]) >> 8 == 0;
+  if (!sorted && n <= detail::KeyOrders::kMembers) {
+    // Short objects: each member's rank by counting, or as an earlier object
+    // with the same key prefixes in the same order had it.
+    std::uint64_t hash = n;
+    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ order[i]) * 0x9E3779B97F4A7C15u;
+    detail::KeyOrders::Order& known = key_orders().orders[hash >> 58];
+    bool same = known.size == n;
+    for (std::size_t i = 0; same && i < n; ++i) same = known.words[i] == order[i];
+    if (!same) {
+      std::uint8_t rank[detail::KeyOrders::kMembers];
+      std::uint64_t ranked[detail::KeyOrders::kMembers];
+      for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t below = 0;
+        for (std::size_t j = 0; j < n; ++j) below = static_cast<std::uint8_t>(below + (order[j] < order[i]));
+        rank[i] = below;
+        ranked[below] = order[i];
       }
-      rank[i] = below;
+      // Keys alike in their first bytes are left to the closer sort below.
+      bool alike = false;
+      for (std::size_t i = 1; i < n; ++i) alike = alike || (ranked[i] ^ ranked[i - 1]) >> 8 == 0;
+      if (!alike) {
+        known.size = static_cast<std::uint8_t>(n);
+        std::memcpy(known.rank, rank, n);
+        std::memcpy(known.words, order, n * sizeof order[0]);
+        same = true;
+      }
     }
-    if (alike_pairs == n) {
+    if (same) {
       if (!arena_) arena_ = new detail::Arena;
       auto* data = static_cast<Member*>(arena_->allocate(n * sizeof(Member)));
-      for (std::size_t i = 0; i < n; ++i) Slot::relocate(data + rank[i], m + i);
+      for (std::size_t i = 0; i < n; ++i) Slot::relocate(data + known.rank[i], m + i);
       member_stack_.forget_from(base);
       object.flags_ = detail::kBorrowed | detail::kInArena;
       object.size_ = static_cast<std::uint32_t>(n);

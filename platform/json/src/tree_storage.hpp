@@ -32,6 +32,7 @@ inline const BlockHead* head_of(const void* data) noexcept { return static_cast<
 struct Arena {
   struct Chunk {
     Chunk* next;
+    std::size_t size;
   };
 
   Arena() = default;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -46,8 +47,42 @@ namespace {
 // per 2 MiB instead of one per 4 KiB, which was a tenth of its parse time.
 constexpr std::size_t kHugeChunk = std::size_t{2} << 20;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMIVALE_JSON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMIVALE_JSON_ASAN 1
+#endif
+#endif
+
+#if !defined(LUMIVALE_JSON_ASAN)
+// Huge chunks of released trees kept for the next big tree: fresh pages come
+// zeroed by the kernel, which took a fifth of a big parse. At most 32 MiB.
+// (Not under AddressSanitizer: freed memory must stay poisoned.)
+constexpr std::size_t kSpareHugeChunks = 16;
+
+struct SpareChunks {
+  std::mutex mutex;
+  std::size_t count = 0;
+  void* chunks[kSpareHugeChunks];
+};
+
+// Never destroyed: trees may be released while the program exits.
+SpareChunks& spare_chunks() {
+  static auto* spare = new SpareChunks;
+  return *spare;
+}
+#endif
+
 void* chunk_allocate(std::size_t size) {
   if (size == kHugeChunk) {
+#if !defined(LUMIVALE_JSON_ASAN)
+    SpareChunks& spare = spare_chunks();
+    {
+      std::lock_guard lock(spare.mutex);
+      if (spare.count > 0) return spare.chunks[--spare.count];
+    }
+#endif
     void* p = std::aligned_alloc(kHugeChunk, kHugeChunk);
     if (p) {
 #if defined(MADV_HUGEPAGE)
@@ -59,13 +94,29 @@ void* chunk_allocate(std::size_t size) {
   return std::malloc(size);
 }
 
+void chunk_free(void* chunk, std::size_t size) noexcept {
+#if !defined(LUMIVALE_JSON_ASAN)
+  if (size == kHugeChunk) {
+    SpareChunks& spare = spare_chunks();
+    std::lock_guard lock(spare.mutex);
+    if (spare.count < kSpareHugeChunks) {
+      spare.chunks[spare.count++] = chunk;
+      return;
+    }
+  }
+#else
+  (void)size;
+#endif
+  std::free(chunk);
+}
+
 }  // namespace
 
 Arena::~Arena() {
   for (void* data : kept) std::free(head_of(data));
   while (chunks) {
     Chunk* next = chunks->next;
-    std::free(chunks);
+    chunk_free(chunks, chunks->size);
     chunks = next;
   }
 }
@@ -83,6 +134,7 @@ void* Arena::refill(std::size_t bytes) {
   auto* chunk = static_cast<Chunk*>(chunk_allocate(size));
   if (!chunk) throw std::bad_alloc();
   chunk->next = chunks;
+  chunk->size = size;
   chunks = chunk;
   char* start = reinterpret_cast<char*>(chunk) + sizeof(Chunk);
   cur = start + bytes;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <charconv>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "lumivale/json/codec.hpp"
 #include "lumivale/json/text_reader.hpp"
@@ -110,12 +114,95 @@ TEST(TextReader, value_tree_number_classes) {
             "-9.223372036854776e+18,0.0]");
 }
 
+// Short literals take a fast path, longer ones the full reading: every length,
+// at the end of the text or before more, gives the exact value of the literal.
+TEST(TextReader, value_tree_numbers_of_every_length) {
+  const std::string digits = "1234567890987654321";
+  std::vector<std::string> literals;
+  for (std::size_t n = 1; n <= digits.size(); ++n) {
+    literals.push_back(digits.substr(0, n));
+    literals.push_back("-" + digits.substr(0, n));
+    for (std::size_t point = 1; point < n; ++point) {
+      literals.push_back(digits.substr(0, point) + "." + digits.substr(point, n - point));
+    }
+  }
+  literals.insert(literals.end(), {"0.05000000074505806", "172.45999999999998", "9007199254740993.0",
+                                   "0.9007199254740993", "99999999", "100000000", "10.0e1", "7.50x"});
+  for (const std::string& literal : literals) {
+    Value expected;
+    std::uint64_t u = 0;
+    double d = 0;
+    if (literal.find_first_of(".ex") == std::string::npos && literal[0] != '-') {
+      std::from_chars(literal.data(), literal.data() + literal.size(), u);
+      expected = Value(u);
+    } else if (literal.find_first_of(".ex") == std::string::npos) {
+      std::int64_t i = 0;
+      std::from_chars(literal.data(), literal.data() + literal.size(), i);
+      expected = Value(i);
+    } else {
+      std::from_chars(literal.data(), literal.data() + literal.size(), d);
+      expected = Value(d);
+    }
+    for (const std::string& text : {literal, "[" + literal + ",1234567890]"}) {
+      auto v = parse(text);
+      if (literal.ends_with("x")) {
+        EXPECT_FALSE(v) << text;
+        continue;
+      }
+      ASSERT_TRUE(v) << text;
+      const Value& read = v->is_array() ? v->as_array()[0] : *v;
+      EXPECT_EQ(read, expected) << text;
+    }
+  }
+}
+
 TEST(TextReader, value_tree_keys_in_byte_order_last_duplicate_wins) {
   auto v = parse(R"({"x1":1,"b":2,"x":3,"\u00e9":4,"B":5,"b":6})");
   ASSERT_TRUE(v);
   EXPECT_EQ(print(*v), R"({"B":5,"b":6,"x":3,"x1":1,"é":4})");
   EXPECT_EQ(v->as_object().size(), 5u);
   EXPECT_EQ(v->find("b")->as_u64(), 6u);
+}
+
+// Short objects take the member order an earlier object with the same key
+// prefixes had: whatever the keys, their order and repeats, each object is the
+// one Object::from_members makes, read alone or after others.
+TEST(TextReader, value_tree_objects_in_any_key_order) {
+  using namespace std::string_literals;
+  const std::vector<std::vector<std::string>> key_sets = {
+      {"r", "g", "b", "a"},
+      {"x", "y", "w", "h", "rotation"},
+      {"abcdefgX", "abcdefgY", "abcdefg", "abcdefgh", "abcdefgXY"},  // alike in their first 7 bytes
+      {"b", "a", "b", "c", "a"},                                     // repeats: the later wins
+      {"k", "k\0"s, "k\0\0"s, "\xC3\xA9", ""},  // zero bytes pad short keys too
+      {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"},
+      {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"},
+  };
+  std::mt19937 random(7);
+  std::string all = "[";
+  Array expected_all;
+  for (const auto& keys : key_sets) {
+    for (int round = 0; round < 6; ++round) {
+      std::vector<std::string> order = keys;
+      std::shuffle(order.begin(), order.end(), random);
+      std::string text = "{";
+      std::vector<Member> members;
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        text += (i ? "," : "") + print(Value(order[i])) + ":" + std::to_string(i);
+        members.push_back({String(order[i]), Value(i)});
+      }
+      text += "}";
+      const Value expected(Object::from_members(std::move(members)));
+      auto read = parse(text);
+      ASSERT_TRUE(read) << text;
+      EXPECT_EQ(print(*read), print(expected)) << text;
+      all += (all.size() > 1 ? "," : "") + text;
+      expected_all.push_back(expected);
+    }
+  }
+  auto read = parse(all + "]");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(print(*read), print(Value(std::move(expected_all))));
 }
 
 TEST(TextReader, value_tree_equality_is_kind_sensitive) {
