@@ -1,6 +1,7 @@
 #include "lumivale/editor/commit/commit.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -15,15 +16,21 @@ bool pointer_interaction_active(const EditorState& state) {
   return !std::holds_alternative<pointer::Idle>(state.pointer_interaction);
 }
 
+std::optional<core::Command> element_change_command(EditorState& state, const core::ElementId& id,
+                                                    std::string_view prop, json::Value value,
+                                                    core::KnownElementKind kind) {
+  const auto slide = current_slide_id(state);
+  if (!slide) return std::nullopt;
+  if (auto key = resolve_element(state, state.current_slide, id)) {
+    return core::cmd::SetOverride{*slide, core::PropOverride{std::move(*key), std::string(prop), std::move(value)}};
+  }
+  return core::cmd::SetElementKind{*slide, id, core::ElementKind(std::move(kind))};
+}
+
 void commit_element_change(EditorState& state, const core::ElementId& id, std::string_view prop, json::Value value,
                            core::KnownElementKind kind) {
-  const auto slide = current_slide_id(state);
-  if (!slide) return;
-  if (auto key = resolve_element(state, state.current_slide, id)) {
-    commit_command(state, core::cmd::SetOverride{
-                              *slide, core::PropOverride{std::move(*key), std::string(prop), std::move(value)}});
-  } else {
-    commit_command(state, core::cmd::SetElementKind{*slide, id, core::ElementKind(std::move(kind))});
+  if (auto command = element_change_command(state, id, prop, std::move(value), std::move(kind))) {
+    commit_command(state, std::move(*command));
   }
 }
 

@@ -8,6 +8,7 @@
 //   commit_element_change(state, element.id, "color", color_to_json_value_or_null(picked), std::move(text));
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ namespace lumivale::editor {
 bool can_edit(const EditorState& state);
 bool pointer_interaction_active(const EditorState& state);
 
+// The command `commit_element_change` commits: `set_override` of `prop` for
+// a template element, `set_element_kind` otherwise.
+std::optional<core::Command> element_change_command(EditorState& state, const core::ElementId& id,
+                                                    std::string_view prop, json::Value value,
+                                                    core::KnownElementKind kind);
 // `kind` already holds the new value and `value` is its JSON form; only the
 // one the element's case needs is committed. Nothing without a current slide.
 void commit_element_change(EditorState& state, const core::ElementId& id, std::string_view prop, json::Value value,
