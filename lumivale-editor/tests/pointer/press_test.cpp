@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -190,6 +191,30 @@ TEST(PointerPress, does_nothing_while_busy_or_without_a_slide) {
   pointer_down(flat, NAN, 150, {0, 0, 1}, 1, false);
   EXPECT_EQ(flat.pointer_interaction.index(), idle);
   EXPECT_TRUE(flat.selected_ids.empty());
+}
+
+TEST(PointerRelease, every_interaction_ends_on_a_deck_without_slides) {
+  const PointerInteraction interactions[] = {
+      pointer::Move{.element = element_id(1)},
+      pointer::Resize{.handle = HandleKind::top, .element = element_id(1)},
+      pointer::Rotate{.element = element_id(1)},
+      pointer::LineEndpoint{.element = element_id(1)},
+      pointer::GroupResize{.handle = HandleKind::left, .box = {0, 0, 10, 10}, .press_frames = {{element_id(1), {}}}},
+      pointer::AreaSelect{},
+      pointer::ColumnResize{.boundary = 1, .element = element_id(1)},
+  };
+  for (const auto& interaction : interactions) {
+    SCOPED_TRACE(interaction.index());
+    EditorState state = open_editor(testing::deck_of({}), {});
+    state.selected_ids = ids({1, 2});
+    state.pointer_interaction = interaction;
+    if (!std::holds_alternative<pointer::AreaSelect>(interaction)) open_command_batch(state);
+    testing::canvases[3].drag(state, {10, 10}, true, true);
+    pointer_up(state);
+    EXPECT_EQ(state.pointer_interaction.index(), idle);
+    EXPECT_FALSE(state.pending_batch);
+    EXPECT_TRUE(state.deck.slides.empty());
+  }
 }
 
 TEST(PointerSelection, helpers) {
