@@ -9,8 +9,6 @@
 
 #include "lumivale/core/model/json/chart_json.hpp"
 #include "lumivale/core/model/json/model_readers.hpp"
-#include "lumivale/core/model/template_binding.hpp"
-#include "lumivale/core/model/template_store.hpp"
 #include "lumivale/core/text/text_util.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
@@ -24,15 +22,8 @@ namespace {
 constexpr double chart_width = 960.0;
 constexpr double chart_height = 540.0;
 
-const core::Element* current_element(const EditorState& state, const core::ElementId& id) {
-  const core::Slide* slide = current_slide(state);
-  if (!slide) return nullptr;
-  auto it = std::ranges::find(slide->elements, id, &core::Element::id);
-  return it == slide->elements.end() ? nullptr : &*it;
-}
-
 const core::ChartElement* current_chart(const EditorState& state, const core::ElementId& id) {
-  const core::Element* element = current_element(state, id);
+  const core::Element* element = current_slide_element(state, id);
   return element ? element->kind.as<core::ChartElement>() : nullptr;
 }
 
@@ -87,20 +78,10 @@ void change_series(EditorState& state, std::size_t index, const std::function<vo
       });
 }
 
-// The binding's override list after upserting the property overrides.
-std::vector<core::Override> overrides_with(const core::Slide& slide, std::vector<core::PropOverride> changes) {
-  const core::TemplateBinding* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
-  std::vector<core::Override> overrides = binding ? binding->overrides : std::vector<core::Override>{};
-  for (auto& change : changes) upsert_override(overrides, std::move(change));
-  return overrides;
-}
-
 // The colours the slide's "serie_colors" override gives the key; empty without one.
 std::vector<std::optional<core::Color>> serie_colors_of(const EditorState& state, const core::Slide& slide,
                                                         const std::string& key) {
-  const core::TemplateBinding* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
-  if (!binding || !core::find_deck_template(state.deck.templates, binding->pack, binding->id)) return {};
-  for (const auto& entry : binding->overrides) {
+  for (const auto& entry : found_template_overrides(state, slide)) {
     const auto* prop = std::get_if<core::PropOverride>(&entry);
     if (!prop || prop->key != key || prop->prop != "serie_colors") continue;
     if (auto colors = core::value_read_optional_color_list_core(prop->value)) return std::move(*colors);
@@ -191,7 +172,7 @@ void commit_chart_data(EditorState& state, const core::ElementId& id, const core
   }
   if (chart->series != edited.series) changes.push_back({*key, "series", series_to_json_value_or_null(edited.series)});
   if (changes.empty()) return;
-  commit_command(state, core::cmd::SetOverrides{slide.id, overrides_with(slide, std::move(changes))});
+  commit_command(state, core::cmd::SetOverrides{slide.id, overrides_upserted(slide, std::move(changes))});
 }
 
 void set_chart_kind(EditorState& state, core::ChartKind kind) {

@@ -6,8 +6,6 @@
 
 #include "lumivale/core/model/json/element_json.hpp"
 #include "lumivale/core/model/json/style_json.hpp"
-#include "lumivale/core/model/template_binding.hpp"
-#include "lumivale/core/model/template_store.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
 #include "lumivale/editor/editor/resolve.hpp"
@@ -30,11 +28,9 @@ struct Selected {
 template <class K>
 Selected<K> selected_of_kind(const EditorState& state) {
   if (state.selected_ids.size() != 1) return {};
-  const core::Slide* slide = current_slide(state);
-  if (!slide) return {};
-  auto it = std::ranges::find(slide->elements, state.selected_ids.front(), &core::Element::id);
-  if (it == slide->elements.end()) return {};
-  return {it->id, it->kind.as<K>()};
+  const core::Element* element = current_slide_element(state, state.selected_ids.front());
+  if (!element) return {};
+  return {element->id, element->kind.as<K>()};
 }
 
 // The shared steps: editable, one selected element of kind K, the change
@@ -223,11 +219,7 @@ void commit_property_for_elements(EditorState& state, std::string_view prop, std
   const core::Slide* slide = current_slide(state);
   if (!slide) return;
   const core::SlideId slide_id = slide->id;
-  const core::TemplateBinding* binding = slide->template_binding ? slide->template_binding->binding() : nullptr;
-  std::vector<core::Override> overrides;
-  if (binding && core::find_deck_template(state.deck.templates, binding->pack, binding->id)) {
-    overrides = binding->overrides;
-  }
+  std::vector<core::Override> overrides = found_template_overrides(state, *slide);
   bool overrides_changed = false;
   std::vector<core::Command> commands;
   for (ElementChange& change : changes) {

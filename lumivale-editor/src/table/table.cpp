@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "lumivale/core/model/table_edit.hpp"
-#include "lumivale/core/model/template_binding.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
 #include "lumivale/editor/editor/resolve.hpp"
@@ -22,15 +21,8 @@ namespace {
 constexpr double table_width = 960.0;
 constexpr double table_height = 360.0;
 
-const core::Element* current_element(const EditorState& state, const core::ElementId& id) {
-  const core::Slide* slide = current_slide(state);
-  if (!slide) return nullptr;
-  auto it = std::ranges::find(slide->elements, id, &core::Element::id);
-  return it == slide->elements.end() ? nullptr : &*it;
-}
-
 const core::TableElement* current_table(const EditorState& state, const core::ElementId& id) {
-  const core::Element* element = current_element(state, id);
+  const core::Element* element = current_slide_element(state, id);
   return element ? element->kind.as<core::TableElement>() : nullptr;
 }
 
@@ -123,7 +115,7 @@ void select_table_cells(EditorState& state, std::size_t anchor_row, std::size_t 
 
 std::optional<core::CellPosition> table_cell_at_point(const EditorState& state, const core::ElementId& id,
                                                       core::Point point) {
-  const core::Element* element = current_element(state, id);
+  const core::Element* element = current_slide_element(state, id);
   const auto* table = element ? element->kind.as<core::TableElement>() : nullptr;
   if (!table) return std::nullopt;
   const core::Transform& t = element->transform;
@@ -213,11 +205,8 @@ void commit_table_edit(EditorState& state, const core::ElementId& id, core::Tabl
       changes.push_back({*key, "row_weights", json::to_value(edited.row_weights)});
     }
     if (changes.empty()) return;
-    const core::Slide& slide = *current_slide(state);
-    const core::TemplateBinding* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
-    std::vector<core::Override> overrides = binding ? binding->overrides : std::vector<core::Override>{};
-    for (auto& change : changes) upsert_override(overrides, std::move(change));
-    commit_command(state, core::cmd::SetOverrides{slide_id, std::move(overrides)});
+    commit_command(state,
+                   core::cmd::SetOverrides{slide_id, overrides_upserted(*current_slide(state), std::move(changes))});
   }
   state.table_cell_selection = selected_table_cell_range(state);
 }
