@@ -7,6 +7,7 @@
 
 #include "lumivale/core/geometry/geometry.hpp"
 #include "lumivale/core/model/template_store.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/editor/resolve.hpp"
 
 namespace lumivale::editor {
@@ -59,10 +60,8 @@ std::vector<std::size_t> selected_positions(const EditorState& state, const core
 }
 
 const core::Element* selected_element(const EditorState& state) {
-  const core::Slide* slide = current_slide(state);
-  if (slide == nullptr || state.selected_ids.size() != 1) return nullptr;
-  const auto found = std::ranges::find(slide->elements, state.selected_ids.front(), &core::Element::id);
-  return found == slide->elements.end() ? nullptr : &*found;
+  if (state.selected_ids.size() != 1) return nullptr;
+  return current_slide_element(state, state.selected_ids.front());
 }
 
 std::optional<core::Rect> selected_elements_bounds(const EditorState& state) {

@@ -91,14 +91,12 @@ void mask_with_shape(EditorState& state) {
 }
 
 void cycle_selection_color(EditorState& state) {
-  const core::Slide* slide = current_slide(state);
-  if (!can_edit(state) || slide == nullptr) return;
+  if (!can_edit(state)) return;
   const core::ThemeColors& theme = state.deck.theme.colors;
   std::vector<core::Command> commands;
   for (const core::ElementId id : std::vector(state.selected_ids)) {
-    slide = current_slide(state);
-    const auto found = std::ranges::find(slide->elements, id, &core::Element::id);
-    if (found == slide->elements.end() || found->kind.known() == nullptr) continue;
+    const core::Element* found = current_slide_element(state, id);
+    if (found == nullptr || found->kind.known() == nullptr) continue;
     core::KnownElementKind kind = *found->kind.known();
     std::optional<core::Command> change;
     if (auto* text = std::get_if<core::TextElement>(&kind)) {
