@@ -31,6 +31,7 @@ class RelayedPeer {
     EXPECT_TRUE(copy);
     if (!copy) return;
     peer_.emplace(open_editor(deck_of({}), {}));
+    peer_->undo_manager.reset();  // it hooks into the document it replaces
     peer_->document = std::make_shared<crdt::SharedDocument>(std::move(*copy));
     peer_->undo_manager = new_undo_manager(*peer_->document);
     reread_deck(*peer_);
