@@ -4,6 +4,13 @@
 //                           undone by the editor's undo manager (snapshots on)
 //   BM_EditorCommitUndo500  the same through commit_command and undo, each
 //                           with its whole-deck read back
+//   BM_DragStep500          one pointer_drag step of a pressed element of a
+//                           20-element slide, snapping to the other 19; it
+//                           changes the in-memory deck only. Bar: median
+//                           under 1 ms.
+#include <cstdint>
+#include <variant>
+
 #include <benchmark/benchmark.h>
 
 #include "deck_500.hpp"
@@ -11,6 +18,7 @@
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/pointer/pointer.hpp"
 
 namespace {
 
@@ -47,6 +55,27 @@ void BM_EditorCommitUndo500(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditorCommitUndo500)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DragStep500(benchmark::State& state) {
+  editor::EditorState editor = editor::open_editor(bench_decks::bench_deck(), {});
+  editor.current_slide = bench_decks::deck_slides / 2;
+  const core::Transform& frame = editor.deck.slides[editor.current_slide].elements[3].transform;
+  const double x = frame.x + frame.w / 2.0, y = frame.y + frame.h / 2.0;
+  const editor::ViewTransform view{0, 0, 1};
+  editor::pointer_down(editor, x, y, view, 1.0, false);
+  if (!std::holds_alternative<editor::pointer::Move>(editor.pointer_interaction)) state.SkipWithError("no move");
+  // Two places among the other elements' edges: every step moves and snaps.
+  int round = 0;
+  std::int64_t snapped = 0;
+  for (auto _ : state) {
+    const bool there = ++round % 2 == 0;
+    editor::pointer_drag(editor, x + (there ? 103.0 : 57.0), y + (there ? 211.0 : 94.0), view, 1.0, false, false);
+    snapped += editor.guides.empty() ? 0 : 1;
+  }
+  if (editor.pending_batch->size() != static_cast<std::size_t>(round)) state.SkipWithError("a step moved nothing");
+  state.counters["snapped"] = benchmark::Counter(static_cast<double>(snapped) / round);
+}
+BENCHMARK(BM_DragStep500)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -167,6 +167,11 @@ CellRange table_merged_range(const TableElement& table, CellPosition corner, Cel
   return range;
 }
 
+std::optional<CellPosition> table_cell_at_local_point(const TableElement& table, double x, double y, double width,
+                                                      double height) {
+  return table_hit_cell(table, x, y, width, height);
+}
+
 std::size_t count_uncovered_cells(const TableElement& table, std::size_t row, std::size_t first, std::size_t last) {
   if (row >= table.rows.size()) return 0;
   const auto& cells = table.rows[row];

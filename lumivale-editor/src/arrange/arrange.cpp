@@ -11,6 +11,7 @@
 #include "lumivale/core/model/template_store.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/editor/resolve.hpp"
+#include "lumivale/editor/selection/selection.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
 namespace lumivale::editor {
@@ -22,19 +23,6 @@ std::vector<core::ElementId> element_ids(const core::Slide& slide) {
   ids.reserve(slide.elements.size());
   for (const auto& element : slide.elements) ids.push_back(element.id);
   return ids;
-}
-
-bool is_selected(const EditorState& state, const core::ElementId& id) {
-  return std::ranges::find(state.selected_ids, id) != state.selected_ids.end();
-}
-
-// Ascending positions of the selected elements of the slide.
-std::vector<std::size_t> selected_positions(const EditorState& state, const core::Slide& slide) {
-  std::vector<std::size_t> positions;
-  for (std::size_t i = 0; i < slide.elements.size(); ++i) {
-    if (is_selected(state, slide.elements[i].id)) positions.push_back(i);
-  }
-  return positions;
 }
 
 // Moves `id` to `index` of `order` and records the command that does it.

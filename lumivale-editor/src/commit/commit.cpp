@@ -1,10 +1,12 @@
 #include "lumivale/editor/commit/commit.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <variant>
 
 #include "lumivale/core/geometry/geometry.hpp"
+#include "lumivale/core/model/template_store.hpp"
 #include "lumivale/editor/editor/resolve.hpp"
 
 namespace lumivale::editor {
@@ -15,15 +17,21 @@ bool pointer_interaction_active(const EditorState& state) {
   return !std::holds_alternative<pointer::Idle>(state.pointer_interaction);
 }
 
+std::optional<core::Command> element_change_command(EditorState& state, const core::ElementId& id,
+                                                    std::string_view prop, json::Value value,
+                                                    core::KnownElementKind kind) {
+  const auto slide = current_slide_id(state);
+  if (!slide) return std::nullopt;
+  if (auto key = resolve_element(state, state.current_slide, id)) {
+    return core::cmd::SetOverride{*slide, core::PropOverride{std::move(*key), std::string(prop), std::move(value)}};
+  }
+  return core::cmd::SetElementKind{*slide, id, core::ElementKind(std::move(kind))};
+}
+
 void commit_element_change(EditorState& state, const core::ElementId& id, std::string_view prop, json::Value value,
                            core::KnownElementKind kind) {
-  const auto slide = current_slide_id(state);
-  if (!slide) return;
-  if (auto key = resolve_element(state, state.current_slide, id)) {
-    commit_command(state, core::cmd::SetOverride{
-                              *slide, core::PropOverride{std::move(*key), std::string(prop), std::move(value)}});
-  } else {
-    commit_command(state, core::cmd::SetElementKind{*slide, id, core::ElementKind(std::move(kind))});
+  if (auto command = element_change_command(state, id, prop, std::move(value), std::move(kind))) {
+    commit_command(state, std::move(*command));
   }
 }
 
@@ -42,6 +50,19 @@ void set_line_endpoints(EditorState& state, const core::ElementId& id, double x1
   reread_deck(state);
 }
 
+const core::Element* current_slide_element(const EditorState& state, const core::ElementId& id) {
+  const core::Slide* slide = current_slide(state);
+  if (!slide) return nullptr;
+  auto it = std::ranges::find(slide->elements, id, &core::Element::id);
+  return it == slide->elements.end() ? nullptr : &*it;
+}
+
+std::vector<core::Override> found_template_overrides(const EditorState& state, const core::Slide& slide) {
+  const core::TemplateBinding* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
+  if (!binding || !core::find_deck_template(state.deck.templates, binding->pack, binding->id)) return {};
+  return binding->overrides;
+}
+
 void upsert_override(std::vector<core::Override>& overrides, core::Override entry) {
   const auto same_target = [&](const core::Override& existing) {
     if (const auto* prop = std::get_if<core::PropOverride>(&entry)) {
@@ -57,6 +78,13 @@ void upsert_override(std::vector<core::Override>& overrides, core::Override entr
   } else {
     overrides.push_back(std::move(entry));
   }
+}
+
+std::vector<core::Override> overrides_upserted(const core::Slide& slide, std::vector<core::PropOverride> entries) {
+  const core::TemplateBinding* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
+  std::vector<core::Override> overrides = binding ? binding->overrides : std::vector<core::Override>{};
+  for (auto& entry : entries) upsert_override(overrides, std::move(entry));
+  return overrides;
 }
 
 }  // namespace lumivale::editor

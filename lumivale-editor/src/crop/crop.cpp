@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <variant>
 
 #include "lumivale/core/geometry/geometry.hpp"
@@ -9,6 +10,7 @@
 #include "lumivale/editor/crop/image_assets.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/editor/commit/commit.hpp"
+#include "lumivale/editor/editor/resolve.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/render/image_store.hpp"
 #include "lumivale/render/scene.hpp"
@@ -50,26 +52,10 @@ std::optional<Point> element_point(const CropSession& session, Point window, con
 
 int mode_number(const CropSession& session) { return static_cast<int>(session.mode); }
 
-// One step: the picture's crop, then its frame (both as overrides on a template element).
-void commit_crop(EditorState& state, const core::ElementId& id, const std::optional<core::Rect>& crop,
-                 const core::Transform& frame) {
-  const core::Slide* slide = current_slide(state);
-  if (!slide) return;
-  const auto it = std::ranges::find(slide->elements, id, &core::Element::id);
-  if (it == slide->elements.end()) return;
-  const auto* image = it->kind.as<core::ImageElement>();
-  if (!image) return;
-  const bool crop_changed = image->crop != crop;
-  const bool frame_changed = it->transform != frame;
-  if (!crop_changed && !frame_changed) return;
-  core::ImageElement cropped = *image;
-  cropped.crop = crop;
-  open_command_batch(state);
-  if (crop_changed) {
-    commit_element_change(state, id, "crop", crop ? json::to_value(*crop) : json::Value(), std::move(cropped));
-  }
-  if (frame_changed) set_element_transforms(state, {{id, frame}});
-  close_command_batch(state);
+// The crop's JSON rectangle; null for the whole image or a number that is not finite.
+json::Value crop_to_json_value_or_null(const std::optional<core::Rect>& crop) {
+  if (!crop || !finite(crop->x) || !finite(crop->y) || !finite(crop->w) || !finite(crop->h)) return json::Value();
+  return json::to_value(*crop);
 }
 
 }  // namespace
@@ -123,6 +109,8 @@ bool begin_crop_session(EditorState& state) {
   auto session = new_crop_session(*it, picture->size.width, picture->size.height);
   if (!session) return false;
   state.gesture = *session;
+  state.guides.clear();
+  state.slide_focus = false;
   return true;
 }
 
@@ -166,11 +154,34 @@ std::optional<core::Rect> crop_to_fractions(const CropSession& session) {
   return core::Rect{fx, fy, fw, fh};
 }
 
-void finish_gesture(EditorState& state) {
-  if (state.gesture.idle()) return;
-  const CropSession session = state.gesture;
-  state.gesture = Gesture{};
-  commit_crop(state, session.element, crop_to_fractions(session), crop_rect_transform(session));
+bool finish_gesture(EditorState& state) {
+  const CropSession session = std::exchange(state.gesture, Gesture{});
+  if (session.idle()) return false;
+  if (session.image_rect == session.initial_image_rect && session.crop_rect == session.initial_crop_rect) return false;
+  const core::Slide* slide = current_slide(state);
+  if (!slide) return false;
+  const auto it = std::ranges::find(slide->elements, session.element, &core::Element::id);
+  const auto* image = it == slide->elements.end() ? nullptr : it->kind.as<core::ImageElement>();
+  if (!image) return false;
+  const std::optional<core::Rect> crop = crop_to_fractions(session);
+  const core::Transform frame = crop_rect_transform(session);
+  if (image->crop == crop && it->transform == frame) return false;
+  core::ImageElement cropped = *image;
+  cropped.crop = crop;
+  const core::SlideId slide_id = slide->id;
+  const core::TemplateBinding* binding = slide->template_binding ? slide->template_binding->binding() : nullptr;
+  std::vector<core::Override> overrides = binding ? binding->overrides : std::vector<core::Override>{};
+  const auto key = resolve_element(state, state.current_slide, session.element);
+  if (!key) {
+    commit_command(state, core::cmd::Batch{{core::cmd::SetTransform{slide_id, session.element, frame},
+                                            core::cmd::SetElementKind{slide_id, session.element, std::move(cropped)}}});
+    return true;
+  }
+  // A template picture keeps both as overrides, the next instantiation rebuilding it from them.
+  upsert_override(overrides, core::PropOverride{*key, "crop", crop_to_json_value_or_null(crop)});
+  upsert_override(overrides, core::PropOverride{*key, "transform", transform_to_json_value_or_null(frame)});
+  commit_command(state, core::cmd::SetOverrides{slide_id, std::move(overrides)});
+  return true;
 }
 
 bool crop_press(CropSession& session, Point window_point, const ViewTransform& view, double ui_scale) {

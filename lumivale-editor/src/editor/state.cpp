@@ -181,11 +181,7 @@ bool set_element_transforms(EditorState& state,
   if (!slide) return false;
   const std::size_t slide_index = state.current_slide;
   const core::SlideId slide_id = slide->id;
-  const core::TemplateBinding* binding = slide->template_binding ? slide->template_binding->binding() : nullptr;
-  std::vector<core::Override> overrides;
-  if (binding && core::find_deck_template(state.deck.templates, binding->pack, binding->id)) {
-    overrides = binding->overrides;
-  }
+  std::vector<core::Override> overrides = found_template_overrides(state, *slide);
   bool overrides_changed = false;
   std::vector<core::Command> commands;
   for (const auto& [id, transform] : moves) {

@@ -18,13 +18,6 @@ Point rotate(Point v, double degrees) {
 
 Point centre_of(const core::Transform& t) { return {t.x + t.w / 2.0, t.y + t.h / 2.0}; }
 
-// The pointer in the element's unrotated frame, origin at its top-left corner.
-Point local_point(const core::Transform& t, Point pointer) {
-  const Point c = centre_of(t);
-  const Point d = rotate({pointer.x - c.x, pointer.y - c.y}, -t.rotation);
-  return {t.w / 2.0 + d.x, t.h / 2.0 + d.y};
-}
-
 double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 bool small_element(const core::Transform& t, double scale) { return 10.0 * scale > std::min(t.w, t.h); }
@@ -32,6 +25,12 @@ bool small_element(const core::Transform& t, double scale) { return 10.0 * scale
 bool within(double v, double lo, double hi) { return lo <= v && v <= hi; }
 
 }  // namespace
+
+Point local_point(const core::Transform& t, Point pointer) {
+  const Point c = centre_of(t);
+  const Point d = rotate({pointer.x - c.x, pointer.y - c.y}, -t.rotation);
+  return {t.w / 2.0 + d.x, t.h / 2.0 + d.y};
+}
 
 core::Transform transform_in_view(const core::Transform& t, const PanZoom& view) {
   return {view.pan_x + view.zoom * t.x, view.pan_y + view.zoom * t.y, view.zoom * t.w, view.zoom * t.h, t.rotation};

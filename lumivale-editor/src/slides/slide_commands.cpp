@@ -10,6 +10,7 @@
 
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/editor/commit/commit.hpp"
+#include "lumivale/editor/selection/selection.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
 namespace lumivale::editor {
@@ -102,10 +103,9 @@ void duplicate_selected_elements(EditorState& state) {
   if (!can_edit(state)) return;
   const core::Slide* slide = current_slide(state);
   if (slide == nullptr) return;
-  const auto selected = [&](const core::ElementId& id) { return std::ranges::find(state.selected_ids, id) != state.selected_ids.end(); };
   const auto whole_group = [&](const core::Ulid& group) {
     return std::ranges::all_of(slide->elements,
-                               [&](const core::Element& e) { return e.group != group || selected(e.id); });
+                               [&](const core::Element& e) { return e.group != group || is_selected(state, e.id); });
   };
   GroupRemap groups;
   std::vector<core::Command> inserts;
@@ -137,6 +137,34 @@ void select_all_elements(EditorState& state) {
     if (!element.locked) state.selected_ids.push_back(element.id);
   }
   state.table_cell_selection.reset();
+}
+
+core::Element default_arrow_line(const core::Theme& theme, double slide_width, double slide_height) {
+  constexpr double length = 480.0, height = 24.0;
+  core::Element element;
+  element.id = core::new_element_id();
+  element.transform = {(slide_width - length) / 2.0, (slide_height - height) / 2.0, length, height, 0.0};
+  element.kind = core::ShapeElement{.shape = core::ShapeKind::of(core::ShapeKind::Known::Line),
+                                    .stroke = core::Stroke{theme.colors.text, 3.0},
+                                    .marker_end = core::Marker{core::MarkerKind::of(core::MarkerKind::Known::Arrow), 1.0}};
+  return element;
+}
+
+void insert_arrow_line(EditorState& state) {
+  const core::Slide* slide = current_slide(state);
+  if (!can_edit(state) || slide == nullptr) return;
+  insert_element_and_select(state, default_arrow_line(state.deck.theme, slide->size.w, slide->size.h));
+}
+
+void insert_chart_element(EditorState& state, core::ChartElement chart) {
+  constexpr double width = 1200.0, height = 675.0;
+  const core::Slide* slide = current_slide(state);
+  if (!can_edit(state) || slide == nullptr) return;
+  core::Element element;
+  element.id = core::new_element_id();
+  element.transform = {(slide->size.w - width) / 2.0, (slide->size.h - height) / 2.0, width, height, 0.0};
+  element.kind = std::move(chart);
+  insert_element_and_select(state, std::move(element));
 }
 
 }  // namespace lumivale::editor

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../editor/editor_support.hpp"
+#include "../net/relayed_peer.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
@@ -73,7 +74,9 @@ TEST(Stacking, CommandsAndResultingOrder) {
     EditorState state = five(c.selected);
     EXPECT_EQ(c.build(state), c.commands);
     const auto selected = state.selected_ids;
+    testing::RelayedPeer peer(state);
     c.operation(state);
+    peer.check(c.commands.empty() ? 0 : 1);
     EXPECT_EQ(order(state), c.order);
     EXPECT_EQ(history_depth(state), c.commands.empty() ? 0u : 1u);
     EXPECT_EQ(state.selected_ids, selected);
@@ -98,7 +101,9 @@ TEST(Grouping, GathersAboveTheBackMostMemberThenAssignsOneId) {
   EXPECT_EQ(group_commands(state, group), expected);
 
   state.table_cell_selection = TableCellSelection{element_id(2), {}, {}};
+  testing::RelayedPeer peer(state);
   group_selection(state);
+  peer.check();
   EXPECT_EQ(order(state), (std::vector<std::uint64_t>{0, 1, 3, 2, 4}));
   EXPECT_EQ(state.selected_ids, (std::vector{element_id(2), element_id(4)}));
   EXPECT_FALSE(state.table_cell_selection);
@@ -128,7 +133,9 @@ TEST(Grouping, BoundAndFreeMembersShareTheGroupId) {
       core::cmd::SetGroup{slide_id(1), {{element_id(90), group}}}};
   EXPECT_EQ(commands, expected);
 
+  testing::RelayedPeer peer(state);
   group_selection(state);
+  peer.check();
   const auto* bound = testing::keyed(state.deck.slides[0], "subtitle");
   const auto* free = testing::find(state.deck.slides[0], element_id(90));
   ASSERT_TRUE(bound && free && bound->group);
@@ -142,7 +149,9 @@ TEST(Ungrouping, OnlyTheSelectedLeaveTheirGroup) {
   state.selected_ids = {element_id(2), element_id(5)};  // one member and one never grouped
   EXPECT_EQ(ungroup_commands(state),
             (std::vector<core::Command>{core::cmd::SetGroup{slide_id(1), {{element_id(2), std::nullopt}}}}));
+  testing::RelayedPeer peer(state);
   ungroup_selection(state);
+  peer.check();
   const auto& elements = state.deck.slides[0].elements;
   EXPECT_TRUE(elements[0].group);
   EXPECT_FALSE(elements[1].group);
@@ -168,7 +177,9 @@ TEST(Ungrouping, TemplateElementLosesOnlyItsGroupOverride) {
   EditorState state = open_editor(std::move(deck), {});
   ASSERT_TRUE(testing::keyed(state.deck.slides[0], "title")->group);
   state.selected_ids = {testing::keyed(state.deck.slides[0], "title")->id};
+  testing::RelayedPeer peer(state);
   ungroup_selection(state);
+  peer.check();
   const auto& binding = *state.deck.slides[0].template_binding->binding();
   // The document keeps overrides by key, so only membership is compared.
   ASSERT_EQ(binding.overrides.size(), 2u);

@@ -6,15 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "../editor/editor_support.hpp"
+#include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/editor/crop/image_assets.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/editor/undo.hpp"
-#include "lumivale/image/encode.hpp"
 
 namespace lumivale::editor {
 namespace {
 
 using testing::element_id;
+using testing::png_of;
 
 void expect_rect(const Rect& got, const Rect& want) {
   EXPECT_NEAR(got.x, want.x, 1e-9);
@@ -221,11 +222,6 @@ TEST(CropPointer, drag_table) {
   expect_rect(turned.crop_rect, {110, 50, 190, 100});
 }
 
-std::string png_of(std::uint32_t width, std::uint32_t height) {
-  const auto bytes = image::encode_png(std::vector<std::uint8_t>(std::size_t{width} * height * 4, 90), width, height);
-  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
 // A slide with the 400 × 200 photo in a 200 × 100 frame and an icon.
 class CropEditorTest : public ::testing::Test {
  protected:
@@ -328,6 +324,34 @@ TEST_F(CropEditorTest, finishing_without_a_change_commits_nothing) {
   EXPECT_EQ(photo_element(), picture(photo()));
 }
 
+TEST_F(CropEditorTest, finish_tells_whether_it_committed) {
+  int updates = 0;
+  auto subscription = *state.document->doc().observe_update_v1([&](auto, const ydoc::Origin&) { ++updates; });
+  EXPECT_FALSE(finish_gesture(state));  // no gesture
+  state.selected_ids = {element_id(1)};
+  state.guides = {SnapGuide{.position = 3}};
+  state.slide_focus = true;
+  ASSERT_TRUE(begin_crop_session(state));
+  EXPECT_TRUE(state.guides.empty());
+  EXPECT_FALSE(state.slide_focus);
+  EXPECT_FALSE(finish_gesture(state));  // nothing dragged
+
+  ASSERT_TRUE(begin_crop_session(state));
+  ASSERT_TRUE(crop_pointer_down(state, {300, 200}, {}, 1));
+  crop_pointer_drag(state, {250, 160}, {}, false);
+  crop_pointer_drag(state, {300, 200}, {}, false);  // back exactly
+  EXPECT_FALSE(finish_gesture(state));
+  EXPECT_TRUE(state.gesture.idle());
+  EXPECT_EQ(updates, 0);
+
+  // A free picture: its frame and its kind in one batch, one update, one step.
+  ASSERT_TRUE(begin_crop_session(state));
+  ASSERT_TRUE(set_crop_rect(state, 120, 110, 60, 50));
+  EXPECT_TRUE(finish_gesture(state));
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(history_depth(state), 1u);
+}
+
 TEST_F(CropEditorTest, pointer_in_the_editor) {
   EXPECT_FALSE(crop_pointer_down(state, {150, 150}, {}, 1));  // no gesture
   crop_pointer_drag(state, {160, 160}, {}, false);
@@ -344,7 +368,7 @@ TEST_F(CropEditorTest, pointer_in_the_editor) {
 
 
 // A slide bound to a template whose one element is the photo.
-core::Deck deck_with_template_photo() {
+core::Deck deck_with_template_photo(std::vector<core::Override> overrides = {}) {
   auto parsed = core::parse_template_json(
       R"({"format_version":"0.19.0","id":"pics","name":"Pictures","size":{"w":1920,"h":1080},"slots":{},)"
       R"("elements":[{"key":"photo","transform":[100,100,200,100],"kind":{"type":"image","asset":"assets/photo.png"}}]})");
@@ -352,7 +376,8 @@ core::Deck deck_with_template_photo() {
   core::Deck deck = testing::deck_of({});
   core::template_store_insert(deck.templates, "standard", parsed ? *parsed : core::Template{});
   core::Slide slide = testing::free_slide(1);
-  slide.template_binding = core::SlideTemplate(core::TemplateBinding{.pack = "standard", .id = "pics"});
+  slide.template_binding =
+      core::SlideTemplate(core::TemplateBinding{.pack = "standard", .id = "pics", .overrides = std::move(overrides)});
   auto made = core::instantiate_template_without_hook(slide, *parsed, deck.theme);
   EXPECT_TRUE(made);
   if (made) deck.slides.push_back(std::move(*made));
@@ -385,6 +410,30 @@ TEST(CropTemplateElement, a_template_picture_keeps_its_crop_as_overrides) {
   undo(state);  // one step
   EXPECT_TRUE(state.deck.slides[0].template_binding->binding()->overrides.empty());
   EXPECT_EQ(state.deck.slides[0].elements[0].kind.as<core::ImageElement>()->crop, std::nullopt);
+}
+
+TEST(CropTemplateElement, an_earlier_crop_override_is_replaced_in_place) {
+  const std::vector<core::Override> earlier = {
+      core::PropOverride{"photo", "crop", json::to_value(core::Rect{0, 0, 0.5, 1})},
+      core::PropOverride{"photo", "opacity", json::Value(0.5)}};
+  EditorState state =
+      open_editor(deck_with_template_photo(earlier), core::AssetMap{{"assets/photo.png", png_of(400, 200)}});
+  int updates = 0;
+  auto subscription = *state.document->doc().observe_update_v1([&](auto, const ydoc::Origin&) { ++updates; });
+  state.selected_ids = {state.deck.slides[0].elements[0].id};
+  ASSERT_TRUE(begin_crop_session(state));
+  expect_rect(state.gesture.image_rect, {100, 100, 400, 100});
+  ASSERT_TRUE(set_crop_rect(state, 100, 100, 400, 100));  // the whole image
+  EXPECT_TRUE(finish_gesture(state));
+  EXPECT_EQ(updates, 1);
+  const auto& overrides = state.deck.slides[0].template_binding->binding()->overrides;
+  ASSERT_EQ(overrides.size(), 3u);
+  EXPECT_EQ(overrides[0], core::Override(core::PropOverride{"photo", "crop", json::Value()}));
+  EXPECT_EQ(std::get<core::PropOverride>(overrides[1]).prop, "opacity");
+  EXPECT_EQ(std::get<core::PropOverride>(overrides[2]).prop, "transform");
+  const core::Element& photo = state.deck.slides[0].elements[0];
+  EXPECT_EQ(photo.kind.as<core::ImageElement>()->crop, std::nullopt);
+  EXPECT_EQ(photo.transform, (core::Transform{100, 100, 400, 100, 0}));
 }
 
 }  // namespace

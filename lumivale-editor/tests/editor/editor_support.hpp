@@ -20,6 +20,7 @@
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/editor/history.hpp"
 #include "lumivale/editor/editor/state.hpp"
+#include "lumivale/image/encode.hpp"
 #include "lumivale/json/codec.hpp"
 
 namespace lumivale::editor::testing {
@@ -90,6 +91,12 @@ inline core::Deck deck_with_cover() {
   core::template_store_insert(deck.templates, "standard", cover_template());
   deck.slides.push_back(cover_slide(deck, 1));
   return deck;
+}
+
+// An opaque grey PNG of the given size, as a picture asset's bytes.
+inline std::string png_of(std::uint32_t width, std::uint32_t height) {
+  const auto bytes = image::encode_png(std::vector<std::uint8_t>(std::size_t{width} * height * 4, 90), width, height);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 inline const core::Element* find(const core::Slide& slide, const core::ElementId& id) {

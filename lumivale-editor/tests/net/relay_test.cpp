@@ -129,6 +129,8 @@ class Exchange {
     a_.state = testing::attached_icons();
     a_.next_id = 1000;
     b_.state = open_editor(testing::deck_of({}), {});
+    // The undo manager hooks into its document: it goes before the document it watches.
+    b_.state.undo_manager.reset();
     b_.state.document = std::make_shared<crdt::SharedDocument>(*a_.state.document->scratch_copy());
     b_.state.undo_manager = new_undo_manager(*b_.state.document);
     reread_deck(b_.state);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../editor/editor_support.hpp"
-#include "lumivale/crdt/reader.hpp"
+#include "../net/relayed_peer.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
@@ -21,6 +21,7 @@ using testing::compact;
 using testing::deck_of;
 using testing::free_slide;
 using testing::icon;
+using testing::RelayedPeer;
 using testing::slide_id;
 
 std::vector<core::SlideId> slide_ids(const EditorState& state) {
@@ -28,30 +29,6 @@ std::vector<core::SlideId> slide_ids(const EditorState& state) {
   for (const auto& slide : state.deck.slides) ids.push_back(slide.id);
   return ids;
 }
-
-// A peer holding the editor's document as it was; `check` then brings it the
-// one update the operation wrote and expects the same deck.
-class Peer {
- public:
-  explicit Peer(EditorState& state) : state_(state), before_(state.document->doc().read()->state_vector()) {
-    auto copy = state.document->scratch_copy();
-    EXPECT_TRUE(copy);
-    if (copy) peer_.emplace(std::move(*copy));
-  }
-  void check() {
-    ASSERT_TRUE(peer_);
-    const ydoc::Bytes update = state_.document->doc().read()->encode_state_as_update_v1(before_);
-    ASSERT_TRUE(peer_->doc().apply_update_v1(update, ydoc::Origin("sync")));
-    core::Deck deck = crdt::read_document(*peer_);
-    deck.templates = state_.deck.templates;
-    EXPECT_EQ(compact(deck), compact(state_.deck));
-  }
-
- private:
-  EditorState& state_;
-  ydoc::StateVector before_;
-  std::optional<crdt::SharedDocument> peer_;
-};
 
 EditorState three_slides(std::size_t current) {
   EditorState state = open_editor(deck_of({free_slide(1, {icon(1)}), free_slide(2), free_slide(3)}), {});
@@ -79,7 +56,7 @@ TEST(SlideCommands, SlideListChangesMoveTheCurrentSlide) {
     SCOPED_TRACE(c.name);
     EditorState state = three_slides(c.current);
     const auto original = slide_ids(state);
-    Peer peer(state);
+    RelayedPeer peer(state);
     const HistoryDepth depth = history_depth(state);
     c.run(state);
     const auto after = slide_ids(state);
@@ -159,7 +136,7 @@ TEST(SlideCommands, RefusedCasesCommitNothing) {
 TEST(SlideCommands, DetachKeepsTheElementsAndDropsTheBinding) {
   EditorState state = open_editor(testing::deck_with_cover(), {});
   const auto elements = state.deck.slides[0].elements.size();
-  Peer peer(state);
+  RelayedPeer peer(state);
   detach_current_slide_template(state);
   EXPECT_FALSE(state.deck.slides[0].template_binding);
   EXPECT_EQ(state.deck.slides[0].elements.size(), elements);
@@ -168,7 +145,7 @@ TEST(SlideCommands, DetachKeepsTheElementsAndDropsTheBinding) {
 
 TEST(SlideCommands, DuplicateGivesTemplateElementsTheIdsOfTheirKeyOnTheCopy) {
   EditorState state = open_editor(testing::deck_with_cover(), {});
-  Peer peer(state);
+  RelayedPeer peer(state);
   duplicate_current_slide(state);
   peer.check();
   duplicate_current_slide(state);
@@ -244,7 +221,7 @@ TEST(ElementCommands, DuplicateKeepsAGroupOnlyWhenWhollyCopied) {
     EditorState state =
         open_editor(deck_of({free_slide(1, {member(1, g), member(2, g, true), member(3, g), icon(4)})}), {});
     for (auto n : c.selected) state.selected_ids.push_back(testing::element_id(n));
-    Peer peer(state);
+    RelayedPeer peer(state);
     const HistoryDepth depth = history_depth(state);
     duplicate_selected_elements(state);
     EXPECT_EQ(history_depth(state), depth + 1);
@@ -266,6 +243,49 @@ TEST(ElementCommands, DuplicateKeepsAGroupOnlyWhenWhollyCopied) {
     EXPECT_EQ(groups.begin()->has_value(), c.grouped);
     EXPECT_NE(*groups.begin(), std::optional(g));
     peer.check();
+  }
+}
+
+TEST(ElementCommands, InsertedArrowAndChartAreCentredAndSelectedAlone) {
+  core::ChartElement chart;
+  chart.categories = {"T1", "T2"};
+  struct Case {
+    const char* name;
+    std::function<void(EditorState&)> run;
+    core::Transform frame;  // on a 1920 × 1080 slide
+  };
+  const Case cases[] = {
+      {"arrow line", insert_arrow_line, {720, 528, 480, 24, 0}},
+      {"chart", [&](EditorState& s) { insert_chart_element(s, chart); }, {360, 202.5, 1200, 675, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorState state = three_slides(1);
+    state.deck.theme.colors.text = *core::parse_hex_color("#223344");
+    RelayedPeer peer(state);
+    c.run(state);
+    peer.check();
+    ASSERT_EQ(state.selected_ids.size(), 1u);
+    const core::Slide& slide = state.deck.slides[1];
+    ASSERT_EQ(slide.elements.size(), 1u);
+    const core::Element& made = slide.elements.back();
+    EXPECT_EQ(made.id, state.selected_ids[0]);
+    EXPECT_EQ(made.transform, c.frame);
+    EXPECT_FALSE(made.template_key || made.group || made.locked || made.bleed);
+    if (const auto* kind = made.kind.as<core::ChartElement>()) {
+      EXPECT_EQ(*kind, chart);
+    }
+    if (const auto* line = made.kind.as<core::ShapeElement>()) {
+      EXPECT_TRUE(line->shape.is(core::ShapeKind::Known::Line));
+      EXPECT_EQ(line->stroke, (core::Stroke{*core::parse_hex_color("#223344"), 3.0}));
+      EXPECT_FALSE(line->marker_start);
+      EXPECT_EQ(line->marker_end, (core::Marker{core::MarkerKind::of(core::MarkerKind::Known::Arrow), 1.0}));
+    }
+
+    // Busy: nothing is inserted.
+    state.text_edit = TextEditSession{.target_id = made.id, .editor = render::TextEditor(20.0f)};
+    c.run(state);
+    EXPECT_EQ(state.deck.slides[1].elements.size(), 1u);
   }
 }
 
@@ -310,7 +330,7 @@ TEST(ElementCommands, TemplateElementIsDeletedByOneOverrideWhateverTheRepeats) {
       return d && d->key == "title";
     });
   };
-  Peer peer(state);
+  RelayedPeer peer(state);
   state.selected_ids = {testing::element_id(90), title};
   delete_selected_elements(state);
   EXPECT_EQ(deletions(), 1);

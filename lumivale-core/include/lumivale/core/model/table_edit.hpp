@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <optional>
 
 #include "lumivale/core/model/table.hpp"
 
@@ -53,6 +54,12 @@ bool table_merge_cells(TableElement& table, CellPosition corner, CellPosition op
 // Splits the merged area holding the cell back into single cells. False when
 // the position does not exist or its area is a single cell.
 bool table_split_cell(TableElement& table, std::size_t row, std::size_t column);
+
+// The cell under a point of the element's own unrotated frame (origin at its
+// top-left corner) of a table laid out over width x height: the rule of
+// `table_hit_cell`, a covered cell answering with its merged cell.
+std::optional<CellPosition> table_cell_at_local_point(const TableElement& table, double x, double y, double width,
+                                                      double height);
 
 // The uncovered cells of a row from column `first` to column `last`, both included.
 std::size_t count_uncovered_cells(const TableElement& table, std::size_t row, std::size_t first, std::size_t last);

@@ -48,8 +48,8 @@ core::Transform crop_rect_transform(const CropSession& session);
 std::optional<core::Rect> crop_to_fractions(const CropSession& session);
 
 // Ends the active gesture and commits the picture's crop and frame when they
-// changed; nothing without a gesture.
-void finish_gesture(EditorState& state);
+// changed, as one change: true when something was committed.
+bool finish_gesture(EditorState& state);
 
 // A press: a handle of the window, the window (slide the image), the image
 // around it (taken, no effect), or a miss (false; the caller finishes).

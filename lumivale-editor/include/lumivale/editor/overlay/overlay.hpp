@@ -62,6 +62,8 @@ struct ColumnEdgeHit {
   friend bool operator==(const ColumnEdgeHit&, const ColumnEdgeHit&) = default;
 };
 
+// A point (slide or view) in the element's unrotated frame, origin at its top-left corner.
+Point local_point(const core::Transform& transform, Point point);
 // x and y mapped through the view, w and h times the zoom, rotation kept.
 core::Transform transform_in_view(const core::Transform& transform, const PanZoom& view);
 

@@ -1,6 +1,6 @@
 // The slide-level commands of the slide list and the menus: add, delete,
 // duplicate and detach the current slide; and duplicating and selecting all
-// elements. Each is one command (one undo step),
+// elements, and inserting an arrow line or a chart. Each is one command (one undo step),
 // does nothing while the editor is busy, and leaves the selection empty with
 // the slide focus set, so that Delete then targets the slide.
 //
@@ -28,6 +28,15 @@ void detach_current_slide_template(EditorState& state);
 void duplicate_selected_elements(EditorState& state);
 // The current slide's unlocked elements, in slide order.
 void select_all_elements(EditorState& state);
+
+// A default arrow line in the middle of the current slide, selected alone.
+void insert_arrow_line(EditorState& state);
+// The chart, 1200 × 675 in the middle of the current slide, selected alone;
+// dropped while the editor is busy.
+void insert_chart_element(EditorState& state, core::ChartElement chart);
+// A horizontal line 480 long in the middle of a W × H slide, stroked 3 wide
+// in the theme's text colour, an arrow at its end, under a fresh id.
+core::Element default_arrow_line(const core::Theme& theme, double slide_width, double slide_height);
 
 // A copy under a fresh id: fresh element ids (template elements the ids the
 // template gives their key on the new slide), each group under one fresh

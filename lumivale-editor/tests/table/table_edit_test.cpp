@@ -1,0 +1,174 @@
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../inspector/bound_support.hpp"
+#include "lumivale/core/model/json/table_json.hpp"
+#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/table/table.hpp"
+#include "lumivale/json/codec.hpp"
+#include "table_support.hpp"
+
+namespace lumivale::editor {
+namespace {
+
+using testing::element_id;
+using testing::table_editor;
+using testing::table_in;
+using testing::table_of;
+
+std::vector<std::vector<std::string>> texts_of(const core::TableElement& table) {
+  std::vector<std::vector<std::string>> texts;
+  for (const auto& row : table.rows) {
+    auto& out = texts.emplace_back();
+    for (const auto& cell : row) out.push_back(cell.text);
+  }
+  return texts;
+}
+
+TEST(TableMerge, MergeThenSplitAsOneStepEach) {
+  EditorState state = table_editor(table_of({{"a", ""}, {"", "b"}}));
+  select_table_cells(state, 0, 0, 0, 0);
+  EXPECT_FALSE(is_merged_cell_selected(state));
+  EXPECT_FALSE(can_merge_table_cells(state));
+  select_table_cells(state, 1, 1, 0, 0);
+  EXPECT_TRUE(can_merge_table_cells(state));
+
+  const HistoryDepth depth = history_depth(state);
+  merge_table_cells(state);
+  EXPECT_EQ(history_depth(state), depth + 1);
+  const core::Cell& merged = table_in(state).rows[0][0];
+  EXPECT_EQ(merged.text, "a\nb");
+  EXPECT_EQ(merged.row_span, 2u);
+  EXPECT_EQ(merged.col_span, 2u);
+  // The range now lies inside one merged cell: it can be split, not merged again.
+  EXPECT_TRUE(is_merged_cell_selected(state));
+  EXPECT_FALSE(can_merge_table_cells(state));
+  merge_table_cells(state);
+  EXPECT_EQ(history_depth(state), depth + 1);
+
+  split_table_cell(state);
+  EXPECT_EQ(history_depth(state), depth + 2);
+  EXPECT_EQ(texts_of(table_in(state)), (std::vector<std::vector<std::string>>{{"a\nb", ""}, {"", ""}}));
+  for (const auto& row : table_in(state).rows) {
+    for (const auto& cell : row) EXPECT_TRUE(cell.row_span == 1 && cell.col_span == 1 && !cell.covered);
+  }
+  EXPECT_FALSE(is_merged_cell_selected(state));
+}
+
+TEST(TableDelete, EmptiesTheRangeOrDeletesTheTable) {
+  EditorState state = table_editor(table_of({{"a", "b"}, {"c", "d"}}));
+  select_table_cells(state, 0, 1, 0, 0);
+  delete_selected_content(state);
+  EXPECT_EQ(texts_of(table_in(state)), (std::vector<std::vector<std::string>>{{"", ""}, {"c", "d"}}));
+  const HistoryDepth depth = history_depth(state);
+  delete_selected_content(state);  // nothing left to empty
+  EXPECT_EQ(history_depth(state), depth);
+
+  state.table_cell_selection.reset();
+  delete_selected_content(state);
+  EXPECT_FALSE(testing::find(state.deck.slides[0], element_id(7)));
+  EXPECT_EQ(history_depth(state), depth + 1);
+}
+
+TEST(TableSetters, ClampedAndUnchangedValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::function<void(EditorState&)> set;
+    std::function<bool(const core::TableElement&)> holds;
+    bool committed;
+  };
+  const std::vector<Case> cases = {
+      {"header columns 10 on three columns", [](auto& s) { set_table_header_cols(s, 10); },
+       [](const auto& t) { return t.header_cols == 2; }, true},
+      {"header columns to the column count minus one again", [](auto& s) { set_table_header_cols(s, 0); },
+       [](const auto& t) { return t.header_cols == 0; }, false},
+      {"padding infinity", [inf](auto& s) { set_table_cell_padding(s, inf); },
+       [](const auto& t) { return t.cell_padding == 0.0; }, true},
+      {"padding 60", [](auto& s) { set_table_cell_padding(s, 60); }, [](const auto& t) { return t.cell_padding == 48; },
+       true},
+      {"padding as it is", [](auto& s) { set_table_cell_padding(s, 8); },
+       [](const auto& t) { return t.cell_padding == 8; }, false},
+      {"font 500", [](auto& s) { set_table_font_size(s, 500); }, [](const auto& t) { return t.font_size == 400; },
+       true},
+      {"font 3", [](auto& s) { set_table_font_size(s, 3); }, [](const auto& t) { return t.font_size == 6; }, true},
+      {"font NaN", [](auto& s) { set_table_font_size(s, std::numeric_limits<float>::quiet_NaN()); },
+       [](const auto& t) { return t.font_size == 18; }, false},
+      {"border in the muted colour", [](auto& s) { set_table_border(s, true); },
+       [](const auto& t) { return t.border == core::Stroke{*core::default_theme().colors.muted, 1.0}; }, true},
+      {"column past the end", [](auto& s) { set_table_column_align(s, 3, core::TextAlign::Right); },
+       [](const auto& t) { return t.columns[2].align == core::TextAlign::Left; }, false},
+      {"column align", [](auto& s) { set_table_column_align(s, 2, core::TextAlign::Right); },
+       [](const auto& t) { return t.columns[2].align == core::TextAlign::Right; }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorState state = table_editor(table_of({{"a", "b", "c"}, {"d", "e", "f"}}));
+    state.deck.theme = core::default_theme();
+    const HistoryDepth depth = history_depth(state);
+    c.set(state);
+    EXPECT_TRUE(c.holds(table_in(state)));
+    EXPECT_EQ(history_depth(state), depth + (c.committed ? 1 : 0));
+  }
+}
+
+TEST(TableSetters, CellSettersNeedARangeInsideTheTable) {
+  EditorState state = table_editor(table_of({{"+", "", "x"}, {"", "", "y"}, {"z", "", ""}}));
+  const HistoryDepth depth = history_depth(state);
+  set_cell_emphasis(state, true);  // no range
+  EXPECT_EQ(history_depth(state), depth);
+
+  select_table_cells(state, 1, 1, 1, 2);  // widens over the merge
+  set_cell_emphasis(state, true);
+  const auto& rows = table_in(state).rows;
+  EXPECT_TRUE(rows[0][0].emphasis && rows[0][2].emphasis && rows[1][2].emphasis);
+  EXPECT_FALSE(rows[1][1].emphasis || rows[2][0].emphasis);  // covered, outside
+  EXPECT_EQ(history_depth(state), depth + 1);
+
+  // A commit that drops the range's rows leaves no range behind.
+  select_table_cells(state, 2, 0, 2, 2);
+  core::TableElement shorter = table_in(state);
+  shorter.rows.pop_back();
+  shorter.row_weights.clear();
+  commit_table_edit(state, element_id(7), shorter);
+  EXPECT_EQ(history_depth(state), depth + 2);
+  EXPECT_FALSE(state.table_cell_selection);
+  set_cell_fill(state, core::Color{1, 2, 3, 255});
+  set_cell_align(state, core::TextAlign::Center);
+  EXPECT_EQ(history_depth(state), depth + 2);
+}
+
+TEST(TableCommit, TemplateTableWritesOnlyItsChangedRows) {
+  const core::PropOverride before{"panel", "fill", json::Value("#112233")};
+  EditorState state = testing::inspect_editor("grid", {before});
+  const core::Element* grid = testing::keyed(state.deck.slides[0], "grid");
+  ASSERT_TRUE(grid);
+  core::TableElement edited = *grid->kind.as<core::TableElement>();
+  edited.rows[0][0].text = "changed";
+  edited.font_size = 99;  // a style field: not carried
+  const HistoryDepth depth = history_depth(state);
+  commit_table_edit(state, grid->id, edited);
+  EXPECT_EQ(history_depth(state), depth + 1);
+  // The document keeps overrides by key: "grid" before "panel".
+  const auto& overrides = testing::overrides_of(state);
+  ASSERT_EQ(overrides.size(), 2u);
+  EXPECT_EQ(overrides[1], core::Override(before));
+  const auto& rows = std::get<core::PropOverride>(overrides[0]);
+  EXPECT_EQ(rows.key, "grid");
+  EXPECT_EQ(rows.prop, "rows");
+  EXPECT_EQ(rows.value, json::to_value(edited.rows));
+  EXPECT_EQ(testing::keyed(state.deck.slides[0], "grid")->kind.as<core::TableElement>()->rows[0][0].text, "changed");
+
+  // The rows again, now changed a second time: the override is replaced in its place.
+  edited.rows[0][0].text = "again";
+  commit_table_edit(state, testing::keyed(state.deck.slides[0], "grid")->id, edited);
+  ASSERT_EQ(testing::overrides_of(state).size(), 2u);
+  EXPECT_EQ(std::get<core::PropOverride>(testing::overrides_of(state)[0]).value, json::to_value(edited.rows));
+}
+
+}  // namespace
+}  // namespace lumivale::editor
