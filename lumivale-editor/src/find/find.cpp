@@ -43,8 +43,8 @@ class Lowering {
         continue;
       }
       const base::Utf8Char c = base::decode_utf8(text, at);
-      const std::string_view lowered = c.valid ? lower_one(c.code_point, text.substr(at, c.length))
-                                               : text.substr(at, c.length);
+      const std::string_view lowered =
+          c.valid ? lower_one(c.code_point, text.substr(at, c.length)) : text.substr(at, c.length);
       // Ill-formed bytes keep their place, but their boundaries are the
       // decoder's, not the lead-byte scan's: they take the explicit map.
       if (starts && !mapped && (lowered.size() != c.length || !c.valid)) {

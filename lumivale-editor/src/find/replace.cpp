@@ -66,8 +66,8 @@ class SlideReplacement {
   ReplacementResult finish() {
     if (tmpl_) {
       MergeCounters counters;
-      auto merged = merge_property_overrides(slide_.elements, slide_, *tmpl_, std::move(pending_), overrides_,
-                                             counters);
+      auto merged =
+          merge_property_overrides(slide_.elements, slide_, *tmpl_, std::move(pending_), overrides_, counters);
       outcome_.replaced += counters.applied;
       outcome_.skipped += counters.skipped;
       for (const std::string& name : merged.written) {
@@ -107,8 +107,7 @@ class SlideReplacement {
     outcome_.replaced += count;
   }
 
-  void text(const core::Element& element, const core::TextElement& stored,
-            std::span<const FindMatch* const> all) {
+  void text(const core::Element& element, const core::TextElement& stored, std::span<const FindMatch* const> all) {
     const auto matches = of_kind<match_location::Text>(all);
     if (matches.empty()) return;
     core::TextElement edited = stored;
@@ -180,8 +179,8 @@ class SlideReplacement {
         return true;
       }
     }
-    LinkedEdit edit{element.id, core::PropOverride{key, "runs", text_runs_to_json_value_or_null(edited.runs)},
-                    count, {}};
+    LinkedEdit edit{
+        element.id, core::PropOverride{key, "runs", text_runs_to_json_value_or_null(edited.runs)}, count, {}};
     for (auto& [source, text] : pairs) edit.writes.push_back(linked_write(source, std::move(text)));
     pending_.push_back(std::move(edit));
     return true;
@@ -283,15 +282,14 @@ ReplaceOutcome apply_match_replacements(EditorState& state, std::span<const Find
   return total;
 }
 
-ReplaceOutcome replace_all(EditorState& state, std::string_view query, std::string_view replacement,
-                           bool match_case) {
+ReplaceOutcome replace_all(EditorState& state, std::string_view query, std::string_view replacement, bool match_case) {
   if (!can_edit(state)) return {};
   const auto matches = find_matches(state.deck, query, match_case);
   return apply_match_replacements(state, matches, replacement);
 }
 
-ReplaceOutcome replace_find_match(EditorState& state, std::string_view query, bool match_case,
-                                  const FindMatch& match, std::string_view replacement) {
+ReplaceOutcome replace_find_match(EditorState& state, std::string_view query, bool match_case, const FindMatch& match,
+                                  std::string_view replacement) {
   if (!can_edit(state)) return {};
   const auto matches = find_matches(state.deck, query, match_case);
   if (std::ranges::find(matches, match) == matches.end()) return {};

@@ -100,10 +100,9 @@ ReplacementResult apply_replacements(EditorState& state, std::span<const FindMat
 ReplaceOutcome apply_match_replacements(EditorState& state, std::span<const FindMatch> matches,
                                         std::string_view replacement);
 // Nothing ({0, 0}) while the editor is busy.
-ReplaceOutcome replace_all(EditorState& state, std::string_view query, std::string_view replacement,
-                           bool match_case);
+ReplaceOutcome replace_all(EditorState& state, std::string_view query, std::string_view replacement, bool match_case);
 // Searches again and replaces only when the deck still holds this very match.
-ReplaceOutcome replace_find_match(EditorState& state, std::string_view query, bool match_case,
-                                  const FindMatch& match, std::string_view replacement);
+ReplaceOutcome replace_find_match(EditorState& state, std::string_view query, bool match_case, const FindMatch& match,
+                                  std::string_view replacement);
 
 }  // namespace lumivale::editor
