@@ -5,6 +5,12 @@
 #include "../editor/editor_support.hpp"
 
 namespace lumivale::editor {
+
+// Readable failures: slide, location and range.
+void PrintTo(const FindMatch& m, std::ostream* os) {
+  *os << "{slide " << m.slide_index << ", location " << m.location.index() << ", " << m.start << ".." << m.end << "}";
+}
+
 namespace {
 
 using testing::element_id;
@@ -66,7 +72,7 @@ TEST(FindMatches, SlidesThenElementsCellsAndNotes) {
       testing::free_slide(1, {table_element(2, {{{.text = "xa"}, covered}, {{.text = "A"}, {.text = "b"}}}),
                               text_element(1, {{.text = "Ab"}, {.text = "c a"}}, "ignored a"), testing::icon(3)});
   first.notes = "a";
-  core::Slide second = testing::free_slide(2, {text_element(4, {}, "no match here")});
+  core::Slide second = testing::free_slide(2, {text_element(4, {}, "nothing here")});
   core::Slide third = testing::free_slide(3, {text_element(5, {}, "A")});
   const core::Deck deck = testing::deck_of({first, second, third});
 

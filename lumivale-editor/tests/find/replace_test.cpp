@@ -98,7 +98,9 @@ TEST(ReplaceFindMatch, OnlyAMatchTheDeckStillHolds) {
     c.change(state);
     const std::string before = document_text(state);
     EXPECT_EQ(replace_find_match(state, "Q3", true, second_on_slide_2, "Q4"), c.expected) << c.name;
-    if (c.expected.replaced == 0) EXPECT_EQ(document_text(state), before) << c.name;
+    if (c.expected.replaced == 0) {
+      EXPECT_EQ(document_text(state), before) << c.name;
+    }
   }
 }
 
