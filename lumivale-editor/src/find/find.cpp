@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "lumivale/base/utf8.hpp"
@@ -13,6 +14,28 @@
 namespace lumivale::editor {
 
 namespace {
+
+constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+
+// Lowers the ASCII from `at` on into `to`, eight bytes at a time while it
+// lasts; returns where the first other byte (or the end) is.
+std::size_t lower_ascii(std::string_view text, std::size_t at, char* to) {
+  const std::size_t from = at;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    if (word & high_bits) break;
+    // Bytes under 0x80 cannot carry into their neighbours: 'A'..'Z' get the high bit here.
+    const std::uint64_t upper = (word + 0x3F3F3F3F3F3F3F3Full) & ~(word + 0x2525252525252525ull) & high_bits;
+    word |= upper >> 2;
+    std::memcpy(to + (at - from), &word, 8);
+  }
+  for (; at < text.size() && static_cast<unsigned char>(text[at]) < 0x80; ++at) {
+    const char c = text[at];
+    to[at - from] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  }
+  return at;
+}
 
 // Lowers text one character at a time, each alone (no context), with ICU's
 // full mapping. ASCII is lowered inline; other characters go through ICU once
@@ -30,18 +53,19 @@ class Lowering {
   // `text`, unless every character kept its length (returns false then:
   // lowered and unlowered characters share their offsets).
   bool lower(std::string_view text, std::string& out, std::vector<std::uint32_t>* starts) {
-    out.clear();
-    out.reserve(text.size());
+    // Room for the rest of the text at its own length; widened when a character lengthens.
+    out.resize(text.size());
+    std::size_t n = 0;
     bool mapped = false;
     if (starts) starts->clear();
     for (std::size_t at = 0; at < text.size();) {
-      const auto byte = static_cast<unsigned char>(text[at]);
-      if (byte < 0x80) {
-        out.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : static_cast<char>(byte));
-        if (mapped) starts->push_back(static_cast<std::uint32_t>(at));
-        ++at;
-        continue;
+      const std::size_t run_start = at;
+      at = lower_ascii(text, at, out.data() + n);
+      if (mapped) {
+        for (std::size_t k = run_start; k < at; ++k) starts->push_back(static_cast<std::uint32_t>(k));
       }
+      n += at - run_start;
+      if (at == text.size()) break;
       const base::Utf8Char c = base::decode_utf8(text, at);
       const std::string_view lowered =
           c.valid ? lower_one(c.code_point, text.substr(at, c.length)) : text.substr(at, c.length);
@@ -51,15 +75,19 @@ class Lowering {
         mapped = true;
         starts->reserve(text.size() + 8);
         std::uint32_t start = 0;
-        for (std::size_t k = 0; k < out.size(); ++k) {
+        for (std::size_t k = 0; k < n; ++k) {
           if (!base::is_utf8_continuation(text[k])) start = static_cast<std::uint32_t>(k);
           starts->push_back(start);
         }
       }
-      out.append(lowered);
+      const std::size_t rest = text.size() - at - c.length;
+      if (n + lowered.size() + rest > out.size()) out.resize(n + lowered.size() + rest);
+      std::ranges::copy(lowered, out.begin() + static_cast<std::ptrdiff_t>(n));
+      n += lowered.size();
       if (mapped) starts->insert(starts->end(), lowered.size(), static_cast<std::uint32_t>(at));
       at += c.length;
     }
+    out.resize(n);
     return mapped;
   }
 
@@ -166,6 +194,9 @@ std::vector<ByteRange> find_in_text(std::string_view text, std::string_view quer
 
 std::vector<FindMatch> find_matches(const core::Deck& deck, std::string_view query, bool match_case) {
   std::vector<FindMatch> matches;
+  // A guess of a few matches a slide spares a large deck's result list most
+  // of its regrowth, each step of which copies into freshly mapped pages.
+  matches.reserve(deck.slides.size() * 8);
   if (query.empty()) return matches;
   Searcher searcher(query, match_case);
   std::vector<ByteRange> ranges;
