@@ -194,10 +194,10 @@ std::vector<ByteRange> find_in_text(std::string_view text, std::string_view quer
 
 std::vector<FindMatch> find_matches(const core::Deck& deck, std::string_view query, bool match_case) {
   std::vector<FindMatch> matches;
+  if (query.empty()) return matches;
   // A guess of a few matches a slide spares a large deck's result list most
   // of its regrowth, each step of which copies into freshly mapped pages.
   matches.reserve(deck.slides.size() * 8);
-  if (query.empty()) return matches;
   Searcher searcher(query, match_case);
   std::vector<ByteRange> ranges;
   std::string joined;
