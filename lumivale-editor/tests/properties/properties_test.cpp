@@ -1,5 +1,6 @@
 #include "lumivale/editor/properties/properties.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "../inspector/bound_support.hpp"
 #include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/json/codec.hpp"
+#include "lumivale/core/model/json/values_json.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -170,6 +173,55 @@ TEST(PropertySetters, TemplateElementsGetOverrides) {
   ASSERT_TRUE(override_for(state, "panel", "stroke"));
   EXPECT_TRUE(override_for(state, "panel", "stroke")->value.is_null());
   EXPECT_FALSE(testing::keyed(state.deck.slides[0], "panel")->kind.as<core::ShapeElement>()->stroke);
+}
+
+TEST(ColorSetters, EverySelectedElementOfOneKind) {
+  const core::Color green{0, 200, 0, 255};
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> selected;
+    std::function<void(EditorState&)> set;
+    std::vector<std::uint64_t> changed;
+  };
+  const std::vector<Case> cases = {
+      {"fill on two shapes", {2, 3}, [&](auto& s) { set_fill_color(s, green); }, {2, 3}},
+      {"fill with a text selected", {1, 2}, [&](auto& s) { set_fill_color(s, green); }, {}},
+      {"text colour with a shape selected", {1, 2}, [&](auto& s) { set_element_colors(s, green); }, {}},
+      {"text colour", {1}, [&](auto& s) { set_element_colors(s, green); }, {1}},
+      {"stroke colour: the one stroked blue already", {2, 3}, [&](auto& s) { set_stroke_color(s, blue); }, {2}},
+      {"stroke colour all have", {3}, [&](auto& s) { set_stroke_color(s, blue); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorState state = element_editor();
+    for (auto n : c.selected) state.selected_ids.push_back(element_id(n));
+    const core::Deck before = state.deck;
+    const HistoryDepth depth = history_depth(state);
+    c.set(state);
+    EXPECT_EQ(history_depth(state), depth + (c.changed.empty() ? 0 : 1));
+    for (std::uint64_t n = 1; n <= 6; ++n) {
+      const bool changed = testing::find(state.deck.slides[0], element_id(n))->kind !=
+                           testing::find(before.slides[0], element_id(n))->kind;
+      EXPECT_EQ(changed, std::ranges::find(c.changed, n) != c.changed.end()) << n;
+    }
+  }
+  // A new stroke is 2 wide; an old one keeps its width.
+  EditorState state = element_editor();
+  state.selected_ids = {element_id(2), element_id(3)};
+  set_stroke_color(state, green);
+  EXPECT_EQ(kind_of<core::ShapeElement>(state, 2).stroke, (core::Stroke{green, 2}));
+  EXPECT_EQ(kind_of<core::ShapeElement>(state, 3).stroke, (core::Stroke{green, 4}));
+}
+
+TEST(ColorSetters, TemplateShapeFillClearsItsGradient) {
+  EditorState state = testing::inspect_editor("panel");
+  const core::Color green{0, 200, 0, 255};
+  set_fill_color(state, green);
+  EXPECT_EQ(history_depth(state), 1u);
+  ASSERT_EQ(testing::overrides_of(state).size(), 2u);
+  EXPECT_EQ(override_for(state, "panel", "fill")->value, json::to_value(green));
+  EXPECT_TRUE(override_for(state, "panel", "fill_gradient")->value.is_null());
+  EXPECT_EQ(testing::keyed(state.deck.slides[0], "panel")->kind.as<core::ShapeElement>()->fill, green);
 }
 
 }  // namespace
