@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t max_marker_key_bytes = 128;
 
 std::string_view kind_name(const core::ElementKind& kind) {
-  static constexpr std::array<std::string_view, 7> names = {"text", "shape", "image", "chart",
+  static constexpr std::array<std::string_view, 7> names = {"text",  "shape", "image", "chart",
                                                             "decor", "icon",  "table"};
   const core::KnownElementKind* known = kind.known();
   return known ? names[known->index()] : "unknown";
@@ -88,9 +88,9 @@ const std::map<std::string_view, SlotRole>& role_words() {
         {Title, {"title", "titre", "heading", "headline"}},
         {Subtitle, {"subtitle", "soustitre", "sous-titre"}},
         {Eyebrow, {"kicker", "eyebrow", "eyemark", "surtitre"}},
-        {Body, {"body", "text", "desc", "info", "date", "corps", "texte", "point", "detail", "phrase", "content",
-                "message", "insight", "context", "example", "contact", "feedback", "challenge", "definition",
-                "description"}},
+        {Body, {"body",    "text",    "desc",     "info",      "date",       "corps",      "texte",
+                "point",   "detail",  "phrase",   "content",   "message",    "insight",    "context",
+                "example", "contact", "feedback", "challenge", "definition", "description"}},
         {Label, {"nom", "tag", "term", "name", "label", "libelle"}},
         {Quote, {"quote", "citation"}},
         {Attribution, {"author", "auteur", "attribution"}},
@@ -136,12 +136,18 @@ void for_each_selected(const EditorState& state, F&& f) {
 // The page whose own kind a role merely repeats.
 bool role_repeats_page(SlotRole role, InspectorPage page) {
   switch (role) {
-    case SlotRole::Body: return page == InspectorPage::Text;
-    case SlotRole::Image: return page == InspectorPage::Image;
-    case SlotRole::Table: return page == InspectorPage::Table;
-    case SlotRole::Icon: return page == InspectorPage::Icon;
-    case SlotRole::Chart: return page == InspectorPage::Chart;
-    default: return false;
+    case SlotRole::Body:
+      return page == InspectorPage::Text;
+    case SlotRole::Image:
+      return page == InspectorPage::Image;
+    case SlotRole::Table:
+      return page == InspectorPage::Table;
+    case SlotRole::Icon:
+      return page == InspectorPage::Icon;
+    case SlotRole::Chart:
+      return page == InspectorPage::Chart;
+    default:
+      return false;
   }
 }
 
@@ -197,10 +203,9 @@ InspectorPage inspector_selection_page(const EditorState& state) {
   }
   const core::Element* element = selected_element(state);
   if (!element) return InspectorPage::Slide;
-  static constexpr std::array<InspectorPage, 7> pages = {InspectorPage::Text,  InspectorPage::Shape,
-                                                         InspectorPage::Image, InspectorPage::Chart,
-                                                         InspectorPage::Other, InspectorPage::Icon,
-                                                         InspectorPage::Table};
+  static constexpr std::array<InspectorPage, 7> pages = {
+      InspectorPage::Text,  InspectorPage::Shape, InspectorPage::Image, InspectorPage::Chart,
+      InspectorPage::Other, InspectorPage::Icon,  InspectorPage::Table};
   const core::KnownElementKind* known = element->kind.known();
   return known ? pages[known->index()] : InspectorPage::Other;
 }

@@ -28,15 +28,14 @@ void set_color_of_selection(EditorState& state, std::string_view prop, Select&& 
 }  // namespace
 
 void set_fill_color(EditorState& state, core::Color color) {
-  set_color_of_selection<core::ShapeElement>(
-      state, "fill", selected_shape_elements, color_to_json_value_or_null(color),
-      [&](const core::ShapeElement& shape) -> std::optional<core::ShapeElement> {
-        if (shape.fill == color && !shape.fill_gradient) return std::nullopt;
-        core::ShapeElement changed = shape;
-        changed.fill = color;
-        changed.fill_gradient.reset();
-        return changed;
-      });
+  set_color_of_selection<core::ShapeElement>(state, "fill", selected_shape_elements, color_to_json_value_or_null(color),
+                                             [&](const core::ShapeElement& shape) -> std::optional<core::ShapeElement> {
+                                               if (shape.fill == color && !shape.fill_gradient) return std::nullopt;
+                                               core::ShapeElement changed = shape;
+                                               changed.fill = color;
+                                               changed.fill_gradient.reset();
+                                               return changed;
+                                             });
 }
 
 void set_stroke_color(EditorState& state, core::Color color) {
@@ -57,14 +56,13 @@ void set_stroke_color(EditorState& state, core::Color color) {
 }
 
 void set_element_colors(EditorState& state, core::Color color) {
-  set_color_of_selection<core::TextElement>(
-      state, "color", selected_text_elements, color_to_json_value_or_null(color),
-      [&](const core::TextElement& text) -> std::optional<core::TextElement> {
-        if (text.color == color) return std::nullopt;
-        core::TextElement changed = text;
-        changed.color = color;
-        return changed;
-      });
+  set_color_of_selection<core::TextElement>(state, "color", selected_text_elements, color_to_json_value_or_null(color),
+                                            [&](const core::TextElement& text) -> std::optional<core::TextElement> {
+                                              if (text.color == color) return std::nullopt;
+                                              core::TextElement changed = text;
+                                              changed.color = color;
+                                              return changed;
+                                            });
 }
 
 }  // namespace lumivale::editor

@@ -33,7 +33,8 @@ core::Element shape_element(std::uint64_t n, std::optional<core::Color> fill,
 }
 
 std::string prefix_of(std::size_t slide) {
-  return "[lumivale-target slide=" + std::to_string(slide + 1) + " slide_id=" + ulid::to_text(slide_id(slide + 1).value);
+  return "[lumivale-target slide=" + std::to_string(slide + 1) +
+         " slide_id=" + ulid::to_text(slide_id(slide + 1).value);
 }
 
 TEST(AssistantTarget, MarkerNamesTheSlideAndTheSelection) {
@@ -60,10 +61,10 @@ TEST(AssistantTarget, MarkerNamesTheSlideAndTheSelection) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EditorState state = open_editor(
-        testing::deck_of({testing::free_slide(1), testing::free_slide(2),
-                          testing::free_slide(3, {text_element(1, c.key), text_element(2)})}),
-        {});
+    EditorState state =
+        open_editor(testing::deck_of({testing::free_slide(1), testing::free_slide(2),
+                                      testing::free_slide(3, {text_element(1, c.key), text_element(2)})}),
+                    {});
     state.current_slide = 2;
     for (auto n : c.selected) state.selected_ids.push_back(element_id(n));
     const SelectionContext context = selection_template_slot(state);
@@ -97,14 +98,18 @@ TEST(InspectorPage, ByKindAndCount) {
   table.kind = core::TableElement{};
   core::Element unknown = testing::icon(6);
   unknown.kind = core::UnknownElementKind{};
-  const core::Deck deck = testing::deck_of({testing::free_slide(
-      1, {text_element(1), text_element(2), shape_element(3, core::Color{1, 1, 1, 255}), shape_element(4, std::nullopt),
-          table, unknown})});
+  const core::Deck deck = testing::deck_of(
+      {testing::free_slide(1, {text_element(1), text_element(2), shape_element(3, core::Color{1, 1, 1, 255}),
+                               shape_element(4, std::nullopt), table, unknown})});
   const Case cases[] = {
-      {"a text and a shape", {1, 3}, InspectorPage::Mixed},    {"two shapes", {3, 4}, InspectorPage::Shapes},
-      {"two texts", {2, 1}, InspectorPage::Texts},             {"a table", {5}, InspectorPage::Table},
-      {"nothing", {}, InspectorPage::Slide},                   {"an id of another slide", {9}, InspectorPage::Slide},
-      {"an unknown kind", {6}, InspectorPage::Other},          {"a shape", {4}, InspectorPage::Shape},
+      {"a text and a shape", {1, 3}, InspectorPage::Mixed},
+      {"two shapes", {3, 4}, InspectorPage::Shapes},
+      {"two texts", {2, 1}, InspectorPage::Texts},
+      {"a table", {5}, InspectorPage::Table},
+      {"nothing", {}, InspectorPage::Slide},
+      {"an id of another slide", {9}, InspectorPage::Slide},
+      {"an unknown kind", {6}, InspectorPage::Other},
+      {"a shape", {4}, InspectorPage::Shape},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,14 +121,20 @@ TEST(InspectorPage, ByKindAndCount) {
 
 TEST(InspectorRoles, KeysAndHints) {
   const std::pair<const char*, SlotRole> keys[] = {
-      {"hero_title", SlotRole::Title}, {"kpi2", SlotRole::Value},       {"col-3", SlotRole::None},
-      {"items[2].titre", SlotRole::Title}, {"Titre", SlotRole::Title},  {"TITLE_2", SlotRole::Title},
-      {"2024", SlotRole::None},        {"sous-titre", SlotRole::Subtitle}, {"", SlotRole::None},
+      {"hero_title", SlotRole::Title},
+      {"kpi2", SlotRole::Value},
+      {"col-3", SlotRole::None},
+      {"items[2].titre", SlotRole::Title},
+      {"Titre", SlotRole::Title},
+      {"TITLE_2", SlotRole::Title},
+      {"2024", SlotRole::None},
+      {"sous-titre", SlotRole::Subtitle},
+      {"", SlotRole::None},
   };
   for (const auto& [key, role] : keys) EXPECT_EQ(template_key_role(key), role) << key;
 
   const std::tuple<const char*, InspectorPage, SlotRole> hints[] = {
-      {"logo", InspectorPage::Image, SlotRole::None},        // repeats the page's kind
+      {"logo", InspectorPage::Image, SlotRole::None},  // repeats the page's kind
       {"brand-logo", InspectorPage::Text, SlotRole::Image},
       {"hero_title", InspectorPage::Text, SlotRole::Title},
   };
@@ -151,15 +162,22 @@ TEST(InspectorColors, MixedSelections) {
        {shape_element(1, {}), shape_element(2, {}), shape_element(3, {}), shape_element(4, red)},
        ColorChannel::Fill,
        true},
-      {"no stroke at all", {shape_element(1, {}), shape_element(2, {}), shape_element(3, {})}, ColorChannel::Stroke,
+      {"no stroke at all",
+       {shape_element(1, {}), shape_element(2, {}), shape_element(3, {})},
+       ColorChannel::Stroke,
        false},
-      {"one stroked shape takes part", {shape_element(1, {}, thin), shape_element(2, red)}, ColorChannel::Stroke, false},
+      {"one stroked shape takes part",
+       {shape_element(1, {}, thin), shape_element(2, red)},
+       ColorChannel::Stroke,
+       false},
       {"strokes of two colours",
        {shape_element(1, {}, thin), shape_element(2, {}, core::Stroke{core::Color{0, 0, 0, 255}, 1})},
        ColorChannel::Stroke,
        true},
-      {"texts of one colour, a shape aside", {text_element(1), text_element(2), shape_element(3, red)},
-       ColorChannel::Text, false},
+      {"texts of one colour, a shape aside",
+       {text_element(1), text_element(2), shape_element(3, red)},
+       ColorChannel::Text,
+       false},
       {"texts of two colours", {text_element(1), text_element(2, std::nullopt, red)}, ColorChannel::Text, true},
   };
   for (const auto& c : cases) {

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "../inspector/bound_support.hpp"
+#include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/json/codec.hpp"
-#include "lumivale/core/model/json/values_json.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -40,11 +40,11 @@ EditorState element_editor() {
   core::TextElement text;
   text.content = "Hi";
   text.font_size = 32;
-  core::Deck deck = testing::deck_of({testing::free_slide(
-      1, {with_kind(1, text), with_kind(2, shape_of(core::ShapeKind::Known::Rectangle)),
-          with_kind(3, shape_of(core::ShapeKind::Known::Rectangle, core::Stroke{blue, 4})),
-          with_kind(4, core::ImageElement{.asset = "assets/a.png"}), with_kind(5, shape_of(core::ShapeKind::Known::Line)),
-          testing::icon(6)})});
+  core::Deck deck = testing::deck_of(
+      {testing::free_slide(1, {with_kind(1, text), with_kind(2, shape_of(core::ShapeKind::Known::Rectangle)),
+                               with_kind(3, shape_of(core::ShapeKind::Known::Rectangle, core::Stroke{blue, 4})),
+                               with_kind(4, core::ImageElement{.asset = "assets/a.png"}),
+                               with_kind(5, shape_of(core::ShapeKind::Known::Line)), testing::icon(6)})});
   deck.theme = core::default_theme();
   return open_editor(std::move(deck), {});
 }
@@ -74,8 +74,7 @@ TEST(PropertySetters, ClampsAndUnchangedValues) {
        [](const auto& s) { return kind_of<core::TextElement>(s, 1).font_size == 400; }, true},
       {"font size as it is", 1, [](auto& s) { set_text_font_size(s, 32); },
        [](const auto& s) { return kind_of<core::TextElement>(s, 1).font_size == 32; }, false},
-      {"font size on a shape", 2, [](auto& s) { set_text_font_size(s, 20); }, [](const auto&) { return true; },
-       false},
+      {"font size on a shape", 2, [](auto& s) { set_text_font_size(s, 20); }, [](const auto&) { return true; }, false},
       {"justified", 1, [](auto& s) { set_text_align(s, 3); },
        [](const auto& s) {
          const auto& t = kind_of<core::TextElement>(s, 1);
@@ -87,7 +86,10 @@ TEST(PropertySetters, ClampsAndUnchangedValues) {
       {"stroke 0 removes it", 3, [](auto& s) { set_stroke_width(s, 0); },
        [](const auto& s) { return !kind_of<Shape>(s, 3).stroke; }, true},
       {"stroke 50", 3, [](auto& s) { set_stroke_width(s, 50); },
-       [](const auto& s) { return kind_of<Shape>(s, 3).stroke == core::Stroke{blue, 40}; }, true},
+       [](const auto& s) {
+         return kind_of<Shape>(s, 3).stroke == core::Stroke{blue, 40};
+       },
+       true},
       {"a new stroke in the theme's text colour", 2, [](auto& s) { set_stroke_width(s, 5); },
        [](const auto& s) {
          return kind_of<Shape>(s, 2).stroke == core::Stroke{core::default_theme().colors.text, 5};
@@ -114,12 +116,17 @@ TEST(PropertySetters, ClampsAndUnchangedValues) {
       {"image mask", 4, [](auto& s) { set_image_mask(s, true); },
        [](const auto& s) { return kind_of<core::ImageElement>(s, 4).mask == core::ImageMask::Circle; }, true},
       {"opaque shadow colour on a shape without shadow", 2,
-       [](auto& s) { set_shadow_color(s, core::Color{10, 20, 30, 255}); },
+       [](auto& s) {
+         set_shadow_color(s, core::Color{10, 20, 30, 255});
+       },
        [](const auto& s) {
          return kind_of<Shape>(s, 2).shadow == core::Shadow{core::Color{10, 20, 30, 64}, 24, 0, 8};
        },
        true},
-      {"shadow colour with alpha 128", 2, [](auto& s) { set_shadow_color(s, core::Color{10, 20, 30, 128}); },
+      {"shadow colour with alpha 128", 2,
+       [](auto& s) {
+         set_shadow_color(s, core::Color{10, 20, 30, 128});
+       },
        [](const auto& s) { return kind_of<Shape>(s, 2).shadow->color.a == 128; }, true},
   };
   for (const auto& c : cases) {
