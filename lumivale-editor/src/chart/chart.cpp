@@ -59,7 +59,8 @@ void change_axis(EditorState& state, std::uint8_t axis, const std::function<void
 
 void change_value_labels(EditorState& state, const std::function<void(core::ValueLabels&)>& change) {
   change_selected_chart(
-      state, "value_labels", [](const core::ChartElement& c) { return value_labels_to_json_value_or_null(c.value_labels); },
+      state, "value_labels",
+      [](const core::ChartElement& c) { return value_labels_to_json_value_or_null(c.value_labels); },
       [&](core::ChartElement& chart) { change(chart.value_labels); });
 }
 
@@ -130,19 +131,25 @@ void insert_chart(EditorState& state, ChartPreset preset) {
   if (!can_edit(state)) return;
   const core::Slide* slide = current_slide(state);
   if (!slide) return;
-  static constexpr std::array<core::ChartKind, 7> kinds = {core::ChartKind::Bars,  core::ChartKind::Bars,
-                                                           core::ChartKind::Lines, core::ChartKind::Lines,
-                                                           core::ChartKind::Pie,   core::ChartKind::Pie,
-                                                           core::ChartKind::Scatter};
+  static constexpr std::array<core::ChartKind, 7> kinds = {
+      core::ChartKind::Bars, core::ChartKind::Bars, core::ChartKind::Lines,  core::ChartKind::Lines,
+      core::ChartKind::Pie,  core::ChartKind::Pie,  core::ChartKind::Scatter};
   const auto index = static_cast<std::size_t>(preset);
   if (index >= kinds.size()) return;
   core::Element element = new_chart_element(kinds[index], state.deck.theme, state.deck.language, slide->size);
   auto& chart = *element.kind.as<core::ChartElement>();
   switch (preset) {
-    case ChartPreset::StackedBars: chart.stacking = core::Stacking::Stacked; break;
-    case ChartPreset::Areas: chart.area = true; break;
-    case ChartPreset::Donut: chart.inner_ratio = 0.5; break;
-    default: break;
+    case ChartPreset::StackedBars:
+      chart.stacking = core::Stacking::Stacked;
+      break;
+    case ChartPreset::Areas:
+      chart.area = true;
+      break;
+    case ChartPreset::Donut:
+      chart.inner_ratio = 0.5;
+      break;
+    default:
+      break;
   }
   insert_element_and_select(state, std::move(element));
 }
@@ -204,7 +211,8 @@ void set_chart_area(EditorState& state, bool area) {
 void set_chart_bar_width_ratio(EditorState& state, double ratio) {
   if (std::isnan(ratio)) return;
   change_selected_chart(
-      state, "bar_width_ratio", [](const core::ChartElement& c) { return f64_to_json_value_or_null(c.bar_width_ratio); },
+      state, "bar_width_ratio",
+      [](const core::ChartElement& c) { return f64_to_json_value_or_null(c.bar_width_ratio); },
       [&](core::ChartElement& c) { c.bar_width_ratio = clamp_to(ratio, 0.1, 1.0); });
 }
 
@@ -268,9 +276,8 @@ void set_axis_grid(EditorState& state, std::uint8_t axis, bool grid) {
 
 void set_axis_title(EditorState& state, std::uint8_t axis, std::string_view title) {
   const std::string_view trimmed = core::trim_unicode_whitespace(title);
-  change_axis(state, axis, [&](core::Axis& a) {
-    a.title = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
-  });
+  change_axis(state, axis,
+              [&](core::Axis& a) { a.title = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed); });
 }
 
 void set_axis_min(EditorState& state, std::uint8_t axis, std::optional<double> value) {

@@ -14,9 +14,9 @@ namespace lumivale::editor {
 namespace {
 
 constexpr std::array<std::string_view, 18> default_icons = {
-    "check",  "circle-check", "triangle-alert", "trending-up", "trending-down", "target",
-    "lightbulb", "rocket",    "users",          "clock",       "calendar",      "chart-column",
-    "shield", "zap",          "star",           "globe",       "mail",          "settings"};
+    "check",     "circle-check", "triangle-alert", "trending-up", "trending-down", "target",
+    "lightbulb", "rocket",       "users",          "clock",       "calendar",      "chart-column",
+    "shield",    "zap",          "star",           "globe",       "mail",          "settings"};
 
 struct SynonymRow {
   std::string_view key;
@@ -75,21 +75,28 @@ constexpr std::array<SynonymRow, 48> synonyms = {{
     {"voyage", {"plane", "travel"}},
 }};
 
+struct Fold {
+  std::u32string_view letters;
+  std::string_view plain;
+};
+
+constexpr std::array<Fold, 10> folds = {{{U"àáâãäå", "a"},
+                                         {U"æ", "ae"},
+                                         {U"ç", "c"},
+                                         {U"èéêë", "e"},
+                                         {U"ìíîï", "i"},
+                                         {U"ñ", "n"},
+                                         {U"òóôõö", "o"},
+                                         {U"ùúûü", "u"},
+                                         {U"ýÿ", "y"},
+                                         {U"œ", "oe"}}};
+
 // The plain letters of a lower-case accented Latin letter; empty for any other.
 std::string_view unaccented(char32_t c) {
-  switch (c) {
-    case U'à': case U'á': case U'â': case U'ã': case U'ä': case U'å': return "a";
-    case U'æ': return "ae";
-    case U'ç': return "c";
-    case U'è': case U'é': case U'ê': case U'ë': return "e";
-    case U'ì': case U'í': case U'î': case U'ï': return "i";
-    case U'ñ': return "n";
-    case U'ò': case U'ó': case U'ô': case U'õ': case U'ö': return "o";
-    case U'ù': case U'ú': case U'û': case U'ü': return "u";
-    case U'ý': case U'ÿ': return "y";
-    case U'œ': return "oe";
-    default: return {};
+  for (const Fold& fold : folds) {
+    if (fold.letters.find(c) != std::u32string_view::npos) return fold.plain;
   }
+  return {};
 }
 
 // Current name -> the older names that lead to it.

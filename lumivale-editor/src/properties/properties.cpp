@@ -56,8 +56,7 @@ void set_text_font_size(EditorState& state, float size) {
   if (std::isnan(size)) return;
   const float clamped = std::min(std::max(size, 6.0f), 400.0f);
   set_property<core::TextElement>(
-      state, "font_size",
-      [&](core::TextElement& text) { return std::exchange(text.font_size, clamped) != clamped; },
+      state, "font_size", [&](core::TextElement& text) { return std::exchange(text.font_size, clamped) != clamped; },
       [](const core::TextElement& text) { return f32_to_json_value_or_null(text.font_size); });
 }
 
@@ -78,7 +77,7 @@ void set_text_align(EditorState& state, int code) {
   end_text_edit(state);
   const auto selected = selected_of_kind<core::TextElement>(state);
   if (!selected) return;
-  const core::TextAlign align = code == 1 ? core::TextAlign::Center
+  const core::TextAlign align = code == 1   ? core::TextAlign::Center
                                 : code == 2 ? core::TextAlign::Right
                                             : core::TextAlign::Left;
   const bool justify = code == 3;
@@ -104,14 +103,13 @@ void set_icon_name(EditorState& state, const std::string& name) {
   core::IconElement icon = *selected.kind;
   icon.name = name;
   const core::SlideId slide_id = current_slide(state)->id;
-  commit_command(state, template_aware_command(state, core::cmd::SetElementKind{
-                                                          slide_id, selected.id, core::ElementKind(std::move(icon))}));
+  commit_command(state, template_aware_command(state, core::cmd::SetElementKind{slide_id, selected.id,
+                                                                                core::ElementKind(std::move(icon))}));
 }
 
 void set_icon_color(EditorState& state, core::Color color) {
   set_property<core::IconElement>(
-      state, "color",
-      [&](core::IconElement& icon) { return !same_color(std::exchange(icon.color, color), color); },
+      state, "color", [&](core::IconElement& icon) { return !same_color(std::exchange(icon.color, color), color); },
       [](const core::IconElement& icon) { return color_to_json_value_or_null(icon.color); });
 }
 

@@ -100,8 +100,8 @@ std::optional<SelectedTable> selected_table(const EditorState& state) {
   return SelectedTable{id, *table};
 }
 
-void select_table_cells(EditorState& state, std::size_t anchor_row, std::size_t anchor_column,
-                        std::size_t focus_row, std::size_t focus_column) {
+void select_table_cells(EditorState& state, std::size_t anchor_row, std::size_t anchor_column, std::size_t focus_row,
+                        std::size_t focus_column) {
   if (state.selected_ids.size() != 1) return;
   const core::ElementId id = state.selected_ids.front();
   const core::TableElement* table = current_table(state, id);
@@ -123,8 +123,8 @@ std::optional<core::CellPosition> table_cell_at_point(const EditorState& state, 
   return core::table_cell_at_local_point(*table, local.x, local.y, t.w, t.h);
 }
 
-std::optional<TableCellHit> table_cell_under_pointer(const EditorState& state, core::Point view_point,
-                                                     double offset_x, double offset_y, double scale) {
+std::optional<TableCellHit> table_cell_under_pointer(const EditorState& state, core::Point view_point, double offset_x,
+                                                     double offset_y, double scale) {
   const core::Slide* slide = current_slide(state);
   if (!slide) return std::nullopt;
   const core::Point point{(view_point.x - offset_x) / scale, (view_point.y - offset_y) / scale};

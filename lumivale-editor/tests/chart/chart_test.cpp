@@ -31,8 +31,13 @@ TEST(ChartInsert, DefaultChartPlacedAndFilled) {
   };
   const Case cases[] = {
       {"bars on 1920 x 1080, English", core::ChartKind::Bars, "en", {1920, 1080}, 480, 270, ""},
-      {"wider than an A4 portrait slide, still centred", core::ChartKind::Lines, "fr-FR", {595.28, 841.89},
-       (595.28 - 960) / 2, (841.89 - 540) / 2, ","},
+      {"wider than an A4 portrait slide, still centred",
+       core::ChartKind::Lines,
+       "fr-FR",
+       {595.28, 841.89},
+       (595.28 - 960) / 2,
+       (841.89 - 540) / 2,
+       ","},
       {"scatter", core::ChartKind::Scatter, "fr", {1920, 1080}, 480, 270, ","},
   };
   for (const auto& c : cases) {
@@ -143,8 +148,14 @@ TEST(ChartSetters, ClampsAndUnchangedValues) {
        [](const Chart& c) { return c.series[1].opacity == 1.0f; }, false},
       {"series stroke 0", [](auto& s) { set_series_stroke_width(s, 0, 0); },
        [](const Chart& c) { return c.series[0].stroke_width == 0.5; }, true},
-      {"series colour", [](auto& s) { set_series_color(s, 1, core::Color{1, 2, 3, 255}); },
-       [](const Chart& c) { return c.series[1].color == core::Color{1, 2, 3, 255}; }, true},
+      {"series colour",
+       [](auto& s) {
+         set_series_color(s, 1, core::Color{1, 2, 3, 255});
+       },
+       [](const Chart& c) {
+         return c.series[1].color == core::Color{1, 2, 3, 255};
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

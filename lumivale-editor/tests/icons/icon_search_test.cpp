@@ -13,18 +13,25 @@ namespace {
 
 TEST(IconSearch, FoldsCaseAccentsAndSpace) {
   const std::pair<const char*, const char*> cases[] = {
-      {"  Éclair ", "eclair"}, {"Œuvre", "oeuvre"}, {"Straße", "straße"}, {"ÇA VA", "ca va"},
-      {"Ærø", "aerø"},         {"\xE2\x80\x83" "fusée\t", "fusee"},    {"", ""},
+      {"  Éclair ", "eclair"},
+      {"Œuvre", "oeuvre"},
+      {"Straße", "straße"},
+      {"ÇA VA", "ca va"},
+      {"Ærø", "aerø"},
+      {"\xE2\x80\x83"
+       "fusée\t",
+       "fusee"},
+      {"", ""},
   };
   for (const auto& [text, folded] : cases) EXPECT_EQ(fold_search_text(text), folded) << text;
 }
 
 TEST(IconSearch, SynonymRows) {
   const std::pair<const char*, std::vector<std::string_view>> cases[] = {
-      {"cal", {"calendar"}},           // the row calendrier
-      {"agendas", {"calendar"}},       // begins with agenda
+      {"cal", {"calendar"}},      // the row calendrier
+      {"agendas", {"calendar"}},  // begins with agenda
       {"argent", {"dollar", "coin", "banknote", "wallet"}},
-      {"ca", {}},                      // under three bytes
+      {"ca", {}},  // under three bytes
       {"xyz", {}},
   };
   for (const auto& [query, terms] : cases) EXPECT_EQ(icon_search_synonyms(query), terms) << query;

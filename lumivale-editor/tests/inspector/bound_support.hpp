@@ -17,8 +17,8 @@ namespace lumivale::editor::testing {
 
 inline core::Template inspect_template() {
   const auto text = [](const char* key, const char* content, const char* box) {
-    return std::string(R"({"key":")") + key + R"(","transform":)" + box +
-           R"(,"kind":{"type":"text","content":")" + content +
+    return std::string(R"({"key":")") + key + R"(","transform":)" + box + R"(,"kind":{"type":"text","content":")" +
+           content +
            R"(","font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left"}})";
   };
   auto parsed = core::parse_template_json(
@@ -27,8 +27,8 @@ inline core::Template inspect_template() {
       R"("sales":{"type":"data","category":"month","series":["north","south","east"],"min":1,"max":12},)"
       R"("rows":{"type":"list","min":1,"max":5,"item":{"name":{"type":"text"},"value":{"type":"text"}}}},)"
       R"("elements":[)" +
-      text("hero_title", "$slots.title", "[100,50,1000,100]") + "," +
-      text("brand-logo", "Brand", "[1500,950,300,60]") + "," +
+      text("hero_title", "$slots.title", "[100,50,1000,100]") + "," + text("brand-logo", "Brand", "[1500,950,300,60]") +
+      "," +
       R"({"key":"panel","transform":[100,200,400,300],"kind":{"type":"shape","shape":"rectangle","fill":"$colors.accent","stroke":{"color":"$colors.text","width":2}}},)"
       R"({"key":"figure","transform":[600,200,800,400],"kind":{"type":"chart","data":"$slots.sales","kind":"bars"}},)"
       R"({"key":"grid","transform":[100,650,800,200],"kind":{"type":"table","data":"$slots.rows","columns":["name","value"]}},)"
@@ -44,9 +44,9 @@ inline core::Deck inspect_deck(std::vector<core::Override> overrides = {}) {
   core::Slide slide = free_slide(1);
   core::TemplateBinding binding{.pack = "standard", .id = "inspect"};
   binding.slots["title"] = core::SlotValue(std::string("Hello"));
-  binding.slots["sales"] = core::SlotValue(std::vector<core::SlotRecord>{
-      {{"month", "Jan"}, {"north", "1"}, {"south", "2"}, {"east", "3"}},
-      {{"month", "Feb"}, {"north", "4"}, {"south", "5"}, {"east", "6"}}});
+  binding.slots["sales"] =
+      core::SlotValue(std::vector<core::SlotRecord>{{{"month", "Jan"}, {"north", "1"}, {"south", "2"}, {"east", "3"}},
+                                                    {{"month", "Feb"}, {"north", "4"}, {"south", "5"}, {"east", "6"}}});
   binding.slots["rows"] = core::SlotValue(std::vector<core::SlotRecord>{{{"name", "a"}, {"value", "1"}}});
   binding.overrides = std::move(overrides);
   slide.template_binding = core::SlideTemplate(std::move(binding));

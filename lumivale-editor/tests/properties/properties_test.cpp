@@ -1,5 +1,6 @@
 #include "lumivale/editor/properties/properties.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "../inspector/bound_support.hpp"
+#include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/json/codec.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -37,11 +40,11 @@ EditorState element_editor() {
   core::TextElement text;
   text.content = "Hi";
   text.font_size = 32;
-  core::Deck deck = testing::deck_of({testing::free_slide(
-      1, {with_kind(1, text), with_kind(2, shape_of(core::ShapeKind::Known::Rectangle)),
-          with_kind(3, shape_of(core::ShapeKind::Known::Rectangle, core::Stroke{blue, 4})),
-          with_kind(4, core::ImageElement{.asset = "assets/a.png"}), with_kind(5, shape_of(core::ShapeKind::Known::Line)),
-          testing::icon(6)})});
+  core::Deck deck = testing::deck_of(
+      {testing::free_slide(1, {with_kind(1, text), with_kind(2, shape_of(core::ShapeKind::Known::Rectangle)),
+                               with_kind(3, shape_of(core::ShapeKind::Known::Rectangle, core::Stroke{blue, 4})),
+                               with_kind(4, core::ImageElement{.asset = "assets/a.png"}),
+                               with_kind(5, shape_of(core::ShapeKind::Known::Line)), testing::icon(6)})});
   deck.theme = core::default_theme();
   return open_editor(std::move(deck), {});
 }
@@ -71,8 +74,7 @@ TEST(PropertySetters, ClampsAndUnchangedValues) {
        [](const auto& s) { return kind_of<core::TextElement>(s, 1).font_size == 400; }, true},
       {"font size as it is", 1, [](auto& s) { set_text_font_size(s, 32); },
        [](const auto& s) { return kind_of<core::TextElement>(s, 1).font_size == 32; }, false},
-      {"font size on a shape", 2, [](auto& s) { set_text_font_size(s, 20); }, [](const auto&) { return true; },
-       false},
+      {"font size on a shape", 2, [](auto& s) { set_text_font_size(s, 20); }, [](const auto&) { return true; }, false},
       {"justified", 1, [](auto& s) { set_text_align(s, 3); },
        [](const auto& s) {
          const auto& t = kind_of<core::TextElement>(s, 1);
@@ -84,7 +86,10 @@ TEST(PropertySetters, ClampsAndUnchangedValues) {
       {"stroke 0 removes it", 3, [](auto& s) { set_stroke_width(s, 0); },
        [](const auto& s) { return !kind_of<Shape>(s, 3).stroke; }, true},
       {"stroke 50", 3, [](auto& s) { set_stroke_width(s, 50); },
-       [](const auto& s) { return kind_of<Shape>(s, 3).stroke == core::Stroke{blue, 40}; }, true},
+       [](const auto& s) {
+         return kind_of<Shape>(s, 3).stroke == core::Stroke{blue, 40};
+       },
+       true},
       {"a new stroke in the theme's text colour", 2, [](auto& s) { set_stroke_width(s, 5); },
        [](const auto& s) {
          return kind_of<Shape>(s, 2).stroke == core::Stroke{core::default_theme().colors.text, 5};
@@ -111,12 +116,17 @@ TEST(PropertySetters, ClampsAndUnchangedValues) {
       {"image mask", 4, [](auto& s) { set_image_mask(s, true); },
        [](const auto& s) { return kind_of<core::ImageElement>(s, 4).mask == core::ImageMask::Circle; }, true},
       {"opaque shadow colour on a shape without shadow", 2,
-       [](auto& s) { set_shadow_color(s, core::Color{10, 20, 30, 255}); },
+       [](auto& s) {
+         set_shadow_color(s, core::Color{10, 20, 30, 255});
+       },
        [](const auto& s) {
          return kind_of<Shape>(s, 2).shadow == core::Shadow{core::Color{10, 20, 30, 64}, 24, 0, 8};
        },
        true},
-      {"shadow colour with alpha 128", 2, [](auto& s) { set_shadow_color(s, core::Color{10, 20, 30, 128}); },
+      {"shadow colour with alpha 128", 2,
+       [](auto& s) {
+         set_shadow_color(s, core::Color{10, 20, 30, 128});
+       },
        [](const auto& s) { return kind_of<Shape>(s, 2).shadow->color.a == 128; }, true},
   };
   for (const auto& c : cases) {
@@ -170,6 +180,55 @@ TEST(PropertySetters, TemplateElementsGetOverrides) {
   ASSERT_TRUE(override_for(state, "panel", "stroke"));
   EXPECT_TRUE(override_for(state, "panel", "stroke")->value.is_null());
   EXPECT_FALSE(testing::keyed(state.deck.slides[0], "panel")->kind.as<core::ShapeElement>()->stroke);
+}
+
+TEST(ColorSetters, EverySelectedElementOfOneKind) {
+  const core::Color green{0, 200, 0, 255};
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> selected;
+    std::function<void(EditorState&)> set;
+    std::vector<std::uint64_t> changed;
+  };
+  const std::vector<Case> cases = {
+      {"fill on two shapes", {2, 3}, [&](auto& s) { set_fill_color(s, green); }, {2, 3}},
+      {"fill with a text selected", {1, 2}, [&](auto& s) { set_fill_color(s, green); }, {}},
+      {"text colour with a shape selected", {1, 2}, [&](auto& s) { set_element_colors(s, green); }, {}},
+      {"text colour", {1}, [&](auto& s) { set_element_colors(s, green); }, {1}},
+      {"stroke colour: the one stroked blue already", {2, 3}, [&](auto& s) { set_stroke_color(s, blue); }, {2}},
+      {"stroke colour all have", {3}, [&](auto& s) { set_stroke_color(s, blue); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorState state = element_editor();
+    for (auto n : c.selected) state.selected_ids.push_back(element_id(n));
+    const core::Deck before = state.deck;
+    const HistoryDepth depth = history_depth(state);
+    c.set(state);
+    EXPECT_EQ(history_depth(state), depth + (c.changed.empty() ? 0 : 1));
+    for (std::uint64_t n = 1; n <= 6; ++n) {
+      const bool changed = testing::find(state.deck.slides[0], element_id(n))->kind !=
+                           testing::find(before.slides[0], element_id(n))->kind;
+      EXPECT_EQ(changed, std::ranges::find(c.changed, n) != c.changed.end()) << n;
+    }
+  }
+  // A new stroke is 2 wide; an old one keeps its width.
+  EditorState state = element_editor();
+  state.selected_ids = {element_id(2), element_id(3)};
+  set_stroke_color(state, green);
+  EXPECT_EQ(kind_of<core::ShapeElement>(state, 2).stroke, (core::Stroke{green, 2}));
+  EXPECT_EQ(kind_of<core::ShapeElement>(state, 3).stroke, (core::Stroke{green, 4}));
+}
+
+TEST(ColorSetters, TemplateShapeFillClearsItsGradient) {
+  EditorState state = testing::inspect_editor("panel");
+  const core::Color green{0, 200, 0, 255};
+  set_fill_color(state, green);
+  EXPECT_EQ(history_depth(state), 1u);
+  ASSERT_EQ(testing::overrides_of(state).size(), 2u);
+  EXPECT_EQ(override_for(state, "panel", "fill")->value, json::to_value(green));
+  EXPECT_TRUE(override_for(state, "panel", "fill_gradient")->value.is_null());
+  EXPECT_EQ(testing::keyed(state.deck.slides[0], "panel")->kind.as<core::ShapeElement>()->fill, green);
 }
 
 }  // namespace

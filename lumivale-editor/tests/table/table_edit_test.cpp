@@ -99,7 +99,10 @@ TEST(TableSetters, ClampedAndUnchangedValues) {
       {"font NaN", [](auto& s) { set_table_font_size(s, std::numeric_limits<float>::quiet_NaN()); },
        [](const auto& t) { return t.font_size == 18; }, false},
       {"border in the muted colour", [](auto& s) { set_table_border(s, true); },
-       [](const auto& t) { return t.border == core::Stroke{*core::default_theme().colors.muted, 1.0}; }, true},
+       [](const auto& t) {
+         return t.border == core::Stroke{*core::default_theme().colors.muted, 1.0};
+       },
+       true},
       {"column past the end", [](auto& s) { set_table_column_align(s, 3, core::TextAlign::Right); },
        [](const auto& t) { return t.columns[2].align == core::TextAlign::Left; }, false},
       {"column align", [](auto& s) { set_table_column_align(s, 2, core::TextAlign::Right); },

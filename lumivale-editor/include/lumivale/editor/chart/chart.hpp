@@ -68,9 +68,9 @@ void set_axis_min(EditorState& state, std::uint8_t axis, std::optional<double> v
 void set_axis_max(EditorState& state, std::uint8_t axis, std::optional<double> value);
 void set_series_dash(EditorState& state, std::size_t index, core::Dash dash);
 void set_series_points_visible(EditorState& state, std::size_t index, bool visible);
-void set_series_point_size(EditorState& state, std::size_t index, double size);      // 1..40
-void set_series_stroke_width(EditorState& state, std::size_t index, double width);   // 0.5..40
-void set_series_opacity(EditorState& state, std::size_t index, float opacity);       // 0..1
+void set_series_point_size(EditorState& state, std::size_t index, double size);     // 1..40
+void set_series_stroke_width(EditorState& state, std::size_t index, double width);  // 0.5..40
+void set_series_opacity(EditorState& state, std::size_t index, float opacity);      // 0..1
 // A template chart records the colour in its "serie_colors" override.
 void set_series_color(EditorState& state, std::size_t index, core::Color color);
 

@@ -41,15 +41,15 @@ std::optional<SelectedTable> selected_table(const EditorState& state);
 
 // Makes the range active for the one selected table when both cells lie
 // inside it; otherwise the cell selection stays as it was.
-void select_table_cells(EditorState& state, std::size_t anchor_row, std::size_t anchor_column,
-                        std::size_t focus_row, std::size_t focus_column);
+void select_table_cells(EditorState& state, std::size_t anchor_row, std::size_t anchor_column, std::size_t focus_row,
+                        std::size_t focus_column);
 
 // The cell of the current slide's table `id` under a slide point.
 std::optional<core::CellPosition> table_cell_at_point(const EditorState& state, const core::ElementId& id,
                                                       core::Point point);
 // The topmost unlocked element under a view point, when it is a table, and its cell.
-std::optional<TableCellHit> table_cell_under_pointer(const EditorState& state, core::Point view_point,
-                                                     double offset_x, double offset_y, double scale);
+std::optional<TableCellHit> table_cell_under_pointer(const EditorState& state, core::Point view_point, double offset_x,
+                                                     double offset_y, double scale);
 
 // The range is exactly one merged cell.
 bool is_merged_cell_selected(const EditorState& state);
