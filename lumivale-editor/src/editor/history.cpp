@@ -34,4 +34,25 @@ std::optional<DeckSnapshot> HistoryServices::state_at_snapshot(const ydoc::ReadT
   return std::nullopt;
 }
 
+DataSourceSeam& HistoryServices::data_source_seam() {
+  static DataSourceSeam refusing;
+  return refusing;
+}
+
+// The data sources' reader and refresh are not there yet.
+
+std::optional<json::Value> DataSourceSeam::data_sources_value(const core::Deck&, const core::AssetMap&) {
+  return std::nullopt;
+}
+
+bool DataSourceSeam::apply_refresh(crdt::SharedDocument&, const core::Deck&, const core::AssetMap&,
+                                   const HistoryState&) {
+  return false;
+}
+
+bool DataSourceSeam::apply_commands_with_data_sources(crdt::SharedDocument&, const std::vector<core::Command>&,
+                                                      const std::optional<std::string>&) {
+  return false;
+}
+
 }  // namespace lumivale::editor

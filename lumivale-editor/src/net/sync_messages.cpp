@@ -14,10 +14,6 @@ namespace {
 // A peer's state text longer than this is dropped unread.
 constexpr std::size_t max_awareness_state_bytes = 64 * 1024;
 
-std::optional<ydoc::Bytes> awareness_reply(const SyncObserver& observer) {
-  return ydoc::encode_message(ydoc::AwarenessMessage{observer.awareness.encode_update_all()});
-}
-
 // Entries naming our own client with a state would replace our presence (and
 // be passed on as ours); those and oversized states are left out.
 void apply_awareness(SyncObserver& observer, const ydoc::Bytes& bytes) {
@@ -56,6 +52,10 @@ bool apply_remote_payload(crdt::SharedDocument& document, SyncObserver& observer
 
 }  // namespace
 
+std::optional<ydoc::Bytes> awareness_message(const SyncObserver& observer) {
+  return ydoc::encode_message(ydoc::AwarenessMessage{observer.awareness.encode_update_all()});
+}
+
 ydoc::Bytes encode_sync_step1(crdt::SharedDocument& document) {
   ydoc::StateVector state;
   if (auto txn = document.doc().read()) state = txn->state_vector();
@@ -80,7 +80,7 @@ DecodedSyncMessage decode_sync_message(SyncObserver& observer, std::span<const s
             observer.held_messages.emplace_back(bytes.begin(), bytes.end());
             return Held{};
           },
-          [&](ydoc::QueryAwarenessMessage&) -> DecodedSyncMessage { return Reply{awareness_reply(observer)}; },
+          [&](ydoc::QueryAwarenessMessage&) -> DecodedSyncMessage { return Reply{awareness_message(observer)}; },
           [&](ydoc::AwarenessMessage& awareness) -> DecodedSyncMessage {
             apply_awareness(observer, awareness.update);
             return Reply{};
@@ -109,7 +109,7 @@ HandledSyncMessage handle_sync_message(crdt::SharedDocument& document, SyncObser
           [&](ydoc::SyncUpdate& update) -> HandledSyncMessage {
             return {std::nullopt, apply_remote_payload(document, observer, update.update)};
           },
-          [&](ydoc::QueryAwarenessMessage&) -> HandledSyncMessage { return {awareness_reply(observer), false}; },
+          [&](ydoc::QueryAwarenessMessage&) -> HandledSyncMessage { return {awareness_message(observer), false}; },
           [&](ydoc::AwarenessMessage& awareness) -> HandledSyncMessage {
             apply_awareness(observer, awareness.update);
             return {};

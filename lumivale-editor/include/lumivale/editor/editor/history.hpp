@@ -2,19 +2,24 @@
 // deck snapshots, stepped by a three-way merge written into the document. The
 // merges, the update that carries the document to a merged deck, document
 // forks and the rebuilding of past states are reached through
-// `HistoryServices`; the default one refuses every request, so that no step of
-// the editor's own history is taken until real services are installed.
+// `HistoryServices`: `DocumentHistoryServices` does the real work, the base
+// class refuses every request (nothing is lost, no step is taken).
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/crdt/document.hpp"
 #include "lumivale/ydoc/doc.hpp"
 #include "lumivale/ydoc/snapshot.hpp"
+#include "lumivale/json/value.hpp"
 #include "lumivale/ydoc/any.hpp"
 
 namespace lumivale::editor {
@@ -24,6 +29,9 @@ struct DeckSnapshot {
   core::Deck deck;
   core::AssetMap assets;
 };
+
+// One point of the history: a deck with its template store and language flag, and its assets.
+using HistoryState = DeckSnapshot;
 
 // One change: the states before and after it.
 struct HistoryEntry {
@@ -41,6 +49,24 @@ struct EditorHistory {
 void clear_redo_history(EditorHistory& history);
 
 struct EditorState;
+
+// What the data sources' reader and refresh will answer for the history and
+// the first exchange. Until they exist every request is refused, so that a
+// step changing the data-sources entry is refused whole.
+class DataSourceSeam {
+ public:
+  virtual ~DataSourceSeam() = default;
+  // The data-source set that the assets' entry holds for the deck, as its JSON
+  // value (an empty set of the deck's id without an entry); none when it does not read.
+  virtual std::optional<json::Value> data_sources_value(const core::Deck& deck, const core::AssetMap& assets);
+  // Writes onto `fork` the refresh from (`deck`, `assets`) to the target's
+  // entry as a synchronized refresh, everything it proposes accepted.
+  virtual bool apply_refresh(crdt::SharedDocument& fork, const core::Deck& deck, const core::AssetMap& assets,
+                             const HistoryState& target);
+  // Writes the commands and the entry (none: no entry) into `fork` in one local transaction.
+  virtual bool apply_commands_with_data_sources(crdt::SharedDocument& fork, const std::vector<core::Command>& commands,
+                                                const std::optional<std::string>& entry);
+};
 
 class HistoryServices {
  public:
@@ -68,6 +94,32 @@ class HistoryServices {
   virtual std::optional<DeckSnapshot> state_at_snapshot(const ydoc::ReadTxn& fork, const EditorState& state,
                                                         const core::TemplateStore& templates,
                                                         const ydoc::Snapshot& snapshot);
+  virtual DataSourceSeam& data_source_seam();
+};
+
+// The real merges and verified updates of document_history.hpp.
+class DocumentHistoryServices : public HistoryServices {
+ public:
+  explicit DocumentHistoryServices(std::shared_ptr<DataSourceSeam> seam = std::make_shared<DataSourceSeam>())
+      : seam_(std::move(seam)) {}
+
+  std::optional<core::Deck> merge_decks_three_way(const core::Deck& base, const core::Deck& other,
+                                                  const core::Deck& current) override;
+  bool merge_asset_three_way(const core::AssetMap& base, const core::AssetMap& target, core::AssetMap& current,
+                             std::string_view path) override;
+  bool merge_data_sources_three_way(const DeckSnapshot& base, const DeckSnapshot& target, const core::Deck& merged,
+                                    core::AssetMap& current) override;
+  std::optional<ydoc::Bytes> document_update_for(crdt::SharedDocument& document, const core::AssetMap& assets,
+                                                 const core::Deck& current, const DeckSnapshot& target) override;
+  // Always keeps deleted content.
+  std::optional<crdt::SharedDocument> fork_document(crdt::SharedDocument& document, bool keep_deleted) override;
+  std::optional<DeckSnapshot> state_at_snapshot(const ydoc::ReadTxn& fork, const EditorState& state,
+                                                const core::TemplateStore& templates,
+                                                const ydoc::Snapshot& snapshot) override;
+  DataSourceSeam& data_source_seam() override { return *seam_; }
+
+ private:
+  std::shared_ptr<DataSourceSeam> seam_;
 };
 
 }  // namespace lumivale::editor

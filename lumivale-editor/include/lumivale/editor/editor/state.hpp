@@ -74,8 +74,8 @@ struct EditorState {
   // Declared after the document: it refers to it and goes first.
   std::shared_ptr<ydoc::UndoManager> undo_manager;
   EditorHistory history;
-  // Merges and past states for `history`; the default refuses them.
-  std::shared_ptr<HistoryServices> history_services = std::make_shared<HistoryServices>();
+  // Merges, verified updates and past states for `history` and the first exchange.
+  std::shared_ptr<HistoryServices> history_services = std::make_shared<DocumentHistoryServices>();
   core::AssetMap assets;
   // Index into the deck's slides; 0 on a deck without slides, where nothing
   // that needs the current slide does anything.

@@ -47,6 +47,9 @@ ydoc::Bytes encode_sync_step1(crdt::SharedDocument& document);
 // A step 1 with an empty state vector: asks for the whole document.
 ydoc::Bytes opening_sync_step1();
 
+// An awareness message holding every client state the observer knows.
+std::optional<ydoc::Bytes> awareness_message(const SyncObserver& observer);
+
 // While the initial synchronisation is pending.
 DecodedSyncMessage decode_sync_message(SyncObserver& observer, std::span<const std::uint8_t> message);
 // Once it is not.
