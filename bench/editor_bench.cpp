@@ -4,6 +4,8 @@
 //                           undone by the editor's undo manager (snapshots on)
 //   BM_EditorCommitUndo500  the same through commit_command and undo, each
 //                           with its whole-deck read back
+//   BM_RemoteUpdate500      one peer's set_transform received as a sync
+//                           update: applied, the deck read back
 #include <benchmark/benchmark.h>
 
 #include "deck_500.hpp"
@@ -11,6 +13,8 @@
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/net/receive.hpp"
+#include "lumivale/ydoc/sync_message.hpp"
 
 namespace {
 
@@ -47,6 +51,25 @@ void BM_EditorCommitUndo500(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditorCommitUndo500)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_RemoteUpdate500(benchmark::State& state) {
+  editor::EditorState editor = editor::open_editor(bench_decks::bench_deck(), {});
+  editor::attach_sync_observer(editor);
+  crdt::SharedDocument peer = *editor.document->scratch_copy();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const ydoc::StateVector known = editor.document->doc().read()->state_vector();
+    if (!crdt::apply_command_to_document_plain(peer, nudge(editor.deck, ++round))) state.SkipWithError("refused");
+    const ydoc::Bytes message =
+        ydoc::encode_message(ydoc::SyncUpdate{peer.doc().read()->encode_state_as_update_v1(known)});
+    const std::uint64_t generation = editor.deck_generation;
+    state.ResumeTiming();
+    (void)editor::receive_sync_message(editor, message);
+    if (editor.deck_generation != generation + 1) state.SkipWithError("not applied");
+  }
+}
+BENCHMARK(BM_RemoteUpdate500)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

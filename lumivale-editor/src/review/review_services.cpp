@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "lumivale/base/hex.hpp"
+#include "lumivale/base/overloaded.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/core/model/json/template_json_calls.hpp"
 #include "lumivale/core/model/template_store.hpp"
@@ -21,11 +22,6 @@ std::string joined(const std::vector<std::string>& items) {
   return text;
 }
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
 // The length (8 bytes, little-endian) then the bytes: no two part lists hash alike.
 void add_part(crypto::Sha256& hash, std::string_view bytes) {
   std::array<std::uint8_t, 8> length{};
@@ -41,7 +37,7 @@ void add_part(crypto::Sha256& hash, std::string_view bytes) {
 }  // namespace
 
 std::string ProtectedReviewError::display() const {
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [](const review_error::Recipe& e) { return e.message; },
                         [](const review_error::Patch& e) { return e.message; },
                         [](const review_error::Json& e) { return "review JSON is invalid: " + e.message; },

@@ -146,6 +146,7 @@ TEST(ReceiveSyncMessage, SteadyExchangeThroughYProtocols) {
   if (!relay) GTEST_SKIP() << why;
   EditorState a = attached_icons();
   EditorState b = open_editor(deck_of({}), {});
+  b.undo_manager.reset();  // it refers to the document it goes with
   b.document = std::make_shared<crdt::SharedDocument>(*a.document->scratch_copy());
   b.undo_manager = new_undo_manager(*b.document);
   reread_deck(b);
