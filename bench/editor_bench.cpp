@@ -8,6 +8,8 @@
 //                           20-element slide, snapping to the other 19; it
 //                           changes the in-memory deck only. Bar: median
 //                           under 1 ms.
+//   BM_RemoteUpdate500      one peer's set_transform received as a sync
+//                           update: applied, the deck read back
 #include <cstdint>
 #include <variant>
 
@@ -18,7 +20,9 @@
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/net/receive.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/ydoc/sync_message.hpp"
 
 namespace {
 
@@ -76,6 +80,25 @@ void BM_DragStep500(benchmark::State& state) {
   state.counters["snapped"] = benchmark::Counter(static_cast<double>(snapped) / round);
 }
 BENCHMARK(BM_DragStep500)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_RemoteUpdate500(benchmark::State& state) {
+  editor::EditorState editor = editor::open_editor(bench_decks::bench_deck(), {});
+  editor::attach_sync_observer(editor);
+  crdt::SharedDocument peer = *editor.document->scratch_copy();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const ydoc::StateVector known = editor.document->doc().read()->state_vector();
+    if (!crdt::apply_command_to_document_plain(peer, nudge(editor.deck, ++round))) state.SkipWithError("refused");
+    const ydoc::Bytes message =
+        ydoc::encode_message(ydoc::SyncUpdate{peer.doc().read()->encode_state_as_update_v1(known)});
+    const std::uint64_t generation = editor.deck_generation;
+    state.ResumeTiming();
+    (void)editor::receive_sync_message(editor, message);
+    if (editor.deck_generation != generation + 1) state.SkipWithError("not applied");
+  }
+}
+BENCHMARK(BM_RemoteUpdate500)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

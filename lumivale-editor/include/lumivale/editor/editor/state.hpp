@@ -35,6 +35,8 @@
 
 namespace lumivale::editor {
 
+class ReviewServices;
+
 // A point of the undo history: the undo manager's undo steps plus the
 // entries of the editor's own undo list.
 using HistoryDepth = std::size_t;
@@ -90,6 +92,8 @@ struct EditorState {
   std::optional<HistoryDepth> saved_revision = 0;
   std::optional<std::filesystem::path> source_path;
   TextMeasurer text_measurer;
+  // The review code of patches and proposals; none: plain reviews.
+  std::shared_ptr<ReviewServices> review_services;
   // Declared after the document: its subscription goes before the document.
   std::optional<SyncObserver> sync;
   SyncMode sync_mode;

@@ -42,6 +42,7 @@ class TextMeasurer {
   // Registers the fitter; it is built on first use.
   void enable(TemplateFitterFactory factory);
   bool enabled() const noexcept { return static_cast<bool>(factory_); }
+  const TemplateFitterFactory& factory() const noexcept { return factory_; }
   bool built() const noexcept { return fitter_ != nullptr; }
 
   // Calls `use` with the fitter's hook, built and loaded for the fonts of

@@ -1,0 +1,155 @@
+#include "lumivale/editor/review/applied_change.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "lumivale/core/model/json/deck_json_calls.hpp"
+#include "lumivale/editor/editor/fitted.hpp"
+#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/initial_sync/first_exchange.hpp"
+#include "lumivale/editor/review/patches.hpp"
+
+namespace lumivale::editor {
+namespace {
+
+std::expected<PatchReview, ProtectedReviewError> empty_review(EditorState& state, const core::Deck& deck,
+                                                              const core::AssetMap& assets) {
+  core::NoElementHook plain;
+  return review_services(state).review_patch(deck, assets, core::patch_from_commands({}), plain);
+}
+
+bool has_element(const core::Slide& slide, const core::ElementId& id) {
+  return std::ranges::any_of(slide.elements, [&](const core::Element& element) { return element.id == id; });
+}
+
+}  // namespace
+
+std::expected<AppliedChange, ProtectedReviewError> begin_applied_change(EditorState& state) {
+  if (review_busy(state)) return std::unexpected(review_error::Busy{});
+  AppliedChange change;
+  change.token = std::make_shared<const AppliedChangeToken>();
+  change.start_deck = state.deck;
+  change.start_assets = state.assets;
+  change.start_review = LUMIVALE_TRY(empty_review(state, state.deck, state.assets));
+  change.start_depth = history_depth(state);
+  change.start_generation = state.deck_generation;
+  return change;
+}
+
+std::expected<void, ProtectedReviewError> capture_applied_change(EditorState& state, AppliedChange& change) {
+  if (review_busy(state)) return std::unexpected(review_error::Busy{});
+  if (change.applied_review || state.deck_generation <= change.start_generation ||
+      history_depth(state) != change.start_depth + 1) {
+    return std::unexpected(review_error::StaleSource{});
+  }
+  const std::optional<HistoryState> before = copy_document_state(state);
+  if (!before) return std::unexpected(review_error::InvalidApplication{});
+  if (core::deck_to_text(before->deck) != core::deck_to_text(change.start_deck)) {
+    return std::unexpected(review_error::InvalidApplication{});
+  }
+  if (!review_services(state).check_review_source(change.start_review, before->deck, before->assets)) {
+    return std::unexpected(review_error::InvalidApplication{});
+  }
+  change.applied_review = LUMIVALE_TRY(empty_review(state, state.deck, state.assets));
+  change.applied_generation = state.deck_generation;
+  return {};
+}
+
+std::expected<void, ProtectedReviewError> verify_applied_change(const AppliedChange& change, EditorState& state) {
+  if (review_busy(state)) return std::unexpected(review_error::Busy{});
+  if (!change.applied_review || state.deck_generation != change.applied_generation ||
+      history_depth(state) != change.start_depth + 1) {
+    return std::unexpected(review_error::StaleSource{});
+  }
+  ReviewServices& services = review_services(state);
+  if (auto checked = services.check_review_source(*change.applied_review, state.deck, state.assets); !checked) {
+    return std::unexpected(checked.error());
+  }
+  const std::optional<HistoryState> before = copy_document_state(state);
+  if (!before || core::deck_to_text(before->deck) != core::deck_to_text(change.start_deck) ||
+      !services.check_review_source(change.start_review, before->deck, before->assets)) {
+    return std::unexpected(review_error::InvalidApplication{});
+  }
+  return {};
+}
+
+std::expected<void, ProtectedReviewError> revert_applied_change(EditorState& state, const AppliedChange& change) {
+  LUMIVALE_TRY(verify_applied_change(change, state));
+  undo(state);
+  return {};
+}
+
+std::expected<FollowUpProposal, ProtectedReviewError> prepare_follow_up(
+    EditorState& state, const AppliedChange& change, const core::Patch& patch,
+    const std::vector<std::pair<std::string, core::Template>>& templates) {
+  LUMIVALE_TRY(verify_applied_change(change, state));
+  EditorState scratch = new_editor_state(change.start_deck, change.start_assets);
+  if (state.text_measurer.enabled()) scratch.text_measurer.enable(state.text_measurer.factory());
+  scratch.review_services = state.review_services;
+  ReviewServices& services = review_services(state);
+
+  const PatchPreview preview = LUMIVALE_TRY(preview_patch_with_templates(scratch, patch, templates));
+  const PatchPreview prepared = LUMIVALE_TRY(prepare_protected_review(scratch, preview, preview.review.choices));
+  const core::Deck& deck = prepared.base ? prepared.base->deck : scratch.deck;
+  const core::AssetMap& assets = prepared.base ? prepared.base->assets : scratch.assets;
+  if (!services.check_review_source(change.start_review, deck, assets)) {
+    return std::unexpected(review_error::InvalidApplication{});
+  }
+  auto commands = LUMIVALE_TRY(state.text_measurer.lend(assets, [&](core::ElementHook& hook) {
+    return services.apply_protected_review(prepared.review, deck, assets, hook);
+  }));
+  LUMIVALE_TRY(apply_patch(scratch, prepared));
+  if (history_depth(scratch) != 1) return std::unexpected(review_error::InvalidApplication{});
+  auto pin = LUMIVALE_TRY(empty_review(state, change.start_deck, change.start_assets));
+  return FollowUpProposal{std::move(pin), std::move(scratch.deck), std::move(commands), change.token,
+                          std::move(scratch.assets)};
+}
+
+std::expected<FollowUpOutcome, ProtectedReviewError> apply_follow_up(EditorState& state, AppliedChange& change,
+                                                                     const FollowUpProposal& proposal) {
+  LUMIVALE_TRY(verify_applied_change(change, state));
+  // The crop gesture too: undoing first and then dropping the follow-up would lose the applied change.
+  if (interaction_busy(state)) return std::unexpected(review_error::Busy{});
+  if (proposal.token != change.token) return std::unexpected(review_error::StaleSource{});
+  ReviewServices& services = review_services(state);
+  if (auto checked = services.check_review_source(proposal.start_review, change.start_deck, change.start_assets);
+      !checked) {
+    return std::unexpected(checked.error());
+  }
+  auto proposed = services.canonical_deck_json(proposal.deck);
+  if (!proposed) return std::unexpected(review_error::Json{proposed.error()});
+  auto current = services.canonical_deck_json(state.deck);
+  if (!current) return std::unexpected(review_error::Json{current.error()});
+  if (*proposed == *current) return FollowUpOutcome::Unchanged;
+  auto next_review = LUMIVALE_TRY(empty_review(state, proposal.deck, proposal.assets));
+
+  // After the undo the deck is the starting deck: try the commands there first.
+  core::Deck trial = change.start_deck;
+  if (proposal.commands.empty() ||
+      !fitted_apply_command(state.text_measurer, state.assets, core::cmd::Batch{proposal.commands}, trial) ||
+      trial.slides.empty()) {
+    return std::unexpected(review_error::InvalidApplication{});
+  }
+  if (!replace_last_change(state, proposal.commands)) return std::unexpected(review_error::InvalidApplication{});
+  change.applied_review = std::move(next_review);
+  change.applied_generation = state.deck_generation;
+  return FollowUpOutcome::Changed;
+}
+
+bool replace_last_change(EditorState& state, std::vector<core::Command> commands) {
+  const std::vector<core::ElementId> saved = state.selected_ids;
+  undo(state);
+  bool committed = false;
+  if (!interaction_busy(state) && !commands.empty()) committed = commit_command_batch(state, std::move(commands));
+  if (!state.deck.slides.empty()) state.current_slide = std::min(state.current_slide, state.deck.slides.size() - 1);
+  state.selected_ids.clear();
+  if (const core::Slide* slide = current_slide(state)) {
+    for (const auto& id : saved) {
+      if (has_element(*slide, id)) state.selected_ids.push_back(id);
+    }
+  }
+  state.table_cell_selection = selected_table_cell_range(state);
+  return committed;
+}
+
+}  // namespace lumivale::editor
