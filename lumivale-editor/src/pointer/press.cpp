@@ -5,6 +5,7 @@
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/overlay/overlay.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/table/table.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -118,6 +119,13 @@ void pointer_down(EditorState& state, double x, double y, const ViewTransform& v
   }
   const core::ElementId h = *hit;
   const bool single_table = state.selected_ids.size() == 1 && state.selected_ids.front() == h && is_table(slide, h);
+  if (single_table && shift) {
+    if (const auto cell = table_cell_at_point(state, h, p)) {
+      const auto range = selected_table_cell_range(state);
+      state.table_cell_selection = TableCellSelection{h, range ? range->anchor : *cell, *cell};
+      return;
+    }
+  }
   if (shift) {
     const auto it = std::ranges::find(state.selected_ids, h);
     if (it != state.selected_ids.end()) {

@@ -10,6 +10,7 @@
 #include "lumivale/editor/editor/resolve.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/table/table.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -88,7 +89,11 @@ void release(EditorState& state, const pointer::Move& move) {
     return;
   }
   if (move.deferred) {
+    // A click on the one selected table selects the cell under the press.
     write_batch(state);
+    if (const auto cell = table_cell_at_point(state, move.element, move.press_point)) {
+      state.table_cell_selection = TableCellSelection{move.element, *cell, *cell};
+    }
     return;
   }
   end_single(state, move.element);

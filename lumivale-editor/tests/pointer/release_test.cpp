@@ -107,7 +107,7 @@ TEST(PointerRelease, column_drags_table) {
   }
 }
 
-TEST(PointerRelease, a_click_on_the_selected_table_keeps_it) {
+TEST(PointerRelease, a_click_on_the_selected_table_selects_the_cell) {
   EditorState state = open_editor(testing::press_deck(), {});
   state.selected_ids = {element_id(7)};
   testing::Updates updates(state);
@@ -115,6 +115,7 @@ TEST(PointerRelease, a_click_on_the_selected_table_keeps_it) {
   canvases[0].drag(state, {850, 550}, false, false, 2, 0);
   pointer_up(state);
   EXPECT_EQ(state.selected_ids, std::vector{element_id(7)});
+  EXPECT_EQ(state.table_cell_selection, (TableCellSelection{element_id(7), {1, 0}, {1, 0}}));
   EXPECT_EQ(updates.count, 0);
 
   // Beyond the tolerance the table moves instead.
@@ -122,6 +123,7 @@ TEST(PointerRelease, a_click_on_the_selected_table_keeps_it) {
   canvases[0].drag(state, {870, 560});
   pointer_up(state);
   EXPECT_EQ(testing::frame_of(state, 7), (core::Transform{820, 410, 300, 200, 0}));
+  EXPECT_FALSE(state.table_cell_selection);
   EXPECT_EQ(updates.count, 1);
 }
 
