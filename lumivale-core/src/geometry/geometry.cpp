@@ -1,4 +1,5 @@
 #include "lumivale/core/geometry/geometry.hpp"
+#include "lumivale/core/geometry/local_point.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,8 @@ std::vector<Subpath> split_subpaths(const std::vector<PathCommand>& commands) {
 }
 
 }  // namespace
+
+Point slide_point_to_local(const Transform& transform, Point point) { return to_local(transform, point); }
 
 Point unit_point_to_slide(const Transform& transform, Point point) {
   const double theta = transform.rotation * radians_per_degree;

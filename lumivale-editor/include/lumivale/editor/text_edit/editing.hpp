@@ -6,10 +6,18 @@
 //   text_edit_commit_input(*state.text_edit, context, "x");
 //   end_text_edit(state);                                  // one undo step, or none when unchanged
 //
+// Canvas presses arrive as window points with the view transform of the
+// canvas; they are measured in the element's unrotated frame.
+//
 // UI thread only, inside the editor state.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
 #include "lumivale/core/model/element.hpp"
+#include "lumivale/editor/editor/interaction.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/render/text_context.hpp"
 
@@ -23,5 +31,32 @@ bool begin_text_edit(EditorState& state, render::TextContext& context, const cor
 void end_text_edit(EditorState& state);
 // Whether the open session would store anything; false when none is open.
 bool open_text_has_changes(const EditorState& state);
+
+// The keys and the IME while a session is open; nothing otherwise.
+void open_text_backspace(EditorState& state, render::TextContext& context);
+void open_text_delete_forward(EditorState& state, render::TextContext& context);
+void open_text_commit_input(EditorState& state, render::TextContext& context, std::string_view text);
+void open_text_set_preedit(EditorState& state, render::TextContext& context, std::string_view text,
+                           std::optional<text::TextRange> cursor);
+void open_text_select_all(EditorState& state, render::TextContext& context);
+
+// True when the open session took the press: inside the element's box or on
+// its (possibly overflowing) text, a click or, with `extend`, a drag from the
+// anchor; later drags extend the selection until the pointer is released. A
+// press elsewhere closes and commits the session and is the canvas's. False,
+// with the session left open, while its element is not on the current slide.
+bool text_edit_pointer_down(EditorState& state, render::TextContext& context, Point window_point,
+                            const ViewTransform& view, bool extend);
+void text_edit_pointer_drag(EditorState& state, render::TextContext& context, Point window_point,
+                            const ViewTransform& view);
+
+// The letter spacing of the open session's text (its typing committed first),
+// else of the one selected text element. True when a change was committed;
+// false for a non-finite value, while composing or busy with the pointer.
+bool set_text_tracking(EditorState& state, std::optional<float> tracking);
+
+// The slide chosen in the navigator becomes current (the last one past the
+// end) and keeps the focus with no element selected; nothing while busy.
+void focus_slide_at(EditorState& state, std::size_t index);
 
 }  // namespace lumivale::editor
