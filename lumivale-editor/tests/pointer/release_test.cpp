@@ -8,6 +8,8 @@
 #include "lumivale/editor/commit/override_values.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/text_edit/editing.hpp"
+#include "../text_edit/text_edit_support.hpp"
 #include "pointer_support.hpp"
 
 namespace lumivale::editor {
@@ -125,6 +127,30 @@ TEST(PointerRelease, a_click_on_the_selected_table_selects_the_cell) {
   EXPECT_EQ(testing::frame_of(state, 7), (core::Transform{820, 410, 300, 200, 0}));
   EXPECT_FALSE(state.table_cell_selection);
   EXPECT_EQ(updates.count, 1);
+}
+
+// The window layer offers a press to the open text first; one it declines closes the session and is the canvas's.
+TEST(PointerRelease, a_press_outside_the_open_text_reaches_the_canvas) {
+  core::Element text;
+  text.id = element_id(1);
+  text.transform = {100, 100, 400, 80, 0};
+  text.kind = testing::text_element("Hello");
+  EditorState state =
+      open_editor(testing::deck_of({testing::free_slide(1, {text, testing::box(2, {700, 100, 200, 100})})}), {});
+  ASSERT_TRUE(begin_text_edit(state, testing::text_context(), element_id(1)));
+  const auto& canvas = canvases[0];
+  canvas.down(state, {800, 150});  // ignored while the text is open
+  EXPECT_EQ(state.selected_ids, std::vector{element_id(1)});
+  EXPECT_EQ(state.pointer_interaction.index(), 0u);
+
+  const Point at = canvas.at({800, 150});
+  EXPECT_FALSE(text_edit_pointer_down(state, testing::text_context(), at, canvas.view, false));
+  EXPECT_FALSE(state.text_edit);
+  canvas.down(state, {800, 150});
+  canvas.drag(state, {830, 200});
+  pointer_up(state);
+  EXPECT_EQ(state.selected_ids, std::vector{element_id(2)});
+  EXPECT_EQ(testing::frame_of(state, 2), (core::Transform{730, 150, 200, 100, 0}));
 }
 
 }  // namespace
