@@ -136,7 +136,8 @@ void pointer_down(EditorState& state, double x, double y, const ViewTransform& v
     state.table_cell_selection.reset();
     return;
   }
-  const bool keeps_selection = state.selected_ids.size() >= 2 && std::ranges::find(state.selected_ids, h) != state.selected_ids.end();
+  const bool keeps_selection =
+      state.selected_ids.size() >= 2 && std::ranges::find(state.selected_ids, h) != state.selected_ids.end();
   const core::Element* element = canvas::find(slide, h);
   if (!keeps_selection) {
     state.selected_ids = {h};
@@ -165,8 +166,8 @@ HoverHit hover_hit_kind(const EditorState& state, double x, double y, const View
   }
   const auto box = core::selection_bounds(*slide, state.selected_ids);
   if (!box) return {};
-  const HandleKind kind = handle_hit_test(canvas::to_view({box->x, box->y, box->w, box->h, 0.0}, view), pointer,
-                                          ui_scale);
+  const HandleKind kind =
+      handle_hit_test(canvas::to_view({box->x, box->y, box->w, box->h, 0.0}, view), pointer, ui_scale);
   return {kind == HandleKind::rotate ? HandleKind::none : kind, 0.0};
 }
 

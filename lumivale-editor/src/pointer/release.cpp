@@ -131,12 +131,12 @@ void pointer_up(EditorState& state) {
   const PointerInteraction interaction = std::exchange(state.pointer_interaction, pointer::Idle{});
   state.guides.clear();
   std::visit(base::Overloaded{[](const pointer::Idle&) {}, [](const pointer::AreaSelect&) {},
-                        [&](const pointer::Move& move) { release(state, move); },
-                        [&](const pointer::Resize& resize) { end_single(state, resize.element); },
-                        [&](const pointer::Rotate& rotate) { end_single(state, rotate.element); },
-                        [&](const pointer::LineEndpoint& line) { end_single(state, line.element); },
-                        [&](const pointer::GroupResize& group) { release(state, group); },
-                        [&](const pointer::ColumnResize& column) { release(state, column); }},
+                              [&](const pointer::Move& move) { release(state, move); },
+                              [&](const pointer::Resize& resize) { end_single(state, resize.element); },
+                              [&](const pointer::Rotate& rotate) { end_single(state, rotate.element); },
+                              [&](const pointer::LineEndpoint& line) { end_single(state, line.element); },
+                              [&](const pointer::GroupResize& group) { release(state, group); },
+                              [&](const pointer::ColumnResize& column) { release(state, column); }},
              interaction);
 }
 

@@ -15,8 +15,7 @@ namespace {
 using testing::canvases;
 using testing::element_id;
 
-constexpr std::size_t idle = 0, move = 1, resize = 2, rotate = 3, line_end = 4, group_resize = 5, area = 6,
-                      column = 7;
+constexpr std::size_t idle = 0, move = 1, resize = 2, rotate = 3, line_end = 4, group_resize = 5, area = 6, column = 7;
 
 std::vector<core::ElementId> ids(std::initializer_list<std::uint64_t> ns) {
   std::vector<core::ElementId> out;
@@ -90,9 +89,13 @@ TEST(PointerPress, shift_on_the_selected_table_extends_the_cells) {
   const TableCellSelection range{element_id(7), {0, 1}, {0, 1}};
   const Case cases[] = {
       {"from the anchor", range, {1050, 550}, TableCellSelection{element_id(7), {0, 1}, {1, 2}}},
-      {"from the pressed cell without a range", std::nullopt, {850, 550},
+      {"from the pressed cell without a range",
+       std::nullopt,
+       {850, 550},
        TableCellSelection{element_id(7), {1, 0}, {1, 0}}},
-      {"a range that no longer fits counts as none", TableCellSelection{element_id(7), {0, 0}, {9, 0}}, {850, 450},
+      {"a range that no longer fits counts as none",
+       TableCellSelection{element_id(7), {0, 0}, {9, 0}},
+       {850, 450},
        TableCellSelection{element_id(7), {0, 0}, {0, 0}}},
   };
   for (const auto& canvas : canvases) {

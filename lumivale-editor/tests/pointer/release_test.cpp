@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../text_edit/text_edit_support.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
-#include "../text_edit/text_edit_support.hpp"
 #include "pointer_support.hpp"
 
 namespace lumivale::editor {
@@ -86,8 +86,7 @@ TEST(PointerRelease, column_drags_table) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorState state = open_editor(c.from_template ? deck_with_template_table() : testing::press_deck(), {});
-    const core::ElementId table_id =
-        c.from_template ? testing::keyed(state.deck.slides[0], "grid")->id : element_id(7);
+    const core::ElementId table_id = c.from_template ? testing::keyed(state.deck.slides[0], "grid")->id : element_id(7);
     state.selected_ids = {table_id};
     testing::Updates updates(state);
     const auto& canvas = canvases[2];
