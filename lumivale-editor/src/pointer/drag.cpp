@@ -37,7 +37,7 @@ std::vector<SnapGuide> guides_of(const std::vector<core::GuideLine>& lines) {
   for (const auto& line : lines) {
     guides.push_back({line.position, line.from, line.to,
                       line.orientation == core::GuideLine::Orientation::Vertical ? SnapGuide::Orientation::Vertical
-                                                                                  : SnapGuide::Orientation::Horizontal});
+                                                                                 : SnapGuide::Orientation::Horizontal});
   }
   return guides;
 }
@@ -64,7 +64,8 @@ void drag(const Step& step, pointer::Move& move) {
   if (!element) return;
   const Point target{step.p.x + move.offset.x, step.p.y + move.offset.y};
   const core::Transform current = element->transform;
-  if (state.selected_ids.size() >= 2 && std::ranges::find(state.selected_ids, move.element) != state.selected_ids.end()) {
+  if (state.selected_ids.size() >= 2 &&
+      std::ranges::find(state.selected_ids, move.element) != state.selected_ids.end()) {
     state.guides.clear();
     const double dx = target.x - current.x, dy = target.y - current.y;
     if (dx == 0.0 && dy == 0.0) return;
@@ -84,8 +85,8 @@ void drag(const Step& step, pointer::Move& move) {
 }
 
 void drag(const Step& step, const pointer::Resize& resize) {
-  const core::Transform next = core::resize_by_handle(
-      resize.frame, canvas::to_core(resize.handle), {step.p.x + resize.grab.x, step.p.y + resize.grab.y}, step.shift);
+  const core::Transform next = core::resize_by_handle(resize.frame, canvas::to_core(resize.handle),
+                                                      {step.p.x + resize.grab.x, step.p.y + resize.grab.y}, step.shift);
   commit_transform(step, resize.element, next);
 }
 
@@ -119,8 +120,8 @@ void drag(const Step& step, const pointer::GroupResize& group) {
   std::vector<core::Transform> frames;
   frames.reserve(group.press_frames.size());
   for (const auto& frame : group.press_frames) frames.push_back(frame.frame);
-  const std::vector<core::Transform> next = core::resize_group(
-      frames, group.box, canvas::to_core(group.handle), {step.p.x + group.grab.x, step.p.y + group.grab.y});
+  const std::vector<core::Transform> next = core::resize_group(frames, group.box, canvas::to_core(group.handle),
+                                                               {step.p.x + group.grab.x, step.p.y + group.grab.y});
   for (std::size_t i = 0; i < next.size(); ++i) commit_transform(step, group.press_frames[i].element, next[i]);
 }
 
@@ -151,14 +152,11 @@ void drag(const Step& step, const pointer::ColumnResize& column) {
   // Along the table's own x axis, from its left edge.
   const double a = -t.rotation * core::radians_per_degree;
   const double cx = t.x + t.w / 2.0, cy = t.y + t.h / 2.0;
-  const auto local_x = [&](Point q) {
-    return (q.x - cx) * std::cos(a) - (q.y - cy) * std::sin(a) + t.w / 2.0;
-  };
+  const auto local_x = [&](Point q) { return (q.x - cx) * std::cos(a) - (q.y - cy) * std::sin(a) + t.w / 2.0; };
   const double delta = local_x(step.p) - local_x(column.press_point);
   core::TableElement copy = *table;
   copy.columns = column.press_columns;
-  std::vector<core::Column> next =
-      core::drag_column_boundary(copy, column.boundary, delta, t.w, minimum_column_width);
+  std::vector<core::Column> next = core::drag_column_boundary(copy, column.boundary, delta, t.w, minimum_column_width);
   if (next == table->columns) return;
   copy.columns = std::move(next);
   commit_command(step.state, core::cmd::SetElementKind{step.slide_id, column.element, std::move(copy)});
@@ -190,13 +188,9 @@ void pointer_drag(EditorState& state, double x, double y, const ViewTransform& v
   if (std::holds_alternative<pointer::Idle>(state.pointer_interaction)) return;
   const core::Slide* slide = current_slide(state);
   if (!slide || !canvas::usable(x, y, view, ui_scale)) return;
-  const Step step{state,
-                  slide->id,
-                  canvas::to_slide(x, y, view),
-                  3.0 * ui_scale / view.scale,
-                  8.0 * ui_scale / view.scale,
-                  shift,
-                  alt};
+  const Step step{
+      state, slide->id, canvas::to_slide(x, y, view), 3.0 * ui_scale / view.scale, 8.0 * ui_scale / view.scale,
+      shift, alt};
   // The step works on a copy: a commit may change the deck the variant lives beside.
   PointerInteraction interaction = state.pointer_interaction;
   std::visit(

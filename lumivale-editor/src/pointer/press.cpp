@@ -5,6 +5,7 @@
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/overlay/overlay.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/table/table.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -118,6 +119,13 @@ void pointer_down(EditorState& state, double x, double y, const ViewTransform& v
   }
   const core::ElementId h = *hit;
   const bool single_table = state.selected_ids.size() == 1 && state.selected_ids.front() == h && is_table(slide, h);
+  if (single_table && shift) {
+    if (const auto cell = table_cell_at_point(state, h, p)) {
+      const auto range = selected_table_cell_range(state);
+      state.table_cell_selection = TableCellSelection{h, range ? range->anchor : *cell, *cell};
+      return;
+    }
+  }
   if (shift) {
     const auto it = std::ranges::find(state.selected_ids, h);
     if (it != state.selected_ids.end()) {
@@ -128,7 +136,8 @@ void pointer_down(EditorState& state, double x, double y, const ViewTransform& v
     state.table_cell_selection.reset();
     return;
   }
-  const bool keeps_selection = state.selected_ids.size() >= 2 && std::ranges::find(state.selected_ids, h) != state.selected_ids.end();
+  const bool keeps_selection =
+      state.selected_ids.size() >= 2 && std::ranges::find(state.selected_ids, h) != state.selected_ids.end();
   const core::Element* element = canvas::find(slide, h);
   if (!keeps_selection) {
     state.selected_ids = {h};
@@ -157,8 +166,8 @@ HoverHit hover_hit_kind(const EditorState& state, double x, double y, const View
   }
   const auto box = core::selection_bounds(*slide, state.selected_ids);
   if (!box) return {};
-  const HandleKind kind = handle_hit_test(canvas::to_view({box->x, box->y, box->w, box->h, 0.0}, view), pointer,
-                                          ui_scale);
+  const HandleKind kind =
+      handle_hit_test(canvas::to_view({box->x, box->y, box->w, box->h, 0.0}, view), pointer, ui_scale);
   return {kind == HandleKind::rotate ? HandleKind::none : kind, 0.0};
 }
 

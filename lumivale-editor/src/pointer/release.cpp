@@ -10,6 +10,7 @@
 #include "lumivale/editor/editor/resolve.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/table/table.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -88,7 +89,11 @@ void release(EditorState& state, const pointer::Move& move) {
     return;
   }
   if (move.deferred) {
+    // A click on the one selected table selects the cell under the press.
     write_batch(state);
+    if (const auto cell = table_cell_at_point(state, move.element, move.press_point)) {
+      state.table_cell_selection = TableCellSelection{move.element, *cell, *cell};
+    }
     return;
   }
   end_single(state, move.element);
@@ -126,12 +131,12 @@ void pointer_up(EditorState& state) {
   const PointerInteraction interaction = std::exchange(state.pointer_interaction, pointer::Idle{});
   state.guides.clear();
   std::visit(base::Overloaded{[](const pointer::Idle&) {}, [](const pointer::AreaSelect&) {},
-                        [&](const pointer::Move& move) { release(state, move); },
-                        [&](const pointer::Resize& resize) { end_single(state, resize.element); },
-                        [&](const pointer::Rotate& rotate) { end_single(state, rotate.element); },
-                        [&](const pointer::LineEndpoint& line) { end_single(state, line.element); },
-                        [&](const pointer::GroupResize& group) { release(state, group); },
-                        [&](const pointer::ColumnResize& column) { release(state, column); }},
+                              [&](const pointer::Move& move) { release(state, move); },
+                              [&](const pointer::Resize& resize) { end_single(state, resize.element); },
+                              [&](const pointer::Rotate& rotate) { end_single(state, rotate.element); },
+                              [&](const pointer::LineEndpoint& line) { end_single(state, line.element); },
+                              [&](const pointer::GroupResize& group) { release(state, group); },
+                              [&](const pointer::ColumnResize& column) { release(state, column); }},
              interaction);
 }
 

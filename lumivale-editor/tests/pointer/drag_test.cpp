@@ -66,6 +66,15 @@ TEST(PointerDrag, a_click_or_a_drag_back_writes_nothing) {
     EXPECT_EQ(updates.count, 0);
     EXPECT_EQ(history_depth(state), 0u);
     EXPECT_FALSE(state.pending_batch);
+
+    // The same for two elements moved together.
+    state.selected_ids = {element_id(1), element_id(2)};
+    canvas.down(state, {200, 150});
+    canvas.drag(state, {420, 330});
+    canvas.drag(state, {200, 150});
+    pointer_up(state);
+    EXPECT_EQ(testing::frame_of(state, 2), (core::Transform{500, 100, 200, 100, 0}));
+    EXPECT_EQ(updates.count, 0);
   }
 }
 
@@ -228,12 +237,19 @@ TEST(PointerDrag, area_selection_table) {
   };
   const Case cases[] = {
       {"touching counts", {}, false, {50, 50}, {100, 100}, {element_id(1)}},
-      {"a group member brings its group, locked or not", {}, false, {150, 390}, {160, 410},
+      {"a group member brings its group, locked or not",
+       {},
+       false,
+       {150, 390},
+       {160, 410},
        {element_id(4), element_id(5)}},
       {"locked elements are not taken", {}, false, {450, 50}, {460, 110}, {element_id(2)}},
-      {"Shift only adds", {element_id(9), element_id(1)}, true, {50, 50}, {120, 120},
-       {element_id(9), element_id(1)}},
-      {"Shift adds in slide order", {element_id(9)}, true, {50, 50}, {450, 450},
+      {"Shift only adds", {element_id(9), element_id(1)}, true, {50, 50}, {120, 120}, {element_id(9), element_id(1)}},
+      {"Shift adds in slide order",
+       {element_id(9)},
+       true,
+       {50, 50},
+       {450, 450},
        {element_id(9), element_id(1), element_id(2), element_id(4), element_id(5)}},
   };
   for (const auto& canvas : canvases) {

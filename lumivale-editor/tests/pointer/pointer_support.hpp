@@ -38,8 +38,7 @@ struct Canvas {
   }
 };
 
-inline const Canvas canvases[] = {
-    {{0, 0, 1}, 1.0}, {{0, 0, 1}, 2.0}, {{100, 50, 0.5}, 1.0}, {{100, 50, 0.5}, 2.0}};
+inline const Canvas canvases[] = {{{0, 0, 1}, 1.0}, {{0, 0, 1}, 2.0}, {{100, 50, 0.5}, 1.0}, {{100, 50, 0.5}, 2.0}};
 
 inline core::Element box(std::uint64_t n, core::Transform frame) {
   core::Element element;
@@ -74,10 +73,10 @@ inline core::Deck press_deck() {
   core::Element g4 = box(4, {100, 400, 100, 100});
   core::Element g5 = box(5, {300, 400, 100, 100});
   g4.group = g5.group = group_g;
-  return deck_of({free_slide(1, {box(1, {100, 100, 200, 100}), box(2, {400, 100, 200, 100}), covering, g4, g5,
-                                 line(6, {100, 700, 200, 8}), table(7), box(8, {1000, 100, 8, 60}),
-                                 box(9, {1300, 100, 100, 40})}),
-                  free_slide(2)});
+  return deck_of(
+      {free_slide(1, {box(1, {100, 100, 200, 100}), box(2, {400, 100, 200, 100}), covering, g4, g5,
+                      line(6, {100, 700, 200, 8}), table(7), box(8, {1000, 100, 8, 60}), box(9, {1300, 100, 100, 40})}),
+       free_slide(2)});
 }
 
 inline const core::Transform& frame_of(const EditorState& state, std::uint64_t n) {

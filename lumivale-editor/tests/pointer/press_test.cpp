@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,8 +15,7 @@ namespace {
 using testing::canvases;
 using testing::element_id;
 
-constexpr std::size_t idle = 0, move = 1, resize = 2, rotate = 3, line_end = 4, group_resize = 5, area = 6,
-                      column = 7;
+constexpr std::size_t idle = 0, move = 1, resize = 2, rotate = 3, line_end = 4, group_resize = 5, area = 6, column = 7;
 
 std::vector<core::ElementId> ids(std::initializer_list<std::uint64_t> ns) {
   std::vector<core::ElementId> out;
@@ -75,6 +75,40 @@ TEST(PointerPress, selection_table) {
         EXPECT_EQ(a->press_selection, c.after);
         EXPECT_FALSE(a->started);
       }
+    }
+  }
+}
+
+TEST(PointerPress, shift_on_the_selected_table_extends_the_cells) {
+  struct Case {
+    std::string name;
+    std::optional<TableCellSelection> before;
+    Point at;
+    std::optional<TableCellSelection> after;
+  };
+  const TableCellSelection range{element_id(7), {0, 1}, {0, 1}};
+  const Case cases[] = {
+      {"from the anchor", range, {1050, 550}, TableCellSelection{element_id(7), {0, 1}, {1, 2}}},
+      {"from the pressed cell without a range",
+       std::nullopt,
+       {850, 550},
+       TableCellSelection{element_id(7), {1, 0}, {1, 0}}},
+      {"a range that no longer fits counts as none",
+       TableCellSelection{element_id(7), {0, 0}, {9, 0}},
+       {850, 450},
+       TableCellSelection{element_id(7), {0, 0}, {0, 0}}},
+  };
+  for (const auto& canvas : canvases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(canvas.name() + ": " + c.name);
+      EditorState state = open_editor(testing::press_deck(), {});
+      state.selected_ids = ids({7});
+      state.table_cell_selection = c.before;
+      canvas.down(state, c.at, true);
+      EXPECT_EQ(state.table_cell_selection, c.after);
+      EXPECT_EQ(state.selected_ids, ids({7}));
+      EXPECT_EQ(state.pointer_interaction.index(), idle);
+      EXPECT_FALSE(state.pending_batch);
     }
   }
 }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../text_edit/text_edit_support.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/text_edit/editing.hpp"
 #include "pointer_support.hpp"
 
 namespace lumivale::editor {
@@ -84,8 +86,7 @@ TEST(PointerRelease, column_drags_table) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorState state = open_editor(c.from_template ? deck_with_template_table() : testing::press_deck(), {});
-    const core::ElementId table_id =
-        c.from_template ? testing::keyed(state.deck.slides[0], "grid")->id : element_id(7);
+    const core::ElementId table_id = c.from_template ? testing::keyed(state.deck.slides[0], "grid")->id : element_id(7);
     state.selected_ids = {table_id};
     testing::Updates updates(state);
     const auto& canvas = canvases[2];
@@ -107,7 +108,7 @@ TEST(PointerRelease, column_drags_table) {
   }
 }
 
-TEST(PointerRelease, a_click_on_the_selected_table_keeps_it) {
+TEST(PointerRelease, a_click_on_the_selected_table_selects_the_cell) {
   EditorState state = open_editor(testing::press_deck(), {});
   state.selected_ids = {element_id(7)};
   testing::Updates updates(state);
@@ -115,6 +116,7 @@ TEST(PointerRelease, a_click_on_the_selected_table_keeps_it) {
   canvases[0].drag(state, {850, 550}, false, false, 2, 0);
   pointer_up(state);
   EXPECT_EQ(state.selected_ids, std::vector{element_id(7)});
+  EXPECT_EQ(state.table_cell_selection, (TableCellSelection{element_id(7), {1, 0}, {1, 0}}));
   EXPECT_EQ(updates.count, 0);
 
   // Beyond the tolerance the table moves instead.
@@ -122,7 +124,32 @@ TEST(PointerRelease, a_click_on_the_selected_table_keeps_it) {
   canvases[0].drag(state, {870, 560});
   pointer_up(state);
   EXPECT_EQ(testing::frame_of(state, 7), (core::Transform{820, 410, 300, 200, 0}));
+  EXPECT_FALSE(state.table_cell_selection);
   EXPECT_EQ(updates.count, 1);
+}
+
+// The window layer offers a press to the open text first; one it declines closes the session and is the canvas's.
+TEST(PointerRelease, a_press_outside_the_open_text_reaches_the_canvas) {
+  core::Element text;
+  text.id = element_id(1);
+  text.transform = {100, 100, 400, 80, 0};
+  text.kind = testing::text_element("Hello");
+  EditorState state =
+      open_editor(testing::deck_of({testing::free_slide(1, {text, testing::box(2, {700, 100, 200, 100})})}), {});
+  ASSERT_TRUE(begin_text_edit(state, testing::text_context(), element_id(1)));
+  const auto& canvas = canvases[0];
+  canvas.down(state, {800, 150});  // ignored while the text is open
+  EXPECT_EQ(state.selected_ids, std::vector{element_id(1)});
+  EXPECT_EQ(state.pointer_interaction.index(), 0u);
+
+  const Point at = canvas.at({800, 150});
+  EXPECT_FALSE(text_edit_pointer_down(state, testing::text_context(), at, canvas.view, false));
+  EXPECT_FALSE(state.text_edit);
+  canvas.down(state, {800, 150});
+  canvas.drag(state, {830, 200});
+  pointer_up(state);
+  EXPECT_EQ(state.selected_ids, std::vector{element_id(2)});
+  EXPECT_EQ(testing::frame_of(state, 2), (core::Transform{730, 150, 200, 100, 0}));
 }
 
 }  // namespace
