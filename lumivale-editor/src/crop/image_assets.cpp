@@ -5,6 +5,7 @@
 
 #include "lumivale/base/ascii.hpp"
 #include "lumivale/base/utf8.hpp"
+#include "lumivale/core/model/template_store.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/image/decode.hpp"
 
@@ -89,6 +90,29 @@ std::vector<std::string> unique_image_asset_names(const core::AssetMap& assets,
     names.push_back(std::move(name));
   }
   return names;
+}
+
+AssetImport import_fragment_assets(EditorState& state, const core::AssetMap& fragment_assets) {
+  AssetImport import;
+  for (const auto& [path, bytes] : fragment_assets) {
+    const auto same = std::ranges::find_if(state.assets, [&](const auto& entry) { return entry.second == bytes; });
+    if (same != state.assets.end()) {
+      if (same->first != path) import.renames.emplace(path, same->first);
+      continue;
+    }
+    constexpr std::string_view prefix = "assets/";
+    // The program's side files (outline, data sources, protections) are never taken from a paste.
+    const bool keep = path.starts_with(prefix) &&
+                      core::is_safe_asset_path(std::string_view(path).substr(prefix.size())) &&
+                      !path.starts_with("assets/.lumivale/") && !state.assets.contains(path);
+    const std::size_t slash = path.rfind('/');
+    std::string chosen =
+        keep ? path : image_asset_name(state.assets, slash == std::string::npos ? path : path.substr(slash + 1));
+    state.assets.emplace(chosen, bytes);
+    if (chosen != path) import.renames.emplace(path, chosen);
+    import.added.push_back(std::move(chosen));
+  }
+  return import;
 }
 
 core::Element new_image_element(std::string asset, double pixel_width, double pixel_height, double slide_width,

@@ -24,19 +24,20 @@ void reset_after_slide_change(EditorState& state) {
   state.slide_focus = true;
 }
 
-class GroupRemap {
- public:
-  core::Ulid operator()(const core::Ulid& old_id) {
-    auto [at, fresh] = map_.try_emplace(old_id);
-    if (fresh) at->second = ulid::generate();
-    return at->second;
-  }
-
- private:
-  std::map<core::Ulid, core::Ulid> map_;
-};
-
 }  // namespace
+
+core::Ulid GroupRemap::operator()(const core::Ulid& old_id) {
+  auto [at, fresh] = map_.try_emplace(old_id);
+  if (fresh) at->second = ulid::generate();
+  return at->second;
+}
+
+bool whole_group_selected(const core::Slide& slide, std::span<const core::ElementId> selection,
+                          const core::Ulid& group) {
+  return std::ranges::all_of(slide.elements, [&](const core::Element& e) {
+    return e.group != group || std::ranges::find(selection, e.id) != selection.end();
+  });
+}
 
 core::Slide copy_slide_with_new_ids(const core::Slide& slide) {
   core::Slide copy = slide;
@@ -102,11 +103,6 @@ void duplicate_selected_elements(EditorState& state) {
   if (!can_edit(state)) return;
   const core::Slide* slide = current_slide(state);
   if (slide == nullptr) return;
-  const auto selected = [&](const core::ElementId& id) { return std::ranges::find(state.selected_ids, id) != state.selected_ids.end(); };
-  const auto whole_group = [&](const core::Ulid& group) {
-    return std::ranges::all_of(slide->elements,
-                               [&](const core::Element& e) { return e.group != group || selected(e.id); });
-  };
   GroupRemap groups;
   std::vector<core::Command> inserts;
   std::vector<core::ElementId> copies;
@@ -118,7 +114,10 @@ void duplicate_selected_elements(EditorState& state) {
     copy.transform.x += 10.0;
     copy.transform.y += 10.0;
     copy.template_key.reset();
-    copy.group = copy.group && whole_group(*copy.group) ? std::optional(groups(*copy.group)) : std::nullopt;
+    if (copy.group) {
+      copy.group = whole_group_selected(*slide, state.selected_ids, *copy.group) ? std::optional(groups(*copy.group))
+                                                                                 : std::nullopt;
+    }
     copies.push_back(copy.id);
     inserts.push_back(core::cmd::InsertElement{slide->id, std::nullopt, std::move(copy)});
   }

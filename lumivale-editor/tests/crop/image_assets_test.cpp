@@ -55,6 +55,36 @@ TEST(ImageAssetName, names_of_one_batch_differ) {
             (std::vector<std::string>{"assets/a.png", "assets/a-2.png", "assets/b-2.png", "assets/a-3.png"}));
 }
 
+TEST(ImportFragmentAssets, table) {
+  struct Case {
+    const char* name;
+    core::AssetMap fragment;
+    AssetImport expected;
+  };
+  const Case cases[] = {
+      {"same bytes, same path", {{"assets/a.png", "A"}}, {}},
+      {"same bytes elsewhere: reused", {{"assets/z.png", "A"}}, {{{"assets/z.png", "assets/a.png"}}, {}}},
+      {"a free safe path is kept", {{"assets/pics/c.png", "C"}}, {{}, {"assets/pics/c.png"}}},
+      {"a taken path", {{"assets/b.png", "other"}}, {{{"assets/b.png", "assets/b-2.png"}}, {"assets/b-2.png"}}},
+      {"a dot-dot segment", {{"assets/../c.png", "C"}}, {{{"assets/../c.png", "assets/c.png"}}, {"assets/c.png"}}},
+      {"a dot segment", {{"assets/./c.png", "C"}}, {{{"assets/./c.png", "assets/c.png"}}, {"assets/c.png"}}},
+      {"an empty segment", {{"assets//c.png", "C"}}, {{{"assets//c.png", "assets/c.png"}}, {"assets/c.png"}}},
+      {"a backslash", {{"assets/x\\c.png", "C"}}, {{{"assets/x\\c.png", "assets/x-c.png"}}, {"assets/x-c.png"}}},
+      {"assets/ itself", {{"assets/", "C"}}, {{{"assets/", "assets/image"}}, {"assets/image"}}},
+      {"outside assets", {{"c.png", "C"}}, {{{"c.png", "assets/c.png"}}, {"assets/c.png"}}},
+      {"the program's own files", {{"assets/.lumivale/outline.json", "{}"}},
+       {{{"assets/.lumivale/outline.json", "assets/outline.json"}}, {"assets/outline.json"}}},
+      {"equal bytes twice: the second follows the first", {{"assets/d.png", "D"}, {"assets/e.png", "D"}},
+       {{{"assets/e.png", "assets/d.png"}}, {"assets/d.png"}}},
+  };
+  for (const Case& c : cases) {
+    EditorState state = open_editor(testing::deck_of({testing::free_slide(1)}), {{"assets/a.png", "A"}, {"assets/b.png", "B"}});
+    EXPECT_EQ(import_fragment_assets(state, c.fragment), c.expected) << c.name;
+    for (const std::string& path : c.expected.added) EXPECT_TRUE(state.assets.contains(path)) << c.name;
+    EXPECT_EQ(state.assets.size(), 2 + c.expected.added.size()) << c.name;
+  }
+}
+
 TEST(NewImageElement, placement_table) {
   struct Case {
     std::string name;

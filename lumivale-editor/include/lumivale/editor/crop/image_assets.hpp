@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +47,19 @@ std::vector<std::string> unique_image_asset_names(const core::AssetMap& assets,
 // point and then pulled back onto the slide.
 core::Element new_image_element(std::string asset, double pixel_width, double pixel_height, double slide_width,
                                 double slide_height, std::optional<core::Point> drop);
+
+// How a pasted fragment's assets joined the bundle.
+struct AssetImport {
+  std::map<std::string, std::string> renames;  // fragment path -> path holding its bytes here, when they differ
+  std::vector<std::string> added;              // stored now, in order
+  friend bool operator==(const AssetImport&, const AssetImport&) = default;
+};
+
+// In path order: bytes already in the bundle are reused under their name;
+// others keep their path when it is a free, safe path under "assets/" outside
+// the program's own "assets/.lumivale/" files, else take a free name from
+// their file name. Written into the bundle's assets at once.
+AssetImport import_fragment_assets(EditorState& state, const core::AssetMap& fragment_assets);
 
 struct SelectedImage {
   std::string asset;

@@ -8,10 +8,27 @@
 //   duplicate_current_slide(state);   // the copy follows and becomes current
 #pragma once
 
+#include <map>
+#include <span>
+
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/editor/editor/state.hpp"
 
 namespace lumivale::editor {
+
+// Fresh group ids for copied elements: the same fresh id for every copy of
+// one old group.
+class GroupRemap {
+ public:
+  core::Ulid operator()(const core::Ulid& old_id);
+
+ private:
+  std::map<core::Ulid, core::Ulid> map_;
+};
+
+// Every element of the slide in that group is among `selection`.
+bool whole_group_selected(const core::Slide& slide, std::span<const core::ElementId> selection,
+                          const core::Ulid& group);
 
 // A new empty slide in the theme's background at the current index; the
 // former current slide moves one place down.

@@ -1,0 +1,269 @@
+#include "lumivale/editor/fragment/fragment.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "lumivale/core/model/json/deck_json.hpp"
+#include "lumivale/core/model/template_store.hpp"
+#include "lumivale/core/model/text_style.hpp"
+#include "lumivale/core/templates/template_queries.hpp"
+#include "lumivale/core/text/text_util.hpp"
+#include "lumivale/editor/commit/commit.hpp"
+#include "lumivale/editor/crop/image_assets.hpp"
+#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/slides/slide_commands.hpp"
+#include "lumivale/json/codec.hpp"
+#include "lumivale/ulid/ulid.hpp"
+
+namespace lumivale::json {
+
+template <>
+struct Codec<editor::FragmentContent> {
+  static constexpr std::string_view name = "FragmentContent";
+  static constexpr auto tagging = adjacently_tagged("type", "items");
+  static constexpr auto variants = std::make_tuple(newtype_variant<std::vector<core::Element>>("elements"),
+                                                   newtype_variant<std::vector<core::Slide>>("slides"));
+};
+
+template <>
+struct Codec<editor::AssetEntry> {
+  static constexpr std::string_view name = "AssetEntry";
+  static constexpr auto fields =
+      std::make_tuple(field<&editor::AssetEntry::path>("path"), field<&editor::AssetEntry::len>("len"));
+};
+
+template <>
+struct Codec<editor::Header> {
+  static constexpr std::string_view name = "Header";
+  static constexpr auto fields = std::make_tuple(
+      field<&editor::Header::source_deck>("source_deck"), field<&editor::Header::source_slide>("source_slide"),
+      field<&editor::Header::content>("content"), field<&editor::Header::assets>("assets"),
+      field<&editor::Header::theme_backgrounds>("theme_backgrounds", dflt(), write::unless_empty));
+};
+
+}  // namespace lumivale::json
+
+namespace lumivale::editor {
+
+namespace {
+
+constexpr std::array<char, 8> payload_tag = {'L', 'M', 'V', 'C', 'L', 'I', 'P', '\0'};
+constexpr std::size_t payload_prefix = 16;
+
+void put_u32(std::string& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+std::uint32_t get_u32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int k = 3; k >= 0; --k)
+    value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
+  return value;
+}
+
+// A text element's runs or content; a table's rows; nothing for other kinds.
+std::string element_plain_text(const core::Element& element) {
+  if (const auto* text = element.kind.as<core::TextElement>()) return core::text_plain_text(*text);
+  std::string out;
+  if (const auto* table = element.kind.as<core::TableElement>()) {
+    for (std::size_t row = 0; row < table->rows.size(); ++row) {
+      if (row > 0) out += '\n';
+      for (std::size_t column = 0; column < table->rows[row].size(); ++column) {
+        if (column > 0) out += '\t';
+        const core::Cell& cell = table->rows[row][column];
+        if (!cell.covered) out += cell.text;
+      }
+    }
+  }
+  return out;
+}
+
+template <class F>
+void for_each_element(const FragmentContent& content, F&& f) {
+  if (const auto* elements = std::get_if<std::vector<core::Element>>(&content)) {
+    for (const auto& element : *elements) f(element);
+    return;
+  }
+  for (const auto& slide : std::get<std::vector<core::Slide>>(content)) {
+    for (const auto& element : slide.elements) f(element);
+  }
+}
+
+void add_image_assets(const std::vector<core::Element>& elements, std::set<std::string>& paths) {
+  for (const auto& element : elements) {
+    if (const auto* image = element.kind.as<core::ImageElement>()) paths.insert(image->asset);
+  }
+}
+
+}  // namespace
+
+Fragment fragment_header(const EditorState& state, FragmentContent content, const std::set<std::string>& asset_paths,
+                         std::map<core::SlideId, core::Color> theme_backgrounds) {
+  Fragment fragment{std::move(content),
+                    ulid::to_text(state.deck.id),
+                    current_slide_id(state).value_or(core::SlideId{}),
+                    {},
+                    std::move(theme_backgrounds)};
+  for (const std::string& path : asset_paths) {
+    if (auto found = state.assets.find(path); found != state.assets.end()) fragment.assets.emplace(*found);
+  }
+  return fragment;
+}
+
+std::optional<Fragment> copy_selected_elements_fragment(const EditorState& state) {
+  const core::Slide* slide = current_slide(state);
+  if (!can_edit(state) || slide == nullptr) return std::nullopt;
+  std::vector<core::Element> copied;
+  for (const auto& element : slide->elements) {
+    if (std::ranges::find(state.selected_ids, element.id) == state.selected_ids.end()) continue;
+    core::Element copy = element;
+    copy.template_key.reset();
+    if (copy.group && !whole_group_selected(*slide, state.selected_ids, *copy.group)) copy.group.reset();
+    copied.push_back(std::move(copy));
+  }
+  if (copied.empty()) return std::nullopt;
+  std::set<std::string> paths;
+  add_image_assets(copied, paths);
+  return fragment_header(state, std::move(copied), paths, {});
+}
+
+std::optional<Fragment> copy_slide_fragment(const EditorState& state) {
+  const core::Slide* slide = current_slide(state);
+  if (!can_edit(state) || slide == nullptr) return std::nullopt;
+  std::set<std::string> paths;
+  add_image_assets(slide->elements, paths);
+  if (slide->background_image) paths.insert(slide->background_image->asset);
+  std::map<core::SlideId, core::Color> backgrounds;
+  if (const auto* binding = slide->template_binding ? slide->template_binding->binding() : nullptr) {
+    if (auto theme = core::resolve_binding_theme(state.deck, *binding)) {
+      backgrounds.emplace(slide->id, (*theme)->colors.background);
+    }
+    const auto bundled = [&](std::string_view text) {
+      if (state.assets.contains(text)) paths.emplace(text);
+    };
+    for (const auto& [name, value] : binding->slots) {
+      if (const auto* text = value.text()) bundled(*text);
+    }
+    for (const auto& entry : binding->overrides) {
+      const auto* prop = std::get_if<core::PropOverride>(&entry);
+      if (prop && prop->value.is_string()) bundled(prop->value.as_string());
+    }
+    if (const auto* tmpl = core::find_deck_template(state.deck.templates, binding->pack, binding->id)) {
+      paths.merge(core::template_image_assets(*tmpl));
+    }
+  }
+  return fragment_header(state, std::vector<core::Slide>{*slide}, paths, std::move(backgrounds));
+}
+
+std::string fragment_plain_text(const Fragment& fragment) {
+  std::string out;
+  for_each_element(fragment.content, [&](const core::Element& element) {
+    std::string text = element_plain_text(element);
+    if (core::trim_unicode_whitespace(text).empty()) return;
+    if (!out.empty()) out += "\n\n";
+    out += text;
+  });
+  return out;
+}
+
+std::string encode_fragment_payload(const Fragment& fragment) {
+  Header header{fragment.source_deck, fragment.source_slide, fragment.content, {}, {}};
+  for (const auto& [path, bytes] : fragment.assets) header.assets.push_back({path, bytes.size()});
+  for (const auto& [id, color] : fragment.theme_backgrounds)
+    header.theme_backgrounds.emplace(ulid::to_text(id.value), color);
+  const std::string text = json::to_text(header);
+  std::string out(payload_tag.begin(), payload_tag.end());
+  put_u32(out, 1);
+  put_u32(out, static_cast<std::uint32_t>(text.size()));
+  out += text;
+  for (const auto& [path, bytes] : fragment.assets) out += bytes;
+  return out;
+}
+
+std::optional<Fragment> decode_fragment_payload(std::string_view bytes) {
+  // Any program can offer the block: its size is checked before anything is read.
+  if (bytes.size() > max_fragment_payload || bytes.size() < payload_prefix) return std::nullopt;
+  if (!std::ranges::equal(bytes.substr(0, payload_tag.size()), payload_tag)) return std::nullopt;
+  if (get_u32(bytes, 8) != 1) return std::nullopt;
+  const std::size_t header_length = get_u32(bytes, 12);
+  if (header_length > bytes.size() - payload_prefix) return std::nullopt;
+  auto header = json::from_text<Header>(bytes.substr(payload_prefix, header_length));
+  if (!header) return std::nullopt;
+  Fragment fragment{std::move(header->content), std::move(header->source_deck), header->source_slide, {}, {}};
+  for (const auto& [text, color] : header->theme_backgrounds) {
+    const auto id = ulid::from_text(text);
+    if (!id) return std::nullopt;
+    fragment.theme_backgrounds[core::SlideId{*id}] = color;
+  }
+  std::string_view rest = bytes.substr(payload_prefix + header_length);
+  for (auto& entry : header->assets) {
+    if (entry.len > rest.size()) return std::nullopt;
+    fragment.assets.insert_or_assign(std::move(entry.path), std::string(rest.substr(0, entry.len)));
+    rest.remove_prefix(entry.len);
+  }
+  if (!rest.empty()) return std::nullopt;
+  return fragment;
+}
+
+ClipboardForms fragment_clipboard_forms(const Fragment& fragment) {
+  return {encode_fragment_payload(fragment), fragment_plain_text(fragment)};
+}
+
+ClipboardPaste clipboard_paste(std::optional<std::string_view> private_block,
+                               std::optional<std::string_view> plain_text) {
+  if (private_block) {
+    if (auto fragment = decode_fragment_payload(*private_block)) return std::move(*fragment);
+    return {};
+  }
+  if (plain_text) return std::string(*plain_text);
+  return {};
+}
+
+std::vector<std::string> paste_fragment(EditorState& state, const Fragment& fragment) {
+  const auto* elements = std::get_if<std::vector<core::Element>>(&fragment.content);
+  const core::Slide* slide = current_slide(state);
+  if (!can_edit(state) || slide == nullptr || elements == nullptr || elements->empty()) return {};
+  // Only the pictures the pasted images show: a payload cannot plant other files in the bundle.
+  std::set<std::string> named;
+  add_image_assets(*elements, named);
+  core::AssetMap used;
+  for (const auto& [path, bytes] : fragment.assets) {
+    if (named.contains(path)) used.emplace(path, bytes);
+  }
+  AssetImport import = import_fragment_assets(state, used);
+  slide = current_slide(state);
+
+  const bool originals_here =
+      fragment.source_deck == ulid::to_text(state.deck.id) && fragment.source_slide == slide->id &&
+      std::ranges::any_of(*elements, [&](const core::Element& e) {
+        return std::ranges::find(slide->elements, e.id, &core::Element::id) != slide->elements.end();
+      });
+  const double offset = originals_here ? 10.0 : 0.0;
+  GroupRemap groups;
+  std::vector<core::Command> inserts;
+  std::vector<core::ElementId> ids;
+  for (core::Element element : *elements) {
+    element.id = core::new_element_id();
+    element.template_key.reset();
+    if (element.group) element.group = groups(*element.group);
+    element.transform.x += offset;
+    element.transform.y += offset;
+    if (auto* image = element.kind.as<core::ImageElement>()) {
+      if (auto renamed = import.renames.find(image->asset); renamed != import.renames.end()) {
+        image->asset = renamed->second;
+      }
+    }
+    ids.push_back(element.id);
+    inserts.push_back(core::cmd::InsertElement{slide->id, std::nullopt, std::move(element)});
+  }
+  commit_command(state, core::cmd::Batch{std::move(inserts)});
+  state.selected_ids = std::move(ids);
+  state.table_cell_selection.reset();
+  state.guides.clear();
+  state.slide_focus = false;
+  return std::move(import.added);
+}
+
+}  // namespace lumivale::editor

@@ -1,0 +1,226 @@
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "../linked/linked_support.hpp"
+#include "lumivale/crdt/reader.hpp"
+#include "lumivale/editor/commit/override_values.hpp"
+#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/find/find.hpp"
+
+namespace lumivale::editor {
+namespace {
+
+using testing::element_id;
+using testing::keyed;
+using testing::slide_id;
+
+core::TextRun run(const char* text, bool bold = false) {
+  core::TextRun r{.text = text};
+  if (bold) r.weight = core::FontWeight::Bold;
+  return r;
+}
+
+core::Element text_element(std::uint64_t n, std::vector<core::TextRun> runs, std::string content = {}) {
+  core::Element element = testing::icon(n);
+  element.kind = core::TextElement{.content = std::move(content), .runs = std::move(runs)};
+  return element;
+}
+
+const core::TextElement& text_of(const EditorState& state, std::size_t slide, std::uint64_t n) {
+  return *testing::find(state.deck.slides[slide], element_id(n))->kind.as<core::TextElement>();
+}
+
+std::string document_text(const EditorState& state) { return testing::compact(crdt::read_document(*state.document)); }
+
+// Three free slides, "Q3" on each: in runs, in plain content, in the notes.
+EditorState three_slides() {
+  core::Slide notes = testing::free_slide(3, {testing::icon(3)});
+  notes.notes = "Q3 notes";
+  return open_editor(testing::deck_of({testing::free_slide(1, {text_element(1, {run("Q", true), run("3 plan")})}),
+                                       testing::free_slide(2, {text_element(2, {}, "Q3 and Q3")}), notes}),
+                     {});
+}
+
+TEST(ReplaceAll, OneUndoStepOverEverySlide) {
+  EditorState state = three_slides();
+  const std::string before = document_text(state);
+  EXPECT_EQ(replace_all(state, "q3", "Q4", false), (ReplaceOutcome{4, 0}));
+  EXPECT_EQ(text_of(state, 0, 1).runs, (std::vector{run("Q4", true), run(" plan")}));
+  EXPECT_EQ(text_of(state, 0, 1).content, "Q4 plan");
+  EXPECT_EQ(text_of(state, 1, 2).content, "Q4 and Q4");
+  EXPECT_EQ(state.deck.slides[2].notes, "Q4 notes");
+  EXPECT_EQ(history_depth(state), 1u);
+  undo(state);
+  EXPECT_EQ(document_text(state), before);
+  EXPECT_EQ(replace_all(state, "absent", "x", false), (ReplaceOutcome{0, 0}));
+}
+
+TEST(ReplaceAll, RunsKeepTheirStyles) {
+  EditorState state =
+      open_editor(testing::deck_of({testing::free_slide(
+                      1, {text_element(1, {run("Hello ", true), run("World")}), text_element(2, {run("Hi", true)})})}),
+                  {});
+  EXPECT_EQ(replace_all(state, "o Wo", "X", true), (ReplaceOutcome{1, 0}));
+  EXPECT_EQ(text_of(state, 0, 1).runs, (std::vector{run("HellX", true), run("rld")}));
+  EXPECT_EQ(replace_all(state, "Hi", "", true), (ReplaceOutcome{1, 0}));
+  EXPECT_EQ(text_of(state, 0, 2).runs, (std::vector{run("", true)}));
+}
+
+TEST(ReplaceAll, RefusedWhileBusy) {
+  EditorState state = three_slides();
+  const FindMatch match = find_matches(state.deck, "Q3", true).front();
+  state.text_edit = TextEditSession{.target_id = element_id(2), .editor = render::TextEditor(20.0f)};
+  EXPECT_EQ(replace_all(state, "Q3", "Q4", true), (ReplaceOutcome{0, 0}));
+  EXPECT_EQ(replace_find_match(state, "Q3", true, match, "Q4"), (ReplaceOutcome{0, 0}));
+  EXPECT_EQ(state.deck_generation, 0u);
+}
+
+TEST(ReplaceFindMatch, OnlyAMatchTheDeckStillHolds) {
+  struct Case {
+    const char* name;
+    std::function<void(EditorState&)> change;
+    ReplaceOutcome expected;
+  };
+  const Case cases[] = {
+      {"unchanged", [](EditorState&) {}, {1, 0}},
+      {"slide deleted", [](EditorState& s) { commit_command(s, core::cmd::DeleteSlide{slide_id(2)}); }, {0, 0}},
+      {"text changed",
+       [](EditorState& s) {
+         commit_command(
+             s, core::cmd::SetElementKind{slide_id(2), element_id(2), core::TextElement{.content = "So, Q3 and Q3"}});
+       },
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    EditorState state = three_slides();
+    const FindMatch second_on_slide_2 = find_matches(state.deck, "Q3", true)[2];
+    c.change(state);
+    const std::string before = document_text(state);
+    EXPECT_EQ(replace_find_match(state, "Q3", true, second_on_slide_2, "Q4"), c.expected) << c.name;
+    if (c.expected.replaced == 0) {
+      EXPECT_EQ(document_text(state), before) << c.name;
+    }
+  }
+}
+
+class TemplateReplaceTest : public ::testing::Test {
+ protected:
+  TemplateReplaceTest() : state_(open_editor(testing::story_deck(), {})) {}
+
+  // The commands for the matches of `query` in the elements keyed as given.
+  ReplacementResult replace_in(std::string_view query, std::string_view replacement,
+                               std::vector<std::string_view> keys) {
+    std::vector<FindMatch> kept;
+    for (const FindMatch& match : find_matches(state_.deck, query, true)) {
+      const auto* text = std::get_if<match_location::Text>(&match.location);
+      const auto* cell = std::get_if<match_location::TableCell>(&match.location);
+      const core::ElementId id = text ? text->element : cell ? cell->element : core::ElementId{};
+      for (std::string_view key : keys) {
+        if (keyed(state_.deck.slides[0], key)->id == id) kept.push_back(match);
+      }
+    }
+    return apply_replacements(state_, kept, replacement);
+  }
+
+  std::vector<core::Override> overrides_with(core::Override entry) const {
+    std::vector<core::Override> list = testing::binding_of(state_.deck.slides[0]).overrides;
+    list.push_back(std::move(entry));
+    return list;
+  }
+
+  EditorState state_;
+};
+
+TEST_F(TemplateReplaceTest, LinkedTextsWriteSlotsWhereSafe) {
+  const auto slot = [](const char* name, const char* text) -> core::Command {
+    return core::cmd::SetSlotValue{slide_id(1), name, core::SlotValue(std::string(text))};
+  };
+  const auto overrides = [&](const char* key, const char* prop, json::Value value) -> core::Command {
+    return core::cmd::SetOverrides{slide_id(1), overrides_with(core::PropOverride{key, prop, std::move(value)})};
+  };
+  std::vector<core::TextRun> lead = keyed(state_.deck.slides[0], "lead")->kind.as<core::TextElement>()->runs;
+  lead[1].text = " (read off)";
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> keys;
+    const char* query;
+    const char* replacement;
+    std::vector<core::Command> expected;
+    ReplaceOutcome outcome;
+  };
+  const Case cases[] = {
+      {"the title alone: its slot is shown by the echo too",
+       {"title"},
+       "Hello",
+       "Hi",
+       {overrides("title", "content", json::Value("Hi"))},
+       {1, 0}},
+      {"title and echo alike", {"title", "echo"}, "Hello", "Hi", {slot("title", "Hi")}, {2, 0}},
+      {"a linked run", {"lead"}, "Lead", "Head", {slot("lead", "Head")}, {1, 0}},
+      {"a literal run",
+       {"lead"},
+       "on",
+       "off",
+       {overrides("lead", "runs", text_runs_to_json_value_or_null(lead))},
+       {1, 0}},
+      {"a literal text", {"note"}, "Fixed", "Moved", {overrides("note", "content", json::Value("Moved note"))}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    const ReplacementResult result = replace_in(c.query, c.replacement, c.keys);
+    EXPECT_EQ(result.commands, c.expected) << c.name;
+    EXPECT_EQ(result.outcome, c.outcome) << c.name;
+  }
+}
+
+TEST_F(TemplateReplaceTest, TemplateTableBecomesARowsOverride) {
+  const ReplacementResult result = replace_in("a", "z", {"grid"});
+  ASSERT_EQ(result.commands.size(), 1u);
+  const auto* set = std::get_if<core::cmd::SetOverrides>(&result.commands[0]);
+  ASSERT_NE(set, nullptr);
+  const auto& last = std::get<core::PropOverride>(set->overrides.back());
+  EXPECT_EQ(last.key, "grid");
+  EXPECT_EQ(last.prop, "rows");
+  EXPECT_GT(result.outcome.replaced, 0u);
+  EXPECT_EQ(result.outcome.skipped, 0u);
+}
+
+TEST_F(TemplateReplaceTest, OutOfStepTextsAndGoneElementsAreSkipped) {
+  // The lead's first run no longer shows its slot's text.
+  core::TextElement& lead = *state_.deck.slides[0].elements[2].kind.as<core::TextElement>();
+  ASSERT_EQ(state_.deck.slides[0].elements[2].template_key, "lead");
+  lead.runs[0].text = "Lead!";
+  EXPECT_EQ(replace_in("Lead", "Head", {"lead"}).outcome, (ReplaceOutcome{0, 1}));
+
+  FindMatch gone = find_matches(state_.deck, "Hello", true).front();
+  gone.location = match_location::Text{element_id(77)};
+  FindMatch changed = gone;
+  changed.location = match_location::TableCell{keyed(state_.deck.slides[0], "title")->id, 0, 0};
+  const std::vector<FindMatch> matches = {gone, changed};
+  const ReplacementResult result = apply_replacements(state_, matches, "x");
+  EXPECT_TRUE(result.commands.empty());
+  EXPECT_EQ(result.outcome, (ReplaceOutcome{0, 2}));
+}
+
+TEST(ApplyMatchReplacements, ARefusedBatchWritesNothing) {
+  // "ghost" is not made by the template any more: its edit is a kind change,
+  // which fails once a later step of the same batch has rebuilt the slide.
+  core::Deck deck = testing::deck_with_cover();
+  core::Element ghost = text_element(50, {}, "Hello ghost");
+  ghost.template_key = "ghost";
+  deck.slides[0].elements.push_back(ghost);
+  deck.slides.push_back(testing::free_slide(2, {text_element(2, {}, "Hello")}));
+  EditorState state = open_editor(deck, {});
+  ASSERT_NE(testing::find(state.deck.slides[0], element_id(50)), nullptr);
+  const auto all = find_matches(state.deck, "Hello", true);
+  ASSERT_EQ(all.size(), 3u);
+  // The title, the other slide, then the ghost: the cover slide comes twice.
+  const std::vector<FindMatch> matches = {all[0], all[2], all[1]};
+  const std::string before = document_text(state);
+  EXPECT_EQ(apply_match_replacements(state, matches, "Hi"), (ReplaceOutcome{0, 3}));
+  EXPECT_EQ(document_text(state), before);
+  EXPECT_EQ(history_depth(state), 0u);
+}
+
+}  // namespace
+}  // namespace lumivale::editor
