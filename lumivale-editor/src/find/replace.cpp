@@ -282,9 +282,13 @@ ReplaceOutcome apply_match_replacements(EditorState& state, std::span<const Find
   return total;
 }
 
+std::vector<FindMatch> find_in_deck(const EditorState& state, std::string_view query, bool match_case) {
+  return find_matches(state.deck, query, match_case);
+}
+
 ReplaceOutcome replace_all(EditorState& state, std::string_view query, std::string_view replacement, bool match_case) {
   if (!can_edit(state)) return {};
-  const auto matches = find_matches(state.deck, query, match_case);
+  const auto matches = find_in_deck(state, query, match_case);
   return apply_match_replacements(state, matches, replacement);
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,37 @@ TEST(ReplaceAll, RunsKeepTheirStyles) {
   EXPECT_EQ(text_of(state, 0, 1).runs, (std::vector{run("HellX", true), run("rld")}));
   EXPECT_EQ(replace_all(state, "Hi", "", true), (ReplaceOutcome{1, 0}));
   EXPECT_EQ(text_of(state, 0, 2).runs, (std::vector{run("", true)}));
+}
+
+TEST(ReplaceAll, MatchesOfOneRunReadAsReplacedLeftToRight) {
+  EditorState state = open_editor(
+      testing::deck_of({testing::free_slide(1, {text_element(1, {run("Q3 and Q3", true), run(" big"), run(" Q3")})})}),
+      {});
+  EXPECT_EQ(replace_all(state, "Q3", "Quarter 4", true), (ReplaceOutcome{3, 0}));
+  EXPECT_EQ(text_of(state, 0, 1).runs,
+            (std::vector{run("Quarter 4 and Quarter 4", true), run(" big"), run(" Quarter 4")}));
+  // The middle run is emptied and goes.
+  EXPECT_EQ(replace_all(state, "4 big Q", "", true), (ReplaceOutcome{1, 0}));
+  EXPECT_EQ(text_of(state, 0, 1).runs, (std::vector{run("Quarter 4 and Quarter ", true), run("uarter 4")}));
+  EXPECT_EQ(text_of(state, 0, 1).content, "Quarter 4 and Quarter uarter 4");
+}
+
+TEST(ApplyReplacements, NotesComeAfterTheElements) {
+  core::Slide slide = testing::free_slide(1, {text_element(1, {}, "Q3 text"), text_element(2, {}, "Q3 more")});
+  slide.notes = "Q3 notes, Q3";
+  EditorState state = open_editor(testing::deck_of({slide}), {});
+  std::vector<FindMatch> matches = find_matches(state.deck, "Q3", true);
+  ASSERT_EQ(matches.size(), 4u);
+  // Notes first among the targets: their command still comes last.
+  std::rotate(matches.begin(), matches.begin() + 2, matches.end());
+  const ReplacementResult result = apply_replacements(state, matches, "Q4");
+  EXPECT_EQ(result.outcome, (ReplaceOutcome{4, 0}));
+  const std::vector<core::Command> expected = {
+      core::cmd::SetElementKind{slide_id(1), element_id(1), core::TextElement{.content = "Q4 text"}},
+      core::cmd::SetElementKind{slide_id(1), element_id(2), core::TextElement{.content = "Q4 more"}},
+      core::cmd::SetNotes{slide_id(1), "Q4 notes, Q4"},
+  };
+  EXPECT_EQ(result.commands, expected);
 }
 
 TEST(ReplaceAll, RefusedWhileBusy) {
@@ -200,6 +232,33 @@ TEST_F(TemplateReplaceTest, OutOfStepTextsAndGoneElementsAreSkipped) {
   const ReplacementResult result = apply_replacements(state_, matches, "x");
   EXPECT_TRUE(result.commands.empty());
   EXPECT_EQ(result.outcome, (ReplaceOutcome{0, 2}));
+}
+
+TEST(TemplateReplace, ARunsOverrideOutOfStepIsSkipped) {
+  const std::vector<core::TextRun> shown = {run("Lead"), run(" (read on)", true)};
+  EditorState state = open_editor(
+      testing::story_deck({core::PropOverride{"lead", "runs", text_runs_to_json_value_or_null(shown)}}), {});
+  core::Element& lead = *std::ranges::find(state.deck.slides[0].elements, std::string("lead"),
+                                           [](const auto& e) { return e.template_key.value_or(""); });
+  ASSERT_EQ(lead.kind.as<core::TextElement>()->runs, shown);
+  const auto in_lead = [&] {
+    auto matches = find_matches(state.deck, "Lead", true);
+    std::erase_if(matches,
+                  [&](const FindMatch& m) { return m.location != MatchLocation(match_location::Text{lead.id}); });
+    return matches;
+  };
+  const ReplacementResult kept = apply_replacements(state, in_lead(), "Head");
+  EXPECT_EQ(kept.outcome, (ReplaceOutcome{1, 0}));
+  ASSERT_EQ(kept.commands.size(), 1u);
+  const auto& overrides = std::get<core::cmd::SetOverrides>(kept.commands[0]).overrides;
+  EXPECT_EQ(overrides, (std::vector<core::Override>{core::PropOverride{
+                           "lead", "runs", text_runs_to_json_value_or_null({run("Head"), run(" (read on)", true)})}}));
+
+  // Edited since: the override no longer gives what the element shows.
+  lead.kind.as<core::TextElement>()->runs[1].text = " (read on!)";
+  const ReplacementResult skipped = apply_replacements(state, in_lead(), "Head");
+  EXPECT_EQ(skipped.outcome, (ReplaceOutcome{0, 1}));
+  EXPECT_TRUE(skipped.commands.empty());
 }
 
 TEST(ApplyMatchReplacements, ARefusedBatchWritesNothing) {

@@ -68,6 +68,8 @@ using ByteRange = std::pair<std::size_t, std::size_t>;
 // Slides in order; on each, its elements in order (a table's visible cells
 // row by row), then its notes.
 std::vector<FindMatch> find_matches(const core::Deck& deck, std::string_view query, bool match_case);
+// The matches in the editor's deck.
+std::vector<FindMatch> find_in_deck(const EditorState& state, std::string_view query, bool match_case);
 
 // Non-overlapping, left to right. Without match case every character of both
 // texts is lowered on its own (Unicode's full mapping, no context, so "İ"
