@@ -11,6 +11,7 @@
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/selection/selection.hpp"
+#include "lumivale/editor/table/table.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
 namespace lumivale::editor {
@@ -23,6 +24,13 @@ void reset_after_slide_change(EditorState& state) {
   state.table_cell_selection.reset();
   state.guides.clear();
   state.slide_focus = true;
+}
+
+core::Slide themed_blank_slide(const EditorState& state) {
+  core::Slide slide = core::new_slide(state.deck.size.w, state.deck.size.h);
+  slide.background = core::Background(state.deck.theme.colors.background);
+  slide.background_image = state.deck.theme.background_image;
+  return slide;
 }
 
 }  // namespace
@@ -64,11 +72,8 @@ core::Slide copy_slide_with_new_ids(const core::Slide& slide) {
 
 void insert_blank_slide(EditorState& state) {
   if (!can_edit(state)) return;
-  core::Slide slide = core::new_slide(state.deck.size.w, state.deck.size.h);
-  slide.background = core::Background(state.deck.theme.colors.background);
-  slide.background_image = state.deck.theme.background_image;
   const std::size_t index = std::min(state.current_slide, state.deck.slides.size());
-  commit_command(state, core::cmd::InsertSlide{std::move(slide), index});
+  commit_command(state, core::cmd::InsertSlide{themed_blank_slide(state), index});
   state.current_slide = index;
   reset_after_slide_change(state);
 }
@@ -98,6 +103,63 @@ void detach_current_slide_template(EditorState& state) {
   const core::Slide* slide = current_slide(state);
   if (slide == nullptr || !slide->template_binding) return;
   commit_command(state, core::cmd::DetachTemplate{slide->id});
+}
+
+void delete_slide_or_selection(EditorState& state) {
+  if (!state.slide_focus || !state.selected_ids.empty()) {
+    delete_selected_content(state);
+    return;
+  }
+  delete_current_slide(state);
+}
+
+void move_slide_to_index(EditorState& state, std::size_t source, std::size_t target) {
+  const std::size_t count = state.deck.slides.size();
+  if (!can_edit(state) || target >= count || source >= count || target == source) return;
+  const auto current = current_slide_id(state);
+  commit_command(state, core::cmd::MoveSlide{state.deck.slides[source].id, target});
+  const auto& slides = state.deck.slides;
+  const auto found = std::ranges::find(slides, current, [](const core::Slide& s) { return std::optional(s.id); });
+  if (found != slides.end()) state.current_slide = static_cast<std::size_t>(found - slides.begin());
+  state.slide_focus = true;
+}
+
+void remove_selection_clip(EditorState& state) {
+  if (!can_edit(state) || state.selected_ids.size() != 1) return;
+  const core::Slide* slide = current_slide(state);
+  if (slide == nullptr) return;
+  const auto found = std::ranges::find(slide->elements, state.selected_ids.front(), &core::Element::id);
+  if (found == slide->elements.end() || !found->clip) return;
+  commit_command(state, core::cmd::SetClip{slide->id, found->id, std::nullopt});
+}
+
+void slide_list_action(EditorState& state, std::size_t n, SlideListAction action) {
+  if (!can_edit(state) || n >= state.deck.slides.size()) return;
+  reset_after_slide_change(state);
+  state.current_slide = n;
+  switch (action) {
+    case SlideListAction::duplicate: duplicate_current_slide(state); break;
+    case SlideListAction::insert_before: insert_blank_slide(state); break;
+    case SlideListAction::insert_after: insert_slide_after_current(state); break;
+    case SlideListAction::remove: delete_current_slide(state); break;
+  }
+}
+
+void insert_slide_after_current(EditorState& state) {
+  // A deck without slides has no current slide to follow.
+  if (!can_edit(state) || state.deck.slides.empty()) return;
+  const std::size_t index = state.current_slide + 1;
+  commit_command(state, core::cmd::InsertSlide{themed_blank_slide(state), index});
+  state.current_slide = std::min(index, state.deck.slides.size() - 1);
+  reset_after_slide_change(state);
+}
+
+void duplicate_selection_or_slide(EditorState& state) {
+  if (state.slide_focus && state.selected_ids.empty()) {
+    duplicate_current_slide(state);
+  } else {
+    duplicate_selected_elements(state);
+  }
 }
 
 void duplicate_selected_elements(EditorState& state) {

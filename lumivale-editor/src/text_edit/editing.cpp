@@ -119,6 +119,12 @@ void open_text_select_all(EditorState& state, render::TextContext& context) {
   if (state.text_edit) text_edit_select_all(*state.text_edit, context);
 }
 
+bool text_edit_takes_point(TextEditSession& session, render::TextContext& context, const core::Transform& frame,
+                           Point local) {
+  const bool in_box = local.x >= 0.0 && local.x <= frame.w && local.y >= 0.0 && local.y <= frame.h;
+  return in_box || text_edit_contains_point(session, context, local.x, local.y);
+}
+
 bool text_edit_pointer_down(EditorState& state, render::TextContext& context, Point window_point,
                             const ViewTransform& view, bool extend) {
   if (!state.text_edit) return false;
@@ -126,9 +132,7 @@ bool text_edit_pointer_down(EditorState& state, render::TextContext& context, Po
   if (!press) return false;
   const auto& [element, local] = *press;
   TextEditSession& session = *state.text_edit;
-  const bool in_box =
-      local.x >= 0.0 && local.x <= element->transform.w && local.y >= 0.0 && local.y <= element->transform.h;
-  if (!in_box && !text_edit_contains_point(session, context, local.x, local.y)) {
+  if (!text_edit_takes_point(session, context, element->transform, local)) {
     end_text_edit(state);
     return false;
   }

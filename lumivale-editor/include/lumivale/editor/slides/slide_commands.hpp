@@ -8,6 +8,8 @@
 //   duplicate_current_slide(state);   // the copy follows and becomes current
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <span>
 
@@ -38,6 +40,27 @@ void delete_current_slide(EditorState& state);
 void duplicate_current_slide(EditorState& state);
 // Nothing when the current slide has no template binding.
 void detach_current_slide_template(EditorState& state);
+
+// The Delete key: the current slide when the slide list has the focus and no
+// element is selected, otherwise the selected cells' texts or elements.
+void delete_slide_or_selection(EditorState& state);
+// The slide that was current stays current at its new index; nothing for an
+// index out of range or a move onto itself.
+void move_slide_to_index(EditorState& state, std::size_t source, std::size_t target);
+// Nothing unless exactly one element with a clip is selected.
+void remove_selection_clip(EditorState& state);
+
+// What the slide list's context menu does with one slide.
+enum class SlideListAction : std::uint8_t { duplicate = 0, insert_before = 1, insert_after = 2, remove = 3 };
+// Makes slide n current and acts on it; the focus ends on the list with
+// nothing selected, even when the only slide is not deleted. Nothing at all
+// while busy or for n past the last slide.
+void slide_list_action(EditorState& state, std::size_t n, SlideListAction action);
+// A new empty slide in the theme's background after the current one, made current.
+void insert_slide_after_current(EditorState& state);
+// The Duplicate command: the slide when the list has the focus and nothing is
+// selected, otherwise the selected elements.
+void duplicate_selection_or_slide(EditorState& state);
 
 // Copies of the selected elements of the current slide 10 units down and
 // right, selected in their place. A group stays a group only when all of its

@@ -40,6 +40,10 @@ void open_text_set_preedit(EditorState& state, render::TextContext& context, std
                            std::optional<text::TextRange> cursor);
 void open_text_select_all(EditorState& state, render::TextContext& context);
 
+// A point of the element's unrotated frame inside its box or on its text,
+// which may reach beyond the box.
+bool text_edit_takes_point(TextEditSession& session, render::TextContext& context, const core::Transform& frame,
+                           Point local);
 // True when the open session took the press: inside the element's box or on
 // its (possibly overflowing) text, a click or, with `extend`, a drag from the
 // anchor; later drags extend the selection until the pointer is released. A
