@@ -9,8 +9,7 @@
 #include "lumivale/base/overloaded.hpp"
 #include "lumivale/core/commands/decimal_separator.hpp"
 #include "lumivale/core/model/chart.hpp"
-#include "lumivale/core/model/json/deck_json.hpp"
-#include "lumivale/core/model/json/element_json.hpp"
+#include "lumivale/core/model/json/round_trip.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/core/templates/template_instantiate.hpp"
 #include "lumivale/core/text/language.hpp"
@@ -35,11 +34,7 @@ namespace {
 
 // A value whose JSON text reads back as itself holds no NaN (never equal to
 // itself) and no infinity (written as null, which reads as none or not at all).
-template <class T>
-bool survives_json(const T& value) {
-  auto back = json::from_text<T>(json::to_text(value));
-  return back && *back == value;
-}
+using core::survives_json;
 
 bool finite(const core::Transform& t) {
   return std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(t.w) && std::isfinite(t.h) &&
