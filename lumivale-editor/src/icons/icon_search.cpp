@@ -7,7 +7,7 @@
 #include "lumivale/base/utf8.hpp"
 #include "lumivale/core/geometry/icons.hpp"
 #include "lumivale/core/text/text_util.hpp"
-#include "lumivale/editor/inspector/unicode_text.hpp"
+#include "lumivale/editor/side_panel/unicode_text.hpp"
 
 namespace lumivale::editor {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../inspector/bound_support.hpp"
+#include "../side_panel/bound_support.hpp"
 #include "lumivale/core/model/json/table_json.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/table/table.hpp"

@@ -19,7 +19,7 @@
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/values.hpp"
 #include "lumivale/editor/editor/state.hpp"
-#include "lumivale/editor/inspector/value_entry.hpp"
+#include "lumivale/editor/side_panel/value_entry.hpp"
 
 namespace lumivale::editor {
 

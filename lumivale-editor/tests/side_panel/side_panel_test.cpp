@@ -1,4 +1,4 @@
-#include "lumivale/editor/inspector/inspector.hpp"
+#include "lumivale/editor/side_panel/side_panel.hpp"
 
 #include <string>
 #include <vector>

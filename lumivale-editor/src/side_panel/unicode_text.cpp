@@ -1,4 +1,4 @@
-#include "lumivale/editor/inspector/unicode_text.hpp"
+#include "lumivale/editor/side_panel/unicode_text.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>

@@ -1,4 +1,4 @@
-#include "lumivale/editor/inspector/inspector.hpp"
+#include "lumivale/editor/side_panel/side_panel.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include "lumivale/core/model/template_store.hpp"
 #include "lumivale/core/templates/template_overrides.hpp"
 #include "lumivale/editor/editor/resolve.hpp"
-#include "lumivale/editor/inspector/unicode_text.hpp"
+#include "lumivale/editor/side_panel/unicode_text.hpp"
 #include "lumivale/editor/selection/selection.hpp"
 #include "lumivale/ulid/ulid.hpp"
 

@@ -1,4 +1,4 @@
-#include "lumivale/editor/inspector/value_entry.hpp"
+#include "lumivale/editor/side_panel/value_entry.hpp"
 
 #include <algorithm>
 #include <cmath>
