@@ -31,10 +31,10 @@ core::Rect widen(const core::Rect& a, const core::Rect& b) {
   return {left, top, right - left, bottom - top};
 }
 
-// The members on the slide, moved.
-Moves shifted(const EditorState& state, const SelectionUnit& unit, double dx, double dy) {
+// The elements on the slide, moved.
+Moves shifted(const EditorState& state, std::span<const core::ElementId> ids, double dx, double dy) {
   Moves moves;
-  for (const auto& id : unit.members) {
+  for (const auto& id : ids) {
     const core::Element* element = current_slide_element(state, id);
     if (!element) continue;
     core::Transform moved = element->transform;
@@ -137,7 +137,7 @@ bool align_selection(EditorState& state, AlignKind kind) {
       dy = at(r.y, r.h) - at(b.y, b.h);
     }
     if (std::abs(dx) > still || std::abs(dy) > still) {
-      std::ranges::move(shifted(state, unit, dx, dy), std::back_inserter(moves));
+      std::ranges::move(shifted(state, unit.members, dx, dy), std::back_inserter(moves));
     }
   }
   return set_element_transforms(state, moves);
@@ -182,7 +182,7 @@ bool distribute_selection(EditorState& state, DistributeAxis axis) {
     double new_pos = pos(unit.bounds);
     if (std::abs(delta) > still) {
       const double dx = horizontal ? delta : 0.0, dy = horizontal ? 0.0 : delta;
-      Moves moved = shifted(state, unit, dx, dy);
+      Moves moved = shifted(state, unit.members, dx, dy);
       if (const auto box = box_of(state, moved)) {
         new_pos = pos(*box);
         std::ranges::move(moved, std::back_inserter(moves));
@@ -224,16 +224,7 @@ RotationChange set_rotation_from_text(EditorState& state, std::string_view text)
 
 void nudge_selection(EditorState& state, double dx, double dy) {
   if (!can_edit(state) || (dx == 0.0 && dy == 0.0)) return;
-  Moves moves;
-  for (const auto& id : state.selected_ids) {
-    const core::Element* element = current_slide_element(state, id);
-    if (!element) continue;
-    core::Transform moved = element->transform;
-    moved.x += dx;
-    moved.y += dy;
-    moves.emplace_back(id, moved);
-  }
-  (void)set_element_transforms(state, moves);
+  (void)set_element_transforms(state, shifted(state, state.selected_ids, dx, dy));
 }
 
 CommonValue uniform_unit_rotation(const EditorState& state, std::span<const SelectionUnit> units) {

@@ -12,10 +12,11 @@
 namespace lumivale::editor {
 namespace {
 
-std::expected<PatchReview, ProtectedReviewError> empty_review(EditorState& state, const core::Deck& deck,
-                                                              const core::AssetMap& assets) {
-  core::NoElementHook plain;
-  return review_services(state).review_patch(deck, assets, core::patch_from_commands({}), plain);
+// The document before its newest step is the starting deck, with the starting review's source.
+bool matches_start(EditorState& state, const AppliedChange& change) {
+  const std::optional<HistoryState> before = copy_document_state(state);
+  return before && core::deck_to_text(before->deck) == core::deck_to_text(change.start_deck) &&
+         review_services(state).check_review_source(change.start_review, before->deck, before->assets).has_value();
 }
 
 bool has_element(const core::Slide& slide, const core::ElementId& id) {
@@ -30,7 +31,7 @@ std::expected<AppliedChange, ProtectedReviewError> begin_applied_change(EditorSt
   change.token = std::make_shared<const AppliedChangeToken>();
   change.start_deck = state.deck;
   change.start_assets = state.assets;
-  change.start_review = LUMIVALE_TRY(empty_review(state, state.deck, state.assets));
+  change.start_review = LUMIVALE_TRY(pin_review(state, state.deck, state.assets));
   change.start_depth = history_depth(state);
   change.start_generation = state.deck_generation;
   return change;
@@ -42,15 +43,8 @@ std::expected<void, ProtectedReviewError> capture_applied_change(EditorState& st
       history_depth(state) != change.start_depth + 1) {
     return std::unexpected(review_error::StaleSource{});
   }
-  const std::optional<HistoryState> before = copy_document_state(state);
-  if (!before) return std::unexpected(review_error::InvalidApplication{});
-  if (core::deck_to_text(before->deck) != core::deck_to_text(change.start_deck)) {
-    return std::unexpected(review_error::InvalidApplication{});
-  }
-  if (!review_services(state).check_review_source(change.start_review, before->deck, before->assets)) {
-    return std::unexpected(review_error::InvalidApplication{});
-  }
-  change.applied_review = LUMIVALE_TRY(empty_review(state, state.deck, state.assets));
+  if (!matches_start(state, change)) return std::unexpected(review_error::InvalidApplication{});
+  change.applied_review = LUMIVALE_TRY(pin_review(state, state.deck, state.assets));
   change.applied_generation = state.deck_generation;
   return {};
 }
@@ -65,11 +59,7 @@ std::expected<void, ProtectedReviewError> verify_applied_change(const AppliedCha
   if (auto checked = services.check_review_source(*change.applied_review, state.deck, state.assets); !checked) {
     return std::unexpected(checked.error());
   }
-  const std::optional<HistoryState> before = copy_document_state(state);
-  if (!before || core::deck_to_text(before->deck) != core::deck_to_text(change.start_deck) ||
-      !services.check_review_source(change.start_review, before->deck, before->assets)) {
-    return std::unexpected(review_error::InvalidApplication{});
-  }
+  if (!matches_start(state, change)) return std::unexpected(review_error::InvalidApplication{});
   return {};
 }
 
@@ -100,7 +90,7 @@ std::expected<FollowUpProposal, ProtectedReviewError> prepare_follow_up(
   }));
   LUMIVALE_TRY(apply_patch(scratch, prepared));
   if (history_depth(scratch) != 1) return std::unexpected(review_error::InvalidApplication{});
-  auto pin = LUMIVALE_TRY(empty_review(state, change.start_deck, change.start_assets));
+  auto pin = LUMIVALE_TRY(pin_review(state, change.start_deck, change.start_assets));
   return FollowUpProposal{std::move(pin), std::move(scratch.deck), std::move(commands), change.token,
                           std::move(scratch.assets)};
 }
@@ -121,7 +111,7 @@ std::expected<FollowUpOutcome, ProtectedReviewError> apply_follow_up(EditorState
   auto current = services.canonical_deck_json(state.deck);
   if (!current) return std::unexpected(review_error::Json{current.error()});
   if (*proposed == *current) return FollowUpOutcome::Unchanged;
-  auto next_review = LUMIVALE_TRY(empty_review(state, proposal.deck, proposal.assets));
+  auto next_review = LUMIVALE_TRY(pin_review(state, proposal.deck, proposal.assets));
 
   // After the undo the deck is the starting deck: try the commands there first.
   core::Deck trial = change.start_deck;

@@ -35,6 +35,11 @@ ReviewServices& review_services(EditorState& state) {
   return state.review_services ? *state.review_services : plain;
 }
 
+std::expected<PatchReview, ProtectedReviewError> pin_review(EditorState& state, const core::Deck& deck,
+                                                            const core::AssetMap& assets) {
+  return unfitted_review(state, deck, assets, core::patch_from_commands({}));
+}
+
 bool review_busy(const EditorState& state) {
   return !std::holds_alternative<pointer::Idle>(state.pointer_interaction) || state.text_edit.has_value();
 }
@@ -62,7 +67,7 @@ std::expected<PatchPreview, ProtectedReviewError> preview_patch_with_templates(
   if (review_busy(state)) return std::unexpected(review_error::Busy{});
   core::Deck copy = state.deck;
   for (const auto& [pack, tmpl] : templates) core::template_store_insert(copy.templates, pack, tmpl);
-  auto pin = LUMIVALE_TRY(unfitted_review(state, state.deck, state.assets, core::patch_from_commands({})));
+  auto pin = LUMIVALE_TRY(pin_review(state, state.deck, state.assets));
   auto review = LUMIVALE_TRY(fitted_review_patch_on(state, copy, state.assets, patch));
   auto base = std::make_shared<const ReviewBase>(ReviewBase{std::move(pin), std::move(copy), state.assets});
   return PatchPreview{std::move(review), state.deck_generation, std::move(base)};
@@ -174,7 +179,7 @@ std::expected<PatchPreview, LayoutPreviewError> preview_layout_variant(EditorSta
   if (review_busy(state)) return std::unexpected(proposal_error_from_editor(review_error::Busy{}));
   auto selection = review_services(state).select_layout_variant(set, state.deck, state.assets, index);
   if (!selection) return std::unexpected(selection.error());
-  auto pin = unfitted_review(state, state.deck, state.assets, core::patch_from_commands({}));
+  auto pin = pin_review(state, state.deck, state.assets);
   if (!pin) return std::unexpected(proposal_error_from_editor(pin.error()));
   std::vector<core::Command> batch;
   batch.emplace_back(core::cmd::Batch{std::move(selection->commands)});

@@ -34,6 +34,9 @@ void add_part(crypto::Sha256& hash, std::string_view bytes) {
   hash.update(bytes);
 }
 
+// The value form prints its members sorted: the order fields were written in does not count.
+std::string canonical_text(const core::Deck& deck) { return json::print(core::deck_to_value(deck)); }
+
 }  // namespace
 
 std::string ProtectedReviewError::display() const {
@@ -86,12 +89,9 @@ TextSplitError proposal_error_from_editor(const ProtectedReviewError& error) {
 
 std::expected<ReviewFingerprint, ProtectedReviewError> review_fingerprint(const core::Deck& deck,
                                                                           const core::AssetMap& assets) {
-  PlainReviewServices plain;
-  auto canonical = plain.canonical_deck_json(deck);
-  if (!canonical) return std::unexpected(review_error::Json{canonical.error()});
   crypto::Sha256 hash;
   add_part(hash, "lumivale-review-source-v1");
-  add_part(hash, *canonical);
+  add_part(hash, canonical_text(deck));
   for (const auto& [pack, templates] : deck.templates.packs()) {
     for (const auto& [id, stored] : templates) {
       add_part(hash, pack);
@@ -147,8 +147,7 @@ std::expected<std::vector<core::Command>, ProtectedReviewError> PlainReviewServi
 }
 
 std::expected<std::string, std::string> PlainReviewServices::canonical_deck_json(const core::Deck& deck) {
-  // The value form prints its members sorted: the order fields were written in does not count.
-  return json::print(core::deck_to_value(deck));
+  return canonical_text(deck);
 }
 
 std::expected<PatchReview, ProtectedReviewError> PlainReviewServices::resolve_protection(

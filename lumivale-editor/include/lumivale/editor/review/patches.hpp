@@ -38,6 +38,9 @@ struct PatchPreview {
 
 // The review code the editor uses; the plain reviews when none was set.
 ReviewServices& review_services(EditorState& state);
+// A review of an empty patch, without the text measurer: pins the state of a deck and its assets.
+std::expected<PatchReview, ProtectedReviewError> pin_review(EditorState& state, const core::Deck& deck,
+                                                            const core::AssetMap& assets);
 // A pointer interaction or a text edit: what the review operations call busy.
 bool review_busy(const EditorState& state);
 
