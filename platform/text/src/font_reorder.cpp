@@ -630,6 +630,17 @@ std::expected<Bytes, FontSubsetError> reorder_cff(const sfnt::Face& face, std::s
 
 }  // namespace
 
+bool glyf_header_is_sound(std::span<const std::uint8_t> file, std::uint32_t index) {
+  const auto face = sfnt::read_face(file, index);
+  if (!face) return false;
+  if (!face->record(tag("glyf"))) return true;
+  const auto head = face->table(tag("head"));
+  if (!head) return false;
+  const auto loca_format = head->i16(50);
+  const auto data_format = head->i16(52);
+  return loca_format && data_format && (*loca_format == 0 || *loca_format == 1) && *data_format == 0;
+}
+
 bool glyph_outlines_are_whole(std::span<const std::uint8_t> file, std::uint32_t index) {
   const auto face = sfnt::read_face(file, index);
   if (!face) return false;
@@ -638,7 +649,7 @@ bool glyph_outlines_are_whole(std::span<const std::uint8_t> file, std::uint32_t 
   const auto maxp = face->table(tag("maxp"));
   const auto loca = face->table(tag("loca"));
   const auto glyf = face->table(tag("glyf"));
-  if (!head || !maxp || !loca || !glyf || !head->i16(50) || !maxp->u16(4)) return false;
+  if (!head || !maxp || !loca || !glyf || !glyf_header_is_sound(file, index) || !maxp->u16(4)) return false;
   const GlyfFont font{*glyf, *loca, *head->i16(50) != 0, *maxp->u16(4)};
   std::vector<std::size_t> positions;
   for (std::uint32_t id = 0; id < font.count; ++id) {

@@ -19,6 +19,11 @@ namespace lumivale::text {
 std::expected<std::vector<std::uint8_t>, FontSubsetError> reorder_glyphs(std::span<const std::uint8_t> file,
                                                                          std::span<const std::uint32_t> glyphs);
 
+// Whether a TrueType face's head names a glyph data and loca format that
+// exist (true for other outlines). HarfBuzz 6.0 takes such a glyf for absent
+// and then crashes subsetting what refers to it.
+bool glyf_header_is_sound(std::span<const std::uint8_t> file, std::uint32_t index);
+
 // Whether every glyph of a TrueType face lies whole inside its data (true for
 // other outlines). HarfBuzz 6.0's instancer trusts glyph data; a damaged
 // variable font is refused before it gets there.

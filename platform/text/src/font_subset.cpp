@@ -75,6 +75,7 @@ std::expected<std::vector<std::uint8_t>, FontSubsetError> subset_font_file(const
   FacePointer face(hb_face_create(blob.get(), font.index));
   const unsigned glyph_count = hb_face_get_glyph_count(face.get());
   if (glyph_count == 0) return fail(FontSubsetError::Kind::Unreadable, "no glyphs");
+  if (!glyf_header_is_sound(bytes, font.index)) return fail(FontSubsetError::Kind::Unsupported, "damaged glyph outlines");
 
   if (glyphs.empty() || glyphs[0] != 0) return fail(FontSubsetError::Kind::BadGlyphList, "glyph 0 must come first");
   std::unordered_set<std::uint32_t> seen;

@@ -171,5 +171,40 @@ TEST(FontSubset, refuses_a_variable_font_with_a_glyph_past_its_data) {
   EXPECT_TRUE(subset_font_file(inter, {}, glyphs));
 }
 
+// A copy of the font with one 16-bit field of its head table replaced.
+FontData with_head_field(const FontData& font, std::size_t field, std::uint16_t value) {
+  std::vector<std::uint8_t> bytes(font.blob.bytes().begin(), font.blob.bytes().end());
+  const auto head = static_cast<std::size_t>(face_table(font, tag("head")).data() - font.blob.data());
+  bytes[head + field] = static_cast<std::uint8_t>(value >> 8);
+  bytes[head + field + 1] = static_cast<std::uint8_t>(value);
+  return {blob::Blob::from_bytes(std::move(bytes)), font.index};
+}
+
+// HarfBuzz 6.0 takes a glyf whose head names an unknown format for absent,
+// then crashes instancing the variations that refer to it.
+TEST(FontSubset, refuses_a_glyf_whose_head_names_an_unknown_format) {
+  struct Case {
+    std::string name;
+    std::string path;
+    std::size_t field;
+    std::uint16_t value;
+  };
+  const std::vector<Case> cases = {
+      {"variable, glyph data format 10", testing::inter_roman, 52, 10},
+      {"variable, loca format 2", testing::inter_roman, 50, 2},
+      {"static, glyph data format 1", testing::dejavu + "DejaVuSans.ttf", 52, 1},
+  };
+  for (const Case& c : cases) {
+    const FontData font = testing::font(c.path);
+    const auto glyph = Font::open(font)->glyph_for(U'H');
+    ASSERT_TRUE(glyph) << c.name;
+    const std::vector<std::uint32_t> glyphs{0, *glyph};
+    ASSERT_TRUE(subset_font_file(font, {}, glyphs)) << c.name;
+    const auto file = subset_font_file(with_head_field(font, c.field, c.value), {}, glyphs);
+    ASSERT_FALSE(file) << c.name;
+    EXPECT_EQ(file.error().kind, FontSubsetError::Kind::Unsupported) << c.name << ": " << file.error().debug();
+  }
+}
+
 }  // namespace
 }  // namespace lumivale::text
