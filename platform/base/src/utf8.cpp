@@ -24,9 +24,26 @@ std::size_t find_invalid_utf8(std::string_view text) noexcept {
       ++p;
       continue;
     }
-    const Utf8Char c = decode_utf8(std::string_view(p, static_cast<std::size_t>(end - p)), 0);
-    if (!c.valid) return static_cast<std::size_t>(p - text.data());
-    p += c.length;
+    // The well-formed sequences of the Unicode standard (table 3-7), checked
+    // without decoding: a second byte's range depends on the first.
+    const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
+    const auto continuation = [&](std::ptrdiff_t i) { return (byte(i) & 0xC0) == 0x80; };
+    const unsigned char lead = byte(0);
+    const std::ptrdiff_t left = end - p;
+    std::ptrdiff_t length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = left >= 2 && continuation(1) ? 2 : 0;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+      length = left >= 3 && byte(1) >= low && byte(1) <= high && continuation(2) ? 3 : 0;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+      const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+      length = left >= 4 && byte(1) >= low && byte(1) <= high && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    if (length == 0) return static_cast<std::size_t>(p - text.data());
+    p += length;
   }
   return std::string_view::npos;
 }

@@ -81,6 +81,40 @@ TEST(Utf8Check, finds_the_first_ill_formed_sequence) {
   }
 }
 
+// The checker works without decoding; it must agree with the decoder on
+// every sequence of up to three bytes, and of four with telling tails.
+TEST(Utf8Check, agrees_with_the_decoder) {
+  const auto decoder_says = [](std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+      const Utf8Char c = decode_utf8(text, at);
+      if (!c.valid) return at;
+      at += c.length;
+    }
+    return std::string_view::npos;
+  };
+  const unsigned char tails[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xE0, 0xF0, 0xFF};
+  std::size_t disagreements = 0;
+  std::string text;
+  for (unsigned first = 0x80; first < 0x100; ++first) {
+    for (unsigned second = 0; second < 0x100; ++second) {
+      for (unsigned third = 0; third < 0x100; ++third) {
+        text = {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third)};
+        disagreements += find_invalid_utf8(text) != decoder_says(text);
+        text.resize(2);
+        disagreements += find_invalid_utf8(text) != decoder_says(text);
+      }
+      for (unsigned char third : tails) {
+        for (unsigned char fourth : tails) {
+          text = {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third),
+                  static_cast<char>(fourth)};
+          disagreements += find_invalid_utf8(text) != decoder_says(text);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(disagreements, 0u);
+}
+
 TEST(Utf8Encode, reads_back_at_each_length_boundary) {
   const std::pair<char32_t, std::string_view> cases[] = {
       {0x00, {"\0", 1}},
