@@ -9,13 +9,6 @@
 
 using namespace lumivale;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-#ifdef LUMIVALE_FONTS_CONF
-  ::setenv("FONTCONFIG_FILE", LUMIVALE_FONTS_CONF, 1);
-#endif
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static render::TextContext context = render::new_text_context();
   // Longer scripts only repeat what shorter ones reach, more slowly.

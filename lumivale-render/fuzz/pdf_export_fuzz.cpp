@@ -139,15 +139,6 @@ void check_tokens(std::string_view text, bool file) {
 
 }  // namespace
 
-// Slide text is laid out against the project's test fonts only: the system's
-// fontconfig setup leaks as it loads, which the leak checker would report.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-#ifdef LUMIVALE_FONTS_CONF
-  ::setenv("FONTCONFIG_FILE", LUMIVALE_FONTS_CONF, 1);
-#endif
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto read = lumivale::core::read_deck_json(text);

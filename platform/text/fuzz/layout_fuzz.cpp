@@ -66,13 +66,6 @@ bool on_boundary(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-#ifdef LUMIVALE_FONTS_CONF
-  ::setenv("FONTCONFIG_FILE", LUMIVALE_FONTS_CONF, 1);
-#endif
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const text::FontCollection fonts(text::FontCollection::Options{.system_fonts = true});
   static text::LayoutBuilder builder;

@@ -1,5 +1,7 @@
-// Every test sees only the project's fonts (tests/fonts.conf.in), whatever the
-// machine has installed: fontconfig reads FONTCONFIG_FILE when it first loads.
+// Every test and fuzzer sees only the project's fonts (tests/fonts.conf.in),
+// whatever the machine has installed: fontconfig reads FONTCONFIG_FILE when it
+// first loads. The system's setup would also leak as it loads, which the
+// fuzzers' leak checker reports.
 #include <cstdlib>
 
 namespace {
