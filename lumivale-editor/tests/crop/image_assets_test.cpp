@@ -74,6 +74,13 @@ TEST(ImportFragmentAssets, table) {
       {"outside assets", {{"c.png", "C"}}, {{{"c.png", "assets/c.png"}}, {"assets/c.png"}}},
       {"the program's own files", {{"assets/.lumivale/outline.json", "{}"}},
        {{{"assets/.lumivale/outline.json", "assets/outline.json"}}, {"assets/outline.json"}}},
+      {"a dot-dot segment inside", {{"assets/a/../b.png", "C"}},
+       {{{"assets/a/../b.png", "assets/b-2.png"}}, {"assets/b-2.png"}}},
+      {"an empty segment before a taken name", {{"assets//b.png", "C"}},
+       {{{"assets//b.png", "assets/b-2.png"}}, {"assets/b-2.png"}}},
+      {"a backslash and no slash", {{"assets\\b.png", "C"}},
+       {{{"assets\\b.png", "assets/assets-b.png"}}, {"assets/assets-b.png"}}},
+      {"another folder", {{"other/b.png", "C"}}, {{{"other/b.png", "assets/b-2.png"}}, {"assets/b-2.png"}}},
       {"equal bytes twice: the second follows the first", {{"assets/d.png", "D"}, {"assets/e.png", "D"}},
        {{{"assets/e.png", "assets/d.png"}}, {"assets/d.png"}}},
   };
