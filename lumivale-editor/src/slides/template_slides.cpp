@@ -51,11 +51,13 @@ void insert_template_slide(EditorState& state, std::string_view pack, const core
                                 .chart_labels = core::default_chart_labels(tmpl, state.deck.language)};
   const core::SlideId id = slide.id;
   const std::size_t index = state.current_slide + 1;
-  // Inserted and bound in one step: one undo takes the whole new slide away.
+  // Inserted and bound in one step, tried on the deck first: one undo takes
+  // the whole new slide away, and a binding the deck refuses (no active
+  // theme to pin) leaves no unbound blank slide behind.
   std::vector<core::Command> steps;
   steps.emplace_back(core::cmd::InsertSlide{std::move(slide), index});
   steps.emplace_back(core::cmd::ApplyTemplate{id, std::move(binding)});
-  commit_command(state, core::cmd::Batch{std::move(steps)});
+  if (!commit_command_batch(state, std::move(steps))) return;
   state.current_slide = std::min(index, state.deck.slides.size() - 1);
   clear_slide_selection(state);
 }

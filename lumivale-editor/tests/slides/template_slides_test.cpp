@@ -81,12 +81,27 @@ TEST(TemplateSlides, ANewSlideFollowsTheCurrentOneBoundWithoutTheme) {
   EXPECT_EQ(state.deck.slides.size(), 3u);
 }
 
-TEST(TemplateSlides, NothingOnADeckWithoutSlides) {
-  EditorState state = open_editor(testing::deck_of({}), {});
-  insert_template_slide(state, "standard", renamed_cover("new"), std::nullopt, std::nullopt);
-  EXPECT_TRUE(state.deck.slides.empty());
-  EXPECT_TRUE(state.deck.templates.empty());
-  EXPECT_EQ(state.current_slide, 0u);
+TEST(TemplateSlides, NoSlideWhereItCannotStandOrBeBound) {
+  struct Case {
+    const char* name;
+    core::Deck deck;
+    std::optional<std::string> revision;
+  };
+  const std::vector<Case> cases = {
+      {"a deck without slides", testing::deck_of({}), std::nullopt},
+      {"a named revision the deck lacks", testing::deck_of({free_slide(1)}), "missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorState state = open_editor(c.deck, {});
+    const std::string before = compact(state.deck);
+    const HistoryDepth depth = history_depth(state);
+    insert_template_slide(state, "standard", testing::cover_template(), c.revision ? "house" : std::optional<std::string>(),
+                          c.revision);
+    EXPECT_EQ(compact(state.deck), before);
+    EXPECT_EQ(history_depth(state), depth);
+    EXPECT_EQ(state.current_slide, 0u);
+  }
 }
 
 TEST(TemplateSlides, GalleryTemplateBringsItsRevisionPicturesAndTemplate) {

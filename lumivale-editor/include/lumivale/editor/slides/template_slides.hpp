@@ -23,7 +23,8 @@ struct EditorState;
 // slide of the deck's size in the named revision's background (the default
 // background without one) bound to the template and the revision, as one
 // change, and makes it current with nothing selected. The caller checks that
-// the editor is not busy; nothing on a deck without slides.
+// the editor is not busy. No slide on a deck without slides, or when the
+// deck cannot bind it (no theme revision to pin).
 void insert_template_slide(EditorState& state, std::string_view pack, const core::Template& tmpl,
                            std::optional<std::string> theme_id, std::optional<std::string> revision_id);
 
