@@ -8,6 +8,7 @@
 
 #include "lumivale/base/hex.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
+#include "lumivale/core/model/slide_background.hpp"
 #include "lumivale/core/text/text_util.hpp"
 #include "lumivale/crypto/sha256.hpp"
 
@@ -37,15 +38,6 @@ Slide new_slide(double width, double height) {
   slide.background = Background(*parse_hex_color("#F5F2EA"));
   return slide;
 }
-
-namespace {
-
-void apply_theme_background(Slide& slide, const Theme& theme) {
-  slide.background = Background(theme.colors.background);
-  slide.background_image = theme.background_image;
-}
-
-}  // namespace
 
 Deck new_deck(std::string title) {
   Theme theme = default_theme();

@@ -13,6 +13,7 @@
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/crop/image_assets.hpp"
 #include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/slides/paste_slides.hpp"
 #include "lumivale/editor/slides/slide_commands.hpp"
 #include "lumivale/json/codec.hpp"
 #include "lumivale/ulid/ulid.hpp"
@@ -97,19 +98,39 @@ void add_image_assets(const std::vector<core::Element>& elements, std::set<std::
   }
 }
 
+// The bundle's bytes of those paths; paths the bundle lacks are left out.
+core::AssetMap bundled_assets(const EditorState& state, const std::set<std::string>& paths) {
+  core::AssetMap assets;
+  for (const std::string& path : paths) {
+    if (auto found = state.assets.find(path); found != state.assets.end()) assets.emplace(*found);
+  }
+  return assets;
+}
+
 }  // namespace
 
-Fragment fragment_header(const EditorState& state, FragmentContent content, const std::set<std::string>& asset_paths,
-                         std::map<core::SlideId, core::Color> theme_backgrounds) {
-  Fragment fragment{std::move(content),
-                    ulid::to_text(state.deck.id),
-                    current_slide_id(state).value_or(core::SlideId{}),
-                    {},
-                    std::move(theme_backgrounds)};
-  for (const std::string& path : asset_paths) {
-    if (auto found = state.assets.find(path); found != state.assets.end()) fragment.assets.emplace(*found);
+std::vector<std::string_view> binding_texts(const core::TemplateBinding& binding) {
+  std::vector<std::string_view> texts;
+  for (const auto& [name, value] : binding.slots) {
+    if (const auto* text = value.text()) texts.emplace_back(*text);
+    if (const auto* items = value.text_list()) texts.insert(texts.end(), items->begin(), items->end());
+    if (const auto* records = value.records()) {
+      for (const auto& record : *records) {
+        for (const auto& [field, text] : record) texts.emplace_back(text);
+      }
+    }
   }
-  return fragment;
+  for (const auto& entry : binding.overrides) {
+    const auto* prop = std::get_if<core::PropOverride>(&entry);
+    if (prop && prop->value.is_string()) texts.push_back(prop->value.as_string());
+  }
+  return texts;
+}
+
+Fragment fragment_header(const EditorState& state, FragmentContent content, core::AssetMap assets,
+                         std::map<core::SlideId, core::Color> theme_backgrounds) {
+  return {std::move(content), ulid::to_text(state.deck.id), current_slide_id(state).value_or(core::SlideId{}),
+          std::move(assets), std::move(theme_backgrounds)};
 }
 
 std::optional<Fragment> copy_selected_elements_fragment(const EditorState& state) {
@@ -126,7 +147,7 @@ std::optional<Fragment> copy_selected_elements_fragment(const EditorState& state
   if (copied.empty()) return std::nullopt;
   std::set<std::string> paths;
   add_image_assets(copied, paths);
-  return fragment_header(state, std::move(copied), paths, {});
+  return fragment_header(state, std::move(copied), bundled_assets(state, paths), {});
 }
 
 std::optional<Fragment> copy_slide_fragment(const EditorState& state) {
@@ -140,21 +161,12 @@ std::optional<Fragment> copy_slide_fragment(const EditorState& state) {
     if (auto theme = core::resolve_binding_theme(state.deck, *binding)) {
       backgrounds.emplace(slide->id, (*theme)->colors.background);
     }
-    const auto bundled = [&](std::string_view text) {
-      if (state.assets.contains(text)) paths.emplace(text);
-    };
-    for (const auto& [name, value] : binding->slots) {
-      if (const auto* text = value.text()) bundled(*text);
-    }
-    for (const auto& entry : binding->overrides) {
-      const auto* prop = std::get_if<core::PropOverride>(&entry);
-      if (prop && prop->value.is_string()) bundled(prop->value.as_string());
-    }
+    for (std::string_view text : binding_texts(*binding)) paths.emplace(text);
     if (const auto* tmpl = core::find_deck_template(state.deck.templates, binding->pack, binding->id)) {
       paths.merge(core::template_image_assets(*tmpl));
     }
   }
-  return fragment_header(state, std::vector<core::Slide>{*slide}, paths, std::move(backgrounds));
+  return fragment_header(state, std::vector<core::Slide>{*slide}, bundled_assets(state, paths), std::move(backgrounds));
 }
 
 std::string fragment_plain_text(const Fragment& fragment) {
@@ -221,7 +233,10 @@ ClipboardPaste clipboard_paste(std::optional<std::string_view> private_block,
   return {};
 }
 
-std::vector<std::string> paste_fragment(EditorState& state, const Fragment& fragment) {
+std::vector<std::string> paste_fragment(EditorState& state, const Fragment& fragment, const TemplateSource& templates) {
+  if (const auto* slides = std::get_if<std::vector<core::Slide>>(&fragment.content)) {
+    return paste_slides(state, fragment, *slides, templates);
+  }
   const auto* elements = std::get_if<std::vector<core::Element>>(&fragment.content);
   const core::Slide* slide = current_slide(state);
   if (!can_edit(state) || slide == nullptr || elements == nullptr || elements->empty()) return {};

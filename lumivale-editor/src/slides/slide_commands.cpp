@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "lumivale/core/commands/command.hpp"
+#include "lumivale/core/model/slide_background.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/selection/selection.hpp"
 #include "lumivale/editor/table/table.hpp"
@@ -18,22 +19,24 @@ namespace lumivale::editor {
 
 namespace {
 
-// The slide changed under the user: nothing stays selected and Delete targets the slide.
-void reset_after_slide_change(EditorState& state) {
-  state.selected_ids.clear();
-  state.table_cell_selection.reset();
-  state.guides.clear();
-  state.slide_focus = true;
-}
-
 core::Slide themed_blank_slide(const EditorState& state) {
   core::Slide slide = core::new_slide(state.deck.size.w, state.deck.size.h);
-  slide.background = core::Background(state.deck.theme.colors.background);
-  slide.background_image = state.deck.theme.background_image;
+  core::apply_theme_background(slide, state.deck.theme);
   return slide;
 }
 
 }  // namespace
+
+void clear_slide_selection(EditorState& state) {
+  state.selected_ids.clear();
+  state.table_cell_selection.reset();
+  state.guides.clear();
+}
+
+void reset_after_slide_change(EditorState& state) {
+  clear_slide_selection(state);
+  state.slide_focus = true;
+}
 
 core::Ulid GroupRemap::operator()(const core::Ulid& old_id) {
   auto [at, fresh] = map_.try_emplace(old_id);
@@ -71,8 +74,9 @@ core::Slide copy_slide_with_new_ids(const core::Slide& slide) {
 }
 
 void insert_blank_slide(EditorState& state) {
-  if (!can_edit(state)) return;
-  const std::size_t index = std::min(state.current_slide, state.deck.slides.size());
+  // A deck without slides has no current position to take.
+  if (!can_edit(state) || state.deck.slides.empty()) return;
+  const std::size_t index = state.current_slide;
   commit_command(state, core::cmd::InsertSlide{themed_blank_slide(state), index});
   state.current_slide = index;
   reset_after_slide_change(state);

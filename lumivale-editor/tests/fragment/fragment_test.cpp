@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../editor/editor_support.hpp"
+#include "../slides/template_source_support.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
@@ -14,6 +15,8 @@ namespace {
 
 using testing::element_id;
 using testing::slide_id;
+
+const testing::MapTemplates no_templates;
 
 core::Element image(std::uint64_t n, std::string asset) {
   core::Element element = testing::icon(n);
@@ -169,7 +172,7 @@ TEST_F(FragmentEditTest, GroupsTravelWholeOrNotAtAll) {
   state_.selected_ids = {element_id(1), element_id(2), element_id(3)};
   auto whole = copy_selected_elements_fragment(state_);
   ASSERT_TRUE(whole);
-  paste_fragment(state_, *whole);
+  paste_fragment(state_, *whole, no_templates);
   const auto copies = pasted();
   ASSERT_EQ(copies.size(), 3u);
   EXPECT_TRUE(copies[0].group && copies[0].group == copies[1].group && copies[1].group == copies[2].group);
@@ -182,7 +185,7 @@ TEST_F(FragmentEditTest, GroupsTravelWholeOrNotAtAll) {
 TEST_F(FragmentEditTest, SameSlidePasteShiftsUnlessTheOriginalsAreGone) {
   state_.selected_ids = {element_id(4)};
   const Fragment fragment = *copy_selected_elements_fragment(state_);
-  EXPECT_TRUE(paste_fragment(state_, fragment).empty()) << "nothing new in the bundle";
+  EXPECT_TRUE(paste_fragment(state_, fragment, no_templates).empty()) << "nothing new in the bundle";
   const auto first = pasted();
   ASSERT_EQ(first.size(), 1u);
   EXPECT_NE(first[0].id, element_id(4));
@@ -193,7 +196,7 @@ TEST_F(FragmentEditTest, SameSlidePasteShiftsUnlessTheOriginalsAreGone) {
 
   state_.selected_ids = {element_id(4)};
   delete_selected_elements(state_);
-  paste_fragment(state_, fragment);
+  paste_fragment(state_, fragment, no_templates);
   EXPECT_EQ(pasted()[0].transform.x, 10.0) << "in the originals' place";
 }
 
@@ -206,7 +209,7 @@ TEST_F(FragmentEditTest, AcrossDecksPicturesAreReusedOrRenamed) {
                           {}};
   EditorState other = open_editor(testing::deck_of({testing::free_slide(1, {image(1, "assets/x.png")})}),
                                   {{"assets/x.png", "SAME"}, {"assets/b.png", "OLD"}});
-  EXPECT_EQ(paste_fragment(other, fragment), std::vector<std::string>{"assets/b-2.png"});
+  EXPECT_EQ(paste_fragment(other, fragment, no_templates), std::vector<std::string>{"assets/b-2.png"});
   const auto& slide = other.deck.slides[0];
   ASSERT_EQ(other.selected_ids.size(), 2u);
   EXPECT_EQ(testing::find(slide, other.selected_ids[0])->kind.as<core::ImageElement>()->asset, "assets/x.png");
@@ -223,7 +226,7 @@ TEST_F(FragmentEditTest, APayloadPlantsNoSideFiles) {
       slide_id(9),
       {{outline, "{\"planted\":1}"}, {"assets/.lumivale/protections.json", "{}"}, {"assets/unused.png", "U"}},
       {}};
-  const auto added = paste_fragment(state_, fragment);
+  const auto added = paste_fragment(state_, fragment, no_templates);
   EXPECT_EQ(added, std::vector<std::string>{"assets/outline.json"});
   EXPECT_EQ(state_.assets.size(), 2u);
   EXPECT_FALSE(state_.assets.contains(outline));
@@ -239,6 +242,34 @@ TEST(CopySlideFragment, BoundSlideCarriesItsThemeBackground) {
   EXPECT_EQ(std::get<std::vector<core::Slide>>(fragment->content), std::vector{state.deck.slides[0]});
   EXPECT_TRUE(fragment->assets.empty());
   EXPECT_EQ(fragment->source_slide, slide_id(1));
+}
+
+TEST(CopySlideFragment, ABoundSlideTravelsWithEveryPictureItShows) {
+  core::Deck deck = testing::deck_of({});
+  core::template_store_insert(deck.templates, "library", testing::album_template());
+  core::Slide slide = testing::free_slide(1);
+  core::TemplateBinding binding{.pack = "library", .id = "album"};
+  binding.slots["hero"] = core::SlotValue(std::string("assets/hero.png"));
+  binding.slots["S"] = core::SlotValue(std::vector<core::SlotRecord>{{{"pic", "assets/p.png"}}});
+  slide.template_binding = core::SlideTemplate(std::move(binding));
+  auto made = core::instantiate_template_without_hook(slide, testing::album_template(), deck.theme);
+  ASSERT_TRUE(made);
+  deck.slides.push_back(std::move(*made));
+  const core::AssetMap pictures = {{"assets/hero.png", "H"}, {"assets/lit.png", "T"}, {"assets/logo.png", "L"},
+                                   {"assets/p.png", "P"}};
+  core::AssetMap bundle = pictures;
+  bundle.emplace("assets/unrelated.png", "U");
+  const EditorState source = open_editor(std::move(deck), std::move(bundle));
+  const auto copied = decode_fragment_payload(encode_fragment_payload(*copy_slide_fragment(source)));
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->assets, pictures);
+
+  EditorState target = open_editor(testing::deck_of({testing::free_slide(1)}), {});
+  const testing::MapTemplates library("library", testing::album_template());
+  EXPECT_EQ(paste_fragment(target, *copied, library).size(), pictures.size());
+  ASSERT_EQ(target.deck.slides.size(), 2u);
+  EXPECT_EQ(testing::keyed(target.deck.slides[1], "S[0].pic")->kind.as<core::ImageElement>()->asset, "assets/p.png");
+  EXPECT_TRUE(core::find_deck_template(target.deck.templates, "library", "album"));
 }
 
 }  // namespace

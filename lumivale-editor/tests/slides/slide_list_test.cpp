@@ -126,11 +126,15 @@ TEST(SlideList, NewSlideCommandFollowsTheCurrentSlideInTheThemeBackground) {
   EXPECT_EQ(made.background, core::Background(*core::parse_hex_color("#112233")));
 }
 
-TEST(SlideList, NewSlideCommandNeedsASlide) {
-  EditorState state = open_editor(deck_of({}), {});
-  insert_slide_after_current(state);
-  EXPECT_TRUE(state.deck.slides.empty());
-  EXPECT_EQ(state.current_slide, 0u);
+TEST(SlideList, NewSlidesNeedASlide) {
+  for (auto* insert : {insert_slide_after_current, insert_blank_slide}) {
+    EditorState state = open_editor(deck_of({}), {});
+    const HistoryDepth depth = history_depth(state);
+    insert(state);
+    EXPECT_TRUE(state.deck.slides.empty());
+    EXPECT_EQ(state.current_slide, 0u);
+    EXPECT_EQ(history_depth(state), depth);
+  }
 }
 
 TEST(SlideList, DuplicateCommandFollowsTheFocus) {

@@ -11,7 +11,7 @@
 //     const ClipboardForms forms = fragment_clipboard_forms(*fragment);   // to the clipboard
 //   }
 //   ClipboardPaste paste = clipboard_paste(private_block, plain_text);
-//   if (auto* fragment = std::get_if<Fragment>(&paste)) paste_fragment(state, *fragment);
+//   if (auto* fragment = std::get_if<Fragment>(&paste)) paste_fragment(state, *fragment, library_templates);
 //
 // Payload, integers little-endian: "LMVCLIP\0", version 1 (u32), the header's
 // length H (u32), H bytes of compact JSON header, then the asset bytes in the
@@ -33,6 +33,7 @@
 namespace lumivale::editor {
 
 struct EditorState;
+class TemplateSource;
 
 inline constexpr std::string_view fragment_clipboard_format = "com.lumivale.fragment";
 // The clipboard's block limit: larger payloads are not read at all.
@@ -75,8 +76,13 @@ std::optional<Fragment> copy_selected_elements_fragment(const EditorState& state
 // The current slide with its pictures, its template's and its slot values'
 // pictures, and the background of a bound slide's theme.
 std::optional<Fragment> copy_slide_fragment(const EditorState& state);
-// Paths the bundle lacks are left out.
-Fragment fragment_header(const EditorState& state, FragmentContent content, const std::set<std::string>& asset_paths,
+// Every text of a binding that may name a picture: text slots, list items,
+// record fields and the text values of property overrides.
+std::vector<std::string_view> binding_texts(const core::TemplateBinding& binding);
+
+// The fragment of this deck and its current slide carrying the given content,
+// pictures and theme backgrounds.
+Fragment fragment_header(const EditorState& state, FragmentContent content, core::AssetMap assets,
                          std::map<core::SlideId, core::Color> theme_backgrounds);
 
 // The items' texts, a blank line between two; a table's cells by tabs and rows by line feeds.
@@ -102,7 +108,9 @@ ClipboardPaste clipboard_paste(std::optional<std::string_view> private_block,
 // Pastes an elements fragment onto the current slide as one change, with
 // fresh ids and groups, 10 units down and right when its originals are still
 // there, and selects the copies. Only the pictures the pasted images name
-// join the bundle. Returns the asset paths newly stored; nothing while busy.
-std::vector<std::string> paste_fragment(EditorState& state, const Fragment& fragment);
+// join the bundle. A slides fragment goes to `paste_slides`, which looks
+// templates the deck lacks up in `templates`. Returns the asset paths newly
+// stored; nothing while busy or on a deck without slides.
+std::vector<std::string> paste_fragment(EditorState& state, const Fragment& fragment, const TemplateSource& templates);
 
 }  // namespace lumivale::editor

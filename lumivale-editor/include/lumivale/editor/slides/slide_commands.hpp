@@ -32,8 +32,14 @@ class GroupRemap {
 bool whole_group_selected(const core::Slide& slide, std::span<const core::ElementId> selection,
                           const core::Ulid& group);
 
+// Nothing stays selected: no elements, table cells or snap guides.
+void clear_slide_selection(EditorState& state);
+// The slide changed under the user: the selection is cleared and the focus
+// goes to the slide list, so that Delete targets the slide.
+void reset_after_slide_change(EditorState& state);
+
 // A new empty slide in the theme's background at the current index; the
-// former current slide moves one place down.
+// former current slide moves one place down. Nothing on a deck without slides.
 void insert_blank_slide(EditorState& state);
 // Nothing on a deck of one slide; the following slide (or the new last one) becomes current.
 void delete_current_slide(EditorState& state);
