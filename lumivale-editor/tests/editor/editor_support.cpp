@@ -17,8 +17,8 @@ namespace lumivale::editor::testing {
 
 core::Template cover_template() {
   const auto text = [](const char* key, const char* content, const char* box) {
-    return std::string(R"({"key":")") + key + R"(","transform":)" + box +
-           R"(,"kind":{"type":"text","content":")" + content +
+    return std::string(R"({"key":")") + key + R"(","transform":)" + box + R"(,"kind":{"type":"text","content":")" +
+           content +
            R"(","font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left"}})";
   };
   auto parsed = core::parse_template_json(
@@ -66,7 +66,7 @@ void receive_from_peer(EditorState& state, const core::Command& command, std::st
 }
 
 std::optional<core::Deck> WholeDeckServices::merge_decks_three_way(const core::Deck& base, const core::Deck& other,
-                                                                 const core::Deck& current) {
+                                                                   const core::Deck& current) {
   const std::string b = compact(base), o = compact(other), c = compact(current);
   if (c == b || c == o) {
     core::Deck merged = other;
@@ -87,8 +87,8 @@ bool WholeDeckServices::merge_data_sources_three_way(const DeckSnapshot&, const 
   return true;
 }
 
-std::optional<ydoc::Bytes> WholeDeckServices::document_update_for(crdt::SharedDocument& document,
-                                                                  const core::AssetMap&, const core::Deck& current,
+std::optional<ydoc::Bytes> WholeDeckServices::document_update_for(crdt::SharedDocument& document, const core::AssetMap&,
+                                                                  const core::Deck& current,
                                                                   const DeckSnapshot& target) {
   auto fork = document.scratch_copy({.client_id = document.doc().client_id()});
   if (!fork) return std::nullopt;

@@ -82,8 +82,7 @@ class WholeDeckServices : public HistoryServices {
  public:
   std::optional<core::Deck> merge_decks_three_way(const core::Deck& base, const core::Deck& other,
                                                   const core::Deck& current) override;
-  bool merge_asset_three_way(const core::AssetMap&, const core::AssetMap&, core::AssetMap&,
-                             std::string_view) override;
+  bool merge_asset_three_way(const core::AssetMap&, const core::AssetMap&, core::AssetMap&, std::string_view) override;
   bool merge_data_sources_three_way(const DeckSnapshot&, const DeckSnapshot&, const core::Deck&,
                                     core::AssetMap&) override;
   std::optional<ydoc::Bytes> document_update_for(crdt::SharedDocument& document, const core::AssetMap&,
