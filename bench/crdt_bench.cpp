@@ -144,7 +144,7 @@ struct BenchRefresh final : crdt::DataRefreshServices {
     if (!entries) return std::nullopt;
     std::vector<crdt::DataBinding> bindings;
     for (const crdt::DataSourceBinding& binding : entries->bindings) {
-      auto target = json::from_text<core::DataTarget>(binding.object.at("target").text());
+      auto target = core::parse_data_target_text(binding.object.at("target").text());
       if (!target) return std::nullopt;
       bindings.push_back({*ulid::from_text(binding.id), std::move(*target)});
     }

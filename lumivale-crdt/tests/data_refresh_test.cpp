@@ -71,7 +71,7 @@ struct Services final : DataRefreshServices {
     if (!entries) return std::nullopt;
     std::vector<DataBinding> bindings;
     for (const DataSourceBinding& binding : entries->bindings) {
-      auto target = json::from_text<core::DataTarget>(binding.object.at("target").text());
+      auto target = core::parse_data_target_text(binding.object.at("target").text());
       if (!target) return std::nullopt;
       const core::SlideId slide = std::visit([](const auto& t) { return t.slide; },
                                              static_cast<const core::DataTarget::variant&>(*target));

@@ -6,6 +6,16 @@
 #include <fmt/format.h>
 
 namespace lumivale::core {
+
+static_assert(std::is_nothrow_move_constructible_v<Command::variant> &&
+              std::is_nothrow_move_assignable_v<Command::variant>);
+Command::Command() = default;
+Command::Command(const Command& other) = default;
+Command::Command(Command&& other) noexcept = default;
+Command& Command::operator=(const Command& other) = default;
+Command& Command::operator=(Command&& other) noexcept = default;
+Command::~Command() = default;
+
 namespace {
 
 std::string pair_text(const std::string& theme_id, const std::string& revision_id) {

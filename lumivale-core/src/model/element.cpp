@@ -2,8 +2,18 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 namespace lumivale::core {
+
+static_assert(std::is_nothrow_move_constructible_v<decltype(ElementKind::value)> &&
+              std::is_nothrow_move_assignable_v<decltype(ElementKind::value)>);
+ElementKind::ElementKind(const ElementKind& other) = default;
+ElementKind::ElementKind(ElementKind&& other) noexcept = default;
+ElementKind& ElementKind::operator=(const ElementKind& other) = default;
+ElementKind& ElementKind::operator=(ElementKind&& other) noexcept = default;
+ElementKind::~ElementKind() = default;
+
 namespace {
 
 std::vector<PathCommand> polygon(std::initializer_list<std::pair<double, double>> points) {

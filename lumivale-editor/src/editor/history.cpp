@@ -1,5 +1,7 @@
 #include "lumivale/editor/editor/history.hpp"
 
+#include "lumivale/crdt/document.hpp"
+
 namespace lumivale::editor {
 
 // Every service refuses until real ones are installed: a step of the editor's

@@ -18,6 +18,7 @@
 #include "lumivale/editor/initial_sync/deck_merge.hpp"
 #include "lumivale/editor/net/sync_messages.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/ydoc/update.hpp"
 
 namespace lumivale::editor {
@@ -277,7 +278,7 @@ void apply_sync_payload(EditorState& state, std::span<const std::uint8_t> payloa
   state.sync_baseline = remote_state;
   // The old manager refers to the old document and goes first.
   state.undo_manager = std::move(merged->undo_manager);
-  std::optional<SyncObserver> old_sync = std::move(state.sync);
+  auto old_sync = std::move(state.sync);
   state.sync.reset();
   state.document = std::move(remote);
   old_sync.reset();

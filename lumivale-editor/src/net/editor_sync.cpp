@@ -1,5 +1,8 @@
 #include "lumivale/editor/net/editor_sync.hpp"
 
+#include "lumivale/crdt/document.hpp"
+#include "lumivale/editor/net/sync_observer.hpp"
+
 namespace lumivale::editor {
 
 std::vector<ydoc::Bytes> take_outgoing_updates(EditorState& state) {

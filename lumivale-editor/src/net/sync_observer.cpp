@@ -5,10 +5,14 @@
 #include <exception>
 #include <iterator>
 
+#include "lumivale/editor/editor/boxed.hpp"
 #include "lumivale/ydoc/sync_message.hpp"
 #include "lumivale/ydoc/update.hpp"
 
 namespace lumivale::editor {
+
+// The state holds its observer through `Boxed`; compiled here, where the observer is whole.
+template class Boxed<SyncObserver>;
 
 namespace {
 

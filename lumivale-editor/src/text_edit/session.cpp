@@ -5,8 +5,13 @@
 #include <limits>
 
 #include "lumivale/core/model/text_style.hpp"
+#include "lumivale/editor/editor/boxed.hpp"
 
 namespace lumivale::editor {
+
+// The state holds its session through `Boxed`; compiled here, where the session is whole.
+template class Boxed<TextEditSession>;
+
 namespace {
 
 using render::Affinity;

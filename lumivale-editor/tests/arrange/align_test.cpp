@@ -9,6 +9,7 @@
 
 #include "../editor/editor_support.hpp"
 #include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -10,6 +10,7 @@
 #include "../editor/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
 #include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
 namespace lumivale::editor {

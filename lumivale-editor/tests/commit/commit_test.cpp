@@ -12,6 +12,7 @@
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/json/writer.hpp"
 
 namespace lumivale::editor {

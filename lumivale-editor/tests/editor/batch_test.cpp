@@ -4,6 +4,7 @@
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
 namespace {

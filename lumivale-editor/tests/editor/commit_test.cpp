@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_support.hpp"
+#include "lumivale/crdt/adapter.hpp"
 #include "lumivale/crdt/element_order.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/editor/editor/undo.hpp"

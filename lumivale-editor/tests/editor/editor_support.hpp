@@ -11,17 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "lumivale/core/commands/patch.hpp"
+#include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/core/model/template.hpp"
-#include "lumivale/core/templates/template_instantiate.hpp"
-#include "lumivale/crdt/adapter.hpp"
-#include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/editor/history.hpp"
 #include "lumivale/editor/editor/state.hpp"
-#include "lumivale/image/encode.hpp"
-#include "lumivale/json/codec.hpp"
 
 namespace lumivale::editor::testing {
 
@@ -56,49 +51,12 @@ inline core::Deck deck_of(std::vector<core::Slide> slides, std::string title = "
   return deck;
 }
 
-inline core::Template cover_template() {
-  const auto text = [](const char* key, const char* content, const char* box) {
-    return std::string(R"({"key":")") + key + R"(","transform":)" + box +
-           R"(,"kind":{"type":"text","content":")" + content +
-           R"(","font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left"}})";
-  };
-  auto parsed = core::parse_template_json(
-      R"({"format_version":"0.19.0","id":"cover","name":"Cover","size":{"w":1920,"h":1080},"slots":{)"
-      R"("title":{"type":"text","required":true},"subtitle":{"type":"text"}},"elements":[)" +
-      text("title", "$slots.title", "[100,100,1000,200]") + "," +
-      text("subtitle", "$slots.subtitle", "[100,400,1000,100]") + "]}");
-  EXPECT_TRUE(parsed);
-  return parsed ? *parsed : core::Template{};
-}
-
+core::Template cover_template();
 // Bound to "standard/cover" and instantiated, with a free icon on top.
-inline core::Slide cover_slide(const core::Deck& deck, std::uint64_t n, std::vector<core::Override> overrides = {}) {
-  core::Slide slide = free_slide(n);
-  core::TemplateBinding binding{.pack = "standard", .id = "cover"};
-  binding.slots["title"] = core::SlotValue(std::string("Hello"));
-  binding.slots["subtitle"] = core::SlotValue(std::string("World"));
-  binding.overrides = std::move(overrides);
-  slide.template_binding = core::SlideTemplate(std::move(binding));
-  auto made = core::instantiate_template_without_hook(slide, cover_template(), deck.theme);
-  EXPECT_TRUE(made);
-  if (made) slide = std::move(*made);
-  slide.elements.push_back(icon(90));
-  return slide;
-}
-
-inline core::Deck deck_with_cover() {
-  core::Deck deck = deck_of({});
-  core::template_store_insert(deck.templates, "standard", cover_template());
-  deck.slides.push_back(cover_slide(deck, 1));
-  return deck;
-}
-
+core::Slide cover_slide(const core::Deck& deck, std::uint64_t n, std::vector<core::Override> overrides = {});
+core::Deck deck_with_cover();
 // An opaque grey PNG of the given size, as a picture asset's bytes.
-inline std::string png_of(std::uint32_t width, std::uint32_t height) {
-  const auto bytes = image::encode_png(std::vector<std::uint8_t>(std::size_t{width} * height * 4, 90), width, height);
-  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
-}
-
+std::string png_of(std::uint32_t width, std::uint32_t height);
 inline const core::Element* find(const core::Slide& slide, const core::ElementId& id) {
   for (const auto& element : slide.elements) {
     if (element.id == id) return &element;
@@ -116,65 +74,23 @@ inline const core::Element* keyed(const core::Slide& slide, std::string_view key
 inline std::string compact(const core::Deck& deck) { return core::deck_to_text(deck); }
 
 // The command written by a peer of the editor's document and received with `origin`.
-inline void receive_from_peer(EditorState& state, const core::Command& command, std::string_view origin) {
-  auto peer = state.document->scratch_copy();
-  ASSERT_TRUE(peer);
-  ASSERT_TRUE(crdt::apply_command_to_document_plain(*peer, command));
-  const ydoc::StateVector known = state.document->doc().read()->state_vector();
-  const ydoc::Bytes update = peer->doc().read()->encode_state_as_update_v1(known);
-  ASSERT_TRUE(state.document->doc().apply_update_v1(update, ydoc::Origin(origin)));
-}
-
+void receive_from_peer(EditorState& state, const core::Command& command, std::string_view origin);
 // Merges whole decks: the other side wins when the current deck still equals
 // the base; two different changes conflict. Updates are built on a fork
 // from the commands between the decks.
 class WholeDeckServices : public HistoryServices {
  public:
   std::optional<core::Deck> merge_decks_three_way(const core::Deck& base, const core::Deck& other,
-                                                  const core::Deck& current) override {
-    const std::string b = compact(base), o = compact(other), c = compact(current);
-    if (c == b || c == o) {
-      core::Deck merged = other;
-      merged.templates = current.templates;
-      return merged;
-    }
-    if (o == b) return current;
-    return std::nullopt;
-  }
-  bool merge_asset_three_way(const core::AssetMap&, const core::AssetMap&, core::AssetMap&,
-                             std::string_view) override {
-    return true;
-  }
+                                                  const core::Deck& current) override;
+  bool merge_asset_three_way(const core::AssetMap&, const core::AssetMap&, core::AssetMap&, std::string_view) override;
   bool merge_data_sources_three_way(const DeckSnapshot&, const DeckSnapshot&, const core::Deck&,
-                                    core::AssetMap&) override {
-    return true;
-  }
+                                    core::AssetMap&) override;
   std::optional<ydoc::Bytes> document_update_for(crdt::SharedDocument& document, const core::AssetMap&,
-                                                 const core::Deck& current, const DeckSnapshot& target) override {
-    auto fork = document.scratch_copy({.client_id = document.doc().client_id()});
-    if (!fork) return std::nullopt;
-    for (const auto& entry : core::diff_decks(current, target.deck).commands) {
-      if (!crdt::apply_command_to_document_plain(*fork, *entry.command())) return std::nullopt;
-    }
-    return fork->doc().read()->encode_state_as_update_v1(document.doc().read()->state_vector());
-  }
-  std::optional<crdt::SharedDocument> fork_document(crdt::SharedDocument& document, bool keep_deleted) override {
-    ++forks;
-    auto fork = document.scratch_copy({.client_id = document.doc().client_id(), .gc = !keep_deleted});
-    if (!fork) return std::nullopt;
-    return std::move(*fork);
-  }
+                                                 const core::Deck& current, const DeckSnapshot& target) override;
+  std::optional<crdt::SharedDocument> fork_document(crdt::SharedDocument& document, bool keep_deleted) override;
   std::optional<DeckSnapshot> state_at_snapshot(const ydoc::ReadTxn& fork, const EditorState&,
                                                 const core::TemplateStore& templates,
-                                                const ydoc::Snapshot& snapshot) override {
-    auto update = fork.encode_state_from_snapshot_v1(snapshot);
-    if (!update) return std::nullopt;
-    crdt::SharedDocument past;
-    if (!past.doc().apply_update_v1(*update)) return std::nullopt;
-    DeckSnapshot state{crdt::read_document(past), {}};
-    state.deck.templates = templates;
-    return state;
-  }
+                                                const ydoc::Snapshot& snapshot) override;
 
   int forks = 0;
 };

@@ -6,6 +6,7 @@
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/initial_sync/first_exchange.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
+#include "lumivale/editor/net/sync_observer.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -8,6 +8,7 @@
 #include "lumivale/editor/commit/override_values.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/find/find.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -8,6 +8,7 @@
 #include "../editor/editor_support.hpp"
 #include "lumivale/editor/crop/crop.hpp"
 #include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/net/presence.hpp"
 #include "lumivale/ydoc/awareness_update.hpp"

@@ -2,6 +2,7 @@
 // when, and how a (re)connection restarts the initial synchronisation.
 #include <gtest/gtest.h>
 
+#include "lumivale/crdt/reader.hpp"
 #include "lumivale/ydoc/update.hpp"
 #include "net_support.hpp"
 

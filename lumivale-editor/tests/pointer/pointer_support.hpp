@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../editor/editor_support.hpp"
+#include "lumivale/crdt/document.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 #include "pointer_support.hpp"
 
 namespace lumivale::editor {

@@ -10,6 +10,7 @@
 #include "lumivale/crdt/document.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "../editor/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/render/quality.hpp"
 
 namespace lumivale::editor {

@@ -8,6 +8,7 @@
 #include "../editor/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
 #include "lumivale/editor/slides/slide_commands.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
 namespace {

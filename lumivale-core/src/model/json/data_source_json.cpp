@@ -12,6 +12,8 @@ json::Result<std::vector<DataSeriesColumns>> parse_data_series_columns_text(std:
   return json::from_text<std::vector<DataSeriesColumns>>(text);
 }
 
+json::Result<DataTarget> parse_data_target_text(std::string_view text) { return json::from_text<DataTarget>(text); }
+
 std::string csv_options_json(const CsvOptions& options) { return json::to_text(options); }
 
 std::string csv_mapping_json(const CsvMapping& mapping) { return json::to_text(mapping); }

@@ -265,6 +265,14 @@ struct Command
                    cmd::DetachTemplate, cmd::ApplyTemplate, cmd::RestoreTemplateState, cmd::SetTheme,
                    cmd::UpsertThemeRevision, cmd::RemoveThemeRevision, cmd::SetActiveTheme, cmd::Batch> {
   using variant::variant;
+  // Out of line: copying and destroying every alternative is a lot of code,
+  // compiled once in command.cpp rather than in every file that holds a command.
+  Command();
+  Command(const Command& other);
+  Command(Command&& other) noexcept;
+  Command& operator=(const Command& other);
+  Command& operator=(Command&& other) noexcept;
+  ~Command();
   friend bool operator==(const Command&, const Command&) = default;
 };
 

@@ -172,6 +172,13 @@ struct ElementKind {
   template <typename Kind>
   requires std::is_constructible_v<KnownElementKind, Kind&&> ElementKind(Kind&& kind)
       : value(KnownElementKind(std::forward<Kind>(kind))) {}  // NOLINT
+  // Out of line: copying and destroying every kind is a lot of code, compiled
+  // once in element.cpp rather than in every file that copies an element.
+  ElementKind(const ElementKind& other);
+  ElementKind(ElementKind&& other) noexcept;
+  ElementKind& operator=(const ElementKind& other);
+  ElementKind& operator=(ElementKind&& other) noexcept;
+  ~ElementKind();
 
   const KnownElementKind* known() const { return std::get_if<KnownElementKind>(&value); }
   KnownElementKind* known() { return std::get_if<KnownElementKind>(&value); }

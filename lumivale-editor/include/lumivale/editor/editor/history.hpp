@@ -16,11 +16,17 @@
 #include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/crdt/document.hpp"
-#include "lumivale/ydoc/doc.hpp"
-#include "lumivale/ydoc/snapshot.hpp"
 #include "lumivale/json/value.hpp"
 #include "lumivale/ydoc/any.hpp"
+
+namespace lumivale::crdt {
+class SharedDocument;
+}  // namespace lumivale::crdt
+
+namespace lumivale::ydoc {
+class ReadTxn;
+struct Snapshot;
+}  // namespace lumivale::ydoc
 
 namespace lumivale::editor {
 

@@ -23,19 +23,30 @@
 #include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/crdt/document.hpp"
+#include "lumivale/editor/editor/boxed.hpp"
 #include "lumivale/editor/editor/history.hpp"
 #include "lumivale/editor/editor/interaction.hpp"
 #include "lumivale/editor/editor/text_measurer.hpp"
-#include "lumivale/editor/net/sync_observer.hpp"
-#include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/json/value.hpp"
 #include "lumivale/ydoc/state_vector.hpp"
-#include "lumivale/ydoc/undo.hpp"
+
+namespace lumivale::crdt {
+class SharedDocument;
+}  // namespace lumivale::crdt
+
+namespace lumivale::ydoc {
+class UndoManager;
+}  // namespace lumivale::ydoc
 
 namespace lumivale::editor {
 
 class ReviewServices;
+// Whole in text_edit/session.hpp and net/sync_observer.hpp: most files that
+// see the state need neither, and both are costly to compile.
+struct TextEditSession;
+struct SyncObserver;
+extern template class Boxed<TextEditSession>;
+extern template class Boxed<SyncObserver>;
 
 // A point of the undo history: the undo manager's undo steps plus the
 // entries of the editor's own undo list.
@@ -82,7 +93,7 @@ struct EditorState {
   std::size_t current_slide = 0;
   std::vector<core::ElementId> selected_ids;
   std::optional<TableCellSelection> table_cell_selection;
-  std::optional<TextEditSession> text_edit;
+  Boxed<TextEditSession> text_edit;
   bool text_selecting = false;
   PointerInteraction pointer_interaction;
   Gesture gesture;
@@ -95,7 +106,7 @@ struct EditorState {
   // The review code of patches and proposals; none: plain reviews.
   std::shared_ptr<ReviewServices> review_services;
   // Declared after the document: its subscription goes before the document.
-  std::optional<SyncObserver> sync;
+  Boxed<SyncObserver> sync;
   SyncMode sync_mode;
   // The remote state accepted at the last first exchange.
   std::optional<ydoc::StateVector> sync_baseline;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/net/sync_observer.hpp"
 
 namespace lumivale::editor {
 
