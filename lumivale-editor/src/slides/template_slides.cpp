@@ -13,6 +13,7 @@
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/slides/slide_commands.hpp"
+#include "lumivale/ydoc/undo.hpp"
 
 namespace lumivale::editor {
 

@@ -13,6 +13,7 @@
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/fragment/fragment.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/ulid/ulid.hpp"
 #include "template_source_support.hpp"
 

@@ -12,6 +12,7 @@
 #include "lumivale/core/templates/template_validation.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/text_edit/session.hpp"
 #include "template_source_support.hpp"
 
 namespace lumivale::editor {
