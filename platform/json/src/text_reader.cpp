@@ -714,6 +714,34 @@ TextReader::~TextReader() {
   delete arena_;
 }
 
+// A string of at most 14 bytes, ASCII and unescaped, after its opening quote:
+// checked and stored inline from one load. False leaves it, unread, to
+// parse_string (anything longer, escaped, non-ASCII or near the end).
+inline bool TextReader::short_string(String& out) noexcept {
+#if defined(__SSE2__)
+  if (end_ - cur_ < 16) return false;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur_));
+  const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+  // Signed: control bytes and bytes from 0x80 on are both below ' '.
+  const __m128i stop =
+      _mm_or_si128(_mm_or_si128(quote, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))), _mm_cmplt_epi8(v, _mm_set1_epi8(' ')));
+  const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(quote)) & 0x7FFF;
+  const unsigned k = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(stop)) | 0x8000));
+  if (!((quotes >> k) & 1)) return false;
+  // Kind, length, then the bytes zero-padded, as build_string lays them.
+  const __m128i keep =
+      _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm_set1_epi8(static_cast<char>(k)));
+  __m128i node = _mm_slli_si128(_mm_and_si128(v, keep), 2);
+  node = _mm_insert_epi16(node, static_cast<int>(detail::kString | (k << 8)), 0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<void*>(&out)), node);
+  cur_ += k + 1;
+  return true;
+#else
+  (void)out;
+  return false;
+#endif
+}
+
 void TextReader::build_string(String& out, std::string_view s) {
   const std::size_t n = s.size();
   const char* p = s.data();
@@ -904,6 +932,7 @@ inline bool TextReader::parse_leaf(Value& out, int c) {
       return true;
     case '"': {
       ++cur_;
+      if (short_string(out.string_)) return true;
       std::string_view s;
       if (!parse_string(s)) return false;
       build_string(out.string_, s);
@@ -1022,10 +1051,17 @@ bool TextReader::parse_object(Value& out) {
       return fail(peek_error(Syntax::KeyMustBeAString));
     }
     ++cur_;
-    std::string_view key;
-    if (!parse_string(key)) return false;
-    if (++staged > kStagedMembers) return parse_long_object(out, base, key);
-    build_string(member_stack_.push()->key, key);
+    if (++staged > kStagedMembers) {
+      std::string_view key;
+      if (!parse_string(key)) return false;
+      return parse_long_object(out, base, key);
+    }
+    String& slot_key = member_stack_.push()->key;
+    if (!short_string(slot_key)) {
+      std::string_view key;
+      if (!parse_string(key)) return false;
+      build_string(slot_key, key);
+    }
     int colon = peek_nonspace();
     if (colon != ':') {
       return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));

@@ -164,6 +164,7 @@ class TextReader {
   bool parse_object(Value& out);
   bool parse_long_array(Value& out, std::size_t base);
   bool parse_long_object(Value& out, std::size_t base, std::string_view key);
+  bool short_string(String& out) noexcept;
   void build_string(String& out, std::string_view s);
   void build_object(Value& out, std::size_t base);
   void adopt_tree(Value& root);
