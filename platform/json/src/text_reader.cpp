@@ -53,6 +53,43 @@ inline const char* scan_plain(const char* p, const char* end, const char*& high)
   return end;
 }
 
+constexpr std::uint64_t kIntegerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The value of eight digits 0..9, one a byte, the first (most significant) in
+// the lowest byte: three multiplications instead of eight dependent steps.
+inline std::uint64_t eight_digits(std::uint64_t x) noexcept {
+  x = x * 10 + (x >> 8);  // pairs of digits
+  return ((x & 0x000000FF000000FF) * (100 + (std::uint64_t{1000000} << 32)) +
+          ((x >> 16) & 0x000000FF000000FF) * (1 + (std::uint64_t{10000} << 32))) >>
+         32;
+}
+
+// Folds up to `limit` decimal digits from `p` into `value` (the caller keeps the
+// total below 20 digits, so it cannot overflow); gives the first byte not taken.
+// Eight bytes at a time where the text has them, without a branch per digit.
+inline const char* fold_digits(const char* p, const char* end, std::size_t limit, std::uint64_t& value) noexcept {
+  while (limit >= 8 && end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t x = word ^ 0x3030303030303030;  // digits become 0..9
+    // Bit 7 of each byte that is no digit: above 0x7F, or above 9 once 0x76 is added.
+    const std::uint64_t other = (x | ((x & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676)) & 0x8080808080808080;
+    if (other) {
+      const unsigned n = static_cast<unsigned>(__builtin_ctzll(other)) / 8;
+      // The digits moved to the top: the zero bytes below are leading zeros.
+      if (n) value = value * kIntegerPowersOfTen[n] + eight_digits(x << (64 - 8 * n));
+      return p + n;
+    }
+    value = value * 100000000 + eight_digits(x);
+    p += 8;
+    limit -= 8;
+  }
+  for (; limit > 0 && p < end && base::is_ascii_digit(*p); --limit, ++p) {
+    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  return p;
+}
+
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr float kPowersOfTenF[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -306,10 +343,7 @@ bool TextReader::parse_short_number(Number& out, Precision precision) {
   p += negative;
   const char* digits = p;
   std::uint64_t mantissa = 0;
-  while (p < end_ && base::is_ascii_digit(*p) && p - digits < 19) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    ++p;
-  }
+  p = fold_digits(p, end_, 19, mantissa);
   const auto integer_digits = static_cast<std::size_t>(p - digits);
   if (integer_digits == 0 || integer_digits == 19 || (integer_digits > 1 && *digits == '0')) return false;
   if (p == end_ || (*p != '.' && *p != 'e' && *p != 'E')) {
@@ -327,10 +361,7 @@ bool TextReader::parse_short_number(Number& out, Precision precision) {
   }
   if (*p != '.' || precision != Precision::Double) return false;
   const char* fraction = ++p;
-  while (p < end_ && base::is_ascii_digit(*p) && p - digits < 20) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    ++p;
-  }
+  p = fold_digits(p, end_, 19 - integer_digits, mantissa);
   const auto fraction_digits = static_cast<std::size_t>(p - fraction);
   if (fraction_digits == 0 || mantissa > (std::uint64_t{1} << 53)) return false;
   if (p < end_ && (base::is_ascii_digit(*p) || *p == 'e' || *p == 'E')) return false;
@@ -343,7 +374,11 @@ bool TextReader::parse_short_number(Number& out, Precision precision) {
 }
 
 bool TextReader::parse_number(Number& out, Precision precision) {
-  if (parse_short_number(out, precision)) return true;
+  return parse_short_number(out, precision) || parse_long_number(out, precision);
+}
+
+// Any number parse_short_number left, or an error.
+bool TextReader::parse_long_number(Number& out, Precision precision) {
   const char* start = cur_;
   bool positive = true;
   if (*cur_ == '-') {
@@ -950,7 +985,7 @@ inline bool TextReader::parse_leaf(Value& out, int c) {
     case '8':
     case '9': {
       Number n;
-      if (!parse_number(n, Precision::Double)) return false;
+      if (!parse_short_number(n, Precision::Double) && !parse_long_number(n, Precision::Double)) return false;
       switch (n.kind) {
         case Number::Kind::U64:
           out.set_scalar(detail::kU64, n.u64);

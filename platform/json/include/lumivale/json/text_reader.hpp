@@ -157,6 +157,7 @@ class TextReader {
   bool parse_literal(const char* rest, std::size_t length);
   bool parse_number(Number& out, Precision precision);
   bool parse_short_number(Number& out, Precision precision);
+  bool parse_long_number(Number& out, Precision precision);
   bool skip_number();
   bool parse_value(Value& out);
   bool parse_leaf(Value& out, int c);
