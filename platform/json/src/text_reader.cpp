@@ -723,12 +723,14 @@ namespace detail {
 // prints its members in one order, so most objects of a text repeat a few.
 struct KeyOrders {
   static constexpr std::size_t kMembers = 16;
+  // A deck has over a hundred kinds of object: fewer slots made them evict each other.
+  static constexpr int kSlotBits = 8;
   struct Order {
     std::uint8_t size = 0;
     std::uint8_t rank[kMembers];
     std::uint64_t words[kMembers];
   };
-  Order orders[64];
+  Order orders[std::size_t{1} << kSlotBits];
 };
 
 }  // namespace detail
@@ -837,7 +839,7 @@ void TextReader::build_object(Value& out, std::size_t base) {
     // with the same key prefixes in the same order had it.
     std::uint64_t hash = n;
     for (std::size_t i = 0; i < n; ++i) hash = (hash ^ order[i]) * 0x9E3779B97F4A7C15u;
-    detail::KeyOrders::Order& known = key_orders().orders[hash >> 58];
+    detail::KeyOrders::Order& known = key_orders().orders[hash >> (64 - detail::KeyOrders::kSlotBits)];
     bool same = known.size == n;
     for (std::size_t i = 0; same && i < n; ++i) same = known.words[i] == order[i];
     if (!same) {
