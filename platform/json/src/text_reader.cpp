@@ -8,6 +8,7 @@
 #include "tree_storage.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -337,7 +338,7 @@ bool TextReader::skip_string() {
 // The usual number, as a printer writes it: up to 18 integer digits and, for a
 // double, a fraction short enough to be exact. False leaves anything else
 // (signed zero, exponents, long or malformed literals) to the full reading.
-bool TextReader::parse_short_number(Number& out, Precision precision) {
+inline bool TextReader::parse_short_number(Number& out, Precision precision) {
   const char* p = cur_;
   const bool negative = p < end_ && *p == '-';
   p += negative;
@@ -967,14 +968,9 @@ inline bool TextReader::parse_leaf(Value& out, int c) {
       if (!parse_literal("alse", 4)) return false;
       out.set_scalar(detail::kBool, 0);
       return true;
-    case '"': {
+    case '"':
       ++cur_;
-      if (short_string(out.string_)) return true;
-      std::string_view s;
-      if (!parse_string(s)) return false;
-      build_string(out.string_, s);
-      return true;
-    }
+      return short_string(out.string_) || parse_tree_string(out.string_);
     case '-':
     case '0':
     case '1':
@@ -985,25 +981,49 @@ inline bool TextReader::parse_leaf(Value& out, int c) {
     case '6':
     case '7':
     case '8':
-    case '9': {
-      Number n;
-      if (!parse_short_number(n, Precision::Double) && !parse_long_number(n, Precision::Double)) return false;
-      switch (n.kind) {
-        case Number::Kind::U64:
-          out.set_scalar(detail::kU64, n.u64);
-          break;
-        case Number::Kind::I64:
-          out.set_scalar(detail::kI64, static_cast<std::uint64_t>(n.i64));
-          break;
-        case Number::Kind::F64:
-          new (&out) Value(n.f64);
-          break;
-      }
-      return true;
-    }
+    case '9':
+      return parse_tree_number(out);
     default:
       return fail(peek_error(Syntax::ExpectedValue));
   }
+}
+
+// A string after its opening quote that short_string left.
+bool TextReader::parse_tree_string(String& out) {
+  std::string_view s;
+  if (!parse_string(s)) return false;
+  build_string(out, s);
+  return true;
+}
+
+// A number at the cursor.
+inline bool TextReader::parse_tree_number(Value& out) {
+  Number n;
+  if (!parse_short_number(n, Precision::Double) && !parse_long_number(n, Precision::Double)) return false;
+  switch (n.kind) {
+    case Number::Kind::U64:
+      out.set_scalar(detail::kU64, n.u64);
+      break;
+    case Number::Kind::I64:
+      out.set_scalar(detail::kI64, static_cast<std::uint64_t>(n.i64));
+      break;
+    case Number::Kind::F64:
+      // Always finite here, which is all Value(double) checks.
+      out.set_scalar(detail::kF64, std::bit_cast<std::uint64_t>(n.f64));
+      break;
+  }
+  return true;
+}
+
+// A value that is no array or object: strings and numbers, the most common,
+// without the dispatch of parse_leaf.
+inline bool TextReader::parse_scalar(Value& out, int c) {
+  if (c == '"') {
+    ++cur_;
+    return short_string(out.string_) || parse_tree_string(out.string_);
+  }
+  if (static_cast<unsigned>(c - '0') < 10 || c == '-') return parse_tree_number(out);
+  return parse_leaf(out, c);
 }
 
 bool TextReader::parse_value(Value& out) {
@@ -1040,7 +1060,7 @@ bool TextReader::parse_array(Value& out) {
       if (!(n == '[' ? parse_array(item) : parse_object(item))) return false;
       Slot::relocate(value_stack_.push(), &item);
       Slot::forget(item);
-    } else if (!parse_leaf(*value_stack_.push(), n)) {
+    } else if (!parse_scalar(*value_stack_.push(), n)) {
       return false;
     }
   }
@@ -1094,11 +1114,7 @@ bool TextReader::parse_object(Value& out) {
       return parse_long_object(out, base, key);
     }
     String& slot_key = member_stack_.push()->key;
-    if (!short_string(slot_key)) {
-      std::string_view key;
-      if (!parse_string(key)) return false;
-      build_string(slot_key, key);
-    }
+    if (!short_string(slot_key) && !parse_tree_string(slot_key)) return false;
     int colon = peek_nonspace();
     if (colon != ':') {
       return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
@@ -1112,7 +1128,7 @@ bool TextReader::parse_object(Value& out) {
       if (!(v == '[' ? parse_array(item) : parse_object(item))) return false;
       Slot::relocate(&member_stack_[slot].value, &item);
       Slot::forget(item);
-    } else if (!parse_leaf(member_stack_.back().value, v)) {
+    } else if (!parse_scalar(member_stack_.back().value, v)) {
       return false;
     }
   }

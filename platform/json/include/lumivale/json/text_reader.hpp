@@ -161,6 +161,9 @@ class TextReader {
   bool skip_number();
   bool parse_value(Value& out);
   bool parse_leaf(Value& out, int c);
+  bool parse_scalar(Value& out, int c);
+  bool parse_tree_string(String& out);
+  bool parse_tree_number(Value& out);
   bool parse_array(Value& out);
   bool parse_object(Value& out);
   bool parse_long_array(Value& out, std::size_t base);
