@@ -829,20 +829,26 @@ void TextReader::build_object(Value& out, std::size_t base) {
   if (n == 0) return;
   // Sort words of the first 7 key bytes over the member's position: equal keys
   // keep their text order. Only keys alike in 7 bytes need a closer look.
+  // One pass: the words, whether they ascend, and their hash for the orders below.
   std::uint64_t order[kStagedMembers];
   bool sorted = true;
+  std::uint64_t hash = n;
+  std::uint64_t previous = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    order[i] = (key_prefix(m[i].key) & ~std::uint64_t{0xFF}) | i;
-    sorted = sorted && (i == 0 || order[i - 1] < order[i]);
+    const std::uint64_t word = (key_prefix(m[i].key) & ~std::uint64_t{0xFF}) | i;
+    order[i] = word;
+    // Words differ in their position byte: never equal past the first.
+    sorted &= previous <= word;
+    previous = word;
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
   }
   if (!sorted && n <= detail::KeyOrders::kMembers) {
     // Short objects: each member's rank by counting, or as an earlier object
     // with the same key prefixes in the same order had it.
-    std::uint64_t hash = n;
-    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ order[i]) * 0x9E3779B97F4A7C15u;
     detail::KeyOrders::Order& known = key_orders().orders[hash >> (64 - detail::KeyOrders::kSlotBits)];
-    bool same = known.size == n;
-    for (std::size_t i = 0; same && i < n; ++i) same = known.words[i] == order[i];
+    std::uint64_t differ = known.size ^ n;
+    for (std::size_t i = 0; i < n; ++i) differ |= known.words[i] ^ order[i];
+    bool same = differ == 0;
     if (!same) {
       std::uint8_t rank[detail::KeyOrders::kMembers];
       std::uint64_t ranked[detail::KeyOrders::kMembers];
@@ -1038,31 +1044,27 @@ bool TextReader::parse_array(Value& out) {
   ++cur_;
   const std::size_t base = value_stack_.size();
   std::size_t staged = 0;
-  bool first = true;
-  for (;;) {
-    int n = peek_nonspace();
-    if (n == ']') break;
-    if (n == ',' && !first) {
-      ++cur_;
-      n = peek_nonspace();
-    } else if (n == -1) {
-      return fail(peek_error(Syntax::EofWhileParsingList));
-    } else if (!first) {
-      return fail(peek_error(Syntax::ExpectedListCommaOrEnd));
-    }
-    first = false;
-    if (n == ']') return fail(peek_error(Syntax::TrailingComma));
-    if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+  int c = peek_nonspace();
+  if (c == -1) return fail(peek_error(Syntax::EofWhileParsingList));
+  // Each turn reads an element at `c`, then expects `,` or the end.
+  while (c != ']') {
     if (++staged > kStagedElements) return parse_long_array(out, base);
-    if (n == '{' || n == '[') {
+    if (c == '{' || c == '[') {
       // A nested container grows the stack, which may move; stage it once read.
       Value item;
-      if (!(n == '[' ? parse_array(item) : parse_object(item))) return false;
+      if (!(c == '[' ? parse_array(item) : parse_object(item))) return false;
       Slot::relocate(value_stack_.push(), &item);
       Slot::forget(item);
-    } else if (!parse_scalar(*value_stack_.push(), n)) {
+    } else if (!parse_scalar(*value_stack_.push(), c)) {
       return false;
     }
+    c = peek_nonspace();
+    if (c == ']') break;
+    if (c != ',') return fail(peek_error(c == -1 ? Syntax::EofWhileParsingList : Syntax::ExpectedListCommaOrEnd));
+    ++cur_;
+    c = peek_nonspace();
+    if (c == ']') return fail(peek_error(Syntax::TrailingComma));
+    if (c == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
   }
   ++cur_;
   ++remaining_depth_;
@@ -1089,24 +1091,12 @@ bool TextReader::parse_object(Value& out) {
   ++cur_;
   const std::size_t base = member_stack_.size();
   std::size_t staged = 0;
-  bool first = true;
-  for (;;) {
-    int n = peek_nonspace();
-    if (n == '}') break;
-    if (n == ',' && !first) {
-      ++cur_;
-      n = peek_nonspace();
-    } else if (n == -1) {
-      return fail(peek_error(Syntax::EofWhileParsingObject));
-    } else if (!first) {
-      return fail(peek_error(Syntax::ExpectedObjectCommaOrEnd));
-    }
-    first = false;
-    if (n != '"') {
-      if (n == '}') return fail(peek_error(Syntax::TrailingComma));
-      if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
-      return fail(peek_error(Syntax::KeyMustBeAString));
-    }
+  int n = peek_nonspace();
+  if (n != '"' && n != '}') {
+    return fail(peek_error(n == -1 ? Syntax::EofWhileParsingObject : Syntax::KeyMustBeAString));
+  }
+  // Each turn reads a member whose key starts at `n`, then expects `,` or the end.
+  while (n != '}') {
     ++cur_;
     if (++staged > kStagedMembers) {
       std::string_view key;
@@ -1130,6 +1120,15 @@ bool TextReader::parse_object(Value& out) {
       Slot::forget(item);
     } else if (!parse_scalar(member_stack_.back().value, v)) {
       return false;
+    }
+    n = peek_nonspace();
+    if (n == '}') break;
+    if (n != ',') return fail(peek_error(n == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedObjectCommaOrEnd));
+    ++cur_;
+    n = peek_nonspace();
+    if (n != '"') {
+      if (n == '}') return fail(peek_error(Syntax::TrailingComma));
+      return fail(peek_error(n == -1 ? Syntax::EofWhileParsingValue : Syntax::KeyMustBeAString));
     }
   }
   ++cur_;

@@ -100,8 +100,9 @@ class TextReader {
   /// Skips whitespace; the next byte, or -1 at the end.
   int peek_nonspace() noexcept {
     while (cur_ < end_) {
-      unsigned char c = static_cast<unsigned char>(*cur_);
-      if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
+      const unsigned char c = static_cast<unsigned char>(*cur_);
+      if (c > ' ') [[likely]] return c;  // compact text: no whitespace at all
+      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
       ++cur_;
     }
     return -1;
