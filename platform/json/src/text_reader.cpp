@@ -767,8 +767,8 @@ inline bool TextReader::short_string(String& out) noexcept {
   const unsigned k = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(stop)) | 0x8000));
   if (!((quotes >> k) & 1)) return false;
   // Kind, length, then the bytes zero-padded, as build_string lays them.
-  const __m128i keep =
-      _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm_set1_epi8(static_cast<char>(k)));
+  const __m128i keep = _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                      _mm_set1_epi8(static_cast<char>(k)));
   __m128i node = _mm_slli_si128(_mm_and_si128(v, keep), 2);
   node = _mm_insert_epi16(node, static_cast<int>(detail::kString | (k << 8)), 0);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<void*>(&out)), node);
