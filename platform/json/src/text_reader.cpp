@@ -8,6 +8,7 @@
 #include "tree_storage.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -51,6 +52,43 @@ inline const char* scan_plain(const char* p, const char* end, const char*& high)
     if (c >= 0x80 && !high) high = p;
   }
   return end;
+}
+
+constexpr std::uint64_t kIntegerPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The value of eight digits 0..9, one a byte, the first (most significant) in
+// the lowest byte: three multiplications instead of eight dependent steps.
+inline std::uint64_t eight_digits(std::uint64_t x) noexcept {
+  x = x * 10 + (x >> 8);  // pairs of digits
+  return ((x & 0x000000FF000000FF) * (100 + (std::uint64_t{1000000} << 32)) +
+          ((x >> 16) & 0x000000FF000000FF) * (1 + (std::uint64_t{10000} << 32))) >>
+         32;
+}
+
+// Folds up to `limit` decimal digits from `p` into `value` (the caller keeps the
+// total below 20 digits, so it cannot overflow); gives the first byte not taken.
+// Eight bytes at a time where the text has them, without a branch per digit.
+inline const char* fold_digits(const char* p, const char* end, std::size_t limit, std::uint64_t& value) noexcept {
+  while (limit >= 8 && end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t x = word ^ 0x3030303030303030;  // digits become 0..9
+    // Bit 7 of each byte that is no digit: above 0x7F, or above 9 once 0x76 is added.
+    const std::uint64_t other = (x | ((x & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676)) & 0x8080808080808080;
+    if (other) {
+      const unsigned n = static_cast<unsigned>(__builtin_ctzll(other)) / 8;
+      // The digits moved to the top: the zero bytes below are leading zeros.
+      if (n) value = value * kIntegerPowersOfTen[n] + eight_digits(x << (64 - 8 * n));
+      return p + n;
+    }
+    value = value * 100000000 + eight_digits(x);
+    p += 8;
+    limit -= 8;
+  }
+  for (; limit > 0 && p < end && base::is_ascii_digit(*p); --limit, ++p) {
+    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  return p;
 }
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -300,16 +338,13 @@ bool TextReader::skip_string() {
 // The usual number, as a printer writes it: up to 18 integer digits and, for a
 // double, a fraction short enough to be exact. False leaves anything else
 // (signed zero, exponents, long or malformed literals) to the full reading.
-bool TextReader::parse_short_number(Number& out, Precision precision) {
+inline bool TextReader::parse_short_number(Number& out, Precision precision) {
   const char* p = cur_;
   const bool negative = p < end_ && *p == '-';
   p += negative;
   const char* digits = p;
   std::uint64_t mantissa = 0;
-  while (p < end_ && base::is_ascii_digit(*p) && p - digits < 19) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    ++p;
-  }
+  p = fold_digits(p, end_, 19, mantissa);
   const auto integer_digits = static_cast<std::size_t>(p - digits);
   if (integer_digits == 0 || integer_digits == 19 || (integer_digits > 1 && *digits == '0')) return false;
   if (p == end_ || (*p != '.' && *p != 'e' && *p != 'E')) {
@@ -327,10 +362,7 @@ bool TextReader::parse_short_number(Number& out, Precision precision) {
   }
   if (*p != '.' || precision != Precision::Double) return false;
   const char* fraction = ++p;
-  while (p < end_ && base::is_ascii_digit(*p) && p - digits < 20) {
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    ++p;
-  }
+  p = fold_digits(p, end_, 19 - integer_digits, mantissa);
   const auto fraction_digits = static_cast<std::size_t>(p - fraction);
   if (fraction_digits == 0 || mantissa > (std::uint64_t{1} << 53)) return false;
   if (p < end_ && (base::is_ascii_digit(*p) || *p == 'e' || *p == 'E')) return false;
@@ -343,7 +375,11 @@ bool TextReader::parse_short_number(Number& out, Precision precision) {
 }
 
 bool TextReader::parse_number(Number& out, Precision precision) {
-  if (parse_short_number(out, precision)) return true;
+  return parse_short_number(out, precision) || parse_long_number(out, precision);
+}
+
+// Any number parse_short_number left, or an error.
+bool TextReader::parse_long_number(Number& out, Precision precision) {
   const char* start = cur_;
   bool positive = true;
   if (*cur_ == '-') {
@@ -688,12 +724,14 @@ namespace detail {
 // prints its members in one order, so most objects of a text repeat a few.
 struct KeyOrders {
   static constexpr std::size_t kMembers = 16;
+  // A deck has over a hundred kinds of object: fewer slots made them evict each other.
+  static constexpr int kSlotBits = 8;
   struct Order {
     std::uint8_t size = 0;
     std::uint8_t rank[kMembers];
     std::uint64_t words[kMembers];
   };
-  Order orders[64];
+  Order orders[std::size_t{1} << kSlotBits];
 };
 
 }  // namespace detail
@@ -712,6 +750,34 @@ TextReader::~TextReader() {
   value_stack_.shrink(0);
   member_stack_.shrink(0);
   delete arena_;
+}
+
+// A string of at most 14 bytes, ASCII and unescaped, after its opening quote:
+// checked and stored inline from one load. False leaves it, unread, to
+// parse_string (anything longer, escaped, non-ASCII or near the end).
+inline bool TextReader::short_string(String& out) noexcept {
+#if defined(__SSE2__)
+  if (end_ - cur_ < 16) return false;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur_));
+  const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+  // Signed: control bytes and bytes from 0x80 on are both below ' '.
+  const __m128i stop =
+      _mm_or_si128(_mm_or_si128(quote, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))), _mm_cmplt_epi8(v, _mm_set1_epi8(' ')));
+  const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(quote)) & 0x7FFF;
+  const unsigned k = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(stop)) | 0x8000));
+  if (!((quotes >> k) & 1)) return false;
+  // Kind, length, then the bytes zero-padded, as build_string lays them.
+  const __m128i keep = _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                      _mm_set1_epi8(static_cast<char>(k)));
+  __m128i node = _mm_slli_si128(_mm_and_si128(v, keep), 2);
+  node = _mm_insert_epi16(node, static_cast<int>(detail::kString | (k << 8)), 0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<void*>(&out)), node);
+  cur_ += k + 1;
+  return true;
+#else
+  (void)out;
+  return false;
+#endif
 }
 
 void TextReader::build_string(String& out, std::string_view s) {
@@ -763,20 +829,26 @@ void TextReader::build_object(Value& out, std::size_t base) {
   if (n == 0) return;
   // Sort words of the first 7 key bytes over the member's position: equal keys
   // keep their text order. Only keys alike in 7 bytes need a closer look.
+  // One pass: the words, whether they ascend, and their hash for the orders below.
   std::uint64_t order[kStagedMembers];
   bool sorted = true;
+  std::uint64_t hash = n;
+  std::uint64_t previous = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    order[i] = (key_prefix(m[i].key) & ~std::uint64_t{0xFF}) | i;
-    sorted = sorted && (i == 0 || order[i - 1] < order[i]);
+    const std::uint64_t word = (key_prefix(m[i].key) & ~std::uint64_t{0xFF}) | i;
+    order[i] = word;
+    // Words differ in their position byte: never equal past the first.
+    sorted &= previous <= word;
+    previous = word;
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
   }
   if (!sorted && n <= detail::KeyOrders::kMembers) {
     // Short objects: each member's rank by counting, or as an earlier object
     // with the same key prefixes in the same order had it.
-    std::uint64_t hash = n;
-    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ order[i]) * 0x9E3779B97F4A7C15u;
-    detail::KeyOrders::Order& known = key_orders().orders[hash >> 58];
-    bool same = known.size == n;
-    for (std::size_t i = 0; same && i < n; ++i) same = known.words[i] == order[i];
+    detail::KeyOrders::Order& known = key_orders().orders[hash >> (64 - detail::KeyOrders::kSlotBits)];
+    std::uint64_t differ = known.size ^ n;
+    for (std::size_t i = 0; i < n; ++i) differ |= known.words[i] ^ order[i];
+    bool same = differ == 0;
     if (!same) {
       std::uint8_t rank[detail::KeyOrders::kMembers];
       std::uint64_t ranked[detail::KeyOrders::kMembers];
@@ -902,13 +974,9 @@ inline bool TextReader::parse_leaf(Value& out, int c) {
       if (!parse_literal("alse", 4)) return false;
       out.set_scalar(detail::kBool, 0);
       return true;
-    case '"': {
+    case '"':
       ++cur_;
-      std::string_view s;
-      if (!parse_string(s)) return false;
-      build_string(out.string_, s);
-      return true;
-    }
+      return short_string(out.string_) || parse_tree_string(out.string_);
     case '-':
     case '0':
     case '1':
@@ -919,25 +987,49 @@ inline bool TextReader::parse_leaf(Value& out, int c) {
     case '6':
     case '7':
     case '8':
-    case '9': {
-      Number n;
-      if (!parse_number(n, Precision::Double)) return false;
-      switch (n.kind) {
-        case Number::Kind::U64:
-          out.set_scalar(detail::kU64, n.u64);
-          break;
-        case Number::Kind::I64:
-          out.set_scalar(detail::kI64, static_cast<std::uint64_t>(n.i64));
-          break;
-        case Number::Kind::F64:
-          new (&out) Value(n.f64);
-          break;
-      }
-      return true;
-    }
+    case '9':
+      return parse_tree_number(out);
     default:
       return fail(peek_error(Syntax::ExpectedValue));
   }
+}
+
+// A string after its opening quote that short_string left.
+bool TextReader::parse_tree_string(String& out) {
+  std::string_view s;
+  if (!parse_string(s)) return false;
+  build_string(out, s);
+  return true;
+}
+
+// A number at the cursor.
+inline bool TextReader::parse_tree_number(Value& out) {
+  Number n;
+  if (!parse_short_number(n, Precision::Double) && !parse_long_number(n, Precision::Double)) return false;
+  switch (n.kind) {
+    case Number::Kind::U64:
+      out.set_scalar(detail::kU64, n.u64);
+      break;
+    case Number::Kind::I64:
+      out.set_scalar(detail::kI64, static_cast<std::uint64_t>(n.i64));
+      break;
+    case Number::Kind::F64:
+      // Always finite here, which is all Value(double) checks.
+      out.set_scalar(detail::kF64, std::bit_cast<std::uint64_t>(n.f64));
+      break;
+  }
+  return true;
+}
+
+// A value that is no array or object: strings and numbers, the most common,
+// without the dispatch of parse_leaf.
+inline bool TextReader::parse_scalar(Value& out, int c) {
+  if (c == '"') {
+    ++cur_;
+    return short_string(out.string_) || parse_tree_string(out.string_);
+  }
+  if (static_cast<unsigned>(c - '0') < 10 || c == '-') return parse_tree_number(out);
+  return parse_leaf(out, c);
 }
 
 bool TextReader::parse_value(Value& out) {
@@ -952,31 +1044,27 @@ bool TextReader::parse_array(Value& out) {
   ++cur_;
   const std::size_t base = value_stack_.size();
   std::size_t staged = 0;
-  bool first = true;
-  for (;;) {
-    int n = peek_nonspace();
-    if (n == ']') break;
-    if (n == ',' && !first) {
-      ++cur_;
-      n = peek_nonspace();
-    } else if (n == -1) {
-      return fail(peek_error(Syntax::EofWhileParsingList));
-    } else if (!first) {
-      return fail(peek_error(Syntax::ExpectedListCommaOrEnd));
-    }
-    first = false;
-    if (n == ']') return fail(peek_error(Syntax::TrailingComma));
-    if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
+  int c = peek_nonspace();
+  if (c == -1) return fail(peek_error(Syntax::EofWhileParsingList));
+  // Each turn reads an element at `c`, then expects `,` or the end.
+  while (c != ']') {
     if (++staged > kStagedElements) return parse_long_array(out, base);
-    if (n == '{' || n == '[') {
+    if (c == '{' || c == '[') {
       // A nested container grows the stack, which may move; stage it once read.
       Value item;
-      if (!(n == '[' ? parse_array(item) : parse_object(item))) return false;
+      if (!(c == '[' ? parse_array(item) : parse_object(item))) return false;
       Slot::relocate(value_stack_.push(), &item);
       Slot::forget(item);
-    } else if (!parse_leaf(*value_stack_.push(), n)) {
+    } else if (!parse_scalar(*value_stack_.push(), c)) {
       return false;
     }
+    c = peek_nonspace();
+    if (c == ']') break;
+    if (c != ',') return fail(peek_error(c == -1 ? Syntax::EofWhileParsingList : Syntax::ExpectedListCommaOrEnd));
+    ++cur_;
+    c = peek_nonspace();
+    if (c == ']') return fail(peek_error(Syntax::TrailingComma));
+    if (c == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
   }
   ++cur_;
   ++remaining_depth_;
@@ -1003,29 +1091,20 @@ bool TextReader::parse_object(Value& out) {
   ++cur_;
   const std::size_t base = member_stack_.size();
   std::size_t staged = 0;
-  bool first = true;
-  for (;;) {
-    int n = peek_nonspace();
-    if (n == '}') break;
-    if (n == ',' && !first) {
-      ++cur_;
-      n = peek_nonspace();
-    } else if (n == -1) {
-      return fail(peek_error(Syntax::EofWhileParsingObject));
-    } else if (!first) {
-      return fail(peek_error(Syntax::ExpectedObjectCommaOrEnd));
-    }
-    first = false;
-    if (n != '"') {
-      if (n == '}') return fail(peek_error(Syntax::TrailingComma));
-      if (n == -1) return fail(peek_error(Syntax::EofWhileParsingValue));
-      return fail(peek_error(Syntax::KeyMustBeAString));
-    }
+  int n = peek_nonspace();
+  if (n != '"' && n != '}') {
+    return fail(peek_error(n == -1 ? Syntax::EofWhileParsingObject : Syntax::KeyMustBeAString));
+  }
+  // Each turn reads a member whose key starts at `n`, then expects `,` or the end.
+  while (n != '}') {
     ++cur_;
-    std::string_view key;
-    if (!parse_string(key)) return false;
-    if (++staged > kStagedMembers) return parse_long_object(out, base, key);
-    build_string(member_stack_.push()->key, key);
+    if (++staged > kStagedMembers) {
+      std::string_view key;
+      if (!parse_string(key)) return false;
+      return parse_long_object(out, base, key);
+    }
+    String& slot_key = member_stack_.push()->key;
+    if (!short_string(slot_key) && !parse_tree_string(slot_key)) return false;
     int colon = peek_nonspace();
     if (colon != ':') {
       return fail(peek_error(colon == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedColon));
@@ -1039,8 +1118,17 @@ bool TextReader::parse_object(Value& out) {
       if (!(v == '[' ? parse_array(item) : parse_object(item))) return false;
       Slot::relocate(&member_stack_[slot].value, &item);
       Slot::forget(item);
-    } else if (!parse_leaf(member_stack_.back().value, v)) {
+    } else if (!parse_scalar(member_stack_.back().value, v)) {
       return false;
+    }
+    n = peek_nonspace();
+    if (n == '}') break;
+    if (n != ',') return fail(peek_error(n == -1 ? Syntax::EofWhileParsingObject : Syntax::ExpectedObjectCommaOrEnd));
+    ++cur_;
+    n = peek_nonspace();
+    if (n != '"') {
+      if (n == '}') return fail(peek_error(Syntax::TrailingComma));
+      return fail(peek_error(n == -1 ? Syntax::EofWhileParsingValue : Syntax::KeyMustBeAString));
     }
   }
   ++cur_;

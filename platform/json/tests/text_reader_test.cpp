@@ -221,6 +221,62 @@ TEST(TextReader, strings_escapes_decoded) {
   EXPECT_EQ(v->as_array()[2].as_string(), "plain é");
 }
 
+// Short plain strings take a fast path: every length around the inline limit,
+// with an escape, a non-ASCII character, a bad byte or a control byte first or
+// last, as a value, a key or the whole text, reads as written or fails where
+// the string does.
+TEST(TextReader, strings_of_every_length_around_the_inline_limit) {
+  struct Special {
+    std::string written;
+    std::string read;  // empty: the string fails
+    const char* error;
+  };
+  const Special specials[] = {
+      {"x", "x", nullptr},
+      {"\\n", "\n", nullptr},
+      {"\xC3\xA9", "\xC3\xA9", nullptr},
+      {"\xFF", "", "invalid unicode code point"},
+      {"\x01", "", "control character (\\u0000-\\u001F) found while parsing a string"},
+  };
+  for (std::size_t length = 0; length <= 18; ++length) {
+    for (const Special& special : specials) {
+      for (bool last : {false, true}) {
+        std::string written(length, 'a');
+        std::string read = written;
+        std::size_t at = 0;  // where the special starts in the written string
+        if (length > 0) {
+          at = last ? length - 1 : 0;
+          written.replace(at, 1, special.written);
+          read.replace(at, 1, special.read);
+        }
+        const std::string quoted = "\"" + written + "\"";
+        const std::string padding(20, ' ');
+        const std::pair<std::string, std::size_t> texts[] = {
+            {"[" + quoted + ",\"tail\"]" + padding, 1}, {"{" + quoted + ":1}" + padding, 1}, {quoted, 0}};
+        for (const auto& [text, offset] : texts) {
+          auto v = parse(text);
+          if (length == 0 || !special.error) {
+            ASSERT_TRUE(v) << text;
+            if (v->is_object()) {
+              ASSERT_EQ(v->as_object().size(), 1u);
+              EXPECT_EQ(v->as_object().begin()->key.view(), read) << text;
+            } else {
+              EXPECT_EQ((v->is_array() ? v->as_array()[0] : *v).as_string(), read) << text;
+            }
+            continue;
+          }
+          ASSERT_FALSE(v) << text;
+          // A control byte fails at once, a bad byte at the closing quote.
+          const bool control = special.written == "\x01";
+          const std::size_t column = offset + 1 + (control ? at + 1 : written.size() + 1);
+          EXPECT_EQ(v.error().display(), std::string(special.error) + " at line 1 column " + std::to_string(column))
+              << text;
+        }
+      }
+    }
+  }
+}
+
 // Values passed over unread are still checked as JSON, in one forward pass, and
 // take nothing from the nesting budget.
 TEST(TextReader, skip_checks_but_does_not_count_depth) {

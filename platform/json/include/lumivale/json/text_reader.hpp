@@ -100,8 +100,9 @@ class TextReader {
   /// Skips whitespace; the next byte, or -1 at the end.
   int peek_nonspace() noexcept {
     while (cur_ < end_) {
-      unsigned char c = static_cast<unsigned char>(*cur_);
-      if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
+      const unsigned char c = static_cast<unsigned char>(*cur_);
+      if (c > ' ') [[likely]] return c;  // compact text: no whitespace at all
+      if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
       ++cur_;
     }
     return -1;
@@ -157,13 +158,18 @@ class TextReader {
   bool parse_literal(const char* rest, std::size_t length);
   bool parse_number(Number& out, Precision precision);
   bool parse_short_number(Number& out, Precision precision);
+  bool parse_long_number(Number& out, Precision precision);
   bool skip_number();
   bool parse_value(Value& out);
   bool parse_leaf(Value& out, int c);
+  bool parse_scalar(Value& out, int c);
+  bool parse_tree_string(String& out);
+  bool parse_tree_number(Value& out);
   bool parse_array(Value& out);
   bool parse_object(Value& out);
   bool parse_long_array(Value& out, std::size_t base);
   bool parse_long_object(Value& out, std::size_t base, std::string_view key);
+  bool short_string(String& out) noexcept;
   void build_string(String& out, std::string_view s);
   void build_object(Value& out, std::size_t base);
   void adopt_tree(Value& root);
