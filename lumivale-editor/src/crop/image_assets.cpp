@@ -92,6 +92,12 @@ std::vector<std::string> unique_image_asset_names(const core::AssetMap& assets,
   return names;
 }
 
+bool is_storable_picture_path(std::string_view path) {
+  constexpr std::string_view prefix = "assets/";
+  return path.starts_with(prefix) && core::is_safe_asset_path(path.substr(prefix.size())) &&
+         !path.starts_with("assets/.lumivale/");
+}
+
 AssetImport import_fragment_assets(EditorState& state, const core::AssetMap& fragment_assets) {
   AssetImport import;
   for (const auto& [path, bytes] : fragment_assets) {
@@ -100,11 +106,7 @@ AssetImport import_fragment_assets(EditorState& state, const core::AssetMap& fra
       if (same->first != path) import.renames.emplace(path, same->first);
       continue;
     }
-    constexpr std::string_view prefix = "assets/";
-    // The program's side files (outline, data sources, protections) are never taken from a paste.
-    const bool keep = path.starts_with(prefix) &&
-                      core::is_safe_asset_path(std::string_view(path).substr(prefix.size())) &&
-                      !path.starts_with("assets/.lumivale/") && !state.assets.contains(path);
+    const bool keep = is_storable_picture_path(path) && !state.assets.contains(path);
     const std::size_t slash = path.rfind('/');
     std::string chosen =
         keep ? path : image_asset_name(state.assets, slash == std::string::npos ? path : path.substr(slash + 1));

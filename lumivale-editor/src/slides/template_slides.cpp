@@ -11,23 +11,12 @@
 #include "lumivale/core/templates/template_queries.hpp"
 #include "lumivale/core/templates/template_validation.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
+#include "lumivale/editor/crop/image_assets.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/slides/slide_commands.hpp"
 #include "lumivale/ydoc/undo.hpp"
 
 namespace lumivale::editor {
-
-namespace {
-
-// A picture path the gallery may write: under "assets/", safe, and not one of
-// the program's own side files.
-bool gallery_path_allowed(std::string_view path) {
-  constexpr std::string_view prefix = "assets/";
-  return path.starts_with(prefix) && core::is_safe_asset_path(path.substr(prefix.size())) &&
-         !path.starts_with("assets/.lumivale/");
-}
-
-}  // namespace
 
 void insert_template_slide(EditorState& state, std::string_view pack, const core::Template& tmpl,
                            std::optional<std::string> theme_id, std::optional<std::string> revision_id) {
@@ -74,7 +63,7 @@ bool insert_gallery_template(EditorState& state, std::string_view pack, const co
   const core::Template* stored = core::find_deck_template(state.deck.templates, pack, tmpl.id);
   if (stored != nullptr && !(*stored == tmpl)) return false;
   for (const auto& [path, bytes] : gallery_assets) {
-    if (!gallery_path_allowed(path)) return false;
+    if (!is_storable_picture_path(path)) return false;
     if (auto found = state.assets.find(path); found != state.assets.end() && found->second != bytes) return false;
   }
 

@@ -55,6 +55,11 @@ struct AssetImport {
   friend bool operator==(const AssetImport&, const AssetImport&) = default;
 };
 
+// Whether a picture may be stored under `path` as given: a safe path under
+// "assets/", outside the program's own "assets/.lumivale/" side files
+// (outline, data sources, protections).
+bool is_storable_picture_path(std::string_view path);
+
 // In path order: bytes already in the bundle are reused under their name;
 // others keep their path when it is a free, safe path under "assets/" outside
 // the program's own "assets/.lumivale/" files, else take a free name from
