@@ -79,4 +79,8 @@ std::optional<CommandError> validate_background_image(const BackgroundImage& ima
   return std::nullopt;
 }
 
+// Out of line: comparing every alternative is a lot of code, compiled once here.
+bool operator==(const Command&, const Command&) = default;
+bool operator==(const CommandError&, const CommandError&) = default;
+
 }  // namespace lumivale::core

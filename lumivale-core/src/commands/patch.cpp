@@ -195,4 +195,9 @@ Patch diff_decks(const Deck& from, const Deck& to) {
   return patch_from_commands(std::move(out));
 }
 
+// Out of line: comparing every alternative is a lot of code, compiled once here.
+bool operator==(const CommandEntry&, const CommandEntry&) = default;
+bool operator==(const PatchError&, const PatchError&) = default;
+bool operator==(const Patch&, const Patch&) = default;
+
 }  // namespace lumivale::core

@@ -232,4 +232,9 @@ std::set<std::string> collect_font_families(const Deck& deck) {
   return families;
 }
 
+// Out of line: comparing every alternative is a lot of code, compiled once here.
+bool operator==(const Slide&, const Slide&) = default;
+bool operator==(const Deck&, const Deck&) = default;
+bool operator==(const ThemeError&, const ThemeError&) = default;
+
 }  // namespace lumivale::core

@@ -106,4 +106,8 @@ bool same_run_style(const TextRun& a, const TextRun& b) {
          same_optional(a.underline, b.underline) && a.highlight == b.highlight;
 }
 
+// Out of line: comparing every alternative is a lot of code, compiled once here.
+bool operator==(const KnownElementKind&, const KnownElementKind&) = default;
+bool operator==(const ElementKind&, const ElementKind&) = default;
+
 }  // namespace lumivale::core

@@ -207,4 +207,11 @@ void collect_template_font_families(std::span<const TemplateElement> elements, s
   }
 }
 
+// Out of line: comparing every alternative is a lot of code, compiled once here.
+bool operator==(const TemplateElement&, const TemplateElement&) = default;
+bool operator==(const TemplateKind&, const TemplateKind&) = default;
+bool operator==(const Template&, const Template&) = default;
+bool operator==(const TemplateItem&, const TemplateItem&) = default;
+bool operator==(const RepeatZone&, const RepeatZone&) = default;
+
 }  // namespace lumivale::core

@@ -529,4 +529,7 @@ void detach_slide_template(Slide& slide) {
   for (auto& element : slide.elements) element.template_key.reset();
 }
 
+// Out of line: comparing every alternative is a lot of code, compiled once here.
+bool operator==(const InstantiationError&, const InstantiationError&) = default;
+
 }  // namespace lumivale::core

@@ -401,4 +401,8 @@ std::string TemplateError::debug() const {
                     *this);
 }
 
+// Out of line: comparing every alternative is a lot of code, compiled once here.
+bool operator==(const TemplateProblem&, const TemplateProblem&) = default;
+bool operator==(const TemplateError&, const TemplateError&) = default;
+
 }  // namespace lumivale::core

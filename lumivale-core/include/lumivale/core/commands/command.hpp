@@ -273,7 +273,7 @@ struct Command
   Command& operator=(const Command& other);
   Command& operator=(Command&& other) noexcept;
   ~Command();
-  friend bool operator==(const Command&, const Command&) = default;
+  friend bool operator==(const Command&, const Command&);
 };
 
 namespace cmd {
@@ -360,7 +360,7 @@ struct CommandError
   std::string display() const;
   // The variant and its details: "SlideNotFound(SlideId(Ulid(42)))".
   std::string debug() const;
-  friend bool operator==(const CommandError&, const CommandError&) = default;
+  friend bool operator==(const CommandError&, const CommandError&);
 };
 
 // ---- Applying --------------------------------------------------------------------

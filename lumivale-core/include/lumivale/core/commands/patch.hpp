@@ -33,13 +33,13 @@ struct CommandEntry : std::variant<Command, json::Value> {
   using variant::variant;
   const Command* command() const { return std::get_if<Command>(this); }
   const json::Value* unknown() const { return std::get_if<json::Value>(this); }
-  friend bool operator==(const CommandEntry&, const CommandEntry&) = default;
+  friend bool operator==(const CommandEntry&, const CommandEntry&);
 };
 
 struct Patch {
   std::uint32_t version = 1;  // only version 1 is applied
   std::vector<CommandEntry> commands;
-  friend bool operator==(const Patch&, const Patch&) = default;
+  friend bool operator==(const Patch&, const Patch&);
 };
 
 namespace patch_error {
@@ -59,7 +59,7 @@ struct PatchError : std::variant<patch_error::UnsupportedVersion, patch_error::U
   // the failing command's own text.
   std::string display() const;
   std::string debug() const;
-  friend bool operator==(const PatchError&, const PatchError&) = default;
+  friend bool operator==(const PatchError&, const PatchError&);
 };
 
 // A patch that applied: the changed copy of the deck and the commands as applied.

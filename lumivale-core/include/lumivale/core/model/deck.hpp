@@ -86,7 +86,7 @@ struct Slide {
   std::vector<Element> elements;  // back to front
   std::optional<std::string> notes;
   std::optional<SlideTemplate> template_binding;  // the "template" member
-  friend bool operator==(const Slide&, const Slide&) = default;
+  friend bool operator==(const Slide&, const Slide&);
 };
 
 struct Deck {
@@ -106,7 +106,7 @@ struct Deck {
   // The language was filled in with the default, not read from the document.
   bool language_local_only = false;
 
-  friend bool operator==(const Deck&, const Deck&) = default;
+  friend bool operator==(const Deck&, const Deck&);
 };
 
 Theme default_theme();
@@ -178,7 +178,7 @@ struct ThemeError : std::variant<BackgroundImageError, theme_error::EmptyName, t
   std::string display() const;
   // "EmptyName(theme name is empty)", "BackgroundImage(OpacityOutOfRange(...))".
   std::string debug() const;
-  friend bool operator==(const ThemeError&, const ThemeError&) = default;
+  friend bool operator==(const ThemeError&, const ThemeError&);
 };
 
 // The asset must be a safe path under "assets/", the opacity within 0..1.

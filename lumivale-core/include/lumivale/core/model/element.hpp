@@ -155,6 +155,7 @@ struct IconElement {
 struct KnownElementKind
     : std::variant<TextElement, ShapeElement, ImageElement, ChartElement, DecorElement, IconElement, TableElement> {
   using variant::variant;
+  friend bool operator==(const KnownElementKind&, const KnownElementKind&);
 };
 
 // A kind object with any other tag, stored exactly as read (tag included).
@@ -187,7 +188,7 @@ struct ElementKind {
   const T* as() const;
   template <typename T>
   T* as();
-  friend bool operator==(const ElementKind&, const ElementKind&) = default;
+  friend bool operator==(const ElementKind&, const ElementKind&);
 };
 
 // The tag of a kind: "text", "shape", ... or the unknown object's own "type".

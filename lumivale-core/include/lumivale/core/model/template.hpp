@@ -215,6 +215,7 @@ struct TemplateTable : TemplateTableStyle {
 struct TemplateKind : std::variant<TemplateText, TemplateShape, TemplateImage, TemplateChart, TemplateDecor,
                                    TemplateIcon, TemplateTable> {
   using variant::variant;
+  friend bool operator==(const TemplateKind&, const TemplateKind&);
 };
 
 // ---- Template elements ----------------------------------------------------------------
@@ -249,7 +250,7 @@ struct TemplateItem {
   float opacity = 1.0f;
   bool locked = false;
   TemplateKind kind;
-  friend bool operator==(const TemplateItem&, const TemplateItem&) = default;
+  friend bool operator==(const TemplateItem&, const TemplateItem&);
 };
 
 struct Zone {
@@ -275,11 +276,12 @@ struct RepeatZone {
   Direction direction = Direction::Row;
   double gap = 0.0;
   std::vector<TemplateElement> elements;
-  friend bool operator==(const RepeatZone&, const RepeatZone&) = default;
+  friend bool operator==(const RepeatZone&, const RepeatZone&);
 };
 
 struct TemplateElement : std::variant<TemplateItem, RepeatZone> {
   using variant::variant;
+  friend bool operator==(const TemplateElement&, const TemplateElement&);
   const TemplateItem* item() const { return std::get_if<TemplateItem>(this); }
   TemplateItem* item() { return std::get_if<TemplateItem>(this); }
   const RepeatZone* zone() const { return std::get_if<RepeatZone>(this); }
@@ -294,7 +296,7 @@ struct Template {
   Size size = default_slide_size;  // the space of every template coordinate
   std::map<std::string, SlotDef> slots;
   std::vector<TemplateElement> elements;  // back to front
-  friend bool operator==(const Template&, const Template&) = default;
+  friend bool operator==(const Template&, const Template&);
 };
 
 // ---- Reading template files ----------------------------------------------------------

@@ -95,7 +95,7 @@ struct InstantiationError : std::variant<NoTemplateBinding, TemplateError> {
   // "the slide has no interpretable template binding", or the template error's text.
   std::string display() const;
   std::string debug() const;
-  friend bool operator==(const InstantiationError&, const InstantiationError&) = default;
+  friend bool operator==(const InstantiationError&, const InstantiationError&);
 };
 
 // A copy of the slide with its elements rebuilt from the template. Elements

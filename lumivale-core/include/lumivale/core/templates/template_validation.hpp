@@ -131,7 +131,7 @@ struct TemplateProblem
   std::string display() const;
   // The case and the display text: "DuplicateKey(duplicate template key \"a\")".
   std::string debug() const;
-  friend bool operator==(const TemplateProblem&, const TemplateProblem&) = default;
+  friend bool operator==(const TemplateProblem&, const TemplateProblem&);
 };
 
 namespace template_error {
@@ -156,7 +156,7 @@ struct TemplateError : std::variant<template_error::Invalid, template_error::Ori
   // "template "{id}" is portrait but slide is landscape".
   std::string display() const;
   std::string debug() const;
-  friend bool operator==(const TemplateError&, const TemplateError&) = default;
+  friend bool operator==(const TemplateError&, const TemplateError&);
 };
 
 // Every problem of the template, in a fixed order; empty when it is valid.

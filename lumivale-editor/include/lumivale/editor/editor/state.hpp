@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/editor/editor/boxed.hpp"
