@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "lumivale/base/overloaded.hpp"
-#include "lumivale/core/model/deck.hpp"
+#include "lumivale/core/model/format_version.hpp"
 #include "sync_net_socket.hpp"
 
 namespace lumivale::app {

@@ -4,7 +4,7 @@
 #include <openssl/crypto.h>
 
 #include "lumivale/base/ascii.hpp"
-#include "lumivale/core/model/deck.hpp"
+#include "lumivale/core/model/format_version.hpp"
 
 namespace lumivale::app::sync_detail {
 

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "lumivale/core/model/element.hpp"
+#include "lumivale/core/model/format_version.hpp"
 #include "lumivale/core/model/template_binding.hpp"
 #include "lumivale/core/model/template_store.hpp"
 #include "lumivale/core/model/values.hpp"
 
 namespace lumivale::core {
 
-inline constexpr std::string_view document_format_version = "0.35.0";
 inline constexpr std::string_view default_theme_revision_id = "01KZ513V000DEFA7THEME00000";
 
 // The slide's fill; a tagged value with a single variant.
