@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../editor/editor_support.hpp"
+#include "find_support.hpp"
 
 namespace lumivale::editor {
 
@@ -14,6 +15,7 @@ void PrintTo(const FindMatch& m, std::ostream* os) {
 namespace {
 
 using testing::element_id;
+using testing::run;
 using testing::slide_id;
 
 TEST(FindInText, EdgeCases) {
@@ -90,12 +92,6 @@ TEST(FindMatches, SlidesThenElementsCellsAndNotes) {
   EXPECT_EQ(find_matches(deck, "a", false), expected);
   EXPECT_EQ(find_matches(deck, "A", true).size(), 3u);
   EXPECT_TRUE(find_matches(deck, "", false).empty());
-}
-
-core::TextRun run(const char* text, bool bold = false) {
-  core::TextRun r{.text = text};
-  if (bold) r.weight = core::FontWeight::Bold;
-  return r;
 }
 
 TEST(Splicing, RunsKeepTheirStylesAndEmptiedRunsGo) {
