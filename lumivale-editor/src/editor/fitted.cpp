@@ -1,6 +1,7 @@
 #include "lumivale/editor/editor/fitted.hpp"
 
 #include "lumivale/crdt/adapter.hpp"
+#include "lumivale/crdt/document.hpp"
 
 namespace lumivale::editor {
 

@@ -9,6 +9,7 @@
 #include "lumivale/core/model/json/template_json_calls.hpp"
 #include "lumivale/core/model/template_store.hpp"
 #include "lumivale/crdt/data_sources.hpp"
+#include "lumivale/crdt/document.hpp"
 #include "lumivale/crdt/outline_register.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
@@ -19,6 +20,7 @@
 #include "lumivale/editor/net/sync_messages.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
+#include "lumivale/ydoc/doc.hpp"
 #include "lumivale/ydoc/update.hpp"
 
 namespace lumivale::editor {

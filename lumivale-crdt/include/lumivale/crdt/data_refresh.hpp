@@ -24,16 +24,9 @@
 #include "lumivale/core/model/element_hook.hpp"
 #include "lumivale/crdt/data_sources.hpp"
 #include "lumivale/crdt/document.hpp"
+#include "lumivale/crdt/prepared_data_refresh.hpp"
 
 namespace lumivale::crdt {
-
-// A refresh the user reviewed: the deck it gives, the new data-sources file
-// (none: no file) and whether there is nothing to write at all.
-struct PreparedDataRefresh {
-  core::Deck deck;
-  std::optional<std::string> new_bytes;
-  bool nothing_to_write = false;
-};
 
 // A validated binding: its identifier and what it fills.
 struct DataBinding {

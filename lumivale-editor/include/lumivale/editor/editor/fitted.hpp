@@ -10,8 +10,12 @@
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/core/templates/template_instantiate.hpp"
-#include "lumivale/crdt/document.hpp"
 #include "lumivale/editor/editor/text_measurer.hpp"
+
+// Declared only: few includers write to the document.
+namespace lumivale::crdt {
+class SharedDocument;
+}  // namespace lumivale::crdt
 
 namespace lumivale::editor {
 

@@ -21,10 +21,17 @@
 #include <vector>
 
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/crdt/document.hpp"
 #include "lumivale/editor/editor/history.hpp"
 #include "lumivale/editor/editor/state.hpp"
-#include "lumivale/ydoc/doc.hpp"
+
+// Declared only: the document's headers are heavy and few includers use them.
+namespace lumivale::crdt {
+class SharedDocument;
+}  // namespace lumivale::crdt
+
+namespace lumivale::ydoc {
+class ReadTxn;
+}  // namespace lumivale::ydoc
 
 namespace lumivale::editor {
 

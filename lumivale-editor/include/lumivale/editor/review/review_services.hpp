@@ -24,7 +24,7 @@
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element_hook.hpp"
 #include "lumivale/core/model/template.hpp"
-#include "lumivale/crdt/data_refresh.hpp"
+#include "lumivale/crdt/prepared_data_refresh.hpp"
 
 namespace lumivale::editor {
 
