@@ -7,25 +7,18 @@
 //   BM_SlotValue500     one set_slot_value regenerating a template slide of that deck
 //   BM_ZIndexKeyGrowth  1,000 alternating set_z_index between two neighbours:
 //                       the longest order key (digits) and the time to read the slide back
-//   BM_Bootstrap500     bootstrap_from_bundle of the deck's bundle bytes
-//   BM_AcceptRefresh500 one data refresh (a bound text and its binding) accepted on that deck
+// (BM_Bootstrap500 and BM_AcceptRefresh500: crdt_bootstrap_bench.cpp, crdt_refresh_bench.cpp.)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/core/templates/template_instantiate.hpp"
-#include "lumivale/core/bundle/bundle.hpp"
-#include "lumivale/core/bundle/deck_document.hpp"
-#include "lumivale/core/model/json/data_source_json.hpp"
 #include "lumivale/crdt/adapter.hpp"
-#include "lumivale/crdt/bundle_bootstrap.hpp"
-#include "lumivale/crdt/data_refresh.hpp"
 #include "lumivale/crdt/element_order.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
@@ -121,70 +114,6 @@ void BM_ZIndexKeyGrowth(benchmark::State& state) {
   state.counters["longest_key_digits"] = static_cast<double>(longest);
 }
 BENCHMARK(BM_ZIndexKeyGrowth)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_Bootstrap500(benchmark::State& state) {
-  core::DeckBundle bundle;
-  bundle.deck = bench_deck();
-  const auto bytes = core::write_bundle(bundle, 0);
-  if (!bytes) return state.SkipWithError("no bundle");
-  for (auto _ : state) {
-    auto boot = crdt::bootstrap_from_bundle(*bytes);
-    if (!boot || boot->deck.slides.size() != deck_slides) state.SkipWithError("bootstrap failed");
-  }
-  state.counters["bundle_bytes"] = static_cast<double>(bytes->size());
-}
-BENCHMARK(BM_Bootstrap500)->Unit(benchmark::kMillisecond);
-
-// Bindings read with the target codec, the commands prepared, the deck's JSON as its canonical text.
-struct BenchRefresh final : crdt::DataRefreshServices {
-  std::vector<core::Command> commands;
-  std::optional<std::vector<crdt::DataBinding>> read_data_sources_entry(const core::Deck&,
-                                                                        const core::AssetMap& assets) override {
-    auto entries = crdt::split_data_sources_file(assets.at(std::string(crdt::data_sources_asset_path)));
-    if (!entries) return std::nullopt;
-    std::vector<crdt::DataBinding> bindings;
-    for (const crdt::DataSourceBinding& binding : entries->bindings) {
-      auto target = core::parse_data_target_text(binding.object.at("target").text());
-      if (!target) return std::nullopt;
-      bindings.push_back({*ulid::from_text(binding.id), std::move(*target)});
-    }
-    return bindings;
-  }
-  std::expected<std::vector<core::Command>, crdt::DataRefreshError> compute_refresh_commands(
-      const crdt::PreparedDataRefresh&, const core::Deck&, const core::AssetMap&, core::ElementHook&) override {
-    return commands;
-  }
-  std::optional<std::string> canonical_deck_json(const core::Deck& deck) override { return core::deck_json_text(deck); }
-};
-
-std::string bench_data_sources(const core::Element& target, const char* column) {
-  return R"({"bindings":[{"id":")" + ulid::to_text(padded_id("01HB", 1)) + R"(","target":{"kind":"text","slide":")" +
-         ulid::to_text(padded_id("01HZ", 0)) + R"(","element":")" + ulid::to_text(target.id.value) +
-         R"(","aggregate":{"column":")" + column +
-         R"(","operation":"sum","format":{"decimals":0,"decimal":"point"}}}}],"schema_version":1})";
-}
-
-void BM_AcceptRefresh500(benchmark::State& state) {
-  const core::Deck deck = bench_deck();
-  const core::Element& target = deck.slides[0].elements[0];
-  const core::AssetMap assets{{std::string(crdt::data_sources_asset_path), bench_data_sources(target, "v")}};
-  BenchRefresh services;
-  crdt::PreparedDataRefresh refresh{deck, bench_data_sources(target, "w"), false};
-  core::TextElement text = *target.kind.as<core::TextElement>();
-  text.content = "42";
-  refresh.deck.slides[0].elements[0].kind = text;
-  services.commands = {core::cmd::SetElementKind{deck.slides[0].id, target.id, text}};
-  for (auto _ : state) {
-    state.PauseTiming();
-    crdt::SharedDocument document = crdt::seed_document(deck);
-    (void)crdt::seed_data_sources(document, assets);
-    const crdt::DataSourceState expected = crdt::DataSourceState::of_bytes(assets.begin()->second);
-    state.ResumeTiming();
-    auto accepted = crdt::accept_data_refresh_unmeasured(document, expected, assets, refresh, services);
-    if (!accepted || !*accepted) state.SkipWithError("refresh refused");
-  }
-}
-BENCHMARK(BM_AcceptRefresh500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
