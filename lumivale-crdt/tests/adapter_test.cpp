@@ -22,16 +22,6 @@ namespace {
 using namespace testing;
 namespace cmd = core::cmd;
 
-core::Element text_element(core::ElementId id, std::string content) {
-  core::TextElement text;
-  text.content = std::move(content);
-  core::Element element;
-  element.id = id;
-  element.transform = {10, 20, 300, 40, 0};
-  element.kind = std::move(text);
-  return element;
-}
-
 core::Slide new_slide(core::SlideId id) {
   core::Slide slide = core::new_deck("").slides[0];
   slide.id = id;

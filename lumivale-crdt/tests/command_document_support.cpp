@@ -15,14 +15,18 @@
 
 namespace lumivale::crdt::testing {
 
-core::Element text_element(core::Ulid id, std::string content) {
+core::Element text_element(core::ElementId id, std::string content) {
   core::TextElement text;
   text.content = std::move(content);
   core::Element element;
-  element.id = core::ElementId{id};
+  element.id = id;
   element.transform = {10, 20, 300, 40, 0};
   element.kind = std::move(text);
   return element;
+}
+
+core::Element text_element(core::Ulid id, std::string content) {
+  return text_element(core::ElementId{id}, std::move(content));
 }
 
 core::Deck small_deck(int elements) {

@@ -43,7 +43,9 @@ core::Template figures_template();
 core::Element chart_element(core::ElementId id, std::string separator);
 core::Deck command_deck();
 
-// The single cases of command application (adapter_*cases_test.cpp).
+// A text element at {10, 20, 300, 40}; the second form for the single cases
+// of command application (adapter_*cases_test.cpp).
+core::Element text_element(core::ElementId id, std::string content);
 core::Element text_element(core::Ulid id, std::string content);
 // A deck of one slide holding elements with ids {0, 1}, {0, 2}, ...
 core::Deck small_deck(int elements);
