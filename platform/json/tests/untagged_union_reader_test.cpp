@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "union_reader_support.hpp"
+#include "reader_support.hpp"
 
 namespace test_records {
 namespace {

@@ -1,6 +1,7 @@
-// The table runner of the union reader tests: each case read from the text,
-// the value tree (kept and given up) and buffered content. Defined once in
-// union_reader_support.cpp.
+// The table runner of the record and union reader tests: each case read from
+// the text, the value tree (kept and given up) and buffered content; the last
+// three give the text's outcome without its position unless the case says
+// otherwise. Defined once in reader_support.cpp.
 #pragma once
 
 #include <string>

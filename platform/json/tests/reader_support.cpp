@@ -1,4 +1,4 @@
-#include "union_reader_support.hpp"
+#include "reader_support.hpp"
 
 #include <gtest/gtest.h>
 
