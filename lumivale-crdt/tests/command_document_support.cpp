@@ -29,6 +29,13 @@ core::Element text_element(core::Ulid id, std::string content) {
   return text_element(core::ElementId{id}, std::move(content));
 }
 
+core::Slide new_slide(core::SlideId id) {
+  core::Slide slide = core::new_deck("").slides[0];
+  slide.id = id;
+  slide.elements = {text_element(core::ElementId{core::Ulid{0, 900}}, "fresh")};
+  return slide;
+}
+
 core::Deck small_deck(int elements) {
   core::Deck deck = core::new_deck("Small");
   deck.slides[0].id = s1;

@@ -47,6 +47,10 @@ core::Deck command_deck();
 // of command application (adapter_*cases_test.cpp).
 core::Element text_element(core::ElementId id, std::string content);
 core::Element text_element(core::Ulid id, std::string content);
+// A blank slide holding one text element.
+core::Slide new_slide(core::SlideId id);
+// One valid command of every variant for `command_deck()` (command_variants.cpp).
+std::vector<core::Command> every_variant();
 // A deck of one slide holding elements with ids {0, 1}, {0, 2}, ...
 core::Deck small_deck(int elements);
 void apply(SharedDocument& document, const core::Command& command);
