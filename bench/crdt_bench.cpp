@@ -7,7 +7,8 @@
 //   BM_SlotValue500     one set_slot_value regenerating a template slide of that deck
 //   BM_ZIndexKeyGrowth  1,000 alternating set_z_index between two neighbours:
 //                       the longest order key (digits) and the time to read the slide back
-// (BM_Bootstrap500 and BM_AcceptRefresh500: crdt_bootstrap_bench.cpp, crdt_refresh_bench.cpp.)
+// (BM_SlotValue500, BM_Bootstrap500 and BM_AcceptRefresh500: crdt_slot_bench.cpp,
+// crdt_bootstrap_bench.cpp, crdt_refresh_bench.cpp.)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,8 +17,6 @@
 
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/core/model/template.hpp"
-#include "lumivale/core/templates/template_instantiate.hpp"
 #include "lumivale/crdt/adapter.hpp"
 #include "lumivale/crdt/element_order.hpp"
 #include "lumivale/crdt/reader.hpp"
@@ -50,39 +49,6 @@ void BM_SeedAndRead500(benchmark::State& state) {
   state.counters["doc_bytes"] = static_cast<double>(doc_bytes);
 }
 BENCHMARK(BM_SeedAndRead500)->Unit(benchmark::kMillisecond);
-
-// The bench deck with its middle slide bound to a two-slot template.
-core::Deck bound_bench_deck() {
-  core::Deck deck = bench_deck();
-  const auto tmpl = core::parse_template_json(
-      R"({"format_version":"0.19.0","id":"cover","name":"Cover","size":{"w":1920,"h":1080},"slots":{)"
-      R"("title":{"type":"text"},"subtitle":{"type":"text"}},"elements":[)"
-      R"({"key":"title","transform":[100,100,1000,200],"kind":{"type":"text","content":"$slots.title",)"
-      R"("font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left"}},)"
-      R"({"key":"subtitle","transform":[100,400,1000,100],"kind":{"type":"text","content":"$slots.subtitle",)"
-      R"("font_family":"Inter","font_size":28,"weight":"regular","color":"$colors.text","align":"left"}}]})");
-  if (!tmpl) return deck;
-  core::template_store_insert(deck.templates, "standard", *tmpl);
-  core::Slide& slide = deck.slides[deck_slides / 2];
-  core::TemplateBinding binding{"standard", "cover"};
-  binding.slots.insert_or_assign("title", core::SlotValue("Quarterly review"));
-  slide.template_binding = core::SlideTemplate(std::move(binding));
-  if (auto made = core::instantiate_template_without_hook(slide, *tmpl, deck.theme)) slide = std::move(*made);
-  return deck;
-}
-
-void BM_SlotValue500(benchmark::State& state) {
-  const core::Deck deck = bound_bench_deck();
-  crdt::SharedDocument document = crdt::seed_document(deck);
-  const core::SlideId slide = deck.slides[deck_slides / 2].id;
-  int round = 0;
-  for (auto _ : state) {
-    const core::Command command =
-        core::cmd::SetSlotValue{slide, "subtitle", core::SlotValue("Subtitle " + std::to_string(++round))};
-    if (!crdt::apply_command_to_document_plain(document, command)) state.SkipWithError("refused");
-  }
-}
-BENCHMARK(BM_SlotValue500)->Unit(benchmark::kMillisecond);
 
 void BM_ZIndexKeyGrowth(benchmark::State& state) {
   const core::Deck deck = bench_deck();
