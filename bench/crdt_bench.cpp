@@ -7,25 +7,17 @@
 //   BM_SlotValue500     one set_slot_value regenerating a template slide of that deck
 //   BM_ZIndexKeyGrowth  1,000 alternating set_z_index between two neighbours:
 //                       the longest order key (digits) and the time to read the slide back
-//   BM_Bootstrap500     bootstrap_from_bundle of the deck's bundle bytes
-//   BM_AcceptRefresh500 one data refresh (a bound text and its binding) accepted on that deck
+// (BM_SlotValue500, BM_Bootstrap500 and BM_AcceptRefresh500: crdt_slot_bench.cpp,
+// crdt_bootstrap_bench.cpp, crdt_refresh_bench.cpp.)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/core/model/template.hpp"
-#include "lumivale/core/templates/template_instantiate.hpp"
-#include "lumivale/core/bundle/bundle.hpp"
-#include "lumivale/core/bundle/deck_document.hpp"
-#include "lumivale/core/model/json/data_source_json.hpp"
 #include "lumivale/crdt/adapter.hpp"
-#include "lumivale/crdt/bundle_bootstrap.hpp"
-#include "lumivale/crdt/data_refresh.hpp"
 #include "lumivale/crdt/element_order.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
@@ -58,39 +50,6 @@ void BM_SeedAndRead500(benchmark::State& state) {
 }
 BENCHMARK(BM_SeedAndRead500)->Unit(benchmark::kMillisecond);
 
-// The bench deck with its middle slide bound to a two-slot template.
-core::Deck bound_bench_deck() {
-  core::Deck deck = bench_deck();
-  const auto tmpl = core::parse_template_json(
-      R"({"format_version":"0.19.0","id":"cover","name":"Cover","size":{"w":1920,"h":1080},"slots":{)"
-      R"("title":{"type":"text"},"subtitle":{"type":"text"}},"elements":[)"
-      R"({"key":"title","transform":[100,100,1000,200],"kind":{"type":"text","content":"$slots.title",)"
-      R"("font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left"}},)"
-      R"({"key":"subtitle","transform":[100,400,1000,100],"kind":{"type":"text","content":"$slots.subtitle",)"
-      R"("font_family":"Inter","font_size":28,"weight":"regular","color":"$colors.text","align":"left"}}]})");
-  if (!tmpl) return deck;
-  core::template_store_insert(deck.templates, "standard", *tmpl);
-  core::Slide& slide = deck.slides[deck_slides / 2];
-  core::TemplateBinding binding{"standard", "cover"};
-  binding.slots.insert_or_assign("title", core::SlotValue("Quarterly review"));
-  slide.template_binding = core::SlideTemplate(std::move(binding));
-  if (auto made = core::instantiate_template_without_hook(slide, *tmpl, deck.theme)) slide = std::move(*made);
-  return deck;
-}
-
-void BM_SlotValue500(benchmark::State& state) {
-  const core::Deck deck = bound_bench_deck();
-  crdt::SharedDocument document = crdt::seed_document(deck);
-  const core::SlideId slide = deck.slides[deck_slides / 2].id;
-  int round = 0;
-  for (auto _ : state) {
-    const core::Command command =
-        core::cmd::SetSlotValue{slide, "subtitle", core::SlotValue("Subtitle " + std::to_string(++round))};
-    if (!crdt::apply_command_to_document_plain(document, command)) state.SkipWithError("refused");
-  }
-}
-BENCHMARK(BM_SlotValue500)->Unit(benchmark::kMillisecond);
-
 void BM_ZIndexKeyGrowth(benchmark::State& state) {
   const core::Deck deck = bench_deck();
   const core::SlideId slide = deck.slides[0].id;
@@ -121,70 +80,6 @@ void BM_ZIndexKeyGrowth(benchmark::State& state) {
   state.counters["longest_key_digits"] = static_cast<double>(longest);
 }
 BENCHMARK(BM_ZIndexKeyGrowth)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_Bootstrap500(benchmark::State& state) {
-  core::DeckBundle bundle;
-  bundle.deck = bench_deck();
-  const auto bytes = core::write_bundle(bundle, 0);
-  if (!bytes) return state.SkipWithError("no bundle");
-  for (auto _ : state) {
-    auto boot = crdt::bootstrap_from_bundle(*bytes);
-    if (!boot || boot->deck.slides.size() != deck_slides) state.SkipWithError("bootstrap failed");
-  }
-  state.counters["bundle_bytes"] = static_cast<double>(bytes->size());
-}
-BENCHMARK(BM_Bootstrap500)->Unit(benchmark::kMillisecond);
-
-// Bindings read with the target codec, the commands prepared, the deck's JSON as its canonical text.
-struct BenchRefresh final : crdt::DataRefreshServices {
-  std::vector<core::Command> commands;
-  std::optional<std::vector<crdt::DataBinding>> read_data_sources_entry(const core::Deck&,
-                                                                        const core::AssetMap& assets) override {
-    auto entries = crdt::split_data_sources_file(assets.at(std::string(crdt::data_sources_asset_path)));
-    if (!entries) return std::nullopt;
-    std::vector<crdt::DataBinding> bindings;
-    for (const crdt::DataSourceBinding& binding : entries->bindings) {
-      auto target = core::parse_data_target_text(binding.object.at("target").text());
-      if (!target) return std::nullopt;
-      bindings.push_back({*ulid::from_text(binding.id), std::move(*target)});
-    }
-    return bindings;
-  }
-  std::expected<std::vector<core::Command>, crdt::DataRefreshError> compute_refresh_commands(
-      const crdt::PreparedDataRefresh&, const core::Deck&, const core::AssetMap&, core::ElementHook&) override {
-    return commands;
-  }
-  std::optional<std::string> canonical_deck_json(const core::Deck& deck) override { return core::deck_json_text(deck); }
-};
-
-std::string bench_data_sources(const core::Element& target, const char* column) {
-  return R"({"bindings":[{"id":")" + ulid::to_text(padded_id("01HB", 1)) + R"(","target":{"kind":"text","slide":")" +
-         ulid::to_text(padded_id("01HZ", 0)) + R"(","element":")" + ulid::to_text(target.id.value) +
-         R"(","aggregate":{"column":")" + column +
-         R"(","operation":"sum","format":{"decimals":0,"decimal":"point"}}}}],"schema_version":1})";
-}
-
-void BM_AcceptRefresh500(benchmark::State& state) {
-  const core::Deck deck = bench_deck();
-  const core::Element& target = deck.slides[0].elements[0];
-  const core::AssetMap assets{{std::string(crdt::data_sources_asset_path), bench_data_sources(target, "v")}};
-  BenchRefresh services;
-  crdt::PreparedDataRefresh refresh{deck, bench_data_sources(target, "w"), false};
-  core::TextElement text = *target.kind.as<core::TextElement>();
-  text.content = "42";
-  refresh.deck.slides[0].elements[0].kind = text;
-  services.commands = {core::cmd::SetElementKind{deck.slides[0].id, target.id, text}};
-  for (auto _ : state) {
-    state.PauseTiming();
-    crdt::SharedDocument document = crdt::seed_document(deck);
-    (void)crdt::seed_data_sources(document, assets);
-    const crdt::DataSourceState expected = crdt::DataSourceState::of_bytes(assets.begin()->second);
-    state.ResumeTiming();
-    auto accepted = crdt::accept_data_refresh_unmeasured(document, expected, assets, refresh, services);
-    if (!accepted || !*accepted) state.SkipWithError("refresh refused");
-  }
-}
-BENCHMARK(BM_AcceptRefresh500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

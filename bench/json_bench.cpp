@@ -8,7 +8,7 @@
 //                 with exact numbers and UTF-8 checks as ours does), simdjson's
 //                 DOM (its parse builds the whole tape; the parser is reused, as
 //                 simdjson advises) and nlohmann-json, whichever were found
-//                 (the other libraries in json_bench_others.cpp)
+//                 (each other library in its own json_bench_<name>.cpp)
 //   ReadDeck_*    typed reading: from the text, from a parsed tree, and the
 //                 bundle's reading of deck.json (pretty, keys sorted)
 //   WriteDeck_*   the compact text, the value tree, and deck.json as the bundle
