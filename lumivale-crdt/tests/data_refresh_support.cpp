@@ -21,30 +21,28 @@ const std::string element_2 = id_text(12);
 const std::string binding_1 = text_binding(101, slide_a, element_1);
 const std::string binding_2 = text_binding(102, slide_a, element_2);
 
-core::Ulid ulid_of(const std::string& text) { return *ulid::from_text(text); }
-
 core::Element text_element(const std::string& id, std::string content) {
   core::TextElement text;
   text.content = std::move(content);
   core::Element element;
-  element.id = core::ElementId{ulid_of(id)};
+  element.id = core::ElementId{id_of(id)};
   element.kind = text;
   return element;
 }
 
 core::Deck base_deck() {
   core::Deck deck = core::new_deck("Figures");
-  deck.slides[0].id = core::SlideId{ulid_of(slide_a)};
+  deck.slides[0].id = core::SlideId{id_of(slide_a)};
   deck.slides[0].elements = {text_element(element_1, "10"), text_element(element_2, "20")};
   core::Slide other = deck.slides[0];
-  other.id = core::SlideId{ulid_of(slide_b)};
+  other.id = core::SlideId{id_of(slide_b)};
   other.elements = {text_element(id_text(13), "other")};
   deck.slides.push_back(other);
   return deck;
 }
 
 core::Command set_text(const std::string& slide, const std::string& element, std::string content) {
-  return core::cmd::SetElementKind{core::SlideId{ulid_of(slide)}, core::ElementId{ulid_of(element)},
+  return core::cmd::SetElementKind{core::SlideId{id_of(slide)}, core::ElementId{id_of(element)},
                                    text_element(element, std::move(content)).kind};
 }
 
@@ -61,7 +59,7 @@ std::optional<std::vector<DataBinding>> Services::read_data_sources_entry(const 
     const core::SlideId slide = std::visit([](const auto& t) { return t.slide; },
                                            static_cast<const core::DataTarget::variant&>(*target));
     if (std::ranges::none_of(deck.slides, [&](const core::Slide& s) { return s.id == slide; })) return std::nullopt;
-    bindings.push_back({ulid_of(binding.id), *target});
+    bindings.push_back({id_of(binding.id), *target});
   }
   return bindings;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "command_support.hpp"
 #include "data_source_support.hpp"
 #include "lumivale/crdt/data_refresh.hpp"
 
@@ -22,7 +23,6 @@ extern const std::string element_2;
 extern const std::string binding_1;
 extern const std::string binding_2;
 
-core::Ulid ulid_of(const std::string& text);
 core::Element text_element(const std::string& id, std::string content);
 core::Deck base_deck();
 core::Command set_text(const std::string& slide, const std::string& element, std::string content);
