@@ -1,3 +1,5 @@
+// Editing a free table: merging and splitting cells, deleting a range or the
+// table, and the setters of the table and of a cell range.
 #include <functional>
 #include <limits>
 #include <string>
@@ -5,11 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../side_panel/bound_support.hpp"
-#include "lumivale/core/model/json/table_json.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/table/table.hpp"
-#include "lumivale/json/codec.hpp"
 #include "table_support.hpp"
 
 namespace lumivale::editor {
@@ -143,34 +142,6 @@ TEST(TableSetters, CellSettersNeedARangeInsideTheTable) {
   set_cell_fill(state, core::Color{1, 2, 3, 255});
   set_cell_align(state, core::TextAlign::Center);
   EXPECT_EQ(history_depth(state), depth + 2);
-}
-
-TEST(TableCommit, TemplateTableWritesOnlyItsChangedRows) {
-  const core::PropOverride before{"panel", "fill", json::Value("#112233")};
-  EditorState state = testing::inspect_editor("grid", {before});
-  const core::Element* grid = testing::keyed(state.deck.slides[0], "grid");
-  ASSERT_TRUE(grid);
-  core::TableElement edited = *grid->kind.as<core::TableElement>();
-  edited.rows[0][0].text = "changed";
-  edited.font_size = 99;  // a style field: not carried
-  const HistoryDepth depth = history_depth(state);
-  commit_table_edit(state, grid->id, edited);
-  EXPECT_EQ(history_depth(state), depth + 1);
-  // The document keeps overrides by key: "grid" before "panel".
-  const auto& overrides = testing::overrides_of(state);
-  ASSERT_EQ(overrides.size(), 2u);
-  EXPECT_EQ(overrides[1], core::Override(before));
-  const auto& rows = std::get<core::PropOverride>(overrides[0]);
-  EXPECT_EQ(rows.key, "grid");
-  EXPECT_EQ(rows.prop, "rows");
-  EXPECT_EQ(rows.value, json::to_value(edited.rows));
-  EXPECT_EQ(testing::keyed(state.deck.slides[0], "grid")->kind.as<core::TableElement>()->rows[0][0].text, "changed");
-
-  // The rows again, now changed a second time: the override is replaced in its place.
-  edited.rows[0][0].text = "again";
-  commit_table_edit(state, testing::keyed(state.deck.slides[0], "grid")->id, edited);
-  ASSERT_EQ(testing::overrides_of(state).size(), 2u);
-  EXPECT_EQ(std::get<core::PropOverride>(testing::overrides_of(state)[0]).value, json::to_value(edited.rows));
 }
 
 }  // namespace
