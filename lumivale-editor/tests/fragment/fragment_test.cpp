@@ -1,5 +1,5 @@
-// Copying the selected elements or the current slide as a fragment, and pasting
-// fragments: groups, shifts, pictures and the bundle's side files.
+// Copying the selected elements as a fragment and pasting fragments: groups,
+// shifts, pictures and the bundle's side files.
 #include "lumivale/editor/fragment/fragment.hpp"
 
 #include <cstdint>
@@ -119,45 +119,6 @@ TEST_F(FragmentEditTest, APayloadPlantsNoSideFiles) {
   EXPECT_EQ(state_.assets.size(), 2u);
   EXPECT_FALSE(state_.assets.contains(outline));
   EXPECT_EQ(pasted()[0].kind.as<core::ImageElement>()->asset, "assets/outline.json");
-}
-
-TEST(CopySlideFragment, BoundSlideCarriesItsThemeBackground) {
-  EditorState state = open_editor(testing::deck_with_cover(), {{"assets/unrelated.png", "U"}});
-  const auto fragment = copy_slide_fragment(state);
-  ASSERT_TRUE(fragment);
-  EXPECT_EQ(fragment->theme_backgrounds,
-            (std::map<core::SlideId, core::Color>{{slide_id(1), state.deck.theme.colors.background}}));
-  EXPECT_EQ(std::get<std::vector<core::Slide>>(fragment->content), std::vector{state.deck.slides[0]});
-  EXPECT_TRUE(fragment->assets.empty());
-  EXPECT_EQ(fragment->source_slide, slide_id(1));
-}
-
-TEST(CopySlideFragment, ABoundSlideTravelsWithEveryPictureItShows) {
-  core::Deck deck = testing::deck_of({});
-  core::template_store_insert(deck.templates, "library", testing::album_template());
-  core::Slide slide = testing::free_slide(1);
-  core::TemplateBinding binding{.pack = "library", .id = "album"};
-  binding.slots["hero"] = core::SlotValue(std::string("assets/hero.png"));
-  binding.slots["S"] = core::SlotValue(std::vector<core::SlotRecord>{{{"pic", "assets/p.png"}}});
-  slide.template_binding = core::SlideTemplate(std::move(binding));
-  auto made = core::instantiate_template_without_hook(slide, testing::album_template(), deck.theme);
-  ASSERT_TRUE(made);
-  deck.slides.push_back(std::move(*made));
-  const core::AssetMap pictures = {
-      {"assets/hero.png", "H"}, {"assets/lit.png", "T"}, {"assets/logo.png", "L"}, {"assets/p.png", "P"}};
-  core::AssetMap bundle = pictures;
-  bundle.emplace("assets/unrelated.png", "U");
-  const EditorState source = open_editor(std::move(deck), std::move(bundle));
-  const auto copied = decode_fragment_payload(encode_fragment_payload(*copy_slide_fragment(source)));
-  ASSERT_TRUE(copied);
-  EXPECT_EQ(copied->assets, pictures);
-
-  EditorState target = open_editor(testing::deck_of({testing::free_slide(1)}), {});
-  const testing::MapTemplates library("library", testing::album_template());
-  EXPECT_EQ(paste_fragment(target, *copied, library).size(), pictures.size());
-  ASSERT_EQ(target.deck.slides.size(), 2u);
-  EXPECT_EQ(testing::keyed(target.deck.slides[1], "S[0].pic")->kind.as<core::ImageElement>()->asset, "assets/p.png");
-  EXPECT_TRUE(core::find_deck_template(target.deck.templates, "library", "album"));
 }
 
 }  // namespace
