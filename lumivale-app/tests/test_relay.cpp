@@ -2,85 +2,16 @@
 
 #include <sys/socket.h>
 
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/ssl/stream.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/empty_body.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
-#include <boost/beast/websocket/stream.hpp>
 #include <map>
 #include <thread>
 
+#include "relay_exchange.hpp"
+
 namespace lumivale::app::testing {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
-using error_code = boost::system::error_code;
-using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
-
 namespace {
-
-// The server's byte stream, TCP or TLS behind one type so that Beast's
-// templates are compiled once.
-class ServerStream {
- public:
-  using executor_type = asio::io_context::executor_type;
-
-  struct Io {
-    virtual ~Io() = default;
-    virtual std::size_t read(asio::mutable_buffer buffer, error_code& error) = 0;
-    virtual std::size_t write(asio::const_buffer buffer, error_code& error) = 0;
-    virtual Socket& socket() = 0;
-  };
-
-  explicit ServerStream(std::unique_ptr<Io> io) : io_(std::move(io)) {}
-  executor_type get_executor() noexcept { return io_->socket().get_executor(); }
-  Socket& socket() { return io_->socket(); }
-
-  template <class Buffers>
-  std::size_t read_some(const Buffers& buffers, error_code& error) {
-    return io_->read(*asio::buffer_sequence_begin(buffers), error);
-  }
-  template <class Buffers>
-  std::size_t read_some(const Buffers& buffers) {
-    error_code error;
-    std::size_t n = read_some(buffers, error);
-    if (error) throw boost::system::system_error(error);
-    return n;
-  }
-  template <class Buffers>
-  std::size_t write_some(const Buffers& buffers, error_code& error) {
-    for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers); ++it) {
-      asio::const_buffer buffer = *it;
-      if (buffer.size() > 0) return io_->write(buffer, error);
-    }
-    error = {};
-    return 0;
-  }
-  template <class Buffers>
-  std::size_t write_some(const Buffers& buffers) {
-    error_code error;
-    std::size_t n = write_some(buffers, error);
-    if (error) throw boost::system::system_error(error);
-    return n;
-  }
-
- private:
-  std::unique_ptr<Io> io_;
-};
-
-void teardown(beast::role_type, ServerStream& stream, error_code& error) {
-  stream.socket().shutdown(asio::socket_base::shutdown_both, error);
-  stream.socket().close(error);
-  error = {};
-}
 
 class PlainIo final : public ServerStream::Io {
  public:
@@ -168,109 +99,38 @@ struct TestRelay::Server {
     } else {
       stream_io = std::make_unique<PlainIo>(std::move(socket));
     }
-    ServerStream stream(std::move(stream_io));
-    std::optional<websocket::stream<ServerStream>> ws;
-    if (!reply.silent) answer(stream, reply, ws);
-    else hold();
-    // Forgotten before the socket closes, so that its number is never shut down once reused.
-    std::lock_guard lock(mutex);
-    open_fds.erase(number);
+    Connection connection(*this, number);
+    serve_connection(ServerStream(std::move(stream_io)), reply, connection);
   }
 
-  void answer(ServerStream& stream, const RelayReply& reply, std::optional<websocket::stream<ServerStream>>& ws) {
-    beast::flat_buffer buffer;
-    http::request<http::string_body> request;
-    error_code error;
-    http::read(stream, buffer, request, error);
-    if (error) return;
-    {
-      RecordedRequest recorded{std::string(request.target()), {}};
-      for (const auto& field : request) {
-        recorded.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-      }
-      std::lock_guard lock(mutex);
-      requests.push_back(std::move(recorded));
-      notify();
+  class Connection final : public RelayConnection {
+   public:
+    Connection(Server& server, std::size_t number) : server_(server), number_(number) {}
+    void record_request(RecordedRequest request) override {
+      std::lock_guard lock(server_.mutex);
+      server_.requests.push_back(std::move(request));
+      server_.notify();
     }
-    if (reply.status != 101) {
-      http::response<http::empty_body> response(static_cast<http::status>(reply.status), 11);
-      for (const auto& [name, value] : reply.headers) response.insert(name, value);
-      response.set(http::field::connection, "close");
-      response.prepare_payload();
-      http::write(stream, response, error);
-      return;
+    void record_message(std::string message) override {
+      std::lock_guard lock(server_.mutex);
+      server_.messages.push_back(std::move(message));
+      server_.notify();
     }
-    ws.emplace(std::move(stream));
-    ws->set_option(websocket::stream_base::decorator([&](websocket::response_type& response) {
-      for (const auto& [name, value] : reply.headers) response.insert(name, value);
-    }));
-    ws->read_message_max(0);
-    ws->accept(request, error);
-    if (error) return;
-    run_actions(*ws, reply.actions);
-  }
+    std::size_t messages_seen() override { return server_.messages_seen(); }
+    void hold() override { server_.hold(); }
+    void await_gate() override {
+      std::unique_lock lock(server_.mutex);
+      server_.changed.wait(lock, [&] { return server_.stopping || server_.gate_open; });
+    }
+    void forget() override {
+      std::lock_guard lock(server_.mutex);
+      server_.open_fds.erase(number_);
+    }
 
-  bool receive_one(websocket::stream<ServerStream>& ws, beast::flat_buffer& buffer) {
-    error_code error;
-    ws.read(buffer, error);
-    if (error) return false;
-    if (ws.got_binary()) {
-      std::lock_guard lock(mutex);
-      messages.push_back(beast::buffers_to_string(buffer.data()));
-      notify();
-    }
-    buffer.consume(buffer.size());
-    return true;
-  }
-
-  void run_actions(websocket::stream<ServerStream>& ws, const std::vector<RelayAction>& actions) {
-    beast::flat_buffer buffer;
-    error_code error;
-    for (const RelayAction& action : actions) {
-      switch (action.kind) {
-        case RelayAction::Kind::SendBinary:
-        case RelayAction::Kind::SendText:
-          ws.binary(action.kind == RelayAction::Kind::SendBinary);
-          ws.write(asio::buffer(action.payload), error);
-          break;
-        case RelayAction::Kind::SendPing:
-          ws.ping({}, error);
-          break;
-        case RelayAction::Kind::SendLarge: {
-          std::string large(action.size, 'x');
-          ws.binary(true);
-          ws.write(asio::buffer(large), error);
-          break;
-        }
-        case RelayAction::Kind::Receive:
-          for (std::size_t i = 0; i < action.size && !error;) {
-            std::size_t before = messages_seen();
-            if (!receive_one(ws, buffer)) return;
-            if (messages_seen() > before) ++i;
-          }
-          break;
-        case RelayAction::Kind::Close:
-          ws.close(action.code == 0 ? websocket::close_reason(websocket::close_code::none)
-                                    : websocket::close_reason(action.code),
-                   error);
-          return;
-        case RelayAction::Kind::Drop:
-          beast::get_lowest_layer(ws).socket().close(error);
-          return;
-        case RelayAction::Kind::Hold:
-          hold();
-          return;
-        case RelayAction::Kind::AwaitGate: {
-          std::unique_lock lock(mutex);
-          changed.wait(lock, [&] { return stopping || gate_open; });
-          break;
-        }
-      }
-      if (error) return;
-    }
-    while (receive_one(ws, buffer)) {
-    }
-  }
+   private:
+    Server& server_;
+    std::size_t number_;
+  };
 
   std::size_t messages_seen() {
     std::lock_guard lock(mutex);

@@ -15,6 +15,47 @@
 
 namespace lumivale::editor::testing {
 
+core::Command move_icon(std::uint64_t n, double x) {
+  return core::cmd::SetTransform{slide_id(1), element_id(n), {x, 20.0, 30.0, 40.0, 0.0}};
+}
+
+core::Slide free_slide(std::uint64_t n, std::vector<core::Element> elements) {
+  core::Slide slide = core::new_slide(1920, 1080);
+  slide.id = slide_id(n);
+  slide.elements = std::move(elements);
+  return slide;
+}
+
+core::Deck deck_of(std::vector<core::Slide> slides, std::string title) {
+  core::Deck deck = core::new_deck(std::move(title));
+  deck.id = core::Ulid{3, 1};
+  deck.slides = std::move(slides);
+  return deck;
+}
+
+const core::Element* find(const core::Slide& slide, const core::ElementId& id) {
+  for (const auto& element : slide.elements) {
+    if (element.id == id) return &element;
+  }
+  return nullptr;
+}
+
+const core::Element* keyed(const core::Slide& slide, std::string_view key) {
+  for (const auto& element : slide.elements) {
+    if (element.template_key == key) return &element;
+  }
+  return nullptr;
+}
+
+const core::TemplateBinding& binding_of(const core::Slide& slide) {
+  static const core::TemplateBinding none;
+  const core::TemplateBinding* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
+  EXPECT_TRUE(binding);
+  return binding ? *binding : none;
+}
+
+std::string compact(const core::Deck& deck) { return core::deck_to_text(deck); }
+
 core::Template cover_template() {
   const auto text = [](const char* key, const char* content, const char* box) {
     return std::string(R"({"key":")") + key + R"(","transform":)" + box + R"(,"kind":{"type":"text","content":")" +

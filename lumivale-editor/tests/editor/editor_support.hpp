@@ -22,24 +22,10 @@
 namespace lumivale::editor::testing {
 
 // A new box for icon n of slide 1.
-inline core::Command move_icon(std::uint64_t n, double x) {
-  return core::cmd::SetTransform{slide_id(1), element_id(n), {x, 20.0, 30.0, 40.0, 0.0}};
-}
-
-inline core::Slide free_slide(std::uint64_t n, std::vector<core::Element> elements = {}) {
-  core::Slide slide = core::new_slide(1920, 1080);
-  slide.id = slide_id(n);
-  slide.elements = std::move(elements);
-  return slide;
-}
-
+core::Command move_icon(std::uint64_t n, double x);
+core::Slide free_slide(std::uint64_t n, std::vector<core::Element> elements = {});
 // A deck titled `title` with the given slides and a fixed id.
-inline core::Deck deck_of(std::vector<core::Slide> slides, std::string title = "Quarterly") {
-  core::Deck deck = core::new_deck(std::move(title));
-  deck.id = core::Ulid{3, 1};
-  deck.slides = std::move(slides);
-  return deck;
-}
+core::Deck deck_of(std::vector<core::Slide> slides, std::string title = "Quarterly");
 
 core::Template cover_template();
 // Bound to "standard/cover" and instantiated, with a free icon on top.
@@ -47,21 +33,13 @@ core::Slide cover_slide(const core::Deck& deck, std::uint64_t n, std::vector<cor
 core::Deck deck_with_cover();
 // An opaque grey PNG of the given size, as a picture asset's bytes.
 std::string png_of(std::uint32_t width, std::uint32_t height);
-inline const core::Element* find(const core::Slide& slide, const core::ElementId& id) {
-  for (const auto& element : slide.elements) {
-    if (element.id == id) return &element;
-  }
-  return nullptr;
-}
-
-inline const core::Element* keyed(const core::Slide& slide, std::string_view key) {
-  for (const auto& element : slide.elements) {
-    if (element.template_key == key) return &element;
-  }
-  return nullptr;
-}
-
-inline std::string compact(const core::Deck& deck) { return core::deck_to_text(deck); }
+// The element with this id or key on the slide, or null.
+const core::Element* find(const core::Slide& slide, const core::ElementId& id);
+const core::Element* keyed(const core::Slide& slide, std::string_view key);
+// The slide's binding; a failed expectation and an empty binding without one.
+const core::TemplateBinding& binding_of(const core::Slide& slide);
+// The deck's compact JSON text.
+std::string compact(const core::Deck& deck);
 
 // The command written by a peer of the editor's document and received with `origin`.
 void receive_from_peer(EditorState& state, const core::Command& command, std::string_view origin);

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/render/headless.hpp"
 #include "lumivale/render/image_store.hpp"

@@ -14,15 +14,13 @@
 #include <vector>
 
 #include "lumivale/core/bundle/archive.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
 #include "lumivale/core/bundle/deck_document.hpp"
 #include "lumivale/core/model/deck.hpp"
 
 namespace lumivale::core {
 
 inline constexpr std::string_view bundle_generator = "lumivale 1.6.0";
-
-// Asset bytes by full entry name ("assets/..."), in byte order.
-using AssetMap = std::map<std::string, std::string, std::less<>>;
 
 struct DeckBundle {
   Deck deck;
