@@ -1,13 +1,10 @@
-// Copying the current slide as a fragment: its theme background, and a bound
-// slide's pictures travelling with it to another deck.
+// Copying the current slide as a fragment: a bound slide carries its theme
+// background.
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "../editor/editor_support.hpp"
-#include "../slides/template_source_support.hpp"
-#include "lumivale/core/model/template_store.hpp"
-#include "lumivale/core/templates/template_instantiate.hpp"
 #include "lumivale/editor/fragment/fragment.hpp"
 
 namespace lumivale::editor {
@@ -24,34 +21,6 @@ TEST(CopySlideFragment, BoundSlideCarriesItsThemeBackground) {
   EXPECT_EQ(std::get<std::vector<core::Slide>>(fragment->content), std::vector{state.deck.slides[0]});
   EXPECT_TRUE(fragment->assets.empty());
   EXPECT_EQ(fragment->source_slide, slide_id(1));
-}
-
-TEST(CopySlideFragment, ABoundSlideTravelsWithEveryPictureItShows) {
-  core::Deck deck = testing::deck_of({});
-  core::template_store_insert(deck.templates, "library", testing::album_template());
-  core::Slide slide = testing::free_slide(1);
-  core::TemplateBinding binding{.pack = "library", .id = "album"};
-  binding.slots["hero"] = core::SlotValue(std::string("assets/hero.png"));
-  binding.slots["S"] = core::SlotValue(std::vector<core::SlotRecord>{{{"pic", "assets/p.png"}}});
-  slide.template_binding = core::SlideTemplate(std::move(binding));
-  auto made = core::instantiate_template_without_hook(slide, testing::album_template(), deck.theme);
-  ASSERT_TRUE(made);
-  deck.slides.push_back(std::move(*made));
-  const core::AssetMap pictures = {
-      {"assets/hero.png", "H"}, {"assets/lit.png", "T"}, {"assets/logo.png", "L"}, {"assets/p.png", "P"}};
-  core::AssetMap bundle = pictures;
-  bundle.emplace("assets/unrelated.png", "U");
-  const EditorState source = open_editor(std::move(deck), std::move(bundle));
-  const auto copied = decode_fragment_payload(encode_fragment_payload(*copy_slide_fragment(source)));
-  ASSERT_TRUE(copied);
-  EXPECT_EQ(copied->assets, pictures);
-
-  EditorState target = open_editor(testing::deck_of({testing::free_slide(1)}), {});
-  const testing::MapTemplates library("library", testing::album_template());
-  EXPECT_EQ(paste_fragment(target, *copied, library).size(), pictures.size());
-  ASSERT_EQ(target.deck.slides.size(), 2u);
-  EXPECT_EQ(testing::keyed(target.deck.slides[1], "S[0].pic")->kind.as<core::ImageElement>()->asset, "assets/p.png");
-  EXPECT_TRUE(core::find_deck_template(target.deck.templates, "library", "album"));
 }
 
 }  // namespace

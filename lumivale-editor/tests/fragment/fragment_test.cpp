@@ -10,7 +10,6 @@
 #include "../editor/editor_support.hpp"
 #include "../slides/template_source_support.hpp"
 #include "fragment_support.hpp"
-#include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
 namespace lumivale::editor {

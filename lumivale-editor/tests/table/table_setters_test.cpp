@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/table/table.hpp"
 #include "table_support.hpp"
 

@@ -6,7 +6,6 @@
 
 #include "../side_panel/bound_support.hpp"
 #include "lumivale/core/model/json/table_json_calls.hpp"
-#include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/table/table.hpp"
 
 namespace lumivale::editor {

@@ -9,7 +9,6 @@
 
 #include "../editor/editor_support.hpp"
 #include "editing_support.hpp"
-#include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
 #include "text_edit_support.hpp"
 

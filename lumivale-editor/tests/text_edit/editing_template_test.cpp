@@ -8,7 +8,6 @@
 #include "../linked/linked_support.hpp"
 #include "editing_support.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
-#include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
 #include "text_edit_support.hpp"
