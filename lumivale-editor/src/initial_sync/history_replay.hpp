@@ -18,6 +18,13 @@ namespace lumivale::editor {
 const core::Slide* find_slide(const std::vector<core::Slide>& slides, const core::SlideId& id);
 const core::Element* find_element(const core::Slide& slide, const core::ElementId& id);
 
+// T0's templates missing on the remote side are added; one that differs refuses.
+bool carry_templates(crdt::SharedDocument& remote, core::Deck& remote_deck, const core::TemplateStore& oldest);
+
+// The edited element and its slide's binding are the same at the reached
+// history state and on the merged remote side.
+bool text_edit_carries(const EditorState& state, const core::Deck& reached, const core::Deck& remote);
+
 // The document's outline and data sources registers into `assets`.
 void copy_registers(crdt::SharedDocument& document, core::AssetMap& assets);
 
