@@ -14,5 +14,9 @@ constexpr int deck_elements = 20;
 // The id of `number` under `prefix`, zero-padded to a whole ULID text.
 core::Ulid padded_id(const char* prefix, int number);
 core::Deck bench_deck();
+// The deck of BM_ReplaceAll500: "Milestone <n>" once on each slide, every
+// other slide bound to template "bench/titled" whose title shows it through a
+// slot, the others holding it in their first (free text) element.
+core::Deck replace_deck();
 
 }  // namespace lumivale::bench_decks

@@ -10,8 +10,6 @@
 //                           under 1 ms.
 //   BM_RemoteUpdate500      one peer's set_transform received as a sync
 //                           update: applied, the deck read back
-//
-// BM_ReplaceAll500 is in editor_replace_bench.cpp.
 #include <cstdint>
 #include <variant>
 
@@ -19,6 +17,7 @@
 
 #include "deck_500.hpp"
 #include "lumivale/crdt/adapter.hpp"
+#include "lumivale/editor/find/find.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/editor/editor/state.hpp"
 #include "lumivale/editor/editor/undo.hpp"
@@ -37,6 +36,23 @@ core::Command nudge(const core::Deck& deck, int round) {
   moved.x += 1.0 + round % 7;
   return core::cmd::SetTransform{slide.id, element.id, moved};
 }
+
+// BM_ReplaceAll500: replace all of a word found once on each slide of the
+// 500-slide deck, every other slide bound to a template whose title shows the
+// word through a slot (a slot write each), the others holding it in a free
+// text (a kind change each); one batch and its whole-deck read back.
+void BM_ReplaceAll500(benchmark::State& state) {
+  editor::EditorState editor = editor::open_editor(bench_decks::replace_deck(), {});
+  const std::string_view words[] = {"Milestone", "Checkpoint"};
+  int round = 0;
+  for (auto _ : state) {
+    // Back and forth, so that every round finds the word on every slide.
+    const auto done = editor::replace_all(editor, words[round % 2], words[(round + 1) % 2], true);
+    ++round;
+    if (done.replaced != bench_decks::deck_slides || done.skipped != 0) state.SkipWithError("not every slide");
+  }
+}
+BENCHMARK(BM_ReplaceAll500)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_CommitUndo500(benchmark::State& state) {
   const core::Deck deck = bench_decks::bench_deck();
