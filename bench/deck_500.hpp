@@ -1,6 +1,6 @@
 // The 500-slide deck (20 elements each) of the store and editor benchmarks:
 // four element kinds in turn, fixed ids, notes on every slide. Built in
-// deck_500.cpp once rather than in every benchmark unit.
+// deck_500.cpp (replace_deck.cpp) once rather than in every benchmark unit.
 #pragma once
 
 #include "lumivale/core/model/deck.hpp"

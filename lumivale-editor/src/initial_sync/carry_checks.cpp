@@ -1,5 +1,5 @@
 // The lookups of the first exchange and what it checks before carrying
-// templates and an open text edit over.
+// templates, an open text edit and an open batch over.
 #include <algorithm>
 
 #include "history_replay.hpp"
@@ -9,6 +9,9 @@
 #include "lumivale/core/model/template_store.hpp"
 #include "lumivale/crdt/document.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
+#include "lumivale/editor/editor/document_history.hpp"
+#include "lumivale/editor/editor/fitted.hpp"
+#include "lumivale/editor/initial_sync/deck_merge.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
@@ -54,6 +57,18 @@ bool text_edit_carries(const EditorState& state, const core::Deck& reached, cons
     return slide.template_binding ? core::slide_template_to_value(*slide.template_binding) : json::Value();
   };
   return binding(*local) == binding(*other);
+}
+
+std::optional<core::Deck> batch_carried(EditorState& state, const core::Deck& reached, const core::AssetMap& assets,
+                                        const core::Deck& remote) {
+  auto expected = merge_decks_three_way(reached, state.deck, remote);
+  if (!expected) return std::nullopt;
+  core::Deck batched = remote;
+  if (!fitted_apply_command(state.text_measurer, assets, core::cmd::Batch{*state.pending_batch}, batched)) {
+    return std::nullopt;
+  }
+  if (decks_equal(batched, *expected) != DeckComparison::Equal) return std::nullopt;
+  return batched;
 }
 
 }  // namespace lumivale::editor

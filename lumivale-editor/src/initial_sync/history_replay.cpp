@@ -9,7 +9,6 @@
 #include "lumivale/crdt/outline_register.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/editor/document_history.hpp"
-#include "lumivale/editor/editor/fitted.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/initial_sync/deck_merge.hpp"
 #include "lumivale/ydoc/doc.hpp"
@@ -71,14 +70,9 @@ std::optional<MergedExchange> replay_history(EditorState& state, crdt::SharedDoc
   const core::Deck& reached = states[timeline->current].deck;
   if (!text_edit_carries(state, reached, merged.deck)) return std::nullopt;
   if (state.pending_batch) {
-    auto expected = merge_decks_three_way(reached, state.deck, merged.deck);
-    if (!expected) return std::nullopt;
-    core::Deck batched = merged.deck;
-    if (!fitted_apply_command(state.text_measurer, merged.assets, core::cmd::Batch{*state.pending_batch}, batched)) {
-      return std::nullopt;
-    }
-    if (decks_equal(batched, *expected) != DeckComparison::Equal) return std::nullopt;
-    merged.deck = std::move(batched);
+    auto batched = batch_carried(state, reached, merged.assets, merged.deck);
+    if (!batched) return std::nullopt;
+    merged.deck = std::move(*batched);
   }
   return merged;
 }

@@ -25,6 +25,12 @@ bool carry_templates(crdt::SharedDocument& remote, core::Deck& remote_deck, cons
 // history state and on the merged remote side.
 bool text_edit_carries(const EditorState& state, const core::Deck& reached, const core::Deck& remote);
 
+// The open batch applied onto a copy of the merged `remote` deck; none unless
+// that equals the three-way merge of the `reached` history state, the local
+// deck and `remote`.
+std::optional<core::Deck> batch_carried(EditorState& state, const core::Deck& reached, const core::AssetMap& assets,
+                                        const core::Deck& remote);
+
 // The document's outline and data sources registers into `assets`.
 void copy_registers(crdt::SharedDocument& document, core::AssetMap& assets);
 
