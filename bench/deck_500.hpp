@@ -1,9 +1,7 @@
 // The 500-slide deck (20 elements each) of the store and editor benchmarks:
-// four element kinds in turn, fixed ids, notes on every slide.
+// four element kinds in turn, fixed ids, notes on every slide. Built in
+// deck_500.cpp (replace_deck.cpp) once rather than in every benchmark unit.
 #pragma once
-
-#include <cstdio>
-#include <string>
 
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/ulid/ulid.hpp"
@@ -13,58 +11,12 @@ namespace lumivale::bench_decks {
 constexpr int deck_slides = 500;
 constexpr int deck_elements = 20;
 
-inline core::Ulid padded_id(const char* prefix, int number) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%s%022d", prefix, number);
-  return *ulid::from_text(buffer);
-}
-
-// Four kinds in turn: text, shape, icon, image.
-inline core::ElementKind kind_of(int s, int e) {
-  const core::Color ink{24, 27, 41, 255};
-  switch (e % 4) {
-    case 0: {
-      core::TextElement text;
-      text.content = "Slide " + std::to_string(s) + ", point " + std::to_string(e);
-      text.font_family = "Inter";
-      text.font_size = 28.0f;
-      text.color = ink;
-      return text;
-    }
-    case 1: {
-      core::ShapeElement shape;
-      shape.fill = core::Color{15, 98, 254, 255};
-      shape.corner_radius = 8.0;
-      return shape;
-    }
-    case 2:
-      return core::IconElement{.name = "star", .color = ink, .stroke_width = 2.0};
-    default: {
-      core::ImageElement image;
-      image.asset = "assets/photo-" + std::to_string(s) + ".png";
-      return image;
-    }
-  }
-}
-
-inline core::Deck bench_deck() {
-  core::Deck deck = core::new_deck("Benchmark deck");
-  deck.id = padded_id("01HD", 1);
-  deck.slides.clear();
-  for (int s = 0; s < deck_slides; ++s) {
-    core::Slide slide = core::new_slide(1920, 1080);
-    slide.id = core::SlideId{padded_id("01HZ", s)};
-    slide.notes = "Notes for slide " + std::to_string(s);
-    for (int e = 0; e < deck_elements; ++e) {
-      core::Element element;
-      element.id = core::ElementId{padded_id("01HE", s * deck_elements + e)};
-      element.transform = {40.0 * e, 30.0 * e + 0.5, 400.0, 120.0, e % 5 == 0 ? 15.0 : 0.0};
-      element.kind = kind_of(s, e);
-      slide.elements.push_back(std::move(element));
-    }
-    deck.slides.push_back(std::move(slide));
-  }
-  return deck;
-}
+// The id of `number` under `prefix`, zero-padded to a whole ULID text.
+core::Ulid padded_id(const char* prefix, int number);
+core::Deck bench_deck();
+// The deck of BM_ReplaceAll500: "Milestone <n>" once on each slide, every
+// other slide bound to template "bench/titled" whose title shows it through a
+// slot, the others holding it in their first (free text) element.
+core::Deck replace_deck();
 
 }  // namespace lumivale::bench_decks

@@ -4,7 +4,11 @@
 
 namespace lumivale::editor::testing {
 
+MapTemplates::MapTemplates() = default;
+
 MapTemplates::MapTemplates(std::string pack, core::Template tmpl) { add(std::move(pack), std::move(tmpl)); }
+
+MapTemplates::~MapTemplates() = default;
 
 void MapTemplates::add(std::string pack, core::Template tmpl) {
   std::string id = tmpl.id;
@@ -31,8 +35,7 @@ core::Template album_template() {
       R"("font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left"}},)" +
       image("hero", "$slots.hero", "[100,200,400,300]") + "," + image("logo", "assets/logo.png", "[1700,50,100,100]") +
       R"(,{"repeat":{"slot":"S","zone":[100,600,1500,300],"direction":"row","elements":[)" +
-      image("pic", "$item.pic", "[0,0,200,100]") + "," + image("photo", "assets/lit.png", "[0,150,200,100]") +
-      "]}}]}");
+      image("pic", "$item.pic", "[0,0,200,100]") + "," + image("photo", "assets/lit.png", "[0,150,200,100]") + "]}}]}");
   EXPECT_TRUE(parsed) << (parsed ? "" : parsed.error().display());
   return parsed ? *parsed : core::Template{};
 }

@@ -11,17 +11,20 @@
 
 #include <gtest/gtest.h>
 
+#include "../editor/editor_support.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/template.hpp"
-#include "../editor/editor_support.hpp"
 #include "lumivale/editor/slides/paste_slides.hpp"
 
 namespace lumivale::editor::testing {
 
+// Defined in template_source_support.cpp: the template copies they make are
+// costly to compile in every test unit.
 class MapTemplates final : public TemplateSource {
  public:
-  MapTemplates() = default;
+  MapTemplates();
   MapTemplates(std::string pack, core::Template tmpl);
+  ~MapTemplates() override;
   void add(std::string pack, core::Template tmpl);
   std::optional<core::Template> find_template(std::string_view pack, std::string_view id) const override;
   mutable int lookups = 0;
@@ -29,7 +32,6 @@ class MapTemplates final : public TemplateSource {
  private:
   std::map<std::pair<std::string, std::string>, core::Template> templates_;
 };
-
 
 core::Template album_template();
 
