@@ -1,5 +1,7 @@
 #include "lumivale/core/commands/json/command_json.hpp"
 
+#include "command_reads.hpp"
+
 LUMIVALE_JSON_INSTANTIATE_CODEC(core::Command)
 
 namespace lumivale::core {
