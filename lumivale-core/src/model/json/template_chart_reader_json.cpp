@@ -1,5 +1,5 @@
 // The reader of the chart template kind; its writers are in template_data_kinds_json.cpp.
-#include "lumivale/core/model/json/template_json.hpp"
+#include "lumivale/core/model/json/template_data_kinds_json.hpp"
 
 #include "record_halves.hpp"
 

@@ -1,7 +1,7 @@
 // The writers of the template kinds that carry data, charts and tables, and the
 // table merges; their readers are in template_chart_reader_json.cpp and
 // template_table_reader_json.cpp, so that no one file compiles them all.
-#include "lumivale/core/model/json/template_json.hpp"
+#include "lumivale/core/model/json/template_data_kinds_json.hpp"
 
 #include "record_halves.hpp"
 
