@@ -1,8 +1,10 @@
 #include "lumivale/core/commands/json/command_json.hpp"
 
 #include "command_reads.hpp"
+#include "model/json/codec_halves.hpp"
 
-LUMIVALE_JSON_INSTANTIATE_CODEC(core::Command)
+// The writers are in command_writers_json.cpp.
+LUMIVALE_JSON_INSTANTIATE_CODEC_READER(core::Command)
 
 namespace lumivale::core {
 

@@ -1,5 +1,6 @@
-// The codec of the template record itself, apart from template_json.cpp so
-// that no one file compiles them all.
+// The reader of the template record itself; its writers are in template_json.cpp.
 #include "lumivale/core/model/json/template_json.hpp"
 
-LUMIVALE_JSON_INSTANTIATE_RECORD(core::Template)
+#include "codec_halves.hpp"
+
+LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::Template)

@@ -1,10 +1,8 @@
-// The codec of template elements and of the items they hold, apart from
+// The codec of template elements, an item or a repeat zone, apart from
 // template_json.cpp so that no one file compiles them all.
 #include "lumivale/core/model/json/template_json.hpp"
 
 #include "lumivale/base/try.hpp"
-
-LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateItem)
 
 namespace lumivale::core {
 namespace {

@@ -1,50 +1,9 @@
 #include "lumivale/core/model/json/template_json.hpp"
 
-#include "lumivale/base/try.hpp"
+#include "codec_halves.hpp"
 
-LUMIVALE_JSON_INSTANTIATE_RECORD(core::TemplateTransform)
-LUMIVALE_JSON_INSTANTIATE_RECORD(core::Zone)
-
-namespace lumivale::json {
-
-Result<void> Codec<core::TemplateDimension>::read(Source& source, core::TemplateDimension& out) {
-  auto found = LUMIVALE_TRY(source.take_scalar());
-  switch (found.kind) {
-    case Scalar::Kind::U64:
-      out = static_cast<double>(found.u64);
-      return {};
-    case Scalar::Kind::I64:
-      out = static_cast<double>(found.i64);
-      return {};
-    case Scalar::Kind::F64:
-      out = found.f64;
-      return {};
-    case Scalar::Kind::String:
-      if (found.string == "fill") {
-        out = core::TemplateDimension::fill();
-        return {};
-      }
-      return std::unexpected(source.fix(
-          msg::custom("invalid dimension " + quote_for_message(found.string) + ": expected a number or \"fill\"")));
-    default:
-      return std::unexpected(source.fix(msg::no_variant_matched("Repr")));
-  }
-}
-
-void Codec<core::TemplateDimension>::write_text(TextWriter& writer, const core::TemplateDimension& dimension) {
-  if (const double* number = dimension.number()) {
-    writer.f64(*number);  // null when not finite
-  } else {
-    writer.string("fill");
-  }
-}
-
-Value Codec<core::TemplateDimension>::to_value(const core::TemplateDimension& dimension) {
-  if (const double* number = dimension.number()) return Value(*number);
-  return Value("fill");
-}
-
-}  // namespace lumivale::json
+// The reader is in template_document_json.cpp.
+LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::Template)
 
 namespace lumivale::core {
 

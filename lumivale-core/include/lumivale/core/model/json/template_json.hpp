@@ -210,10 +210,11 @@ struct Codec<core::Template> {
 // Reading and writing templates whole, compiled once in template_json.cpp.
 #include "lumivale/core/model/json/template_json_calls.hpp"
 
-// Compiled once, one family to a file: the template in template_document_json.cpp,
-// its elements and items in template_element_json.cpp, repeat zones in
-// template_repeat_zone_json.cpp, the kind union in template_kind_union_json.cpp,
-// transforms and zones in template_json.cpp, the rest in template_slots_json.cpp,
+// Compiled once, one family to a file: the template's reader in
+// template_document_json.cpp and its writers in template_json.cpp, elements in
+// template_element_json.cpp, items, transforms and zones in template_item_json.cpp,
+// repeat zones in template_repeat_zone_json.cpp, the kind union in
+// template_kind_union_json.cpp, the rest in template_slots_json.cpp,
 // template_kinds_json.cpp, template_shape_kinds_json.cpp and template_styles_json.cpp.
 LUMIVALE_JSON_EXTERN_RECORD(core::Template)
 LUMIVALE_JSON_EXTERN_RECORD(core::TemplateItem)
