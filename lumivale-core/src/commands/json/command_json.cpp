@@ -1,6 +1,10 @@
 #include "lumivale/core/commands/json/command_json.hpp"
 
-LUMIVALE_JSON_INSTANTIATE_CODEC(core::Command)
+#include "command_reads.hpp"
+#include "model/json/codec_halves.hpp"
+
+// The writers are in command_writers_json.cpp.
+LUMIVALE_JSON_INSTANTIATE_CODEC_READER(core::Command)
 
 namespace lumivale::core {
 

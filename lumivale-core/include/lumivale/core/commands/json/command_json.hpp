@@ -263,7 +263,8 @@ struct Codec<core::Command> {
 // Reading and writing commands whole, compiled once in command_json.cpp.
 #include "lumivale/core/commands/json/command_json_calls.hpp"
 
-// Compiled once, in command_json.cpp.
+// Compiled once: the reader in command_json.cpp, the writers in
+// command_writers_json.cpp.
 LUMIVALE_JSON_EXTERN_CODEC(core::Command)
 
 // Compiled once: the variants in element_commands_json.cpp, template_commands_json.cpp,

@@ -15,6 +15,7 @@
 #include "lumivale/core/model/json/style_json.hpp"
 #include "lumivale/core/model/json/table_json.hpp"
 #include "lumivale/core/model/json/template_binding_json.hpp"
+#include "lumivale/core/model/json/template_data_kinds_json.hpp"
 #include "lumivale/core/model/json/text_paragraph_json.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/core/model/template.hpp"
@@ -59,22 +60,6 @@ struct Codec<core::SlotDef> {
   static constexpr auto variants = std::make_tuple(
       struct_variant<core::TextSlot>("text", "Text"), struct_variant<core::TextListSlot>("text_list", "TextList"),
       struct_variant<core::ListSlot>("list", "List"), struct_variant<core::DataSlot>("data", "Data"));
-};
-
-template <>
-struct Codec<core::TableMerge> {
-  static constexpr std::string_view name = "TableMerge";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::TableMerge::row>("row", as_usize), field<&core::TableMerge::col>("col", as_usize),
-                      field<&core::TableMerge::col_span>("col_span", as_usize),
-                      field<&core::TableMerge::row_span>("row_span", as_usize));
-};
-
-template <>
-struct Codec<core::TableLabels> {
-  static constexpr std::string_view name = "TableLabels";
-  static constexpr auto tagging = untagged;
-  static constexpr auto variants = std::make_tuple(alternative<std::vector<std::string>>(), alternative<std::string>());
 };
 
 template <>
@@ -126,14 +111,6 @@ struct Codec<core::TemplateImage> {
 };
 
 template <>
-struct Codec<core::TemplateChart> {
-  static constexpr std::string_view name = "TemplateChart";
-  using Style = ChartStyleFields<core::ColorRef>;
-  static constexpr auto fields =
-      std::tuple_cat(std::make_tuple(field<&core::TemplateChart::data>("data")), Style::kind_and_layout, Style::rest);
-};
-
-template <>
 struct Codec<core::TemplateDecor> {
   static constexpr std::string_view name = "TemplateDecor";
   static constexpr auto fields =
@@ -148,27 +125,6 @@ struct Codec<core::TemplateIcon> {
   static constexpr auto fields =
       std::make_tuple(field<&core::TemplateIcon::name>("name"), field<&core::TemplateIcon::color>("color"),
                       field<&core::TemplateIcon::stroke_width>("stroke_width", dflt(2.0)));
-};
-
-template <>
-struct Codec<core::TemplateTable> {
-  using Style = TableStyleFields<core::ColorRef>;
-  static constexpr std::string_view name = "TemplateTable";
-  static constexpr auto fields =
-      std::make_tuple(field<&core::TemplateTable::merges>("merges", dflt(), write::unless_empty), Style::row_weights,
-                      field<&core::TemplateTable::data>("data", dflt(), write::unless_empty),
-                      field<&core::TemplateTable::columns>("columns", dflt(), write::unless_empty),
-                      // Only the empty list is left out; a text, even empty, is written.
-                      field<&core::TemplateTable::labels>("labels", dflt(), write::unless_empty),
-                      field<&core::TemplateTable::labels_default>("labels_default", dflt(), write::unless_empty),
-                      field<&core::TemplateTable::rows>("rows", dflt(), write::unless_empty),
-                      field<&core::TemplateTable::layout>("layout", dflt(), write::unless_empty), Style::header_rows,
-                      Style::header_cols, Style::border, Style::header_fill, Style::body_fill,
-                      field<&core::TemplateTable::text_color>("text_color", optional_may_end, write::when_present),
-                      Style::header_text_color,
-                      field<&core::TemplateTable::font_family>(
-                          "font_family", dflt_from([] { return std::string(core::default_template_font()); })),
-                      Style::font_size, Style::cell_padding);
 };
 
 template <>
@@ -254,9 +210,12 @@ struct Codec<core::Template> {
 // Reading and writing templates whole, compiled once in template_json.cpp.
 #include "lumivale/core/model/json/template_json_calls.hpp"
 
-// Compiled once: the template, its items and zones in template_json.cpp, the rest in
-// template_slots_json.cpp, template_kinds_json.cpp, template_data_kinds_json.cpp and
-// template_styles_json.cpp.
+// Compiled once, one family to a file: the template's reader in
+// template_document_json.cpp and its writers in template_json.cpp, elements in
+// template_element_json.cpp, items, transforms and zones in template_item_json.cpp,
+// repeat zones in template_repeat_zone_json.cpp, the kind union in
+// template_kind_union_json.cpp, the rest in template_slots_json.cpp,
+// template_kinds_json.cpp, template_shape_kinds_json.cpp and template_styles_json.cpp.
 LUMIVALE_JSON_EXTERN_RECORD(core::Template)
 LUMIVALE_JSON_EXTERN_RECORD(core::TemplateItem)
 LUMIVALE_JSON_EXTERN_RECORD(core::RepeatZone)
@@ -272,9 +231,6 @@ LUMIVALE_JSON_EXTERN_RECORD(core::TemplateRun)
 LUMIVALE_JSON_EXTERN_RECORD(core::TemplateText)
 LUMIVALE_JSON_EXTERN_RECORD(core::TemplateShape)
 LUMIVALE_JSON_EXTERN_RECORD(core::TemplateImage)
-LUMIVALE_JSON_EXTERN_RECORD(core::TemplateChart)
-LUMIVALE_JSON_EXTERN_RECORD(core::TemplateTable)
-LUMIVALE_JSON_EXTERN_RECORD(core::TableMerge)
 LUMIVALE_JSON_EXTERN_RECORD(core::TemplateStroke)
 LUMIVALE_JSON_EXTERN_RECORD(core::TemplateShadow)
 LUMIVALE_JSON_EXTERN_RECORD(core::TemplateGradient)
