@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "lumivale/base/try.hpp"
+#include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/template_store.hpp"
 #include "lumivale/core/templates/template_capture.hpp"

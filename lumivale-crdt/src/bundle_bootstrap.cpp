@@ -5,6 +5,7 @@
 #include "lumivale/base/ascii.hpp"
 #include "lumivale/base/hex.hpp"
 #include "lumivale/base/try.hpp"
+#include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/crdt/data_sources.hpp"
 #include "lumivale/crdt/outline_register.hpp"
 #include "lumivale/crdt/tree_writer.hpp"

@@ -1,5 +1,6 @@
 // Bootstrapping a shared document from bundle bytes: the same bytes give the
 // same identity and history everywhere; the cloud identity text.
+#include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/crdt/bundle_bootstrap.hpp"
 
 #include <cstdio>

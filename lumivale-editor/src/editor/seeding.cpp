@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/crdt/bundle_bootstrap.hpp"
 #include "lumivale/editor/editor/undo.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"

@@ -16,7 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
+#include "lumivale/core/bundle/deck_document.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/crdt/document.hpp"
 #include "lumivale/ydoc/state_vector.hpp"

@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/data_source.hpp"
 #include "lumivale/core/model/deck.hpp"

@@ -28,7 +28,8 @@
 #include <variant>
 #include <vector>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
+#include "lumivale/core/model/deck.hpp"
 #include "lumivale/crdt/document.hpp"
 #include "lumivale/json/raw.hpp"
 #include "lumivale/ydoc/doc.hpp"

@@ -18,7 +18,8 @@
 #include <string_view>
 #include <variant>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
+#include "lumivale/core/model/deck.hpp"
 #include "lumivale/crdt/document.hpp"
 #include "lumivale/ydoc/doc.hpp"
 

@@ -16,8 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
 #include "lumivale/core/geometry/color_math.hpp"
+#include "lumivale/core/model/deck.hpp"
 
 namespace lumivale::render {
 

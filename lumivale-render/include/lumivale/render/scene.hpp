@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/render/image_store.hpp"
-#include "lumivale/render/painter.hpp"
 #include "lumivale/render/link_area.hpp"
+#include "lumivale/render/painter.hpp"
 #include "lumivale/render/text_context.hpp"
 #include "lumivale/render/vector_scene.hpp"
 

@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
+#include "lumivale/core/model/deck.hpp"
 #include "lumivale/render/font_styles.hpp"
 #include "lumivale/text/font_collection.hpp"
 #include "lumivale/text/layout.hpp"

@@ -16,8 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
 #include "lumivale/core/geometry/geometry.hpp"
+#include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
 
 namespace lumivale::editor {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/json/value.hpp"

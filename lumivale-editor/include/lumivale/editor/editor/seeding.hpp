@@ -14,7 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
+#include "lumivale/core/bundle/deck_document.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/editor/editor/state.hpp"
 

@@ -16,7 +16,8 @@
 #include <memory>
 #include <optional>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
+#include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element_hook.hpp"
 
 namespace lumivale::editor {

@@ -27,7 +27,7 @@
 #include <variant>
 #include <vector>
 
-#include "lumivale/core/bundle/bundle.hpp"
+#include "lumivale/core/bundle/asset_map.hpp"
 #include "lumivale/core/model/deck.hpp"
 
 namespace lumivale::editor {
