@@ -56,17 +56,18 @@ const core::TemplateBinding& binding_of(const core::Slide& slide) {
 
 std::string compact(const core::Deck& deck) { return core::deck_to_text(deck); }
 
+std::string template_text_json(const char* key, const char* content, const char* box, const char* extra) {
+  return std::string(R"({"key":")") + key + R"(","transform":)" + box + R"(,"kind":{"type":"text","content":")" +
+         content + R"(","font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left")" +
+         extra + "}}";
+}
+
 core::Template cover_template() {
-  const auto text = [](const char* key, const char* content, const char* box) {
-    return std::string(R"({"key":")") + key + R"(","transform":)" + box + R"(,"kind":{"type":"text","content":")" +
-           content +
-           R"(","font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left"}})";
-  };
   auto parsed = core::parse_template_json(
       R"({"format_version":"0.19.0","id":"cover","name":"Cover","size":{"w":1920,"h":1080},"slots":{)"
       R"("title":{"type":"text","required":true},"subtitle":{"type":"text"}},"elements":[)" +
-      text("title", "$slots.title", "[100,100,1000,200]") + "," +
-      text("subtitle", "$slots.subtitle", "[100,400,1000,100]") + "]}");
+      template_text_json("title", "$slots.title", "[100,100,1000,200]") + "," +
+      template_text_json("subtitle", "$slots.subtitle", "[100,400,1000,100]") + "]}");
   EXPECT_TRUE(parsed);
   return parsed ? *parsed : core::Template{};
 }

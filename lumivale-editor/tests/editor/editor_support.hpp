@@ -27,6 +27,9 @@ core::Slide free_slide(std::uint64_t n, std::vector<core::Element> elements = {}
 // A deck titled `title` with the given slides and a fixed id.
 core::Deck deck_of(std::vector<core::Slide> slides, std::string title = "Quarterly");
 
+// A text item of a template's JSON, keyed `key`, at `box` ("[x,y,w,h]"), with
+// more kind members in `extra` (",\"name\":value...").
+std::string template_text_json(const char* key, const char* content, const char* box, const char* extra = "");
 core::Template cover_template();
 // Bound to "standard/cover" and instantiated, with a free icon on top.
 core::Slide cover_slide(const core::Deck& deck, std::uint64_t n, std::vector<core::Override> overrides = {});

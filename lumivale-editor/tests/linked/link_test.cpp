@@ -39,12 +39,12 @@ TEST(SplitIndexedKey, KeyForms) {
   auto tmpl = core::parse_template_json(
       R"({"format_version":"0.19.0","id":"keys","name":"Keys","slots":{)"
       R"("cards":{"type":"list","min":1,"max":5,"item":{"title":{"type":"text"}}}},"elements":[)" +
-      testing::story_text("cards[].title", "a", "[0,0,10,10]") + "," +
-      testing::story_text("cards[x].title", "b", "[0,0,10,10]") + "," +
-      testing::story_text("[2].title", "c", "[0,0,10,10]") + "," +
-      testing::story_text("cards[2].", "d", "[0,0,10,10]") + "," +
+      testing::template_text_json("cards[].title", "a", "[0,0,10,10]") + "," +
+      testing::template_text_json("cards[x].title", "b", "[0,0,10,10]") + "," +
+      testing::template_text_json("[2].title", "c", "[0,0,10,10]") + "," +
+      testing::template_text_json("cards[2].", "d", "[0,0,10,10]") + "," +
       R"({"repeat":{"slot":"cards","zone":[0,0,100,100],"direction":"row","elements":[)" +
-      testing::story_text("title", "$item.title", "[0,0,10,10]") + "]}}]}");
+      testing::template_text_json("title", "$item.title", "[0,0,10,10]") + "]}}]}");
   ASSERT_TRUE(tmpl) << tmpl.error().display();
   struct Case {
     std::string_view key;

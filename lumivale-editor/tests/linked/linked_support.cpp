@@ -6,12 +6,6 @@
 
 namespace lumivale::editor::testing {
 
-std::string story_text(const char* key, const char* content, const char* box, const char* extra) {
-  return std::string(R"({"key":")") + key + R"(","transform":)" + box + R"(,"kind":{"type":"text","content":")" +
-         content + R"(","font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left")" +
-         extra + "}}";
-}
-
 core::Template story_template() {
   auto parsed = core::parse_template_json(
       R"({"format_version":"0.19.0","id":"story","name":"Story","size":{"w":1920,"h":1080},"slots":{)"
@@ -19,17 +13,17 @@ core::Template story_template() {
       R"("cards":{"type":"list","min":1,"max":5,"item":{"title":{"type":"text"}}},)"
       R"("rows":{"type":"list","min":1,"max":5,"item":{"name":{"type":"text"},"value":{"type":"text"}}}},)"
       R"("elements":[)" +
-      story_text("title", "$slots.title", "[100,50,1000,100]") + "," +
-      story_text("echo", "$slots.title", "[100,950,1000,60]") + "," +
-      story_text("lead", "$slots.lead", "[100,170,1000,80]",
+      template_text_json("title", "$slots.title", "[100,50,1000,100]") + "," +
+      template_text_json("echo", "$slots.title", "[100,950,1000,60]") + "," +
+      template_text_json("lead", "$slots.lead", "[100,170,1000,80]",
                  R"json(,"runs":[{"text":"$slots.lead"},{"text":" (read on)","weight":"bold"}])json") +
-      "," + story_text("note", "Fixed note", "[100,260,1000,60]") + "," +
+      "," + template_text_json("note", "Fixed note", "[100,260,1000,60]") + "," +
       // Reads like a card's key, but the zone has no such item: edits of it cannot be placed.
-      story_text("cards[0].caption", "Caption", "[100,620,400,40]") + "," +
+      template_text_json("cards[0].caption", "Caption", "[100,620,400,40]") + "," +
       R"({"key":"icon","transform":[1500,50,100,100],"kind":{"type":"icon","name":"$slots.icon","color":"$colors.accent"}},)"
       R"({"key":"photo","transform":[1300,300,400,300],"kind":{"type":"image","asset":"$slots.photo"}},)"
       R"({"repeat":{"slot":"cards","zone":[100,400,1000,200],"direction":"row","elements":[)" +
-      story_text("title", "$item.title", "[0,0,200,50]") + R"(]}},)"
+      template_text_json("title", "$item.title", "[0,0,200,50]") + R"(]}},)"
       R"({"key":"grid","transform":[100,700,800,200],"kind":{"type":"table","data":"$slots.rows","columns":["name","value"]}}]})");
   EXPECT_TRUE(parsed) << (parsed ? "" : parsed.error().display());
   return parsed ? *parsed : core::Template{};

@@ -16,7 +16,6 @@
 
 namespace lumivale::editor::testing {
 
-std::string story_text(const char* key, const char* content, const char* box, const char* extra = "");
 
 core::Template story_template();
 

@@ -7,19 +7,14 @@
 namespace lumivale::editor::testing {
 
 core::Template inspect_template() {
-  const auto text = [](const char* key, const char* content, const char* box) {
-    return std::string(R"({"key":")") + key + R"(","transform":)" + box + R"(,"kind":{"type":"text","content":")" +
-           content +
-           R"(","font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left"}})";
-  };
   auto parsed = core::parse_template_json(
       R"({"format_version":"0.19.0","id":"inspect","name":"Inspect","size":{"w":1920,"h":1080},"slots":{)"
       R"("title":{"type":"text"},)"
       R"("sales":{"type":"data","category":"month","series":["north","south","east"],"min":1,"max":12},)"
       R"("rows":{"type":"list","min":1,"max":5,"item":{"name":{"type":"text"},"value":{"type":"text"}}}},)"
       R"("elements":[)" +
-      text("hero_title", "$slots.title", "[100,50,1000,100]") + "," + text("brand-logo", "Brand", "[1500,950,300,60]") +
-      "," +
+      template_text_json("hero_title", "$slots.title", "[100,50,1000,100]") + "," +
+      template_text_json("brand-logo", "Brand", "[1500,950,300,60]") + "," +
       R"({"key":"panel","transform":[100,200,400,300],"kind":{"type":"shape","shape":"rectangle","fill":"$colors.accent","stroke":{"color":"$colors.text","width":2}}},)"
       R"({"key":"figure","transform":[600,200,800,400],"kind":{"type":"chart","data":"$slots.sales","kind":"bars"}},)"
       R"({"key":"grid","transform":[100,650,800,200],"kind":{"type":"table","data":"$slots.rows","columns":["name","value"]}},)"
