@@ -47,12 +47,12 @@ function(lumivale_tests name)
   if(LUMIVALE_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRECOMPILE;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main lumivale_warnings)
   # Tests need no heavy optimisation; GoogleTest's headers are parsed once.
   target_compile_options(${name} PRIVATE -Og)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ARG_PRECOMPILE})
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${name} PRIVATE
     LUMIVALE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
   # The discovery script flattens lists: the separators reach it escaped.
