@@ -8,49 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "lumivale/core/model/json/chart_json.hpp"
-#include "lumivale/core/model/json/deck_json.hpp"
-#include "lumivale/core/model/json/element_json.hpp"
+#include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/json/model_readers.hpp"
-#include "lumivale/core/model/json/template_json.hpp"
-#include "lumivale/json/text_reader.hpp"
+#include "lumivale/core/model/template.hpp"
+#include "lumivale/json/value.hpp"
+#include "number_fields_support.hpp"
 
 namespace lumivale::core {
 namespace {
 
-enum class From { Text, Value, Content };
-
-// A read, printed both ways: or the error as displayed.
-struct Outcome {
-  std::string error;
-  std::string text;   // declaration order
-  std::string value;  // the value form, as deck.json prints it
-};
-
-template <class T>
-Outcome read_as(From from, std::string_view input) {
-  json::Result<T> read;
-  switch (from) {
-    case From::Text:
-      read = json::from_text<T>(input);
-      break;
-    case From::Value: {
-      auto tree = json::parse(input);
-      if (!tree) return {"parse error: " + tree.error().display()};
-      read = json::from_value<T>(*tree);
-      break;
-    }
-    case From::Content: {
-      json::TextReader reader(input);
-      auto content = reader.content();
-      if (!content) return {"parse error: " + content.error().display()};
-      read = json::from_content<T>(*content);
-      break;
-    }
-  }
-  if (!read) return {read.error().display()};
-  return {"", json::to_text(*read), json::print(json::to_value(*read))};
-}
+using testing::From;
+using testing::Outcome;
+using testing::read_as;
 
 using Reader = Outcome (*)(From, std::string_view);
 
