@@ -1,0 +1,9 @@
+// The readers of the larger element kinds, apart from their writers
+// (element_kinds_json.cpp).
+#include "lumivale/core/model/json/element_json.hpp"
+
+#include "codec_halves.hpp"
+
+LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::TextElement)
+LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::ShapeElement)
+LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::ImageElement)
