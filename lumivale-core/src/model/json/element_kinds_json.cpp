@@ -1,6 +1,6 @@
 // The writers of the larger element kinds, apart from element_json.cpp so that
 // neither file compiles them all; their readers are in
-// element_kinds_reader_json.cpp.
+// element_kinds_reader_json.cpp and shape_image_reader_json.cpp.
 #include "lumivale/core/model/json/element_json.hpp"
 
 #include "codec_halves.hpp"

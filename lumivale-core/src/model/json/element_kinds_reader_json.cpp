@@ -1,9 +1,7 @@
-// The readers of the larger element kinds, apart from their writers
-// (element_kinds_json.cpp).
+// The reader of text elements, apart from its writers (element_kinds_json.cpp)
+// and from the readers of shapes and images (shape_image_reader_json.cpp).
 #include "lumivale/core/model/json/element_json.hpp"
 
 #include "codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::TextElement)
-LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::ShapeElement)
-LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::ImageElement)
