@@ -1,18 +1,9 @@
+// The writers of the data-source records; their readers are in
+// data_source_readers_json.cpp, csv_snapshot_reader_json.cpp and
+// data_target_reader_json.cpp.
 #include "lumivale/core/model/json/data_source_json.hpp"
 
 namespace lumivale::core {
-
-json::Result<CsvSnapshot> parse_csv_snapshot_text(std::string_view text) { return json::from_text<CsvSnapshot>(text); }
-
-json::Result<DataAggregate> parse_data_aggregate_text(std::string_view text) {
-  return json::from_text<DataAggregate>(text);
-}
-
-json::Result<std::vector<DataSeriesColumns>> parse_data_series_columns_text(std::string_view text) {
-  return json::from_text<std::vector<DataSeriesColumns>>(text);
-}
-
-json::Result<DataTarget> parse_data_target_text(std::string_view text) { return json::from_text<DataTarget>(text); }
 
 std::string csv_options_json(const CsvOptions& options) { return json::to_text(options); }
 

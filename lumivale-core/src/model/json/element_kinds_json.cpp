@@ -1,7 +1,10 @@
-// The codecs of the larger element kinds, apart from element_json.cpp so that
-// neither file compiles them all.
+// The writers of the larger element kinds, apart from element_json.cpp so that
+// neither file compiles them all; their readers are in
+// element_kinds_reader_json.cpp and shape_image_reader_json.cpp.
 #include "lumivale/core/model/json/element_json.hpp"
 
-LUMIVALE_JSON_INSTANTIATE_RECORD(core::TextElement)
-LUMIVALE_JSON_INSTANTIATE_RECORD(core::ShapeElement)
-LUMIVALE_JSON_INSTANTIATE_RECORD(core::ImageElement)
+#include "codec_halves.hpp"
+
+LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::TextElement)
+LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::ShapeElement)
+LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::ImageElement)

@@ -1,8 +1,11 @@
-// The theme codecs, apart from the deck's.
+// The theme codecs' writers, apart from the deck's; their readers are in
+// theme_reader_json.cpp.
 #include "lumivale/core/model/json/deck_json.hpp"
 
-LUMIVALE_JSON_INSTANTIATE_RECORD(core::Theme)
-LUMIVALE_JSON_INSTANTIATE_RECORD(core::ThemeSnapshot)
+#include "codec_halves.hpp"
+
+LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::Theme)
+LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::ThemeSnapshot)
 
 namespace lumivale::core {
 
