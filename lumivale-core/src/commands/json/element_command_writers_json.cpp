@@ -1,5 +1,5 @@
-// The writers of the element command variants; their readers are in
-// element_placement_readers_json.cpp and element_attribute_readers_json.cpp.
+// The writers of the element command variants; their readers are in the
+// element_*_readers_json.cpp files.
 #include "lumivale/core/commands/json/command_json.hpp"
 
 #include "model/json/codec_halves.hpp"

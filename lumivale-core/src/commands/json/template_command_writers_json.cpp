@@ -1,5 +1,5 @@
 // The writers of the template binding command variants; their readers are in
-// template_slot_override_readers_json.cpp and template_binding_readers_json.cpp.
+// the template_*_readers_json.cpp files.
 #include "lumivale/core/commands/json/command_json.hpp"
 
 #include "model/json/codec_halves.hpp"
