@@ -267,8 +267,8 @@ struct Codec<core::Command> {
 // command_writers_json.cpp.
 LUMIVALE_JSON_EXTERN_CODEC(core::Command)
 
-// Compiled once: the variants in element_commands_json.cpp, template_commands_json.cpp,
-// slide_commands_json.cpp and deck_commands_json.cpp, by what they act on.
+// Compiled once: the variants' writers in <family>_command_writers_json.cpp
+// (element, template, slide, deck), their readers in the *_readers_json.cpp files.
 LUMIVALE_JSON_EXTERN_RECORD(core::cmd::InsertElement)
 LUMIVALE_JSON_EXTERN_RECORD(core::cmd::DeleteElement)
 LUMIVALE_JSON_EXTERN_RECORD(core::cmd::MoveElement)
