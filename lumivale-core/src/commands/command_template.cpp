@@ -7,10 +7,8 @@
 
 #include "command_template_context.hpp"
 #include "lumivale/base/try.hpp"
-#include "lumivale/core/commands/decimal_separator.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/core/templates/template_instantiate.hpp"
-#include "lumivale/core/text/language.hpp"
 
 namespace lumivale::core::template_commands {
 namespace {
