@@ -12,8 +12,9 @@
 #include "deck_500.hpp"
 #include "lumivale/crdt/adapter.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
-#include "lumivale/editor/editor/document_history.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/commit/commit.hpp"
+#include "lumivale/editor/session/document_history.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/initial_sync/first_exchange.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
 

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "deck_500.hpp"
-#include "lumivale/editor/initial_sync/deck_merge.hpp"
+#include "lumivale/editor/session/deck_merge.hpp"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"

@@ -12,9 +12,10 @@
 #include "lumivale/crdt/data_sources.hpp"
 #include "lumivale/crdt/outline_register.hpp"
 #include "lumivale/crdt/reader.hpp"
-#include "lumivale/editor/editor/document_history.hpp"
-#include "lumivale/editor/editor/state.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/commit/commit.hpp"
+#include "lumivale/editor/session/document_history.hpp"
+#include "lumivale/editor/session/state.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/initial_sync/first_exchange.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "../session/editor_support.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
@@ -56,7 +56,7 @@ std::vector<double> xs(const EditorState& state) {
   return out;
 }
 
-TEST(SelectionUnits, GroupsMoveWholeAndLockedOnesAreLeftOut) {
+TEST(SelectionUnits, groups_move_whole_and_locked_ones_are_left_out) {
   // 1 and 3 share a group; 4 is locked in another group with 5.
   EditorState state =
       editor_of({grouped(box(1, 0, 0, 10, 10), 1), box(2, 50, 0, 10, 10), grouped(box(3, 20, 30, 10, 10), 1),
@@ -93,7 +93,7 @@ TEST(SelectionUnits, GroupsMoveWholeAndLockedOnesAreLeftOut) {
   EXPECT_FALSE(align_selection(state, AlignKind::Left));
 }
 
-TEST(AlignSelection, AloneToTheSlideByWhatShows) {
+TEST(AlignSelection, alone_to_the_slide_by_what_shows) {
   struct Case {
     const char* name;
     core::Element element;
@@ -125,7 +125,7 @@ TEST(AlignSelection, AloneToTheSlideByWhatShows) {
   EXPECT_FALSE(align_selection(none, AlignKind::Left));
 }
 
-TEST(DistributeSelection, EqualGapsOrNothing) {
+TEST(DistributeSelection, equal_gaps_or_nothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     const char* name;
@@ -185,7 +185,7 @@ TEST(DistributeSelection, EqualGapsOrNothing) {
   EXPECT_FALSE(distribute_selection(two, DistributeAxis::Horizontal));
 }
 
-TEST(SelectionRotation, NormalisedTypedAndRefused) {
+TEST(SelectionRotation, normalised_typed_and_refused) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Angle {
     double degrees;
@@ -240,7 +240,7 @@ TEST(SelectionRotation, NormalisedTypedAndRefused) {
   }
 }
 
-TEST(SelectionRotation, Summary) {
+TEST(SelectionRotation, summary) {
   using State = RotationSummary::State;
   struct Case {
     const char* name;
@@ -274,7 +274,7 @@ TEST(SelectionRotation, Summary) {
   }
 }
 
-TEST(NudgeSelection, MovesOrDoesNothing) {
+TEST(NudgeSelection, moves_or_does_nothing) {
   EditorState state = editor_of({box(1, 0, 0, 10, 10), box(2, 50, 0, 10, 10)}, {2});
   nudge_selection(state, 0, -0.0);
   EXPECT_EQ(history_depth(state), 0u);
@@ -286,7 +286,7 @@ TEST(NudgeSelection, MovesOrDoesNothing) {
   EXPECT_EQ(history_depth(state), 1u);
 }
 
-TEST(TableRanges, OrderedAndUnclamped) {
+TEST(TableRanges, ordered_and_unclamped) {
   const TableCellSelection selection{element_id(1), {7, 2}, {1, 9}};
   EXPECT_EQ(selected_row_range(selection), (CellRange{1, 7}));
   EXPECT_EQ(selected_column_range(selection), (CellRange{2, 9}));

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
@@ -39,7 +39,7 @@ std::vector<std::uint64_t> order(const EditorState& state) {
   return positions;
 }
 
-TEST(Stacking, CommandsAndResultingOrder) {
+TEST(Stacking, commands_and_resulting_order) {
   using Build = std::function<std::vector<core::Command>(EditorState&)>;
   const auto step = [](StackDirection d) -> Build {
     return [d](EditorState& s) { return stacking_step_commands(s, d); };
@@ -84,7 +84,7 @@ TEST(Stacking, CommandsAndResultingOrder) {
   }
 }
 
-TEST(Stacking, BusyEditorMovesNothing) {
+TEST(Stacking, busy_editor_moves_nothing) {
   EditorState state = five({1});
   state.text_edit = TextEditSession{.target_id = element_id(2), .editor = render::TextEditor(20.0f)};
   for (auto operation : {bring_forward, send_backward, bring_to_front, send_to_back, group_selection}) {
@@ -94,7 +94,7 @@ TEST(Stacking, BusyEditorMovesNothing) {
   EXPECT_EQ(history_depth(state), 0u);
 }
 
-TEST(Grouping, GathersAboveTheBackMostMemberThenAssignsOneId) {
+TEST(Grouping, gathers_above_the_back_most_member_then_assigns_one_id) {
   EditorState state = five({3, 1});  // A, S1, B, S2, C
   const core::Ulid group{9, 9};
   const std::vector<core::Command> expected = {
@@ -115,13 +115,13 @@ TEST(Grouping, GathersAboveTheBackMostMemberThenAssignsOneId) {
   EXPECT_EQ(history_depth(state), 1u);
 }
 
-TEST(Grouping, OneElementIsNoGroup) {
+TEST(Grouping, one_element_is_no_group) {
   EditorState state = five({2});
   group_selection(state);
   EXPECT_EQ(history_depth(state), 0u);
 }
 
-TEST(Grouping, BoundAndFreeMembersShareTheGroupId) {
+TEST(Grouping, bound_and_free_members_share_the_group_id) {
   EditorState state = open_editor(testing::deck_with_cover(), {});
   const core::Slide& slide = state.deck.slides[0];
   const core::ElementId subtitle = testing::keyed(slide, "subtitle")->id;
@@ -144,7 +144,7 @@ TEST(Grouping, BoundAndFreeMembersShareTheGroupId) {
   EXPECT_EQ(history_depth(state), 1u);
 }
 
-TEST(Ungrouping, OnlyTheSelectedLeaveTheirGroup) {
+TEST(Ungrouping, only_the_selected_leave_their_group) {
   EditorState state = five({0, 1, 2});
   group_selection(state);
   state.selected_ids = {element_id(2), element_id(5)};  // one member and one never grouped
@@ -164,7 +164,7 @@ TEST(Ungrouping, OnlyTheSelectedLeaveTheirGroup) {
   EXPECT_EQ(history_depth(state), 2u);
 }
 
-TEST(Ungrouping, TemplateElementLosesOnlyItsGroupOverride) {
+TEST(Ungrouping, template_element_loses_only_its_group_override) {
   const std::string group = ulid::to_text(core::Ulid{9, 9});
   core::Deck deck = testing::deck_of({});
   core::template_store_insert(deck.templates, "standard", testing::cover_template());

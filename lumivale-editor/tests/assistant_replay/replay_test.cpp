@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/core/model/text_style.hpp"
 
 namespace lumivale::editor {

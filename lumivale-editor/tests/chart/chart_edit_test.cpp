@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "chart_support.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using testing::chart_of;
 using testing::element_id;
 
-TEST(ChartInsert, DefaultChartPlacedAndFilled) {
+TEST(ChartInsert, default_chart_placed_and_filled) {
   const core::Theme theme = core::default_theme();
   struct Case {
     const char* name;
@@ -71,7 +71,7 @@ TEST(ChartInsert, DefaultChartPlacedAndFilled) {
   EXPECT_EQ(chart.series[1].color, plain.colors.accent);
 }
 
-TEST(ChartInsert, PresetsAdjustTheDefaultChart) {
+TEST(ChartInsert, presets_adjust_the_default_chart) {
   struct Case {
     ChartPreset preset;
     core::ChartKind kind;
@@ -106,7 +106,7 @@ EditorState chart_editor() {
   return state;
 }
 
-TEST(ChartSetters, ClampsAndUnchangedValues) {
+TEST(ChartSetters, clamps_and_unchanged_values) {
   const float nanf = std::numeric_limits<float>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   using Chart = core::ChartElement;

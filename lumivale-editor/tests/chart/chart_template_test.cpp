@@ -12,7 +12,7 @@
 #include "../side_panel/bound_support.hpp"
 #include "chart_support.hpp"
 #include "lumivale/core/model/json/chart_json.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/json/codec.hpp"
 
 namespace lumivale::editor {
@@ -22,7 +22,7 @@ using testing::chart_of;
 
 const core::Element& figure(const EditorState& state) { return *testing::keyed(state.deck.slides[0], "figure"); }
 
-TEST(ChartTemplate, SeriesColourGoesIntoTheSerieColorsOverride) {
+TEST(ChartTemplate, series_colour_goes_into_the_serie_colors_override) {
   const core::Color picked{1, 2, 3, 255};
   const core::Color red{255, 0, 0, 255};
   struct Case {
@@ -56,7 +56,7 @@ TEST(ChartTemplate, SeriesColourGoesIntoTheSerieColorsOverride) {
   }
 }
 
-TEST(ChartTemplate, DataSheetWritesOnlyTheChangedCategories) {
+TEST(ChartTemplate, data_sheet_writes_only_the_changed_categories) {
   const core::PropOverride kept{"panel", "corner_radius", json::Value(4.0)};
   const core::PropOverride old_categories{"figure", "categories", json::Value(json::Array{"x", "y"})};
   EditorState state = testing::inspect_editor("figure", {old_categories, kept});

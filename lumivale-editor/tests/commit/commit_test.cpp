@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
@@ -11,7 +11,7 @@ namespace {
 
 using testing::element_id;
 
-TEST(CanEdit, RefusedWhileAnythingIsUnderWay) {
+TEST(CanEdit, refused_while_anything_is_under_way) {
   struct Case {
     const char* name;
     PointerInteraction pointer;
@@ -37,7 +37,7 @@ TEST(CanEdit, RefusedWhileAnythingIsUnderWay) {
   }
 }
 
-TEST(UpsertOverride, ReplacesInPlaceOrAppends) {
+TEST(UpsertOverride, replaces_in_place_or_appends) {
   const auto p = [](const char* key, const char* prop, double v) {
     return core::Override(core::PropOverride{key, prop, json::Value(v)});
   };

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/commit/commit.hpp"
@@ -35,7 +35,7 @@ class ElementChangeTest : public ::testing::Test {
   const core::Color red_{255, 0, 0, 255};
 };
 
-TEST_F(ElementChangeTest, FreeElementGetsItsKindReplaced) {
+TEST_F(ElementChangeTest, free_element_gets_its_kind_replaced) {
   core::IconElement icon = *testing::find(slide(), element_id(90))->kind.as<core::IconElement>();
   icon.color = red_;
   commit_element_change(state_, element_id(90), "color", color_to_json_value_or_null(red_), icon);
@@ -44,7 +44,7 @@ TEST_F(ElementChangeTest, FreeElementGetsItsKindReplaced) {
   EXPECT_EQ(history_depth(state_), 1u);
 }
 
-TEST_F(ElementChangeTest, TemplateElementGetsAnOverride) {
+TEST_F(ElementChangeTest, template_element_gets_an_override) {
   paint_title_red();
   const std::vector<core::Override> expected = {core::PropOverride{"title", "color", json::to_value(red_)}};
   EXPECT_EQ(slide().template_binding->binding()->overrides, expected);
@@ -53,14 +53,14 @@ TEST_F(ElementChangeTest, TemplateElementGetsAnOverride) {
   EXPECT_EQ(history_depth(state_), 1u);
 }
 
-TEST_F(ElementChangeTest, TemplateMissingFromTheStoreMeansFree) {
+TEST_F(ElementChangeTest, template_missing_from_the_store_means_free) {
   state_.deck.templates = {};
   paint_title_red();
   EXPECT_TRUE(slide().template_binding->binding()->overrides.empty());
   EXPECT_EQ(keyed(slide(), "title")->kind.as<core::TextElement>()->color, red_);
 }
 
-TEST(SetLineEndpoints, PlacesTheLineAsOneStep) {
+TEST(SetLineEndpoints, places_the_line_as_one_step) {
   core::Element line = testing::icon(1);
   line.kind = core::ShapeElement{.shape = core::ShapeKind::of(core::ShapeKind::Known::Line)};
   line.transform.h = 12.0;

@@ -74,7 +74,7 @@ core::Command text_change(const EditorState& state, const char* key, std::functi
   return testing::kind_change<core::TextElement>(state.deck.slides[0], key, f);
 }
 
-TEST(CommitInvariant, EveryRoadIsOneStepCollaboratorsSeeAlike) {
+TEST(CommitInvariant, every_road_is_one_step_collaborators_see_alike) {
   struct Case {
     const char* name;
     std::function<void(EditorState&)> edit;

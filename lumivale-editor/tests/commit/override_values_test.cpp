@@ -12,7 +12,7 @@
 namespace lumivale::editor {
 namespace {
 
-TEST(OverrideValues, FileSpellingsAndNulls) {
+TEST(OverrideValues, file_spellings_and_nulls) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   core::Serie serie;
   serie.label = "north";

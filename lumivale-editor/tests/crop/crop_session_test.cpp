@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/model_support.hpp"
+#include "../session/model_support.hpp"
 #include "crop_support.hpp"
 #include "lumivale/editor/crop/crop.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/model_support.hpp"
+#include "../session/model_support.hpp"
 
 namespace lumivale::editor::testing {
 

@@ -1,15 +1,16 @@
 #include "lumivale/editor/crop/crop.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
-#include "lumivale/editor/crop/image_assets.hpp"
-#include "lumivale/editor/editor/state.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/insert/image_assets.hpp"
+#include "lumivale/editor/session/state.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "crop_support.hpp"
 
@@ -88,7 +89,7 @@ TEST_F(CropEditorTest, starts_at_the_point_and_commits_one_step) {
   expect_rect(state.gesture.crop_rect, {120, 110, 60, 50});
 
   const std::uint64_t generation = state.deck_generation;
-  finish_gesture(state);
+  close_gestures(state);
   EXPECT_TRUE(state.gesture.idle());
   EXPECT_FALSE(set_crop_rect(state, 120, 110, 60, 50));  // no session any more
   const auto* image = photo_element().kind.as<core::ImageElement>();
@@ -101,7 +102,7 @@ TEST_F(CropEditorTest, starts_at_the_point_and_commits_one_step) {
   ASSERT_TRUE(begin_crop_session(state));
   expect_rect(state.gesture.image_rect, {100, 100, 200, 100});
   ASSERT_TRUE(set_crop_rect(state, 100, 100, 200, 100));
-  finish_gesture(state);
+  close_gestures(state);
   EXPECT_EQ(photo_element().kind.as<core::ImageElement>()->crop, std::nullopt);
   EXPECT_EQ(photo_element().transform, (core::Transform{100, 100, 200, 100, 0}));
 
@@ -114,11 +115,11 @@ TEST_F(CropEditorTest, starts_at_the_point_and_commits_one_step) {
 
 TEST_F(CropEditorTest, finishing_without_a_change_commits_nothing) {
   const std::uint64_t generation = state.deck_generation;
-  finish_gesture(state);  // no gesture
+  close_gestures(state);  // no gesture
   EXPECT_EQ(state.deck_generation, generation);
   state.selected_ids = {element_id(1)};
   ASSERT_TRUE(begin_crop_session(state));
-  finish_gesture(state);
+  close_gestures(state);
   EXPECT_TRUE(state.gesture.idle());
   EXPECT_EQ(state.deck_generation, generation);
   EXPECT_EQ(photo_element(), picture(photo()));
@@ -127,27 +128,27 @@ TEST_F(CropEditorTest, finishing_without_a_change_commits_nothing) {
 TEST_F(CropEditorTest, finish_tells_whether_it_committed) {
   int updates = 0;
   auto subscription = *state.document->doc().observe_update_v1([&](auto, const ydoc::Origin&) { ++updates; });
-  EXPECT_FALSE(finish_gesture(state));  // no gesture
+  EXPECT_FALSE(close_gestures(state));  // no gesture
   state.selected_ids = {element_id(1)};
   state.guides = {SnapGuide{.position = 3}};
   state.slide_focus = true;
   ASSERT_TRUE(begin_crop_session(state));
   EXPECT_TRUE(state.guides.empty());
   EXPECT_FALSE(state.slide_focus);
-  EXPECT_FALSE(finish_gesture(state));  // nothing dragged
+  EXPECT_FALSE(close_gestures(state));  // nothing dragged
 
   ASSERT_TRUE(begin_crop_session(state));
   ASSERT_TRUE(crop_pointer_down(state, {300, 200}, {}, 1));
   crop_pointer_drag(state, {250, 160}, {}, false);
   crop_pointer_drag(state, {300, 200}, {}, false);  // back exactly
-  EXPECT_FALSE(finish_gesture(state));
+  EXPECT_FALSE(close_gestures(state));
   EXPECT_TRUE(state.gesture.idle());
   EXPECT_EQ(updates, 0);
 
   // A free picture: its frame and its kind in one batch, one update, one step.
   ASSERT_TRUE(begin_crop_session(state));
   ASSERT_TRUE(set_crop_rect(state, 120, 110, 60, 50));
-  EXPECT_TRUE(finish_gesture(state));
+  EXPECT_TRUE(close_gestures(state));
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(history_depth(state), 1u);
 }
@@ -162,7 +163,7 @@ TEST_F(CropEditorTest, pointer_in_the_editor) {
   crop_pointer_drag(state, {250, 160}, {}, false);
   expect_rect(state.gesture.crop_rect, {100, 100, 150, 60});
   EXPECT_FALSE(crop_pointer_down(state, {900, 900}, {}, 1));  // a miss: the caller finishes
-  finish_gesture(state);
+  close_gestures(state);
   EXPECT_EQ(photo_element().transform, (core::Transform{100, 100, 150, 60, 0}));
 }
 
@@ -192,7 +193,7 @@ TEST(CropTemplateElement, a_template_picture_keeps_its_crop_as_overrides) {
   state.selected_ids = {id};
   ASSERT_TRUE(begin_crop_session(state));
   ASSERT_TRUE(set_crop_rect(state, 120, 110, 60, 50));
-  finish_gesture(state);
+  close_gestures(state);
 
   const core::Slide& slide = state.deck.slides[0];
   const auto& overrides = slide.template_binding->binding()->overrides;
@@ -224,7 +225,7 @@ TEST(CropTemplateElement, an_earlier_crop_override_is_replaced_in_place) {
   ASSERT_TRUE(begin_crop_session(state));
   expect_rect(state.gesture.image_rect, {100, 100, 400, 100});
   ASSERT_TRUE(set_crop_rect(state, 100, 100, 400, 100));  // the whole image
-  EXPECT_TRUE(finish_gesture(state));
+  EXPECT_TRUE(close_gestures(state));
   EXPECT_EQ(updates, 1);
   const auto& overrides = state.deck.slides[0].template_binding->binding()->overrides;
   ASSERT_EQ(overrides.size(), 3u);

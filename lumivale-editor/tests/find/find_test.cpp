@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "find_support.hpp"
 
 namespace lumivale::editor {
@@ -18,7 +18,7 @@ using testing::element_id;
 using testing::run;
 using testing::slide_id;
 
-TEST(FindInText, EdgeCases) {
+TEST(FindInText, edge_cases) {
   struct Case {
     const char* name;
     std::string_view text;
@@ -67,7 +67,7 @@ core::Element table_element(std::uint64_t n, std::vector<std::vector<core::Cell>
   return element;
 }
 
-TEST(FindMatches, SlidesThenElementsCellsAndNotes) {
+TEST(FindMatches, slides_then_elements_cells_and_notes) {
   core::Cell covered{.text = "a"};
   covered.covered = true;
   core::Slide first =
@@ -94,7 +94,7 @@ TEST(FindMatches, SlidesThenElementsCellsAndNotes) {
   EXPECT_TRUE(find_matches(deck, "", false).empty());
 }
 
-TEST(Splicing, RunsKeepTheirStylesAndEmptiedRunsGo) {
+TEST(Splicing, runs_keep_their_styles_and_emptied_runs_go) {
   struct Case {
     const char* name;
     std::vector<core::TextRun> runs;
@@ -135,7 +135,7 @@ TEST(Splicing, RunsKeepTheirStylesAndEmptiedRunsGo) {
   }
 }
 
-TEST(Splicing, TextsAndPieces) {
+TEST(Splicing, texts_and_pieces) {
   EXPECT_EQ(splice_text("Hello World", 6, 11, "There"), "Hello There");
   EXPECT_EQ(splice_text("abc", 1, 1, "X"), "aXbc");
   EXPECT_EQ(splice_text("abc", 2, 10, ""), "ab") << "an end past the text stops at it";

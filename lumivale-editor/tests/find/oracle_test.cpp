@@ -39,7 +39,7 @@ struct ClosePipe {
   void operator()(std::FILE* pipe) const { pclose(pipe); }
 };
 
-TEST(FindOracle, LoweringEqualsPythonCharacterByCharacter) {
+TEST(FindOracle, lowering_equals_python_character_by_character) {
   std::unique_ptr<std::FILE, ClosePipe> pipe(popen("python3 " LUMIVALE_FIND_ORACLE, "r"));
   ASSERT_TRUE(pipe);
   std::string out;

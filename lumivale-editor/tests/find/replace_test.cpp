@@ -5,7 +5,8 @@
 
 #include "../linked/linked_support.hpp"
 #include "lumivale/crdt/reader.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/commit/commit.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/find/find.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "find_support.hpp"
@@ -38,7 +39,7 @@ EditorState three_slides() {
                      {});
 }
 
-TEST(ReplaceAll, OneUndoStepOverEverySlide) {
+TEST(ReplaceAll, one_undo_step_over_every_slide) {
   EditorState state = three_slides();
   const std::string before = document_text(state);
   EXPECT_EQ(replace_all(state, "q3", "Q4", false), (ReplaceOutcome{4, 0}));
@@ -52,7 +53,7 @@ TEST(ReplaceAll, OneUndoStepOverEverySlide) {
   EXPECT_EQ(replace_all(state, "absent", "x", false), (ReplaceOutcome{0, 0}));
 }
 
-TEST(ReplaceAll, RunsKeepTheirStyles) {
+TEST(ReplaceAll, runs_keep_their_styles) {
   EditorState state =
       open_editor(testing::deck_of({testing::free_slide(
                       1, {text_element(1, {run("Hello ", true), run("World")}), text_element(2, {run("Hi", true)})})}),
@@ -63,7 +64,7 @@ TEST(ReplaceAll, RunsKeepTheirStyles) {
   EXPECT_EQ(text_of(state, 0, 2).runs, (std::vector{run("", true)}));
 }
 
-TEST(ReplaceAll, MatchesOfOneRunReadAsReplacedLeftToRight) {
+TEST(ReplaceAll, matches_of_one_run_read_as_replaced_left_to_right) {
   EditorState state = open_editor(
       testing::deck_of({testing::free_slide(1, {text_element(1, {run("Q3 and Q3", true), run(" big"), run(" Q3")})})}),
       {});
@@ -76,7 +77,7 @@ TEST(ReplaceAll, MatchesOfOneRunReadAsReplacedLeftToRight) {
   EXPECT_EQ(text_of(state, 0, 1).content, "Quarter 4 and Quarter uarter 4");
 }
 
-TEST(ApplyReplacements, NotesComeAfterTheElements) {
+TEST(ApplyReplacements, notes_come_after_the_elements) {
   core::Slide slide = testing::free_slide(1, {text_element(1, {}, "Q3 text"), text_element(2, {}, "Q3 more")});
   slide.notes = "Q3 notes, Q3";
   EditorState state = open_editor(testing::deck_of({slide}), {});
@@ -94,7 +95,7 @@ TEST(ApplyReplacements, NotesComeAfterTheElements) {
   EXPECT_EQ(result.commands, expected);
 }
 
-TEST(ReplaceAll, RefusedWhileBusy) {
+TEST(ReplaceAll, refused_while_busy) {
   EditorState state = three_slides();
   const FindMatch match = find_matches(state.deck, "Q3", true).front();
   state.text_edit = TextEditSession{.target_id = element_id(2), .editor = render::TextEditor(20.0f)};
@@ -103,7 +104,7 @@ TEST(ReplaceAll, RefusedWhileBusy) {
   EXPECT_EQ(state.deck_generation, 0u);
 }
 
-TEST(ReplaceFindMatch, OnlyAMatchTheDeckStillHolds) {
+TEST(ReplaceFindMatch, only_a_match_the_deck_still_holds) {
   struct Case {
     const char* name;
     std::function<void(EditorState&)> change;
@@ -131,7 +132,7 @@ TEST(ReplaceFindMatch, OnlyAMatchTheDeckStillHolds) {
   }
 }
 
-TEST(ApplyMatchReplacements, ARefusedBatchWritesNothing) {
+TEST(ApplyMatchReplacements, a_refused_batch_writes_nothing) {
   // "ghost" is not made by the template any more: its edit is a kind change,
   // which fails once a later step of the same batch has rebuilt the slide.
   core::Deck deck = testing::deck_with_cover();

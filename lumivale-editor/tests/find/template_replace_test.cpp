@@ -44,7 +44,7 @@ class TemplateReplaceTest : public ::testing::Test {
   EditorState state_;
 };
 
-TEST_F(TemplateReplaceTest, LinkedTextsWriteSlotsWhereSafe) {
+TEST_F(TemplateReplaceTest, linked_texts_write_slots_where_safe) {
   const auto slot = [](const char* name, const char* text) -> core::Command {
     return core::cmd::SetSlotValue{slide_id(1), name, core::SlotValue(std::string(text))};
   };
@@ -85,7 +85,7 @@ TEST_F(TemplateReplaceTest, LinkedTextsWriteSlotsWhereSafe) {
   }
 }
 
-TEST_F(TemplateReplaceTest, TemplateTableBecomesARowsOverride) {
+TEST_F(TemplateReplaceTest, template_table_becomes_a_rows_override) {
   const ReplacementResult result = replace_in("a", "z", {"grid"});
   ASSERT_EQ(result.commands.size(), 1u);
   const auto* set = std::get_if<core::cmd::SetOverrides>(&result.commands[0]);
@@ -97,7 +97,7 @@ TEST_F(TemplateReplaceTest, TemplateTableBecomesARowsOverride) {
   EXPECT_EQ(result.outcome.skipped, 0u);
 }
 
-TEST_F(TemplateReplaceTest, OutOfStepTextsAndGoneElementsAreSkipped) {
+TEST_F(TemplateReplaceTest, out_of_step_texts_and_gone_elements_are_skipped) {
   // The lead's first run no longer shows its slot's text.
   core::TextElement& lead = *state_.deck.slides[0].elements[2].kind.as<core::TextElement>();
   ASSERT_EQ(state_.deck.slides[0].elements[2].template_key, "lead");
@@ -114,7 +114,7 @@ TEST_F(TemplateReplaceTest, OutOfStepTextsAndGoneElementsAreSkipped) {
   EXPECT_EQ(result.outcome, (ReplaceOutcome{0, 2}));
 }
 
-TEST(TemplateReplace, ARunsOverrideOutOfStepIsSkipped) {
+TEST(TemplateReplace, a_runs_override_out_of_step_is_skipped) {
   const std::vector<core::TextRun> shown = {run("Lead"), run(" (read on)", true)};
   EditorState state = open_editor(
       testing::story_deck({core::PropOverride{"lead", "runs", text_runs_to_json_value_or_null(shown)}}), {});

@@ -11,7 +11,7 @@
 namespace lumivale::editor {
 namespace {
 
-TEST(IconSearch, FoldsCaseAccentsAndSpace) {
+TEST(IconSearch, folds_case_accents_and_space) {
   const std::pair<const char*, const char*> cases[] = {
       {"  Éclair ", "eclair"},
       {"Œuvre", "oeuvre"},
@@ -26,7 +26,7 @@ TEST(IconSearch, FoldsCaseAccentsAndSpace) {
   for (const auto& [text, folded] : cases) EXPECT_EQ(fold_search_text(text), folded) << text;
 }
 
-TEST(IconSearch, SynonymRows) {
+TEST(IconSearch, synonym_rows) {
   const std::pair<const char*, std::vector<std::string_view>> cases[] = {
       {"cal", {"calendar"}},      // the row calendrier
       {"agendas", {"calendar"}},  // begins with agenda
@@ -37,7 +37,7 @@ TEST(IconSearch, SynonymRows) {
   for (const auto& [query, terms] : cases) EXPECT_EQ(icon_search_synonyms(query), terms) << query;
 }
 
-TEST(IconSearch, FindsNamesSynonymsAndAliases) {
+TEST(IconSearch, finds_names_synonyms_and_aliases) {
   const auto names = core::icon_names();
   const auto has = [](const std::vector<std::string_view>& found, std::string_view name) {
     return std::ranges::find(found, name) != found.end();

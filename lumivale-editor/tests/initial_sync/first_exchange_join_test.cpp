@@ -12,6 +12,7 @@
 #include "../text_edit/text_edit_support.hpp"
 #include "first_exchange_support.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
@@ -73,12 +74,12 @@ void two_editors_join(RelayEnd& relay) {
   EXPECT_TRUE(a.resync);
 }
 
-TEST(FirstExchange, TwoEditorsWithDivergedHistoriesJoinInProcess) {
+TEST(FirstExchange, two_editors_with_diverged_histories_join_in_process) {
   testing::Relay relay;
   two_editors_join(relay);
 }
 
-TEST(FirstExchange, TwoEditorsWithDivergedHistoriesJoinThroughYjs) {
+TEST(FirstExchange, two_editors_with_diverged_histories_join_through_yjs) {
   std::string why;
   auto relay = testing::NodeRelay::start(why);
   if (!relay) {
@@ -101,7 +102,7 @@ core::Template cover_with_title_size(double size) {
   return tmpl;
 }
 
-TEST(FirstExchange, RefusalsLeaveTheEditorUntouched) {
+TEST(FirstExchange, refusals_leave_the_editor_untouched) {
   const std::vector<Refusal> cases = {
       {"template differs",
        [](EditorState& state) {
@@ -179,7 +180,7 @@ struct Untouched {
   std::vector<ydoc::Bytes> held;
 };
 
-TEST(FirstExchange, EarlyExitsLeaveTheEditorPending) {
+TEST(FirstExchange, early_exits_leave_the_editor_pending) {
   crdt::SharedDocument no_slides = crdt::seed_document(deck_of({}));
   const struct {
     const char* name;

@@ -1,6 +1,7 @@
 // The state a first exchange installs: the whole document for an empty
 // relay, what the relay lacks, the view and saved position after the replay,
 // and the bootstrap readers.
+#include "lumivale/editor/commit/commit.hpp"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,7 +21,7 @@ using testing::icon;
 using testing::move_icon;
 using testing::x_of;
 
-TEST(FirstExchange, EmptyRelayTakesTheWholeDocument) {
+TEST(FirstExchange, empty_relay_takes_the_whole_document) {
   EditorState state = testing::editor_with_history(testing::shared_deck(), {move_icon(1, 100), move_icon(2, 5)}, 1);
   start_initial_sync(state);
   const ydoc::Bytes whole = testing::whole_state(*state.document);
@@ -53,7 +54,7 @@ void crop(EditorState& state, std::uint64_t n) {
   state.gesture.element = testing::element_id(n);
 }
 
-TEST(FirstExchange, InstalledStateTable) {
+TEST(FirstExchange, installed_state_table) {
   const core::Deck deck = deck_of({free_slide(1, {icon(1), icon(2), photo_element(3)}), free_slide(2, {icon(4)})});
   const core::SlideId slide1 = testing::slide_id(1), slide2 = testing::slide_id(2);
   struct Case {
@@ -101,7 +102,7 @@ TEST(FirstExchange, InstalledStateTable) {
   }
 }
 
-TEST(FirstExchange, WhatTheRelayLacks) {
+TEST(FirstExchange, what_the_relay_lacks) {
   // No history: the relay gets the seeded registers it lacked, and a relay
   // seeded by an editor like this one lacks nothing.
   EditorState peer = open_editor(testing::shared_deck(), {});
@@ -125,7 +126,7 @@ TEST(FirstExchange, WhatTheRelayLacks) {
   }
 }
 
-TEST(FirstExchange, SavedPositionFollowsTheReplay) {
+TEST(FirstExchange, saved_position_follows_the_replay) {
   EditorState state = testing::editor_with_history(testing::shared_deck(), {move_icon(1, 100)});
   (void)mark_saved(state, "deck.deck");
   commit_command(state, move_icon(2, 100));
@@ -138,7 +139,7 @@ TEST(FirstExchange, SavedPositionFollowsTheReplay) {
   EXPECT_FALSE(modified_since_saved(state));
 }
 
-TEST(FirstExchange, BootstrapReaders) {
+TEST(FirstExchange, bootstrap_readers) {
   const struct {
     const char* name;
     std::optional<ydoc::Any> generation;  // none: no map at all
@@ -165,14 +166,16 @@ TEST(FirstExchange, BootstrapReaders) {
   }
 }
 
-TEST(FirstExchange, CopyDocumentStateIsTheStateBeforeTheLastStep) {
+TEST(FirstExchange, copy_document_state_is_the_state_before_the_last_step) {
   EditorState state = open_editor(testing::shared_deck(), {{"assets/a.png", "png"}});
   EXPECT_FALSE(copy_document_state(state));
   commit_command(state, move_icon(1, 100));
   commit_command(state, move_icon(1, 200));
   auto before = copy_document_state(state);
   ASSERT_TRUE(before);
-  EXPECT_EQ(x_of(EditorState{.deck = before->deck}, 1, 1), 100.0);
+  EditorState earlier;
+  earlier.deck = before->deck;
+  EXPECT_EQ(x_of(earlier, 1, 1), 100.0);
   EXPECT_EQ(before->assets, state.assets);
   EXPECT_EQ(x_of(state, 1, 1), 200.0);
 }

@@ -1,5 +1,6 @@
 #include "first_exchange_support.hpp"
 
+#include "lumivale/editor/commit/commit.hpp"
 #include <variant>
 
 namespace lumivale::editor::testing {

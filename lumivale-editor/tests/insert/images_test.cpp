@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "../session/editor_support.hpp"
+#include "lumivale/editor/session/undo.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "../text_edit/text_edit_support.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
 #include "lumivale/render/quality.hpp"

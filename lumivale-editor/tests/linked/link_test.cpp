@@ -10,7 +10,7 @@ namespace {
 using testing::story_slots;
 using testing::story_template;
 
-TEST(ParseLinkSource, SourceForms) {
+TEST(ParseLinkSource, source_forms) {
   const RepeatContext card{"cards", 1};
   struct Case {
     std::optional<std::string_view> text;
@@ -34,7 +34,7 @@ TEST(ParseLinkSource, SourceForms) {
   }
 }
 
-TEST(SplitIndexedKey, KeyForms) {
+TEST(SplitIndexedKey, key_forms) {
   // Plain items whose keys look indexed, beside a zone of cards.
   auto tmpl = core::parse_template_json(
       R"({"format_version":"0.19.0","id":"keys","name":"Keys","slots":{)"
@@ -75,7 +75,7 @@ TEST(SplitIndexedKey, KeyForms) {
   }
 }
 
-TEST(ResolveLinked, OutcomesByKeyAndProperty) {
+TEST(ResolveLinked, outcomes_by_key_and_property) {
   const core::Template tmpl = story_template();
   const core::SlotValues slots = story_slots();
   std::vector<core::SlotRecord> cards = *slots.at("cards").records();
@@ -110,7 +110,7 @@ TEST(ResolveLinked, OutcomesByKeyAndProperty) {
             LinkOutcome(SlotAssignment{"fresh", core::SlotValue(std::string("X"))}));
 }
 
-TEST(TemplateRunSources, RunsAsShown) {
+TEST(TemplateRunSources, runs_as_shown) {
   const core::Template tmpl = story_template();
   const core::SlotValues slots = story_slots();
   EXPECT_EQ(template_run_sources(tmpl, slots, "lead"),
@@ -131,7 +131,7 @@ core::TextRun run(std::string text, std::optional<core::FontWeight> weight = std
   return out;
 }
 
-TEST(LinkedRunWrites, RunCases) {
+TEST(LinkedRunWrites, run_cases) {
   const std::vector<RunSource> lead = {{SlotLink{"lead"}, "Lead"}, {std::nullopt, " more"}};
   const std::vector<core::TextRun> stored = {run("Lead"), run(" more", core::FontWeight::Bold)};
   const std::vector<RunSource> twice = {{SlotLink{"lead"}, "Lead"}, {SlotLink{"lead"}, "Lead"}};
@@ -163,7 +163,7 @@ TEST(LinkedRunWrites, RunCases) {
             Writes(std::vector<LinkedWrite>{SetItem{"cards", 1, "title", "Deux"}}));
 }
 
-TEST(LinkedTableTargets, CellsOfAListSlot) {
+TEST(LinkedTableTargets, cells_of_a_list_slot) {
   const core::Template tmpl = story_template();
   core::SlotValues slots = story_slots();
   slots["rows"] = core::SlotValue(std::vector<core::SlotRecord>{{{"name", "a"}}, {{"name", "b"}, {"value", "2"}}});

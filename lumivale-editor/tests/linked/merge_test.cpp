@@ -38,7 +38,7 @@ class MergeTest : public ::testing::Test {
   MergeCounters counters_;
 };
 
-TEST_F(MergeTest, EditsAgainstSlotsAndOtherElements) {
+TEST_F(MergeTest, edits_against_slots_and_other_elements) {
   struct Case {
     const char* name;
     std::vector<LinkedEdit> edits;
@@ -88,7 +88,7 @@ TEST_F(MergeTest, EditsAgainstSlotsAndOtherElements) {
   }
 }
 
-TEST_F(MergeTest, WrittenValuesAndCounters) {
+TEST_F(MergeTest, written_values_and_counters) {
   counters_ = {3, 4};
   const MergedTemplateData merged = merge({edit("cards[1].title", SetItem{"cards", 1, "title", "Deux"})});
   EXPECT_EQ(merged.slots.at("cards").records()->at(1).at("title"), "Deux");
@@ -97,7 +97,7 @@ TEST_F(MergeTest, WrittenValuesAndCounters) {
   EXPECT_EQ(counters_.skipped, 4u);
 }
 
-TEST_F(MergeTest, FallbackOfOnePassFreesTheNext) {
+TEST_F(MergeTest, fallback_of_one_pass_frees_the_next) {
   // The echo's edit loses to the title's in the first pass; its override then
   // hides the slot it showed, so the title's write stands in the second.
   const MergedTemplateData merged =
@@ -106,7 +106,7 @@ TEST_F(MergeTest, FallbackOfOnePassFreesTheNext) {
   EXPECT_EQ(merged.written, std::vector<std::string>{"title"});
 }
 
-TEST_F(MergeTest, LiveLinkSourcesPerElement) {
+TEST_F(MergeTest, live_link_sources_per_element) {
   const core::Slide& slide = slide_;
   using Values = std::vector<CurrentLinkedValue>;
   const auto lead_runs = core::PropOverride{"lead", "runs", json::Value(json::Array{})};
@@ -137,7 +137,7 @@ TEST_F(MergeTest, LiveLinkSourcesPerElement) {
   EXPECT_TRUE(live_link_sources(slide, tmpl_, *testing::find(slide, testing::element_id(90)), {}).empty());
 }
 
-TEST(LinkSourceText, TextsOfSlotsAndRecords) {
+TEST(LinkSourceText, texts_of_slots_and_records) {
   const core::SlotValues slots = testing::story_slots();
   struct Case {
     LinkSource source;
@@ -152,7 +152,7 @@ TEST(LinkSourceText, TextsOfSlotsAndRecords) {
   for (const Case& c : cases) EXPECT_EQ(link_source_text(slots, c.source), c.expected);
 }
 
-TEST(RunsOverrideForKey, LastReadableEntryWins) {
+TEST(RunsOverrideForKey, last_readable_entry_wins) {
   const auto runs_value = [](const char* text) {
     json::Object run;
     run.insert("text", json::Value(text));

@@ -1,3 +1,4 @@
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/linked/template_aware.hpp"
 
 #include <functional>
@@ -45,7 +46,7 @@ class TemplateAwareTest : public ::testing::Test {
   EditorState state_;
 };
 
-TEST_F(TemplateAwareTest, EditsBecomeSlotWritesOrOverrides) {
+TEST_F(TemplateAwareTest, edits_become_slot_writes_or_overrides) {
   std::vector<core::SlotRecord> cards = *testing::story_slots().at("cards").records();
   cards[1]["title"] = "Deux";
   const auto lead_runs = [&](std::vector<core::TextRun> runs) {
@@ -106,7 +107,7 @@ TEST_F(TemplateAwareTest, EditsBecomeSlotWritesOrOverrides) {
   for (const Case& c : cases) EXPECT_EQ(template_aware_command(state_, c.command), c.expected) << c.name;
 }
 
-TEST_F(TemplateAwareTest, CommandsLeftAsTheyCame) {
+TEST_F(TemplateAwareTest, commands_left_as_they_came) {
   core::IconElement heart = *testing::find(state_.deck.slides[0], testing::element_id(90))->kind.as<core::IconElement>();
   heart.name = "heart";
   const core::Command cases[] = {
@@ -123,14 +124,14 @@ TEST_F(TemplateAwareTest, CommandsLeftAsTheyCame) {
   EXPECT_EQ(template_aware_command(state_, mismatched), mismatched);
 }
 
-TEST_F(TemplateAwareTest, LinkedEditShowsInEveryElementOfTheSlot) {
+TEST_F(TemplateAwareTest, linked_edit_shows_in_every_element_of_the_slot) {
   commit_command(state_, template_aware_command(state_, text_edit("echo", [](auto& t) { t.content = "New"; })));
   EXPECT_EQ(element("title").kind.as<core::TextElement>()->content, "New");
   EXPECT_EQ(element("echo").kind.as<core::TextElement>()->content, "New");
   EXPECT_TRUE(testing::binding_of(state_.deck.slides[0]).overrides.empty());
 }
 
-TEST_F(TemplateAwareTest, UnplaceableEditSurvivesInstantiation) {
+TEST_F(TemplateAwareTest, unplaceable_edit_survives_instantiation) {
   commit_command(state_,
                  template_aware_command(state_, text_edit("cards[0].caption", [](auto& t) { t.content = "Mine"; })));
   // Any slot write instantiates the slide again.

@@ -21,7 +21,7 @@ std::optional<MenuAction> action_named(std::string_view identifier) {
   return std::nullopt;
 }
 
-TEST(UiLabels, EveryIdHasTextsInBothLanguagesExceptTheReservedOnes) {
+TEST(UiLabels, every_id_has_texts_in_both_languages_except_the_reserved_ones) {
   const std::set<std::size_t> reserved = {11, 12, 15, 18, 111, 112};
   std::size_t with_text = 0;
   for (std::size_t id = 0; id < ui_label_count; ++id) {
@@ -35,7 +35,7 @@ TEST(UiLabels, EveryIdHasTextsInBothLanguagesExceptTheReservedOnes) {
   EXPECT_TRUE(ui_label_text(false, label(ui_label_count)).empty());
 }
 
-TEST(UiLabels, TextsAsWritten) {
+TEST(UiLabels, texts_as_written) {
   const std::vector<std::tuple<std::size_t, std::string_view, std::string_view>> cases = {
       {52, "W", "L"},
       {20, "Assistant", "Assistant"},
@@ -54,7 +54,7 @@ TEST(UiLabels, TextsAsWritten) {
   }
 }
 
-TEST(MenuActions, IdentifiersAreDistinctAndChordsUnshared) {
+TEST(MenuActions, identifiers_are_distinct_and_chords_unshared) {
   std::set<std::string_view> identifiers;
   std::set<std::tuple<std::string_view, bool, bool, bool>> chords;
   // The names of the UI Events "code" standard the table uses.
@@ -77,7 +77,7 @@ TEST(MenuActions, IdentifiersAreDistinctAndChordsUnshared) {
   EXPECT_FALSE(menu_command_shortcut(action(menu_action_count)));
 }
 
-TEST(MenuActions, ShortcutsAsWritten) {
+TEST(MenuActions, shortcuts_as_written) {
   const std::vector<std::pair<std::string_view, std::optional<MenuShortcut>>> cases = {
       {"edit.delete", MenuShortcut{"Backspace"}},
       {"slide.delete", MenuShortcut{"Backspace", true, true}},
@@ -96,7 +96,7 @@ TEST(MenuActions, ShortcutsAsWritten) {
   }
 }
 
-TEST(FormatPercent, SignedValueAndSign) {
+TEST(FormatPercent, signed_value_and_sign) {
   for (const auto& [n, text] : std::vector<std::pair<std::int64_t, std::string>>{
            {0, "0%"}, {-5, "-5%"}, {125, "125%"}}) {
     EXPECT_EQ(format_percent(n), text);

@@ -1,3 +1,4 @@
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/navigation/navigation.hpp"
 
 #include <limits>
@@ -5,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/editor/crop/crop.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/crdt/adapter.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
 #include "lumivale/editor/net/sync_messages.hpp"

@@ -15,7 +15,7 @@ ydoc::Bytes peer_states(std::vector<ydoc::AwarenessEntry> entries) {
   return ydoc::encode_message(ydoc::AwarenessMessage{ydoc::AwarenessUpdate{std::move(entries)}.encode()});
 }
 
-TEST(Presence, JsonTextAndReader) {
+TEST(Presence, json_text_and_reader) {
   const Presence full{"u1", "Ada", "#E6194B", "01HV00000000000000000000S1", {"E1", "E2"}};
   EXPECT_EQ(presence_json_text(full),
             R"({"user_id":"u1","name":"Ada","color":"#E6194B","slide":"01HV00000000000000000000S1",)"
@@ -41,7 +41,7 @@ TEST(Presence, JsonTextAndReader) {
   for (const Case& c : cases) EXPECT_EQ(read_presence(c.text).has_value(), c.reads) << c.text;
 }
 
-TEST(Presence, TheEditorPublishesItsSlideAndSelection) {
+TEST(Presence, the_editor_publishes_its_slide_and_selection) {
   EditorState detached = attached_icons();
   detached.sync.reset();
   EXPECT_EQ(encode_presence_update(detached, "u1", "Ada", "#3CB44B"), std::nullopt);
@@ -67,7 +67,7 @@ TEST(Presence, TheEditorPublishesItsSlideAndSelection) {
   EXPECT_EQ(encode_presence_update(state, "u1", "Ada", "#3CB44B"), peer_states({{self, 2, presence_json_text(expected)}}));
 }
 
-TEST(Presence, CollaboratorsAreListedByUserIdWithoutUsOrUnreadableStates) {
+TEST(Presence, collaborators_are_listed_by_user_id_without_us_or_unreadable_states) {
   EditorState state = attached_icons();
   EXPECT_TRUE(collaborator_presences(state).empty());
   const ydoc::ClientId self = state.document->doc().client_id();
@@ -90,7 +90,7 @@ TEST(Presence, CollaboratorsAreListedByUserIdWithoutUsOrUnreadableStates) {
   EXPECT_EQ(collaborator_presences(other), std::vector<Presence>{ab});
 }
 
-TEST(Presence, Colours) {
+TEST(Presence, colours) {
   const struct {
     const char* name;
     const char* hex;

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "lumivale/crdt/reader.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/commit/commit.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/net/presence.hpp"
 #include "lumivale/ydoc/awareness_update.hpp"
 #include "lumivale/ydoc/update.hpp"
@@ -137,7 +138,7 @@ void expect_converged(Exchange& exchange, RelayEnd& relay, unsigned seed) {
   EXPECT_GT(a.commits * b.commits * a.sent_updates * b.sent_updates, 0u) << seed;
 }
 
-TEST(Relay, TwoEditorsConvergeInProcess) {
+TEST(Relay, two_editors_converge_in_process) {
   for (unsigned seed = 0; seed < 40; ++seed) {
     testing::Relay relay;
     Exchange exchange(relay, seed);
@@ -146,7 +147,7 @@ TEST(Relay, TwoEditorsConvergeInProcess) {
   }
 }
 
-TEST(Relay, TwoEditorsConvergeThroughYjs) {
+TEST(Relay, two_editors_converge_through_yjs) {
   std::string why;
   auto relay = NodeRelay::start(why);
   if (!relay) {

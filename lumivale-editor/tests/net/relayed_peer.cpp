@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
 #include "lumivale/editor/net/sync_messages.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"

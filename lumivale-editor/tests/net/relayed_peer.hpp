@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 
 namespace lumivale::editor::testing {
 

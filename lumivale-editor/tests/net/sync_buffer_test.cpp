@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lumivale/crdt/reader.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/ydoc/update.hpp"
 #include "net_support.hpp"
 
@@ -29,7 +30,7 @@ ydoc::Bytes unwrap(const ydoc::Bytes& message) {
   return decoded ? std::get<ydoc::SyncUpdate>(*decoded).update : ydoc::Bytes{};
 }
 
-TEST(OutgoingBuffer, PastTheLimitTheOldestMergeSoNoChangeIsLost) {
+TEST(OutgoingBuffer, past_the_limit_the_oldest_merge_so_no_change_is_lost) {
   EditorState state = attached_icons();
   auto before = state.document->scratch_copy(ydoc::DocOptions{.client_id = 99});
   ASSERT_TRUE(before);
@@ -51,7 +52,7 @@ TEST(OutgoingBuffer, PastTheLimitTheOldestMergeSoNoChangeIsLost) {
   EXPECT_EQ(testing::compact(crdt::read_document(*before)), testing::compact(state.deck));
 }
 
-TEST(OutgoingBuffer, PushGoesPastTheLimitUntilTheNextQueuedUpdate) {
+TEST(OutgoingBuffer, push_goes_past_the_limit_until_the_next_queued_update) {
   EditorState state = attached_icons();
   for (int i = 0; i < 1024; ++i) commit_command(state, move_icon(1, 100.0 + i));
   push_outgoing_update(*state.sync, {0, 0});
@@ -60,7 +61,7 @@ TEST(OutgoingBuffer, PushGoesPastTheLimitUntilTheNextQueuedUpdate) {
   EXPECT_EQ(state.sync->outgoing->size(), 1024u);
 }
 
-TEST(OutgoingBuffer, NothingIsQueuedWhilePausedOrFromAnotherObserver) {
+TEST(OutgoingBuffer, nothing_is_queued_while_paused_or_from_another_observer) {
   EditorState state = attached_icons();
   state.sync->paused->store(true);
   commit_command(state, move_icon(1, 300.0));
@@ -75,7 +76,7 @@ TEST(OutgoingBuffer, NothingIsQueuedWhilePausedOrFromAnotherObserver) {
   EXPECT_EQ(state.sync->outgoing->size(), 1u);
 }
 
-TEST(TakeOutgoingUpdates, NothingLeavesWithoutAnObserverOrWhilePending) {
+TEST(TakeOutgoingUpdates, nothing_leaves_without_an_observer_or_while_pending) {
   EditorState detached = testing::attached_icons();
   detached.sync.reset();
   commit_command(detached, move_icon(1, 1.0));
@@ -102,7 +103,7 @@ TEST(TakeOutgoingUpdates, NothingLeavesWithoutAnObserverOrWhilePending) {
   EXPECT_TRUE(take_outgoing_updates(state).empty());
 }
 
-TEST(StartInitialSync, AttachesOrRestartsKeepingQueuedUpdates) {
+TEST(StartInitialSync, attaches_or_restarts_keeping_queued_updates) {
   EditorState fresh = testing::attached_icons();
   fresh.sync.reset();
   start_initial_sync(fresh);

@@ -2,6 +2,7 @@
 // what is held, answered, applied and refused.
 #include <gtest/gtest.h>
 
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/ydoc/awareness_update.hpp"
 #include "net_support.hpp"
 
@@ -18,7 +19,7 @@ ydoc::Bytes awareness_message(std::vector<ydoc::AwarenessEntry> entries) {
   return ydoc::encode_message(ydoc::AwarenessMessage{ydoc::AwarenessUpdate{std::move(entries)}.encode()});
 }
 
-TEST(DecodeSyncMessage, WhilePendingUpdatesAreHeldAndOnlyQueriesAnswered) {
+TEST(DecodeSyncMessage, while_pending_updates_are_held_and_only_queries_answered) {
   EditorState state = attached_icons(true);
   const ydoc::Bytes update = update_message(peer_update(state, move_icon(1, 640.0)));
   const ydoc::Bytes before = encoded(*state.document);
@@ -53,7 +54,7 @@ TEST(DecodeSyncMessage, WhilePendingUpdatesAreHeldAndOnlyQueriesAnswered) {
   EXPECT_EQ(std::get<FirstStep2>(first).payload, (ydoc::Bytes{1, 2, 3}));
 }
 
-TEST(DecodeSyncMessage, PastTheHeldBoundEverythingIsAskedForAgain) {
+TEST(DecodeSyncMessage, past_the_held_bound_everything_is_asked_for_again) {
   struct Case {
     const char* name;
     std::size_t held;          // messages already held
@@ -77,7 +78,7 @@ TEST(DecodeSyncMessage, PastTheHeldBoundEverythingIsAskedForAgain) {
   }
 }
 
-TEST(HandleSyncMessage, RemotePayloadsApplyUnqueuedAndBadOnesChangeNothing) {
+TEST(HandleSyncMessage, remote_payloads_apply_unqueued_and_bad_ones_change_nothing) {
   EditorState state = attached_icons();
   std::vector<std::string> origins;
   auto watch = state.document->doc().observe_update_v1([&](auto, const ydoc::Origin& origin) {
@@ -114,7 +115,7 @@ TEST(HandleSyncMessage, RemotePayloadsApplyUnqueuedAndBadOnesChangeNothing) {
   EXPECT_EQ(testing::find(state.deck.slides[0], testing::element_id(1))->transform.x, 640.0);
 }
 
-TEST(HandleSyncMessage, AStep1IsAnsweredWithExactlyWhatTheSenderLacks) {
+TEST(HandleSyncMessage, a_step1_is_answered_with_exactly_what_the_sender_lacks) {
   EditorState state = attached_icons();
   auto peer = state.document->scratch_copy();
   ASSERT_TRUE(peer);
@@ -141,7 +142,7 @@ TEST(HandleSyncMessage, AStep1IsAnsweredWithExactlyWhatTheSenderLacks) {
   }
 }
 
-TEST(Awareness, APeerCannotSpeakForUsAndOversizedStatesAreDropped) {
+TEST(Awareness, a_peer_cannot_speak_for_us_and_oversized_states_are_dropped) {
   EditorState state = attached_icons();
   SyncObserver& observer = *state.sync;
   const ydoc::ClientId self = observer.awareness.client_id();

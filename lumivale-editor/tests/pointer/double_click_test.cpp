@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "../text_edit/text_edit_support.hpp"
 #include "lumivale/core/model/text_style.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
 
@@ -52,7 +52,7 @@ std::string text_of(const EditorState& state, std::uint64_t n) {
   return text ? core::text_plain_text(*text) : "";
 }
 
-TEST(DoubleClick, EditsTheTextUnderThePointer) {
+TEST(DoubleClick, edits_the_text_under_the_pointer) {
   struct Case {
     const char* name;
     bool editing;      // text 1 open with "!" typed at its end
@@ -96,7 +96,7 @@ TEST(DoubleClick, EditsTheTextUnderThePointer) {
   }
 }
 
-TEST(DoubleClick, NothingDuringAPointerInteractionOrForAnUnusableView) {
+TEST(DoubleClick, nothing_during_a_pointer_interaction_or_for_an_unusable_view) {
   EditorState state = canvas_editor();
   auto& context = testing::text_context();
   const Point on_text = window({105, 110});
@@ -108,7 +108,7 @@ TEST(DoubleClick, NothingDuringAPointerInteractionOrForAnUnusableView) {
   EXPECT_FALSE(chart_under_pointer(state, on_chart.x, on_chart.y, view));
 }
 
-TEST(DoubleClick, PickersNameTheFrontmostElementOfTheirKind) {
+TEST(DoubleClick, pickers_name_the_frontmost_element_of_their_kind) {
   struct Case {
     const char* name;
     Point slide;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
 #include "pointer_support.hpp"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/crdt/document.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
 
 namespace lumivale::editor::testing {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "pointer_support.hpp"

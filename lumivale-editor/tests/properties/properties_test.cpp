@@ -10,7 +10,7 @@
 
 #include "../side_panel/bound_support.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/json/codec.hpp"
 
 namespace lumivale::editor {
@@ -54,7 +54,7 @@ const K& kind_of(const EditorState& state, std::uint64_t n) {
   return *testing::find(state.deck.slides[0], element_id(n))->kind.as<K>();
 }
 
-TEST(PropertySetters, ClampsAndUnchangedValues) {
+TEST(PropertySetters, clamps_and_unchanged_values) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const core::Marker arrow{core::MarkerKind::of(core::MarkerKind::Known::Arrow), 1.0};
@@ -142,7 +142,7 @@ TEST(PropertySetters, ClampsAndUnchangedValues) {
   }
 }
 
-TEST(PropertySetters, RefusedWhileBusyOrWithoutOneSelectedElement) {
+TEST(PropertySetters, refused_while_busy_or_without_one_selected_element) {
   EditorState state = element_editor();
   const HistoryDepth depth = history_depth(state);
   state.selected_ids = {element_id(1), element_id(2)};
@@ -163,7 +163,7 @@ const core::PropOverride* override_for(const EditorState& state, std::string_vie
   return nullptr;
 }
 
-TEST(PropertySetters, TemplateElementsGetOverrides) {
+TEST(PropertySetters, template_elements_get_overrides) {
   EditorState state = testing::inspect_editor("hero_title");
   const HistoryDepth depth = history_depth(state);
   set_text_align(state, 3);
@@ -182,7 +182,7 @@ TEST(PropertySetters, TemplateElementsGetOverrides) {
   EXPECT_FALSE(testing::keyed(state.deck.slides[0], "panel")->kind.as<core::ShapeElement>()->stroke);
 }
 
-TEST(ColorSetters, EverySelectedElementOfOneKind) {
+TEST(ColorSetters, every_selected_element_of_one_kind) {
   const core::Color green{0, 200, 0, 255};
   struct Case {
     const char* name;
@@ -220,7 +220,7 @@ TEST(ColorSetters, EverySelectedElementOfOneKind) {
   EXPECT_EQ(kind_of<core::ShapeElement>(state, 3).stroke, (core::Stroke{green, 4}));
 }
 
-TEST(ColorSetters, TemplateShapeFillClearsItsGradient) {
+TEST(ColorSetters, template_shape_fill_clears_its_gradient) {
   EditorState state = testing::inspect_editor("panel");
   const core::Color green{0, 200, 0, 255};
   set_fill_color(state, green);

@@ -1,3 +1,4 @@
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/review/applied_change.hpp"
 
 #include <string>
@@ -5,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "../session/editor_support.hpp"
+#include "lumivale/editor/session/undo.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -41,7 +42,7 @@ class AppliedChangeTest : public ::testing::Test {
   std::string start_;
 };
 
-TEST_F(AppliedChangeTest, CaptureNeedsExactlyOneNewStep) {
+TEST_F(AppliedChangeTest, capture_needs_exactly_one_new_step) {
   commit_command(state_, move_icon(1, 500));
   commit_command(state_, move_icon(2, 600));
   EXPECT_EQ(capture_applied_change(state_, change_).error(), stale);
@@ -53,7 +54,7 @@ TEST_F(AppliedChangeTest, CaptureNeedsExactlyOneNewStep) {
   EXPECT_EQ(capture_applied_change(state_, *again).error(), stale);
 }
 
-TEST_F(AppliedChangeTest, RevertUndoesOnlyTheAppliedChange) {
+TEST_F(AppliedChangeTest, revert_undoes_only_the_applied_change) {
   apply_and_capture();
   ASSERT_TRUE(revert_applied_change(state_, change_));
   EXPECT_EQ(compact(state_.deck), start_);
@@ -61,7 +62,7 @@ TEST_F(AppliedChangeTest, RevertUndoesOnlyTheAppliedChange) {
   EXPECT_EQ(revert_applied_change(state_, change_).error(), stale);
 }
 
-TEST_F(AppliedChangeTest, UserEditMakesTheRecordStale) {
+TEST_F(AppliedChangeTest, user_edit_makes_the_record_stale) {
   apply_and_capture();
   commit_command(state_, move_icon(2, 700));
   const std::string edited = compact(state_.deck);
@@ -69,7 +70,7 @@ TEST_F(AppliedChangeTest, UserEditMakesTheRecordStale) {
   EXPECT_EQ(compact(state_.deck), edited);
 }
 
-TEST_F(AppliedChangeTest, FollowUpsReplaceTheAppliedChange) {
+TEST_F(AppliedChangeTest, follow_ups_replace_the_applied_change) {
   apply_and_capture();
   const HistoryDepth depth = history_depth(state_);
   for (const double x : {800.0, 900.0}) {
@@ -84,7 +85,7 @@ TEST_F(AppliedChangeTest, FollowUpsReplaceTheAppliedChange) {
   EXPECT_EQ(compact(state_.deck), start_);
 }
 
-TEST_F(AppliedChangeTest, FollowUpEqualToTheDeckChangesNothing) {
+TEST_F(AppliedChangeTest, follow_up_equal_to_the_deck_changes_nothing) {
   apply_and_capture(500);
   const FollowUpProposal proposal = follow_up(change_, 500);
   const std::uint64_t generation = state_.deck_generation;
@@ -94,7 +95,7 @@ TEST_F(AppliedChangeTest, FollowUpEqualToTheDeckChangesNothing) {
   EXPECT_EQ(state_.deck_generation, generation);
 }
 
-TEST_F(AppliedChangeTest, FollowUpOfAnotherRecordIsStale) {
+TEST_F(AppliedChangeTest, follow_up_of_another_record_is_stale) {
   // Two records over identical decks: tokens are compared by identity.
   EditorState twin = open_editor(state_.deck, {});
   auto other = begin_applied_change(twin);
@@ -109,7 +110,7 @@ TEST_F(AppliedChangeTest, FollowUpOfAnotherRecordIsStale) {
   EXPECT_EQ(state_.deck.slides[0].elements[0].transform.x, 500);
 }
 
-TEST_F(AppliedChangeTest, FollowUpDuringAGestureKeepsTheAppliedChange) {
+TEST_F(AppliedChangeTest, follow_up_during_a_gesture_keeps_the_applied_change) {
   apply_and_capture(500);
   const FollowUpProposal proposal = follow_up(change_, 800);
   for (const bool crop : {false, true}) {

@@ -1,3 +1,4 @@
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/review/data_operations.hpp"
 
 #include <functional>
@@ -7,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
@@ -44,7 +45,7 @@ Fixture editor_with(core::AssetMap assets) {
   return fixture;
 }
 
-TEST(DataOperations, ReadinessAndOperationOutcomes) {
+TEST(DataOperations, readiness_and_operation_outcomes) {
   struct Case {
     const char* name;
     core::AssetMap assets;
@@ -108,7 +109,7 @@ TEST(DataOperations, ReadinessAndOperationOutcomes) {
   }
 }
 
-TEST(DataOperations, SnapshotHoldsTheWholeDocument) {
+TEST(DataOperations, snapshot_holds_the_whole_document) {
   Fixture fixture = editor_with({});
   commit_command(fixture.state, core::cmd::SetTitle{"Captured"});
   auto snapshot = capture_data_sources_snapshot(fixture.state);
@@ -121,7 +122,7 @@ TEST(DataOperations, SnapshotHoldsTheWholeDocument) {
   EXPECT_EQ(compact(crdt::read_document(copy)), compact(fixture.state.deck));
 }
 
-TEST(DataOperations, CopyReviewRunsOnTheEditorsDeck) {
+TEST(DataOperations, copy_review_runs_on_the_editors_deck) {
   Fixture fixture = editor_with({});
   core::Deck copy = fixture.state.deck;
   copy.title = "Reworded";

@@ -1,3 +1,4 @@
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/review/patches.hpp"
 
 #include <functional>
@@ -6,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/crdt/document.hpp"
 #include "lumivale/crdt/reader.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {
@@ -45,7 +46,7 @@ class PatchTest : public ::testing::Test {
   EditorState state_ = open_editor(three_icons(), {});
 };
 
-TEST_F(PatchTest, AppliedPreviewIsOneUndoStepAndStalesOnAnyEdit) {
+TEST_F(PatchTest, applied_preview_is_one_undo_step_and_stales_on_any_edit) {
   auto preview = preview_patch(state_, patch_of({move_icon(1, 500)}));
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->generation, state_.deck_generation);
@@ -70,7 +71,7 @@ TEST_F(PatchTest, AppliedPreviewIsOneUndoStepAndStalesOnAnyEdit) {
   EXPECT_EQ(compact(state_.deck), before);
 }
 
-TEST_F(PatchTest, RefusalsLeaveEverythingUntouched) {
+TEST_F(PatchTest, refusals_leave_everything_untouched) {
   struct Case {
     const char* name;
     std::vector<core::Command> commands;
@@ -112,7 +113,7 @@ TEST_F(PatchTest, RefusalsLeaveEverythingUntouched) {
   }
 }
 
-TEST_F(PatchTest, EmptyPatchChangesNothingAndIsNoProposal) {
+TEST_F(PatchTest, empty_patch_changes_nothing_and_is_no_proposal) {
   auto preview = preview_patch(state_, patch_of({}));
   ASSERT_TRUE(preview);
   const std::uint64_t generation = state_.deck_generation;
@@ -123,7 +124,7 @@ TEST_F(PatchTest, EmptyPatchChangesNothingAndIsNoProposal) {
   EXPECT_EQ(proposal.error().kind, Kind::InvalidPatch);
 }
 
-TEST_F(PatchTest, PreviewWithTemplatesStoresThemOnApply) {
+TEST_F(PatchTest, preview_with_templates_stores_them_on_apply) {
   core::Deck deck = deck_with_cover();
   EditorState state = open_editor(deck, {});
   const core::Command rebind = core::cmd::SetTitle{"With KPI"};
@@ -142,7 +143,7 @@ TEST_F(PatchTest, PreviewWithTemplatesStoresThemOnApply) {
   EXPECT_EQ(state.deck.title, deck.title);
 }
 
-TEST_F(PatchTest, EqualCanonicalFormsAreAccepted) {
+TEST_F(PatchTest, equal_canonical_forms_are_accepted) {
   for (const bool lenient : {false, true}) {
     EditorState state = open_editor(three_icons(), {});
     if (lenient) state.review_services = std::make_shared<LenientCanonical>();
@@ -161,7 +162,7 @@ TEST_F(PatchTest, EqualCanonicalFormsAreAccepted) {
   }
 }
 
-TEST_F(PatchTest, PreparedProposalReportsInProposalTerms) {
+TEST_F(PatchTest, prepared_proposal_reports_in_proposal_terms) {
   auto preview = preview_commands(state_, {move_icon(1, 700), move_icon(2, 710)});
   ASSERT_TRUE(preview);
   const HistoryDepth depth = history_depth(state_);
@@ -202,7 +203,7 @@ class ProposalTest : public PatchTest {
   }
 };
 
-TEST_F(ProposalTest, RecordedBeforeAnEditIsStale) {
+TEST_F(ProposalTest, recorded_before_an_edit_is_stale) {
   PatchProposal proposal = proposal_for({move_icon(1, 640)});
   auto preview = preview_text_split_proposal(state_, proposal);
   ASSERT_TRUE(preview);
@@ -216,7 +217,7 @@ TEST_F(ProposalTest, RecordedBeforeAnEditIsStale) {
   }
 }
 
-TEST_F(ProposalTest, LayoutVariantPreviews) {
+TEST_F(ProposalTest, layout_variant_previews) {
   const LayoutVariantSet set = variants();
   auto missing = preview_layout_variant(state_, set, set.candidates.size());
   ASSERT_FALSE(missing);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -43,7 +43,7 @@ EditorState selecting(std::vector<core::Element> elements, std::vector<std::uint
   return state;
 }
 
-TEST(SelectionQueries, KindsAndCommonColours) {
+TEST(SelectionQueries, kinds_and_common_colours) {
   constexpr auto differs = ColorAgreement::Differs, common = ColorAgreement::Common;
   struct Case {
     const char* name;
@@ -87,7 +87,7 @@ TEST(SelectionQueries, KindsAndCommonColours) {
   }
 }
 
-TEST(SelectionQueries, KindSelectionIsInSlideOrder) {
+TEST(SelectionQueries, kind_selection_is_in_slide_order) {
   const EditorState state = selecting({shape(1, red), icon(2), shape(3, blue)}, {3, 1});
   const auto shapes = selected_shape_elements(state);
   ASSERT_TRUE(shapes);
@@ -97,7 +97,7 @@ TEST(SelectionQueries, KindSelectionIsInSlideOrder) {
   EXPECT_EQ((*shapes)[1].second->fill, blue);
 }
 
-TEST(SelectionQueries, SelectedElementAndBounds) {
+TEST(SelectionQueries, selected_element_and_bounds) {
   core::Element turned = icon(2);
   turned.transform = {100, 100, 100, 20, 90};  // stands upright: 140..160 × 60..160
   struct Case {
@@ -128,7 +128,7 @@ TEST(SelectionQueries, SelectedElementAndBounds) {
   }
 }
 
-TEST(SelectionQueries, TemplateNameAndOverrideCounts) {
+TEST(SelectionQueries, template_name_and_override_counts) {
   const auto keep_title = core::Override(core::new_prop_override("title", "color", json::Value(nullptr)));
   const auto drop_subtitle = core::Override(core::DeleteOverride{"subtitle"});
   const auto move_title = core::Override(core::new_prop_override("title", "opacity", json::Value(0.5)));
@@ -145,7 +145,7 @@ TEST(SelectionQueries, TemplateNameAndOverrideCounts) {
   EXPECT_EQ(element_override_count(state, element_id(3)), 0u);
 }
 
-TEST(DefaultTextBox, SizeAndPlace) {
+TEST(DefaultTextBox, size_and_place) {
   core::Theme theme;
   theme.fonts.body = "Inter";
   theme.colors.text = blue;

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
 
@@ -53,7 +53,7 @@ std::vector<core::ElementId> ids(const core::Slide& slide) {
   return out;
 }
 
-TEST(CombineShapes, ResultTakesTheBackShapesPlaceAndStyle) {
+TEST(CombineShapes, result_takes_the_back_shapes_place_and_style) {
   using Op = core::PathBooleanOp;
   struct Case {
     const char* name;
@@ -118,7 +118,7 @@ TEST(CombineShapes, ResultTakesTheBackShapesPlaceAndStyle) {
   }
 }
 
-TEST(CombineShapes, RefusedSelectionsCommitNothing) {
+TEST(CombineShapes, refused_selections_commit_nothing) {
   core::Element bound = rect(11, {150, 100, 100, 100});
   bound.template_key = "title";
   core::Element line = shape(11, core::ShapeKind::Known::Line, {150, 100, 100, 0});
@@ -147,7 +147,7 @@ TEST(CombineShapes, RefusedSelectionsCommitNothing) {
   }
 }
 
-TEST(MaskWithShape, FrontShapeBecomesTheClipOfTheElementBehind) {
+TEST(MaskWithShape, front_shape_becomes_the_clip_of_the_element_behind) {
   core::Element image = icon(10);
   image.transform = {100, 100, 400, 200, 0};
   image.kind = core::ImageElement{.asset = "assets/a.png"};
@@ -169,7 +169,7 @@ TEST(MaskWithShape, FrontShapeBecomesTheClipOfTheElementBehind) {
   EXPECT_EQ(clip, expected);
 }
 
-TEST(MaskWithShape, RefusedSelectionsCommitNothing) {
+TEST(MaskWithShape, refused_selections_commit_nothing) {
   core::Element image = icon(10);
   image.kind = core::ImageElement{.asset = "assets/a.png"};
   const core::Element ellipse = shape(11, core::ShapeKind::Known::Ellipse, {200, 100, 200, 200});
@@ -195,7 +195,7 @@ TEST(MaskWithShape, RefusedSelectionsCommitNothing) {
   }
 }
 
-TEST(CycleColor, EveryChangedElementInOneStep) {
+TEST(CycleColor, every_changed_element_in_one_step) {
   const core::Color white{255, 255, 255, 255}, grey{128, 128, 128, 255};
   core::Element chart = icon(16);
   chart.kind = core::ChartElement{};
@@ -239,7 +239,7 @@ TEST(CycleColor, EveryChangedElementInOneStep) {
   EXPECT_EQ(state.selected_ids.size(), 6u) << "the selection stays";
 }
 
-TEST(CycleColor, TemplateElementGetsAColourOverrideInTheSameStep) {
+TEST(CycleColor, template_element_gets_a_colour_override_in_the_same_step) {
   EditorState state = open_editor(testing::deck_with_cover(), {});
   const core::ElementId title = testing::keyed(state.deck.slides[0], "title")->id;
   state.deck.theme.colors.accent = red;

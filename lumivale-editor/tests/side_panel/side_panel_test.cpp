@@ -37,7 +37,7 @@ std::string prefix_of(std::size_t slide) {
          " slide_id=" + ulid::to_text(slide_id(slide + 1).value);
 }
 
-TEST(AssistantTarget, MarkerNamesTheSlideAndTheSelection) {
+TEST(AssistantTarget, marker_names_the_slide_and_the_selection) {
   const std::string long_key(129, 'k');
   struct Case {
     const char* name;
@@ -75,7 +75,7 @@ TEST(AssistantTarget, MarkerNamesTheSlideAndTheSelection) {
             prefix_of(0) + "]\n\nPlus court");
 }
 
-TEST(AssistantTarget, KeyIsSlotForTextSlotsOfTheBoundTemplate) {
+TEST(AssistantTarget, key_is_slot_for_text_slots_of_the_bound_template) {
   const std::pair<const char*, bool> cases[] = {{"title", true}, {"note", false}, {"cards[0].caption", false}};
   for (const auto& [key, slot] : cases) {
     SCOPED_TRACE(key);
@@ -87,7 +87,7 @@ TEST(AssistantTarget, KeyIsSlotForTextSlotsOfTheBoundTemplate) {
   }
 }
 
-TEST(InspectorPage, ByKindAndCount) {
+TEST(InspectorPage, by_kind_and_count) {
   struct Case {
     const char* name;
     std::vector<std::uint64_t> selected;
@@ -119,7 +119,7 @@ TEST(InspectorPage, ByKindAndCount) {
   }
 }
 
-TEST(InspectorRoles, KeysAndHints) {
+TEST(InspectorRoles, keys_and_hints) {
   const std::pair<const char*, SlotRole> keys[] = {
       {"hero_title", SlotRole::Title},
       {"kpi2", SlotRole::Value},
@@ -148,7 +148,7 @@ TEST(InspectorRoles, KeysAndHints) {
   EXPECT_EQ(slot_role_hint(free, InspectorPage::Text), SlotRole::None);  // not a template element
 }
 
-TEST(InspectorColors, MixedSelections) {
+TEST(InspectorColors, mixed_selections) {
   const core::Color red{255, 0, 0, 255};
   const core::Stroke thin{red, 1};
   struct Case {
@@ -188,7 +188,7 @@ TEST(InspectorColors, MixedSelections) {
   }
 }
 
-TEST(InspectorColors, ThemeSwatches) {
+TEST(InspectorColors, theme_swatches) {
   core::ThemeColors colors;
   colors.text = {1, 1, 1, 255};
   colors.accent = {2, 2, 2, 255};
@@ -203,7 +203,7 @@ TEST(InspectorColors, ThemeSwatches) {
             (std::vector<core::Color>{colors.text, colors.background, colors.surface, {5, 5, 5, 255}}));
 }
 
-TEST(InspectorQueries, TemplateControlsOpacityAndOrder) {
+TEST(InspectorQueries, template_controls_opacity_and_order) {
   EditorState bound = testing::inspect_editor("hero_title");
   EXPECT_TRUE(current_slide_template_found(bound));
   EXPECT_TRUE(template_controls_available(bound, InspectorPage::Slide));

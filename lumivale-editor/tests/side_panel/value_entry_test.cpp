@@ -8,7 +8,7 @@
 namespace lumivale::editor {
 namespace {
 
-TEST(ValueEntry, TypedNumbers) {
+TEST(ValueEntry, typed_numbers) {
   const std::pair<const char*, NumberEntry> cases[] = {
       {"45°", 45.0},
       {"12,5 pt", 12.5},
@@ -25,7 +25,7 @@ TEST(ValueEntry, TypedNumbers) {
   for (const auto& [text, entry] : cases) EXPECT_EQ(parse_number_entry(text), entry) << text;
 }
 
-TEST(ValueEntry, CommonValue) {
+TEST(ValueEntry, common_value) {
   using Values = std::vector<std::optional<double>>;
   const std::pair<Values, CommonValue> cases[] = {
       {{10.0, 10.0000000001}, {CommonValue::Kind::Same, 10.0}},
@@ -36,7 +36,7 @@ TEST(ValueEntry, CommonValue) {
   for (const auto& [values, common] : cases) EXPECT_EQ(common_value(values), common);
 }
 
-TEST(ValueEntry, DistributionBoundsFollowALineSegment) {
+TEST(ValueEntry, distribution_bounds_follow_a_line_segment) {
   core::Element line;
   line.transform = {0, 0, 100, 24, 90};
   line.kind = core::ShapeElement{.shape = core::ShapeKind::of(core::ShapeKind::Known::Line)};

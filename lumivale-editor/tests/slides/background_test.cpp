@@ -1,3 +1,4 @@
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/slides/background.hpp"
 
 #include <optional>
@@ -6,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/render/quality.hpp"
@@ -25,7 +26,7 @@ EditorState two_slides() {
   return state;
 }
 
-TEST(SlideBackground, CommittedOnlyWhenTheColourChanges) {
+TEST(SlideBackground, committed_only_when_the_colour_changes) {
   EditorState state = two_slides();
   const core::Color current = std::get<core::Color>(state.deck.slides[0].background);
   set_slide_background(state, current);
@@ -41,7 +42,7 @@ TEST(SlideBackground, CommittedOnlyWhenTheColourChanges) {
   EXPECT_EQ(state.selected_ids, std::vector{element_id(1)}) << "no selection needed, none changed";
 }
 
-TEST(RevealQualityIssue, SelectsTheElementOnItsSlideOnlyForTheCurrentDeck) {
+TEST(RevealQualityIssue, selects_the_element_on_its_slide_only_for_the_current_deck) {
   struct Case {
     const char* name;
     bool stale;  // the report came before an edit
@@ -76,7 +77,7 @@ TEST(RevealQualityIssue, SelectsTheElementOnItsSlideOnlyForTheCurrentDeck) {
   }
 }
 
-TEST(RevealQualityIssue, RefusedWhileBusy) {
+TEST(RevealQualityIssue, refused_while_busy) {
   EditorState state = two_slides();
   const std::string fingerprint = render::typographic_fit_fingerprint(state.deck, state.assets);
   state.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};

@@ -1,3 +1,4 @@
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/slides/slide_commands.hpp"
 
 #include <algorithm>
@@ -8,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "slide_commands_support.hpp"
 
@@ -30,7 +31,7 @@ core::Element member(std::uint64_t n, std::optional<core::Ulid> group, bool lock
   return element;
 }
 
-TEST(ElementCommands, DuplicateKeepsAGroupOnlyWhenWhollyCopied) {
+TEST(ElementCommands, duplicate_keeps_a_group_only_when_wholly_copied) {
   const core::Ulid g{7, 1};
   struct Case {
     const char* name;
@@ -68,7 +69,7 @@ TEST(ElementCommands, DuplicateKeepsAGroupOnlyWhenWhollyCopied) {
   }
 }
 
-TEST(ElementCommands, InsertedArrowAndChartAreCentredAndSelectedAlone) {
+TEST(ElementCommands, inserted_arrow_and_chart_are_centred_and_selected_alone) {
   core::ChartElement chart;
   chart.categories = {"T1", "T2"};
   struct Case {
@@ -111,7 +112,7 @@ TEST(ElementCommands, InsertedArrowAndChartAreCentredAndSelectedAlone) {
   }
 }
 
-TEST(ElementCommands, SelectAllSkipsLockedElements) {
+TEST(ElementCommands, select_all_skips_locked_elements) {
   EditorState state = open_editor(deck_of({free_slide(1, {icon(1), member(2, {}, true), icon(3)})}), {});
   state.table_cell_selection = TableCellSelection{testing::element_id(1), {}, {}};
   select_all_elements(state);
@@ -119,7 +120,7 @@ TEST(ElementCommands, SelectAllSkipsLockedElements) {
   EXPECT_FALSE(state.table_cell_selection);
 }
 
-TEST(ElementCommands, DuplicateOfNothingCommitsNothing) {
+TEST(ElementCommands, duplicate_of_nothing_commits_nothing) {
   EditorState state = open_editor(deck_of({free_slide(1, {icon(1)}), free_slide(2, {icon(2)})}), {});
   state.selected_ids = {testing::element_id(2)};  // on another slide
   duplicate_selected_elements(state);
@@ -127,7 +128,7 @@ TEST(ElementCommands, DuplicateOfNothingCommitsNothing) {
   EXPECT_EQ(state.deck.slides[0].elements.size(), 1u);
 }
 
-TEST(ElementCommands, DeleteIsRefusedWhileBusyAndEmptiesTheSelectionOtherwise) {
+TEST(ElementCommands, delete_is_refused_while_busy_and_empties_the_selection_otherwise) {
   EditorState state = open_editor(deck_of({free_slide(1, {icon(1)}), free_slide(2, {icon(2)})}), {});
   state.selected_ids = {testing::element_id(1)};
   state.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = render::TextEditor(20.0f)};
@@ -142,7 +143,7 @@ TEST(ElementCommands, DeleteIsRefusedWhileBusyAndEmptiesTheSelectionOtherwise) {
   EXPECT_EQ(history_depth(state), 0u);
 }
 
-TEST(ElementCommands, TemplateElementIsDeletedByOneOverrideWhateverTheRepeats) {
+TEST(ElementCommands, template_element_is_deleted_by_one_override_whatever_the_repeats) {
   EditorState state = open_editor(testing::deck_with_cover(), {});
   const core::ElementId title = testing::keyed(state.deck.slides[0], "title")->id;
   const auto deletions = [&] {

@@ -1,6 +1,6 @@
 #include "slide_commands_support.hpp"
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 
 namespace lumivale::editor::testing {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor::testing {
 

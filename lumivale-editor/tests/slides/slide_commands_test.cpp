@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/ulid/ulid.hpp"
@@ -32,7 +32,7 @@ std::vector<core::SlideId> slide_ids(const EditorState& state) {
   return ids;
 }
 
-TEST(SlideCommands, SlideListChangesMoveTheCurrentSlide) {
+TEST(SlideCommands, slide_list_changes_move_the_current_slide) {
   constexpr int made = -1;  // a slide the command added
   struct Case {
     const char* name;
@@ -71,7 +71,7 @@ TEST(SlideCommands, SlideListChangesMoveTheCurrentSlide) {
   }
 }
 
-TEST(SlideCommands, NewSlideIsEmptyInTheThemeBackground) {
+TEST(SlideCommands, new_slide_is_empty_in_the_theme_background) {
   EditorState state = three_slides(1);
   state.deck.theme.colors.background = *core::parse_hex_color("#112233");
   insert_blank_slide(state);
@@ -84,7 +84,7 @@ TEST(SlideCommands, NewSlideIsEmptyInTheThemeBackground) {
   EXPECT_EQ(made.size, state.deck.size);
 }
 
-TEST(SlideCommands, RefusedCasesCommitNothing) {
+TEST(SlideCommands, refused_cases_commit_nothing) {
   struct Case {
     const char* name;
     EditorState (*make)();
@@ -128,7 +128,7 @@ TEST(SlideCommands, RefusedCasesCommitNothing) {
   }
 }
 
-TEST(SlideCommands, DetachKeepsTheElementsAndDropsTheBinding) {
+TEST(SlideCommands, detach_keeps_the_elements_and_drops_the_binding) {
   EditorState state = open_editor(testing::deck_with_cover(), {});
   const auto elements = state.deck.slides[0].elements.size();
   RelayedPeer peer(state);
@@ -138,7 +138,7 @@ TEST(SlideCommands, DetachKeepsTheElementsAndDropsTheBinding) {
   peer.check();
 }
 
-TEST(SlideCommands, DuplicateGivesTemplateElementsTheIdsOfTheirKeyOnTheCopy) {
+TEST(SlideCommands, duplicate_gives_template_elements_the_ids_of_their_key_on_the_copy) {
   EditorState state = open_editor(testing::deck_with_cover(), {});
   RelayedPeer peer(state);
   duplicate_current_slide(state);
@@ -158,7 +158,7 @@ TEST(SlideCommands, DuplicateGivesTemplateElementsTheIdsOfTheirKeyOnTheCopy) {
   EXPECT_TRUE(testing::keyed(state.deck.slides[2], "title"));
 }
 
-TEST(SlideCommands, CopyRemapsGroupsAndGroupOverrides) {
+TEST(SlideCommands, copy_remaps_groups_and_group_overrides) {
   const core::Ulid g1{7, 1}, g2{7, 2}, g3{7, 3};
   const auto grouped = [](std::uint64_t n, std::optional<core::Ulid> group) {
     core::Element element = icon(n);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
 #include "lumivale/editor/slides/slide_commands.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
@@ -38,7 +38,7 @@ std::vector<std::uint64_t> slide_numbers(const EditorState& state) {
   return numbers;
 }
 
-TEST(SlideList, ActionsActOnTheGivenSlideAndShowTheResult) {
+TEST(SlideList, actions_act_on_the_given_slide_and_show_the_result) {
   using A = SlideListAction;
   struct Case {
     const char* name;
@@ -71,7 +71,7 @@ TEST(SlideList, ActionsActOnTheGivenSlideAndShowTheResult) {
   }
 }
 
-TEST(SlideList, DuplicateCopiesTheSlideContent) {
+TEST(SlideList, duplicate_copies_the_slide_content) {
   EditorState state = slides_of(2, 0);
   slide_list_action(state, 1, SlideListAction::duplicate);
   ASSERT_EQ(state.deck.slides.size(), 3u);
@@ -82,7 +82,7 @@ TEST(SlideList, DuplicateCopiesTheSlideContent) {
   EXPECT_EQ(copy.elements[0].transform, state.deck.slides[1].elements[0].transform);
 }
 
-TEST(SlideList, TheOnlySlideIsNotDeletedButTheFocusMoves) {
+TEST(SlideList, the_only_slide_is_not_deleted_but_the_focus_moves) {
   EditorState state = slides_of(1, 0);
   state.selected_ids = {element_id(1)};
   const std::string before = compact(state.deck);
@@ -94,7 +94,7 @@ TEST(SlideList, TheOnlySlideIsNotDeletedButTheFocusMoves) {
   EXPECT_TRUE(state.slide_focus);
 }
 
-TEST(SlideList, IndexPastTheLastOrBusyDoesNothingAtAll) {
+TEST(SlideList, index_past_the_last_or_busy_does_nothing_at_all) {
   struct Case {
     const char* name;
     std::size_t n;
@@ -115,7 +115,7 @@ TEST(SlideList, IndexPastTheLastOrBusyDoesNothingAtAll) {
   }
 }
 
-TEST(SlideList, NewSlideCommandFollowsTheCurrentSlideInTheThemeBackground) {
+TEST(SlideList, new_slide_command_follows_the_current_slide_in_the_theme_background) {
   EditorState state = slides_of(2, 0);
   state.deck.theme.colors.background = *core::parse_hex_color("#112233");
   insert_slide_after_current(state);
@@ -127,7 +127,7 @@ TEST(SlideList, NewSlideCommandFollowsTheCurrentSlideInTheThemeBackground) {
   EXPECT_EQ(made.background, core::Background(*core::parse_hex_color("#112233")));
 }
 
-TEST(SlideList, NewSlidesNeedASlide) {
+TEST(SlideList, new_slides_need_a_slide) {
   for (auto* insert : {insert_slide_after_current, insert_blank_slide}) {
     EditorState state = open_editor(deck_of({}), {});
     const HistoryDepth depth = history_depth(state);
@@ -138,7 +138,7 @@ TEST(SlideList, NewSlidesNeedASlide) {
   }
 }
 
-TEST(SlideList, DuplicateCommandFollowsTheFocus) {
+TEST(SlideList, duplicate_command_follows_the_focus) {
   struct Case {
     const char* name;
     bool slide_focus;
@@ -163,7 +163,7 @@ TEST(SlideList, DuplicateCommandFollowsTheFocus) {
   }
 }
 
-TEST(SlideList, DeleteKeyTakesTheSlideOnlyFromTheListWithNothingSelected) {
+TEST(SlideList, delete_key_takes_the_slide_only_from_the_list_with_nothing_selected) {
   struct Case {
     const char* name;
     std::size_t slides;
@@ -192,7 +192,7 @@ TEST(SlideList, DeleteKeyTakesTheSlideOnlyFromTheListWithNothingSelected) {
   }
 }
 
-TEST(SlideList, MovingKeepsTheSameSlideCurrent) {
+TEST(SlideList, moving_keeps_the_same_slide_current) {
   struct Case {
     const char* name;
     std::size_t current;
@@ -226,7 +226,7 @@ core::PathData triangle() {
   return core::PathData{{core::MoveTo{0.0, 0.0}, core::LineTo{1.0, 0.0}, core::LineTo{0.5, 1.0}, core::Close{}}};
 }
 
-TEST(SlideList, ClipIsRemovedFromTheOneSelectedElement) {
+TEST(SlideList, clip_is_removed_from_the_one_selected_element) {
   core::Element clipped = icon(1);
   clipped.clip = triangle();
   EditorState state = open_editor(deck_of({free_slide(1, {clipped, icon(2)})}), {});
@@ -239,7 +239,7 @@ TEST(SlideList, ClipIsRemovedFromTheOneSelectedElement) {
   peer.check();
 }
 
-TEST(SlideList, RefusedMovesAndClipRemovalsCommitNothing) {
+TEST(SlideList, refused_moves_and_clip_removals_commit_nothing) {
   struct Case {
     const char* name;
     std::vector<core::ElementId> selected;

@@ -1,3 +1,4 @@
+#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/slides/template_slides.hpp"
 
 #include <functional>
@@ -6,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
 #include "lumivale/core/templates/template_capture.hpp"
 #include "lumivale/core/templates/template_validation.hpp"
 #include "lumivale/crdt/reader.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
-#include "template_source_support.hpp"
+#include "../clipboard/template_source_support.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -50,7 +51,7 @@ core::Template renamed_cover(std::string id) {
   return tmpl;
 }
 
-TEST(TemplateSlides, ANewSlideFollowsTheCurrentOneBoundWithoutTheme) {
+TEST(TemplateSlides, a_new_slide_follows_the_current_one_bound_without_theme) {
   EditorState state = gallery_editor();
   state.selected_ids = {element_id(1)};
   state.table_cell_selection = TableCellSelection{element_id(1), {0, 0}, {1, 1}};
@@ -82,7 +83,7 @@ TEST(TemplateSlides, ANewSlideFollowsTheCurrentOneBoundWithoutTheme) {
   EXPECT_EQ(state.deck.slides.size(), 3u);
 }
 
-TEST(TemplateSlides, NoSlideWhereItCannotStandOrBeBound) {
+TEST(TemplateSlides, no_slide_where_it_cannot_stand_or_be_bound) {
   struct Case {
     const char* name;
     core::Deck deck;
@@ -105,7 +106,7 @@ TEST(TemplateSlides, NoSlideWhereItCannotStandOrBeBound) {
   }
 }
 
-TEST(TemplateSlides, GalleryTemplateBringsItsRevisionPicturesAndTemplate) {
+TEST(TemplateSlides, gallery_template_brings_its_revision_pictures_and_template) {
   struct Case {
     const char* name;
     core::Template tmpl;
@@ -139,7 +140,7 @@ TEST(TemplateSlides, GalleryTemplateBringsItsRevisionPicturesAndTemplate) {
   }
 }
 
-TEST(TemplateSlides, GalleryConflictsRefuseAndChangeNothing) {
+TEST(TemplateSlides, gallery_conflicts_refuse_and_change_nothing) {
   core::Template invalid = renamed_cover("broken");
   invalid.slots.erase("title");
   ASSERT_FALSE(core::validate_template(invalid).empty());

@@ -25,7 +25,7 @@ std::vector<std::vector<std::string>> texts_of(const core::TableElement& table) 
   return texts;
 }
 
-TEST(TableMerge, MergeThenSplitAsOneStepEach) {
+TEST(TableMerge, merge_then_split_as_one_step_each) {
   EditorState state = table_editor(table_of({{"a", ""}, {"", "b"}}));
   select_table_cells(state, 0, 0, 0, 0);
   EXPECT_FALSE(is_merged_cell_selected(state));
@@ -55,7 +55,7 @@ TEST(TableMerge, MergeThenSplitAsOneStepEach) {
   EXPECT_FALSE(is_merged_cell_selected(state));
 }
 
-TEST(TableDelete, EmptiesTheRangeOrDeletesTheTable) {
+TEST(TableDelete, empties_the_range_or_deletes_the_table) {
   EditorState state = table_editor(table_of({{"a", "b"}, {"c", "d"}}));
   select_table_cells(state, 0, 1, 0, 0);
   delete_selected_content(state);

@@ -12,7 +12,7 @@ using testing::element_id;
 using testing::table_editor;
 using testing::table_of;
 
-TEST(TableDefault, PlacedInTheMiddleInTheThemeColours) {
+TEST(TableDefault, placed_in_the_middle_in_the_theme_colours) {
   core::Theme theme = core::default_theme();
   const core::Element element = new_table_element(theme, 1920, 1080);
   EXPECT_EQ(element.transform, (core::Transform{480, 360, 960, 360, 0}));
@@ -39,7 +39,7 @@ TEST(TableDefault, PlacedInTheMiddleInTheThemeColours) {
   EXPECT_NE(new_table_element(theme, 1920, 1080).id, element.id);
 }
 
-TEST(TableSelect, SelectionNeedsBothCellsInsideTheSelectedTable) {
+TEST(TableSelect, selection_needs_both_cells_inside_the_selected_table) {
   struct Case {
     const char* name;
     std::size_t ar, ac, fr, fc;
@@ -66,7 +66,7 @@ TEST(TableSelect, SelectionNeedsBothCellsInsideTheSelectedTable) {
   EXPECT_FALSE(selected_table(other));
 }
 
-TEST(TableSelect, RangeWidensOverAMergedCellFromItsTopLeft) {
+TEST(TableSelect, range_widens_over_a_merged_cell_from_its_top_left) {
   // A 2 x 2 merge at (0, 0) of a 3 x 3 table.
   EditorState state = table_editor(table_of({{"+", "", ""}, {"", "", ""}, {"", "", ""}}));
   struct Case {
@@ -86,7 +86,7 @@ TEST(TableSelect, RangeWidensOverAMergedCellFromItsTopLeft) {
   }
 }
 
-TEST(TableHit, CellUnderASlideAndAViewPoint) {
+TEST(TableHit, cell_under_a_slide_and_a_view_point) {
   // 300 x 300 at (100, 100): cells of 100; the merge covers the top-left 200 x 200.
   const auto table = table_of({{"+", "", "x"}, {"", "", "y"}, {"z", "", ""}});
   struct Case {

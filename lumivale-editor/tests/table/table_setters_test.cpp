@@ -16,7 +16,7 @@ using testing::table_editor;
 using testing::table_in;
 using testing::table_of;
 
-TEST(TableSetters, ClampedAndUnchangedValues) {
+TEST(TableSetters, clamped_and_unchanged_values) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* name;
@@ -61,7 +61,7 @@ TEST(TableSetters, ClampedAndUnchangedValues) {
   }
 }
 
-TEST(TableSetters, CellSettersNeedARangeInsideTheTable) {
+TEST(TableSetters, cell_setters_need_a_range_inside_the_table) {
   EditorState state = table_editor(table_of({{"+", "", "x"}, {"", "", "y"}, {"z", "", ""}}));
   const HistoryDepth depth = history_depth(state);
   set_cell_emphasis(state, true);  // no range

@@ -16,7 +16,7 @@ json::Value rows_value(const core::TableElement& table) {
   return *core::table_element_to_value(table).as_object().find("rows");
 }
 
-TEST(TableCommit, TemplateTableWritesOnlyItsChangedRows) {
+TEST(TableCommit, template_table_writes_only_its_changed_rows) {
   const core::PropOverride before{"panel", "fill", json::Value("#112233")};
   EditorState state = testing::inspect_editor("grid", {before});
   const core::Element* grid = testing::keyed(state.deck.slides[0], "grid");

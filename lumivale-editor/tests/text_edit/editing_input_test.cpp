@@ -7,7 +7,7 @@
 #include <functional>
 #include <limits>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "editing_support.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
 #include "text_edit_support.hpp"
@@ -21,7 +21,7 @@ using testing::shown_text;
 using testing::text_context;
 using testing::type_at_end;
 
-TEST(TextEditing, OpenTextForwardsReachOnlyAnOpenSession) {
+TEST(TextEditing, open_text_forwards_reach_only_an_open_session) {
   EditorState state = free_editor();
   open_text_commit_input(state, text_context(), "x");
   open_text_backspace(state, text_context());
@@ -47,7 +47,7 @@ std::optional<float> stored_tracking(const EditorState& state) {
   return element->kind.as<core::TextElement>()->tracking;
 }
 
-TEST(TextEditing, LetterSpacingCommitsOnlyAChange) {
+TEST(TextEditing, letter_spacing_commits_only_a_change) {
   struct Case {
     const char* name;
     std::function<void(EditorState&)> setup;

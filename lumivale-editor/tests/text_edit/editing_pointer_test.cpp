@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "editing_support.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
@@ -34,7 +34,7 @@ Point window_point(const core::Transform& box, Point local) {
   return {view.offset_x + slide.x * view.scale, view.offset_y + slide.y * view.scale};
 }
 
-TEST(TextEditing, PointerPressesInsideTheTextAreTaken) {
+TEST(TextEditing, pointer_presses_inside_the_text_are_taken) {
   const core::Transform flat{100.0, 100.0, 400.0, 80.0, 0.0};
   const core::Transform turned{100.0, 100.0, 400.0, 80.0, 90.0};
   const core::Transform short_box{100.0, 100.0, 400.0, 10.0, 0.0};  // the text overflows it
@@ -74,7 +74,7 @@ TEST(TextEditing, PointerPressesInsideTheTextAreTaken) {
   }
 }
 
-TEST(TextEditing, APressOutsideCommitsAndClosesTheSession) {
+TEST(TextEditing, a_press_outside_commits_and_closes_the_session) {
   EditorState state = free_editor();
   ASSERT_TRUE(begin_text_edit(state, text_context(), element_id(1)));
   type_at_end(state, "!");
@@ -84,7 +84,7 @@ TEST(TextEditing, APressOutsideCommitsAndClosesTheSession) {
   EXPECT_EQ(shown_text(state.deck.slides[0], element_id(1)), "Hello!");
 }
 
-TEST(TextEditing, PressesAreRefusedWithoutTheElementOrAMeasurableView) {
+TEST(TextEditing, presses_are_refused_without_the_element_or_a_measurable_view) {
   const core::Transform box{100.0, 100.0, 400.0, 80.0, 0.0};
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
@@ -112,7 +112,7 @@ TEST(TextEditing, PressesAreRefusedWithoutTheElementOrAMeasurableView) {
   EXPECT_FALSE(text_edit_pointer_down(idle, text_context(), window_point(box, {1.0, 10.0}), view, false));
 }
 
-TEST(TextEditing, DragsExtendOnlyAfterATakenPress) {
+TEST(TextEditing, drags_extend_only_after_a_taken_press) {
   const core::Transform box{100.0, 100.0, 400.0, 80.0, 0.0};
   EditorState state = free_editor();
   ASSERT_TRUE(begin_text_edit(state, text_context(), element_id(1)));

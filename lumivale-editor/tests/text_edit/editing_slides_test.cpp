@@ -1,12 +1,13 @@
 // Text edits and slides: a close commits to the slide now holding the element
 // after a remote insert; focusing a slide.
+#include "lumivale/editor/navigation/navigation.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "editing_support.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
 #include "text_edit_support.hpp"
@@ -21,7 +22,7 @@ using testing::text_box;
 using testing::text_context;
 using testing::type_at_end;
 
-TEST(TextEditing, CommitsGoToTheSlideHoldingTheElementAfterARemoteInsert) {
+TEST(TextEditing, commits_go_to_the_slide_holding_the_element_after_a_remote_insert) {
   struct Case {
     const char* name;
     std::function<void(EditorState&)> commit;
@@ -47,7 +48,7 @@ TEST(TextEditing, CommitsGoToTheSlideHoldingTheElementAfterARemoteInsert) {
   }
 }
 
-TEST(TextEditing, FocusingASlide) {
+TEST(TextEditing, focusing_a_slide) {
   struct Case {
     const char* name;
     bool editing;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor::testing {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "../linked/linked_support.hpp"
 #include "editing_support.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
@@ -20,7 +20,7 @@ using testing::shown_text;
 using testing::text_context;
 using testing::type_at_end;
 
-TEST(TextEditing, TypingIntoALinkedTitleWritesTheSlot) {
+TEST(TextEditing, typing_into_a_linked_title_writes_the_slot) {
   EditorState state = open_editor(testing::deck_with_cover(), {});
   const core::ElementId title = keyed(state.deck.slides[0], "title")->id;
   ASSERT_TRUE(begin_text_edit(state, text_context(), title));
@@ -34,7 +34,7 @@ TEST(TextEditing, TypingIntoALinkedTitleWritesTheSlot) {
   EXPECT_EQ(shown_text(slide, keyed(slide, "title")->id), "Hello there");
 }
 
-TEST(TextEditing, ClosingATemplateTextWritesSlotsOrOverrides) {
+TEST(TextEditing, closing_a_template_text_writes_slots_or_overrides) {
   const auto prop = [](const char* key, const char* name, json::Value value) {
     return std::vector<core::Override>{core::PropOverride{key, name, std::move(value)}};
   };

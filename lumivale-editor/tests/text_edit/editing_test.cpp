@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "../editor/editor_support.hpp"
+#include "../session/editor_support.hpp"
 #include "editing_support.hpp"
-#include "lumivale/editor/editor/undo.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
 #include "text_edit_support.hpp"
 
@@ -20,7 +20,7 @@ using testing::shown_text;
 using testing::text_context;
 using testing::type_at_end;
 
-TEST(TextEditing, OpeningClosesAndCommitsThePreviousSession) {
+TEST(TextEditing, opening_closes_and_commits_the_previous_session) {
   struct Case {
     const char* name;
     core::ElementId id;
@@ -53,7 +53,7 @@ TEST(TextEditing, OpeningClosesAndCommitsThePreviousSession) {
   }
 }
 
-TEST(TextEditing, ClosingCommitsOnlyAChange) {
+TEST(TextEditing, closing_commits_only_a_change) {
   struct Case {
     const char* name;
     std::function<void(EditorState&)> edit;

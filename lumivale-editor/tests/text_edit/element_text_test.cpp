@@ -28,7 +28,7 @@ TextEditSession session_on(const core::TextElement& text) {
   return new_text_edit_session(context(), core::ElementId{}, text, 0.0);
 }
 
-TEST(TextEditElementText, WhatASessionCommits) {
+TEST(TextEditElementText, what_a_session_commits) {
   struct Case {
     const char* name;
     std::function<void(TextEditSession&)> edit;
@@ -70,7 +70,7 @@ TEST(TextEditElementText, WhatASessionCommits) {
   }
 }
 
-TEST(TextEditElementText, TypedTextKeepsTheRunsItJoined) {
+TEST(TextEditElementText, typed_text_keeps_the_runs_it_joined) {
   auto session = session_on(two_runs());
   ASSERT_TRUE(text_edit_select_byte_range(session, context(), 3, 3));
   text_edit_commit_input(session, context(), "é");
@@ -82,7 +82,7 @@ TEST(TextEditElementText, TypedTextKeepsTheRunsItJoined) {
   EXPECT_EQ(stored->runs[1].color, red);
 }
 
-TEST(TextEditElementText, TrackingChangesOnlyWhenSomethingDiffers) {
+TEST(TextEditElementText, tracking_changes_only_when_something_differs) {
   struct Case {
     const char* name;
     std::optional<float> element;
@@ -109,7 +109,7 @@ TEST(TextEditElementText, TrackingChangesOnlyWhenSomethingDiffers) {
   }
 }
 
-TEST(TextEditElementText, SessionTrackingAndRebase) {
+TEST(TextEditElementText, session_tracking_and_rebase) {
   auto session = session_on(two_runs());
   text_edit_set_preedit(session, context(), "k", std::nullopt);
   EXPECT_FALSE(text_edit_apply_tracking(session, 2.0f));

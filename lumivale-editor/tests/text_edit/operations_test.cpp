@@ -38,7 +38,7 @@ render::CaretRect caret(TextEditSession& session) {
   return text_cursor_geometry(laid.layout, laid.text.size(), session.editor.focus(), 0.0f).value();
 }
 
-TEST(TextEditOperations, TypingInsideEqualLettersIsRecordedAtTheCaret) {
+TEST(TextEditOperations, typing_inside_equal_letters_is_recorded_at_the_caret) {
   auto session = session_on(styled("aa", "aa"));
   ASSERT_TRUE(text_edit_select_byte_range(session, context(), 2, 2));
   text_edit_commit_input(session, context(), "a");
@@ -50,7 +50,7 @@ TEST(TextEditOperations, TypingInsideEqualLettersIsRecordedAtTheCaret) {
   EXPECT_EQ(session.working.runs[1].text, "aa");
 }
 
-TEST(TextEditOperations, DeletionRemovesCharactersOrWholeClusters) {
+TEST(TextEditOperations, deletion_removes_characters_or_whole_clusters) {
   struct Case {
     const char* name;
     std::string text;
@@ -82,7 +82,7 @@ TEST(TextEditOperations, DeletionRemovesCharactersOrWholeClusters) {
   }
 }
 
-TEST(TextEditOperations, PastedTextIsSanitised) {
+TEST(TextEditOperations, pasted_text_is_sanitised) {
   struct Case {
     std::string pasted;
     bool single_line;
@@ -106,7 +106,7 @@ TEST(TextEditOperations, PastedTextIsSanitised) {
   EXPECT_EQ(text_edit_text(session), "[a\nb c ]");
 }
 
-TEST(TextEditOperations, CutReturnsTheSelectionOnlyWhenThereIsOne) {
+TEST(TextEditOperations, cut_returns_the_selection_only_when_there_is_one) {
   auto session = session_on(styled("one ", "two"));
   EXPECT_FALSE(text_edit_cut_selection(session, context()));
   EXPECT_FALSE(text_edit_select_byte_range(session, context(), 7, 2));
@@ -119,7 +119,7 @@ TEST(TextEditOperations, CutReturnsTheSelectionOnlyWhenThereIsOne) {
   EXPECT_FALSE(text_edit_selected_text(session));
 }
 
-TEST(TextEditOperations, ByteRangesOffBoundariesOrDuringCompositionAreRefused) {
+TEST(TextEditOperations, byte_ranges_off_boundaries_or_during_composition_are_refused) {
   auto session = session_on(element("héllo"));
   EXPECT_FALSE(text_edit_select_byte_range(session, context(), 2, 2));  // inside é
   EXPECT_FALSE(text_edit_select_byte_range(session, context(), 4, 1));
@@ -133,7 +133,7 @@ TEST(TextEditOperations, ByteRangesOffBoundariesOrDuringCompositionAreRefused) {
   EXPECT_EQ(session.editor.selection_range(), (text::TextRange{0, session.editor.text().size()}));
 }
 
-TEST(TextEditOperations, CompositionCommitsIntoTheRunItLandsIn) {
+TEST(TextEditOperations, composition_commits_into_the_run_it_lands_in) {
   auto session = session_on(styled("ab", "cd"));
   ASSERT_TRUE(text_edit_select_byte_range(session, context(), 3, 3));
   text_edit_set_preedit(session, context(), "k", text::TextRange{1, 1});
@@ -150,7 +150,7 @@ TEST(TextEditOperations, CompositionCommitsIntoTheRunItLandsIn) {
   EXPECT_EQ(text_edit_edit_records(session), (std::vector<TextEditRecord>{{3, 3, "か"}}));
 }
 
-TEST(TextEditOperations, ClearedCompositionRecordsNothing) {
+TEST(TextEditOperations, cleared_composition_records_nothing) {
   auto session = session_on(styled("ab", "cd"));
   text_edit_set_preedit(session, context(), "zz", std::nullopt);
   text_edit_set_preedit(session, context(), "", std::nullopt);
@@ -159,7 +159,7 @@ TEST(TextEditOperations, ClearedCompositionRecordsNothing) {
   EXPECT_TRUE(session.edits.empty());
 }
 
-TEST(TextEditOperations, LeftAndRightCollapseASelectionToItsVisualEnds) {
+TEST(TextEditOperations, left_and_right_collapse_a_selection_to_its_visual_ends) {
   for (const auto& [direction, expected] : {std::pair{CaretDirection::Left, std::size_t{0}},
                                            std::pair{CaretDirection::Right, std::size_t{9}}}) {
     auto session = session_on(element("first\nsec"));
@@ -182,7 +182,7 @@ TEST(TextEditOperations, LeftAndRightCollapseASelectionToItsVisualEnds) {
   EXPECT_LT(focus(session), crossed);
 }
 
-TEST(TextEditOperations, VerticalAndLineEdgeMoves) {
+TEST(TextEditOperations, vertical_and_line_edge_moves) {
   struct Case {
     const char* name;
     std::string text;
@@ -208,7 +208,7 @@ TEST(TextEditOperations, VerticalAndLineEdgeMoves) {
   }
 }
 
-TEST(TextEditOperations, SeriesOfDownKeepsTheFirstX) {
+TEST(TextEditOperations, series_of_down_keeps_the_first_x) {
   auto session = session_on(element("a long first line\nab\na long first line"));
   ASSERT_TRUE(text_edit_select_byte_range(session, context(), 12, 12));
   const double x = caret(session).x0;
@@ -222,7 +222,7 @@ TEST(TextEditOperations, SeriesOfDownKeepsTheFirstX) {
   EXPECT_FALSE(session.selection_memory->remembered_x);
 }
 
-TEST(TextEditOperations, ClicksWordsAndDrags) {
+TEST(TextEditOperations, clicks_words_and_drags) {
   auto session = session_on(element("one two three"));
   const auto& laid = text_edit_layout(session, context());
   auto x_of = [&](std::size_t index) {
@@ -252,7 +252,7 @@ TEST(TextEditOperations, ClicksWordsAndDrags) {
   EXPECT_EQ(focus(session), 9u);
 }
 
-TEST(TextEditOperations, RunTrackingStartsFromTheCurrentText) {
+TEST(TextEditOperations, run_tracking_starts_from_the_current_text) {
   auto session = session_on(element("plain"));
   text_edit_commit_input(session, context(), "!");
   EXPECT_TRUE(session.edits.empty());

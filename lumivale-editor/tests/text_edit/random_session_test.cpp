@@ -12,7 +12,7 @@
 namespace lumivale::editor {
 namespace {
 
-TEST(TextEditRandomSessions, InvariantsHoldAfterEveryStep) {
+TEST(TextEditRandomSessions, invariants_hold_after_every_step) {
   std::mt19937 random(20261217);
   std::uniform_int_distribution<int> byte(0, 255);
   for (int round = 0; round < 30; ++round) {

@@ -36,7 +36,7 @@ void expect_same_rect(const render::CaretRect& a, const render::CaretRect& b) {
   EXPECT_NEAR(a.y1, b.y1, 1e-3);
 }
 
-TEST(TextEditSession, OpensWithTheCaretAtTheEndAndTheElementsStyle) {
+TEST(TextEditSession, opens_with_the_caret_at_the_end_and_the_elements_style) {
   auto text = element("Hello");
   text.weight = core::FontWeight::Semibold;
   text.italic = true;
@@ -57,7 +57,7 @@ TEST(TextEditSession, OpensWithTheCaretAtTheEndAndTheElementsStyle) {
   EXPECT_EQ(session.editor.width(), 200.0f);
 }
 
-TEST(TextEditSession, LayoutIsBuiltOncePerTextCompositionAndColour) {
+TEST(TextEditSession, layout_is_built_once_per_text_composition_and_colour) {
   auto session = session_on(element("Some text to lay out"), 150.0);
   const TextEditLayout* first = &text_edit_layout(session, context());
   const auto shaped = context().element_builder.shaping_count();
@@ -79,7 +79,7 @@ TEST(TextEditSession, LayoutIsBuiltOncePerTextCompositionAndColour) {
 }
 
 // Where a caret stands in the text block, for the edge cases of the session.
-TEST(TextEditSession, CaretRectanglesOnEmptyAndBrokenLines) {
+TEST(TextEditSession, caret_rectangles_on_empty_and_broken_lines) {
   {
     auto session = session_on(element(""), 200.0);
     EXPECT_EQ(text_edit_text(session), "");
@@ -110,7 +110,7 @@ TEST(TextEditSession, CaretRectanglesOnEmptyAndBrokenLines) {
   }
 }
 
-TEST(TextEditSession, CursorsAfterBreaksBelongToTheNextParagraph) {
+TEST(TextEditSession, cursors_after_breaks_belong_to_the_next_paragraph) {
   auto text = element("A\nB\nC");
   text.paragraphs = {{std::nullopt, core::LineSpacing::points(30)}, {}, {}};
   auto session = session_on(text, 200.0);
@@ -128,7 +128,7 @@ TEST(TextEditSession, CursorsAfterBreaksBelongToTheNextParagraph) {
   EXPECT_EQ(paragraph_for_cursor({}, {0, Affinity::Downstream}), nullptr);
 }
 
-TEST(TextEditSession, WithoutAWrapWidthNothingWrapsOrClips) {
+TEST(TextEditSession, without_a_wrap_width_nothing_wraps_or_clips) {
   auto session = session_on(element("a long line that would wrap in any narrow box at all"), 0.0);
   const auto& laid = text_edit_layout(session, context());
   ASSERT_EQ(laid.layout.paragraphs.front().layout.lines().size(), 1u);
@@ -139,7 +139,7 @@ TEST(TextEditSession, WithoutAWrapWidthNothingWrapsOrClips) {
   EXPECT_FALSE(text_edit_contains_point(session, context(), 0.5, 5.0));
 }
 
-TEST(TextEditSession, VerticalOffsetFollowsTheFrameAndNeverGoesNegative) {
+TEST(TextEditSession, vertical_offset_follows_the_frame_and_never_goes_negative) {
   struct Case {
     core::VAlign valign;
     double frame_height;
@@ -164,7 +164,7 @@ TEST(TextEditSession, VerticalOffsetFollowsTheFrameAndNeverGoesNegative) {
   EXPECT_DOUBLE_EQ(text_edit_layout(session, context()).vertical_offset, 0.0);  // no frame
 }
 
-TEST(TextEditSession, ClicksCountWhenCloseInTimeAndPlace) {
+TEST(TextEditSession, clicks_count_when_close_in_time_and_place) {
   const auto t0 = std::chrono::steady_clock::time_point{} + 10s;
   const double scale = 1.5;
   struct Case {
@@ -182,7 +182,7 @@ TEST(TextEditSession, ClicksCountWhenCloseInTimeAndPlace) {
   for (std::uint32_t n = 1; n <= 3; ++n) EXPECT_EQ(register_click(triple, 0, 0, t0 + n * 100ms, 6.0), n);
 }
 
-TEST(TextEditSession, ElementColourIsPaintedInTheDisplayColourAndRunColoursStay) {
+TEST(TextEditSession, element_colour_is_painted_in_the_display_colour_and_run_colours_stay) {
   auto text = element("");
   text.runs = {core::TextRun{.text = "plain "}, core::TextRun{.text = "red"}};
   text.runs[1].color = core::Color{255, 0, 0, 255};
@@ -196,7 +196,7 @@ TEST(TextEditSession, ElementColourIsPaintedInTheDisplayColourAndRunColoursStay)
 }
 
 // The glyph under a point of the unrotated frame, whatever the rotation.
-TEST(TextEditSession, ClickOnAGlyphInARotatedCentredBoxLandsInIt) {
+TEST(TextEditSession, click_on_a_glyph_in_a_rotated_centred_box_lands_in_it) {
   auto text = element("Wide glyphs");
   text.align = core::TextAlign::Center;
   text.valign = core::VAlign::Center;
@@ -219,7 +219,7 @@ TEST(TextEditSession, ClickOnAGlyphInARotatedCentredBoxLandsInIt) {
   }
 }
 
-TEST(TextEditSession, ImeAreaCoversTheCompositionWithAMargin) {
+TEST(TextEditSession, ime_area_covers_the_composition_with_a_margin) {
   auto session = session_on(element("abc def"), 200.0);
   session.editor.select_byte_range(4, 4);
   session.editor.set_composition("xyz", text::TextRange{3, 3});
@@ -237,7 +237,7 @@ TEST(TextEditSession, ImeAreaCoversTheCompositionWithAMargin) {
 
 // Every caret stop of a corpus: a click at the middle of its caret finds a
 // caret drawn at the same place, and a step right then left comes back to it.
-TEST(TextEditSession, CaretsRoundTripThroughClicksAndVisualSteps) {
+TEST(TextEditSession, carets_round_trip_through_clicks_and_visual_steps) {
   const std::string corpus[] = {
       "Cafe\xCC\x81 na\xC3\xAFve re\xCC\x81sume\xCC\x81 with combining marks to wrap",
       "Shalom \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D 123 and "
@@ -294,7 +294,7 @@ struct ChangeCase {
   std::optional<TextEditRecord> record;
 };
 
-TEST(TextEditSession, TextChangesAreAttributedToTheCaret) {
+TEST(TextEditSession, text_changes_are_attributed_to_the_caret) {
   const ChangeCase cases[] = {
       {"equal texts", "abc", "abc", text::TextRange{1, 1}, EditMode::Insert, std::nullopt},
       {"typing inside equal letters", "aaaa", "aaaaa", text::TextRange{2, 2}, EditMode::Insert,
@@ -317,7 +317,7 @@ TEST(TextEditSession, TextChangesAreAttributedToTheCaret) {
   }
 }
 
-TEST(TextEditSession, TypingInsideEqualLettersGrowsTheRunAtTheCaret) {
+TEST(TextEditSession, typing_inside_equal_letters_grows_the_run_at_the_caret) {
   auto text = element("");
   text.runs = {core::TextRun{.text = "aa"}, core::TextRun{.text = "aa"}};
   text.runs[0].weight = core::FontWeight::Bold;

@@ -18,7 +18,7 @@
 
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/core/model/values.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/side_panel/value_entry.hpp"
 
 namespace lumivale::editor {

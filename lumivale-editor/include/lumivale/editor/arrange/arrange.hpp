@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "lumivale/core/commands/command.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

@@ -5,9 +5,9 @@
 // part as the element's normalised crop and frame.
 //
 //   if (crop_image_at_point(state, pointer, view)) {
-//     crop_pointer_down(state, pointer, view_transform, ui_scale);   // or finish_gesture when false
+//     crop_pointer_down(state, pointer, view_transform, ui_scale);   // or close_gestures when false
 //     crop_pointer_drag(state, moved, view_transform, shift_held);
-//     finish_gesture(state);                                         // one undo step
+//     close_gestures(state);                                         // one undo step
 //   }
 //
 // Rectangles are x, y, width, height in slide units in the element's own
@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "lumivale/core/model/element.hpp"
-#include "lumivale/editor/editor/interaction.hpp"
+#include "lumivale/editor/session/interaction.hpp"
 #include "lumivale/editor/view/view.hpp"
 
 namespace lumivale::editor {
@@ -40,16 +40,6 @@ bool crop_image_at_point(EditorState& state, Point point, const PanZoom& view);
 // Refused outside a session, for non-finite values, below the least size or
 // outside the image frame.
 bool set_crop_rect(EditorState& state, double x, double y, double w, double h);
-
-// The two rectangles as shown on the slide: centres turned about the pivot.
-core::Transform crop_image_transform(const CropSession& session);
-core::Transform crop_rect_transform(const CropSession& session);
-// The window as fractions of the image; none when it is the whole image.
-std::optional<core::Rect> crop_to_fractions(const CropSession& session);
-
-// Ends the active gesture and commits the picture's crop and frame when they
-// changed, as one change: true when something was committed.
-bool finish_gesture(EditorState& state);
 
 // A press: a handle of the window, the window (slide the image), the image
 // around it (taken, no effect), or a miss (false; the caller finishes).

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/editor/editor/history.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/history.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 // Declared only: the document's headers are heavy and few includers use them.
 namespace lumivale::crdt {

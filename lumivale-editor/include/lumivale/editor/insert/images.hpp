@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lumivale/core/geometry/geometry.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "lumivale/core/model/style.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
 
 namespace lumivale::editor {

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "lumivale/core/commands/command.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

@@ -23,4 +23,8 @@ void previous_slide(EditorState& state);
 // selection, the selection.
 void cancel_interaction(EditorState& state);
 
+// The slide chosen in the navigator becomes current (the last one past the
+// end) and keeps the focus with no element selected; nothing while busy.
+void focus_slide_at(EditorState& state, std::size_t index);
+
 }  // namespace lumivale::editor

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"
 
 namespace lumivale::editor {

@@ -17,7 +17,7 @@
 
 #include "lumivale/core/geometry/geometry.hpp"
 #include "lumivale/core/model/values.hpp"
-#include "lumivale/editor/editor/interaction.hpp"
+#include "lumivale/editor/session/interaction.hpp"
 #include "lumivale/editor/view/view.hpp"
 
 namespace lumivale::core {

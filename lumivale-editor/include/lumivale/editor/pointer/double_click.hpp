@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "lumivale/core/model/values.hpp"
-#include "lumivale/editor/editor/interaction.hpp"
+#include "lumivale/editor/session/interaction.hpp"
 
 namespace lumivale::render {
 struct TextContext;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "lumivale/core/model/values.hpp"
-#include "lumivale/editor/editor/interaction.hpp"
+#include "lumivale/editor/session/interaction.hpp"
 
 namespace lumivale::core {
 struct Element;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lumivale/core/model/element.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/json/value.hpp"
 
 namespace lumivale::editor {

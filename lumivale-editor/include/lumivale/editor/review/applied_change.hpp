@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/review/review_services.hpp"
 
 namespace lumivale::editor {
@@ -46,17 +46,17 @@ struct FollowUpProposal {
 
 enum class FollowUpOutcome : std::uint8_t { Unchanged, Changed };
 
-std::expected<AppliedChange, ProtectedReviewError> begin_applied_change(EditorState& state);
-std::expected<void, ProtectedReviewError> capture_applied_change(EditorState& state, AppliedChange& change);
-std::expected<void, ProtectedReviewError> verify_applied_change(const AppliedChange& change, EditorState& state);
-std::expected<void, ProtectedReviewError> revert_applied_change(EditorState& state, const AppliedChange& change);
+[[nodiscard]] std::expected<AppliedChange, ProtectedReviewError> begin_applied_change(EditorState& state);
+[[nodiscard]] std::expected<void, ProtectedReviewError> capture_applied_change(EditorState& state, AppliedChange& change);
+[[nodiscard]] std::expected<void, ProtectedReviewError> verify_applied_change(const AppliedChange& change, EditorState& state);
+[[nodiscard]] std::expected<void, ProtectedReviewError> revert_applied_change(EditorState& state, const AppliedChange& change);
 // A dry run on a scratch editor from the starting state.
-std::expected<FollowUpProposal, ProtectedReviewError> prepare_follow_up(
+[[nodiscard]] std::expected<FollowUpProposal, ProtectedReviewError> prepare_follow_up(
     EditorState& state, const AppliedChange& change, const core::Patch& patch,
     const std::vector<std::pair<std::string, core::Template>>& templates);
 // Refuses during any gesture before undoing anything, and with
 // InvalidApplication when the follow-up's commands would not commit.
-std::expected<FollowUpOutcome, ProtectedReviewError> apply_follow_up(EditorState& state, AppliedChange& change,
+[[nodiscard]] std::expected<FollowUpOutcome, ProtectedReviewError> apply_follow_up(EditorState& state, AppliedChange& change,
                                                                      const FollowUpProposal& proposal);
 
 // Undoes the newest step and commits the commands as one batch in its place

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "lumivale/crdt/data_sources.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/review/review_services.hpp"
 
 namespace lumivale::editor {
@@ -33,9 +33,9 @@ struct DataSourcesSnapshot {
   std::uint64_t generation = 0;
 };
 
-std::expected<DataSourcesSnapshot, DataOperationError> capture_data_sources_snapshot(EditorState& state);
+[[nodiscard]] std::expected<DataSourcesSnapshot, DataOperationError> capture_data_sources_snapshot(EditorState& state);
 // Busy, the capture's failure, or the register against the bundle's file.
-std::expected<DataSourcesSnapshot, DataOperationError> data_sources_ready(EditorState& state);
+[[nodiscard]] std::expected<DataSourcesSnapshot, DataOperationError> data_sources_ready(EditorState& state);
 
 template <class T>
 struct DataOperationResult {
@@ -43,11 +43,11 @@ struct DataOperationResult {
   DataSourcesSnapshot snapshot;
 };
 
-std::expected<DataOperationResult<PatchReview>, DataOperationError> prepare_copy_review(
+[[nodiscard]] std::expected<DataOperationResult<PatchReview>, DataOperationError> prepare_copy_review(
     EditorState& state, const CopyReviewRequest& request);
-std::expected<DataOperationResult<crdt::PreparedDataRefresh>, DataOperationError> prepare_source_refresh(
+[[nodiscard]] std::expected<DataOperationResult<crdt::PreparedDataRefresh>, DataOperationError> prepare_source_refresh(
     EditorState& state, const SourceRefreshRequest& request);
-std::expected<DataOperationResult<crdt::PreparedDataRefresh>, DataOperationError> prepare_import_refresh(
+[[nodiscard]] std::expected<DataOperationResult<crdt::PreparedDataRefresh>, DataOperationError> prepare_import_refresh(
     EditorState& state, const ImportRefreshRequest& request);
 
 // The deck's compact JSON text.

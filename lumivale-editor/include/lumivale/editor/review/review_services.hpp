@@ -176,43 +176,43 @@ class ReviewServices {
  public:
   virtual ~ReviewServices() = default;
 
-  virtual std::expected<PatchReview, ProtectedReviewError> review_patch(const core::Deck& deck,
+  [[nodiscard]] virtual std::expected<PatchReview, ProtectedReviewError> review_patch(const core::Deck& deck,
                                                                         const core::AssetMap& assets,
                                                                         const core::Patch& patch,
                                                                         core::ElementHook& hook) = 0;
   // Success when the deck and assets still have the review's source fingerprint.
-  virtual std::expected<void, ProtectedReviewError> check_review_source(const PatchReview& review,
+  [[nodiscard]] virtual std::expected<void, ProtectedReviewError> check_review_source(const PatchReview& review,
                                                                         const core::Deck& deck,
                                                                         const core::AssetMap& assets) = 0;
   // The review's commands once they reproduce its expected deck on a copy.
-  virtual std::expected<std::vector<core::Command>, ProtectedReviewError> apply_protected_review(
+  [[nodiscard]] virtual std::expected<std::vector<core::Command>, ProtectedReviewError> apply_protected_review(
       const PatchReview& review, const core::Deck& deck, const core::AssetMap& assets, core::ElementHook& hook) = 0;
   // The text two decks are compared by; an error text when it cannot be written.
-  virtual std::expected<std::string, std::string> canonical_deck_json(const core::Deck& deck) = 0;
+  [[nodiscard]] virtual std::expected<std::string, std::string> canonical_deck_json(const core::Deck& deck) = 0;
   // The review with its patch resolved against the deck's protected blocks and the choices.
-  virtual std::expected<PatchReview, ProtectedReviewError> resolve_protection(
+  [[nodiscard]] virtual std::expected<PatchReview, ProtectedReviewError> resolve_protection(
       const PatchReview& review, const core::Deck& deck, const core::AssetMap& assets,
       const std::vector<ProtectionChoice>& choices, core::ElementHook& hook) = 0;
-  virtual std::expected<std::vector<core::Command>, TextSplitError> replay_proposal_check(
+  [[nodiscard]] virtual std::expected<std::vector<core::Command>, TextSplitError> replay_proposal_check(
       const PatchProposal& proposal, const core::Deck& deck, const core::AssetMap& assets) = 0;
-  virtual std::expected<LayoutVariantSelection, LayoutVariantError> select_layout_variant(
+  [[nodiscard]] virtual std::expected<LayoutVariantSelection, LayoutVariantError> select_layout_variant(
       const LayoutVariantSet& set, const core::Deck& deck, const core::AssetMap& assets, std::size_t index) = 0;
 
-  virtual std::expected<PatchReview, ProtectedReviewError> review_copy_as_patch(const core::Deck& deck,
+  [[nodiscard]] virtual std::expected<PatchReview, ProtectedReviewError> review_copy_as_patch(const core::Deck& deck,
                                                                                 const core::AssetMap& assets,
                                                                                 const CopyReviewRequest& request,
                                                                                 core::ElementHook& hook) = 0;
-  virtual std::expected<crdt::PreparedDataRefresh, ProtectedReviewError> refresh_source_from_input(
+  [[nodiscard]] virtual std::expected<crdt::PreparedDataRefresh, ProtectedReviewError> refresh_source_from_input(
       const core::Deck& deck, const core::AssetMap& assets, const SourceRefreshRequest& request,
       core::ElementHook& hook) = 0;
-  virtual std::expected<crdt::PreparedDataRefresh, ProtectedReviewError> refresh_with_import(
+  [[nodiscard]] virtual std::expected<crdt::PreparedDataRefresh, ProtectedReviewError> refresh_with_import(
       const core::Deck& deck, const core::AssetMap& assets, const ImportRefreshRequest& request,
       core::ElementHook& hook) = 0;
 };
 
 // The fingerprint of a deck with its templates and assets, each part
 // length-prefixed after a fixed tag; a Json error when the deck cannot be written.
-std::expected<ReviewFingerprint, ProtectedReviewError> review_fingerprint(const core::Deck& deck,
+[[nodiscard]] std::expected<ReviewFingerprint, ProtectedReviewError> review_fingerprint(const core::Deck& deck,
                                                                           const core::AssetMap& assets);
 std::string fingerprint_hex(const ReviewFingerprint& fingerprint);
 
@@ -221,34 +221,34 @@ std::string fingerprint_hex(const ReviewFingerprint& fingerprint);
 // refreshes are not available through it.
 class PlainReviewServices : public ReviewServices {
  public:
-  std::expected<PatchReview, ProtectedReviewError> review_patch(const core::Deck& deck, const core::AssetMap& assets,
+  [[nodiscard]] std::expected<PatchReview, ProtectedReviewError> review_patch(const core::Deck& deck, const core::AssetMap& assets,
                                                                 const core::Patch& patch,
                                                                 core::ElementHook& hook) override;
-  std::expected<void, ProtectedReviewError> check_review_source(const PatchReview& review, const core::Deck& deck,
+  [[nodiscard]] std::expected<void, ProtectedReviewError> check_review_source(const PatchReview& review, const core::Deck& deck,
                                                                 const core::AssetMap& assets) override;
-  std::expected<std::vector<core::Command>, ProtectedReviewError> apply_protected_review(
+  [[nodiscard]] std::expected<std::vector<core::Command>, ProtectedReviewError> apply_protected_review(
       const PatchReview& review, const core::Deck& deck, const core::AssetMap& assets,
       core::ElementHook& hook) override;
-  std::expected<std::string, std::string> canonical_deck_json(const core::Deck& deck) override;
-  std::expected<PatchReview, ProtectedReviewError> resolve_protection(const PatchReview& review,
+  [[nodiscard]] std::expected<std::string, std::string> canonical_deck_json(const core::Deck& deck) override;
+  [[nodiscard]] std::expected<PatchReview, ProtectedReviewError> resolve_protection(const PatchReview& review,
                                                                       const core::Deck& deck,
                                                                       const core::AssetMap& assets,
                                                                       const std::vector<ProtectionChoice>& choices,
                                                                       core::ElementHook& hook) override;
-  std::expected<std::vector<core::Command>, TextSplitError> replay_proposal_check(
+  [[nodiscard]] std::expected<std::vector<core::Command>, TextSplitError> replay_proposal_check(
       const PatchProposal& proposal, const core::Deck& deck, const core::AssetMap& assets) override;
-  std::expected<LayoutVariantSelection, LayoutVariantError> select_layout_variant(const LayoutVariantSet& set,
+  [[nodiscard]] std::expected<LayoutVariantSelection, LayoutVariantError> select_layout_variant(const LayoutVariantSet& set,
                                                                                   const core::Deck& deck,
                                                                                   const core::AssetMap& assets,
                                                                                   std::size_t index) override;
-  std::expected<PatchReview, ProtectedReviewError> review_copy_as_patch(const core::Deck& deck,
+  [[nodiscard]] std::expected<PatchReview, ProtectedReviewError> review_copy_as_patch(const core::Deck& deck,
                                                                         const core::AssetMap& assets,
                                                                         const CopyReviewRequest& request,
                                                                         core::ElementHook& hook) override;
-  std::expected<crdt::PreparedDataRefresh, ProtectedReviewError> refresh_source_from_input(
+  [[nodiscard]] std::expected<crdt::PreparedDataRefresh, ProtectedReviewError> refresh_source_from_input(
       const core::Deck& deck, const core::AssetMap& assets, const SourceRefreshRequest& request,
       core::ElementHook& hook) override;
-  std::expected<crdt::PreparedDataRefresh, ProtectedReviewError> refresh_with_import(
+  [[nodiscard]] std::expected<crdt::PreparedDataRefresh, ProtectedReviewError> refresh_with_import(
       const core::Deck& deck, const core::AssetMap& assets, const ImportRefreshRequest& request,
       core::ElementHook& hook) override;
 };

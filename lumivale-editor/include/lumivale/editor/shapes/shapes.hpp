@@ -7,7 +7,7 @@
 #pragma once
 
 #include "lumivale/core/geometry/path_boolean.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

@@ -18,7 +18,7 @@
 
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/element.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

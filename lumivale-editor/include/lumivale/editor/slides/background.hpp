@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "lumivale/core/model/values.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

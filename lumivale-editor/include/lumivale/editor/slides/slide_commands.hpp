@@ -14,7 +14,7 @@
 #include <span>
 
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

@@ -15,7 +15,7 @@
 #include "lumivale/core/geometry/geometry.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/table.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

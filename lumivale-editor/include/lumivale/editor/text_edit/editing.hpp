@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "lumivale/core/model/element.hpp"
-#include "lumivale/editor/editor/interaction.hpp"
-#include "lumivale/editor/editor/state.hpp"
+#include "lumivale/editor/session/interaction.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/render/text_context.hpp"
 
 namespace lumivale::editor {
@@ -59,8 +59,5 @@ void text_edit_pointer_drag(EditorState& state, render::TextContext& context, Po
 // false for a non-finite value, while composing or busy with the pointer.
 bool set_text_tracking(EditorState& state, std::optional<float> tracking);
 
-// The slide chosen in the navigator becomes current (the last one past the
-// end) and keeps the focus with no element selected; nothing while busy.
-void focus_slide_at(EditorState& state, std::size_t index);
 
 }  // namespace lumivale::editor
