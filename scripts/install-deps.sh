@@ -16,6 +16,8 @@ done
 
 packages=(
   build-essential g++ cmake ninja-build ccache pkg-config python3
+  # scripts/test.sh checks the formatting of every source.
+  clang-format
   # scripts/build-cost.sh measures each compilation with /usr/bin/time.
   time
   googletest libgtest-dev libgmock-dev libbenchmark-dev

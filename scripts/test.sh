@@ -9,6 +9,8 @@ jobs=${JOBS:-$(nproc)}
 # src/, fails before anything is built.
 python3 "$root/scripts/check-layers.py"
 "$root/scripts/install-deps.sh"
+# Every C++ file of the tree is formatted as .clang-format says.
+(cd "$root" && git ls-files -z '*.cpp' '*.hpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
 "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
 
