@@ -69,7 +69,7 @@ TEST(DataOperations, ReadinessAndOperationOutcomes) {
       {"text edit",
        {},
        [](EditorState& s) {
-         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
        },
        {},
        Kind::Busy,

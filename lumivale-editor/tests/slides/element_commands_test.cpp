@@ -105,7 +105,7 @@ TEST(ElementCommands, InsertedArrowAndChartAreCentredAndSelectedAlone) {
     }
 
     // Busy: nothing is inserted.
-    state.text_edit = TextEditSession{.target_id = made.id, .editor = render::TextEditor(20.0f)};
+    state.text_edit = TextEditSession{.target_id = made.id, .editor = TextEditor(20.0f)};
     c.run(state);
     EXPECT_EQ(state.deck.slides[1].elements.size(), 1u);
   }
@@ -130,7 +130,7 @@ TEST(ElementCommands, DuplicateOfNothingCommitsNothing) {
 TEST(ElementCommands, DeleteIsRefusedWhileBusyAndEmptiesTheSelectionOtherwise) {
   EditorState state = open_editor(deck_of({free_slide(1, {icon(1)}), free_slide(2, {icon(2)})}), {});
   state.selected_ids = {testing::element_id(1)};
-  state.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = render::TextEditor(20.0f)};
+  state.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = TextEditor(20.0f)};
   delete_selected_elements(state);
   EXPECT_EQ(state.deck.slides[0].elements.size(), 1u);
   EXPECT_EQ(state.selected_ids, std::vector{testing::element_id(1)});
