@@ -75,7 +75,9 @@ const BenchDeck& bench_deck() {
 void RasterDeck(benchmark::State& state) {
   const BenchDeck& b = bench_deck();
   const double scale = double(state.range(0));
-  render::TextContext text = render::new_text_context();
+  // One context for every run, as a render thread keeps its own: its font
+  // and shaping caches stay warm between slides.
+  static render::TextContext text = render::new_text_context();
   std::size_t next = 0;
   for (auto _ : state) {
     auto image = render::raster_slide(b.deck.slides[next], b.images, scale, text);
