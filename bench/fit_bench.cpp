@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "lumivale/render/quality.hpp"
+#include "lumivale/render/slide/quality.hpp"
 
 namespace {
 

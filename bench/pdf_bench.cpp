@@ -17,9 +17,9 @@
 #include "deck_100.hpp"
 #include "lumivale/pdf/content.hpp"
 #include "lumivale/pdf/writer.hpp"
-#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/paint/image_store.hpp"
 #include "lumivale/render/pdf/document.hpp"
-#include "lumivale/render/scene.hpp"
+#include "lumivale/render/slide/scene.hpp"
 
 namespace {
 

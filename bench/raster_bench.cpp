@@ -3,7 +3,7 @@
 // showing a photo-like image made once outside the timings.
 //
 //   RasterDeck/<scale>   one slide a iteration, the deck's slides in turn
-//                        (raster_slide_image, straight RGBA out)
+//                        (raster_slide, straight RGBA out)
 //
 // With --write-pdf=FILE it writes the deck as PDF through the PDF export
 // instead, for raster_vs_mutool.sh.
@@ -21,9 +21,9 @@
 #include "lumivale/core/templates/template_instantiate.hpp"
 #include "lumivale/core/templates/template_library.hpp"
 #include "lumivale/core/templates/template_queries.hpp"
-#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/cairo/raster.hpp"
+#include "lumivale/render/paint/image_store.hpp"
 #include "lumivale/render/pdf/document.hpp"
-#include "lumivale/render/raster.hpp"
 #include "photo_pixels.hpp"
 
 namespace {
@@ -75,10 +75,13 @@ const BenchDeck& bench_deck() {
 void RasterDeck(benchmark::State& state) {
   const BenchDeck& b = bench_deck();
   const double scale = double(state.range(0));
+  // One context for every run, as a render thread keeps its own: its font
+  // and shaping caches stay warm between slides.
+  static render::TextContext text = render::new_text_context();
   std::size_t next = 0;
   for (auto _ : state) {
-    auto image = render::raster_slide_image(b.deck.slides[next], b.images, scale);
-    if (!image) state.SkipWithError(image.error().c_str());
+    auto image = render::raster_slide(b.deck.slides[next], b.images, scale, text);
+    if (!image) state.SkipWithError(image.error().display().c_str());
     benchmark::DoNotOptimize(image);
     next = (next + 1) % b.deck.slides.size();
   }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "lumivale/render/shadow_mask.hpp"
+#include "lumivale/render/paint/shadow_mask.hpp"
 
 namespace {
 

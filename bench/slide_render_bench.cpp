@@ -29,10 +29,10 @@
 #include "lumivale/core/templates/template_queries.hpp"
 #include "lumivale/image/decode.hpp"
 #include "lumivale/image/encode.hpp"
-#include "lumivale/render/headless.hpp"
-#include "lumivale/render/image_store.hpp"
-#include "lumivale/render/scene.hpp"
-#include "lumivale/render/scene_pdf.hpp"
+#include "lumivale/render/cairo/headless.hpp"
+#include "lumivale/render/cairo/scene_pdf.hpp"
+#include "lumivale/render/paint/image_store.hpp"
+#include "lumivale/render/slide/scene.hpp"
 #include "photo_pixels.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "lumivale/core/templates/template_capture.hpp"
 #include "lumivale/core/templates/template_library.hpp"
 #include "lumivale/fs/folders.hpp"
-#include "lumivale/render/scene.hpp"
+#include "lumivale/render/slide/scene.hpp"
 
 namespace lumivale::app {
 

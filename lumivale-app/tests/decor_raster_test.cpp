@@ -4,7 +4,7 @@
 #include "lumivale/app/decor_raster.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/image/decode.hpp"
-#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/paint/image_store.hpp"
 #include "lumivale/ulid/ulid.hpp"
 #include "window_log.hpp"
 

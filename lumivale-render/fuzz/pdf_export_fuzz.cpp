@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "lumivale/core/bundle/deck_document.hpp"
-#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/paint/image_store.hpp"
 #include "lumivale/render/pdf/document.hpp"
 
 namespace {

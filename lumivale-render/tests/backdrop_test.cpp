@@ -1,4 +1,4 @@
-#include "lumivale/render/backdrop.hpp"
+#include "lumivale/render/slide/backdrop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ std::string distinct_png(std::uint8_t tag, std::uint8_t serial) {
 
 BackdropImage raw(std::uint32_t w, std::uint32_t h, const Pixel& pixel) { return {pixels_of(w, h, pixel), w, h, w, h}; }
 
-TEST(BackdropImage, LargeImagesAreReducedTo128Pixels) {
+TEST(BackdropImage, large_images_are_reduced_to_128_pixels) {
   const struct {
     std::uint32_t w, h;
     std::uint32_t reduced_w, reduced_h;
@@ -62,7 +62,7 @@ TEST(BackdropImage, LargeImagesAreReducedTo128Pixels) {
   }
 }
 
-TEST(BackdropImage, ReductionKeepsTransparentPixelsOutOfTheColour) {
+TEST(BackdropImage, reduction_keeps_transparent_pixels_out_of_the_colour) {
   // Left half transparent black, right half opaque red: red stays pure red.
   const auto image = decode_backdrop_image(span_of(png(1000, 500, [](std::uint32_t x, std::uint32_t) {
     return x < 500 ? core::Color{0, 0, 0, 0} : core::Color{255, 0, 0, 255};
@@ -75,7 +75,7 @@ TEST(BackdropImage, ReductionKeepsTransparentPixelsOutOfTheColour) {
   EXPECT_EQ(backdrop_average_color(*image, {0, 0, 0.25, 1}), (core::Color{0, 0, 0, 0}));
 }
 
-TEST(BackdropImage, RegionAveragesItsPixelsWeightedByAlpha) {
+TEST(BackdropImage, region_averages_its_pixels_weighted_by_alpha) {
   // Red counts columns, green counts rows.
   const auto grid = raw(128, 64, [](std::uint32_t x, std::uint32_t y) {
     return core::Color{std::uint8_t(x), std::uint8_t(y), 0, 255};
@@ -103,7 +103,7 @@ TEST(BackdropImage, RegionAveragesItsPixelsWeightedByAlpha) {
   }
 }
 
-TEST(BackdropImage, DecodesEachContentOnceAmongTheLast16) {
+TEST(BackdropImage, decodes_each_content_once_among_the_last_16) {
   const std::string first = distinct_png(1, 0);
   const auto kept = decode_backdrop_image(span_of(first));
   ASSERT_TRUE(kept);
@@ -119,14 +119,14 @@ TEST(BackdropImage, DecodesEachContentOnceAmongTheLast16) {
   EXPECT_EQ(again->pixels, kept->pixels);
 }
 
-TEST(BackdropImage, UndecodableBytesGiveNothing) {
+TEST(BackdropImage, undecodable_bytes_give_nothing) {
   for (const std::string& bytes : {std::string(), std::string("not an image"),
                                    png(4, 4, [](auto, auto) { return core::Color{}; }).substr(0, 40)}) {
     EXPECT_FALSE(decode_backdrop_image(span_of(bytes))) << bytes.size();
   }
 }
 
-TEST(ImageBackdropSampler, AnswersFromTheDeckAssets) {
+TEST(ImageBackdropSampler, answers_from_the_deck_assets) {
   core::AssetMap assets = {
       {"assets/wide.png", png(1000, 500,
                               [](std::uint32_t x, std::uint32_t) {
@@ -151,7 +151,7 @@ TEST(ImageBackdropSampler, AnswersFromTheDeckAssets) {
   }
 }
 
-TEST(ImageBackdropSampler, LooksEachKeyUpOncePerSampler) {
+TEST(ImageBackdropSampler, looks_each_key_up_once_per_sampler) {
   core::AssetMap assets;
   ImageBackdropSampler sampler(assets);
   EXPECT_FALSE(sampler.image_size("assets/late.png"));

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivale/render/painter.hpp"
+#include "lumivale/render/paint/painter.hpp"
 
 namespace lumivale::render::testing {
 

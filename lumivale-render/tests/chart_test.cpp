@@ -1,4 +1,4 @@
-#include "lumivale/render/chart.hpp"
+#include "lumivale/render/slide/chart.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 
 #include "call_log_painter.hpp"
-#include "lumivale/render/text_paint.hpp"
+#include "lumivale/render/text/text_paint.hpp"
 
 namespace lumivale::render {
 namespace {
@@ -98,7 +98,7 @@ double label_height(const core::ChartElement& chart, std::string_view text) {
   return layout_chart_label(chart_label_style(chart), text, context()).height();
 }
 
-TEST(ChartScale, ValueRangesFollowTheData) {
+TEST(ChartScale, value_ranges_follow_the_data) {
   using K = core::ChartKind;
   struct Case {
     const char* name;
@@ -132,7 +132,7 @@ TEST(ChartScale, ValueRangesFollowTheData) {
   }
 }
 
-TEST(ChartScale, ScatterAxesUseThePoints) {
+TEST(ChartScale, scatter_axes_use_the_points) {
   auto chart = bare(core::ChartKind::Scatter, {});
   chart.series.push_back({.points = {{-3, 0.5}, {14, 2}}});
   EXPECT_EQ(scatter_x_scale(chart), (AxisScale{-5, 15, {-5, 0, 5, 10, 15}}));
@@ -141,7 +141,7 @@ TEST(ChartScale, ScatterAxesUseThePoints) {
   EXPECT_EQ(scatter_x_scale(chart), (AxisScale{0, 1, {0, 0.2, 0.4, 0.6000000000000001, 0.8, 1}}));
 }
 
-TEST(ChartScale, AxisBoundsAndDegenerateRanges) {
+TEST(ChartScale, axis_bounds_and_degenerate_ranges) {
   struct Case {
     double low, high;
     std::optional<double> min, max;
@@ -158,7 +158,7 @@ TEST(ChartScale, AxisBoundsAndDegenerateRanges) {
   }
 }
 
-TEST(ChartText, NumbersAreRoundedFromTheExactBinaryValue) {
+TEST(ChartText, numbers_are_rounded_from_the_exact_binary_value) {
   struct Case {
     double value;
     std::uint8_t decimals;
@@ -186,7 +186,7 @@ TEST(ChartText, NumbersAreRoundedFromTheExactBinaryValue) {
   EXPECT_TRUE(long_form.starts_with("0.1000000000000000055511151231257827021181583404541015625000")) << long_form;
 }
 
-TEST(ChartText, TickDecimalsTellTicksApart) {
+TEST(ChartText, tick_decimals_tell_ticks_apart) {
   const struct {
     std::vector<double> ticks;
     std::uint8_t expected;
@@ -196,13 +196,13 @@ TEST(ChartText, TickDecimalsTellTicksApart) {
   for (const auto& c : cases) EXPECT_EQ(tick_decimals(c.ticks), c.expected) << c.ticks.size();
 }
 
-TEST(ChartText, ValueLabelsWrapTheNumber) {
+TEST(ChartText, value_labels_wrap_the_number) {
   const core::ValueLabels labels{.visible = true, .decimals = 1, .prefix = "$", .suffix = " k"};
   EXPECT_EQ(value_label_text(12.25, labels, ","), "$12,2 k");
   EXPECT_EQ(format_value_label(-3, labels, ""), "$-3.0 k");
 }
 
-TEST(ChartGeometry, DashesRestartAtEveryVertex) {
+TEST(ChartGeometry, dashes_restart_at_every_vertex) {
   using Segs = std::vector<std::array<Point, 2>>;
   const std::vector<Point> corner{{0, 0}, {30, 0}, {30, 30}};
   const struct {
@@ -221,7 +221,7 @@ TEST(ChartGeometry, DashesRestartAtEveryVertex) {
   EXPECT_EQ(dash_segments(far, 12, 8).size(), 10'001u);
 }
 
-TEST(ChartGeometry, LinePointsSitInSlotCentresAndStack) {
+TEST(ChartGeometry, line_points_sit_in_slot_centres_and_stack) {
   const Rect plot{0, 0, 100, 100};
   const AxisScale scale{0, 10, {}};
   std::vector<double> totals(2, 0.0);
@@ -233,7 +233,7 @@ TEST(ChartGeometry, LinePointsSitInSlotCentresAndStack) {
   EXPECT_THAT(chart_line_points(wild, 2, {}, plot, scale), ElementsAre(Point{25, 100}, Point{75, 0}));
 }
 
-TEST(ChartLegend, EntriesAndReservedRoom) {
+TEST(ChartLegend, entries_and_reserved_room) {
   auto chart = bare(core::ChartKind::Bars, {{1}});
   chart.legend.visible = true;
   EXPECT_THAT(legend_entries(chart), IsEmpty());
@@ -261,7 +261,7 @@ TEST(ChartLegend, EntriesAndReservedRoom) {
   EXPECT_EQ(plot, (Rect{12, 12, 300, 200}));
 }
 
-TEST(ChartPaint, NoSeriesPaintsNothing) {
+TEST(ChartPaint, no_series_paints_nothing) {
   auto chart = bare(core::ChartKind::Bars, {});
   chart.categories = {"a", "b"};
   chart.axis_x.visible = chart.axis_y.visible = chart.legend.visible = true;
@@ -269,21 +269,21 @@ TEST(ChartPaint, NoSeriesPaintsNothing) {
   EXPECT_THAT(paint(chart), IsEmpty());
 }
 
-TEST(ChartPaint, OneSeriesTakesNoLegend) {
+TEST(ChartPaint, one_series_takes_no_legend) {
   auto chart = bare(core::ChartKind::Bars, {{12, 37, 5}});
   const auto without = paint(chart);
   chart.legend.visible = true;
   EXPECT_EQ(paint(chart), without);
 }
 
-TEST(ChartPaint, BarsGrowFromTheBaseline) {
+TEST(ChartPaint, bars_grow_from_the_baseline) {
   // Scale 0..40 over 200 high: 5 units a value; bands of 100, bars of 50.
   const auto chart = bare(core::ChartKind::Bars, {{12, 37, 5}});
   EXPECT_THAT(paint(chart), ElementsAre(rect_line({37, 152, 50, 60}, blue), rect_line({137, 27, 50, 185}, blue),
                                         rect_line({237, 187, 50, 25}, blue)));
 }
 
-TEST(ChartPaint, AxisMinimumCutsBars) {
+TEST(ChartPaint, axis_minimum_cuts_bars) {
   auto chart = bare(core::ChartKind::Bars, {{12, 37, 5}});
   chart.axis_y.min = 20;  // 20..40: 10 units a value
   EXPECT_THAT(paint(chart), ElementsAre(rect_line({37, 212, 50, 0}, blue), rect_line({137, 42, 50, 170}, blue),
@@ -298,7 +298,7 @@ TEST(ChartPaint, AxisMinimumCutsBars) {
   }
 }
 
-TEST(ChartPaint, StackedBarsSplitAtZeroAndLabelTheirOwnValues) {
+TEST(ChartPaint, stacked_bars_split_at_zero_and_label_their_own_values) {
   struct Case {
     double up, down;
     Rect upper, lower;
@@ -317,7 +317,7 @@ TEST(ChartPaint, StackedBarsSplitAtZeroAndLabelTheirOwnValues) {
   }
 }
 
-TEST(ChartPaint, BarWidthRatioIsClamped) {
+TEST(ChartPaint, bar_width_ratio_is_clamped) {
   const struct {
     double ratio;
     Rect bar;
@@ -329,7 +329,7 @@ TEST(ChartPaint, BarWidthRatioIsClamped) {
   }
 }
 
-TEST(ChartPaint, ValueAxisTicksAndLabels) {
+TEST(ChartPaint, value_axis_ticks_and_labels) {
   struct Case {
     core::ChartKind kind;
     std::vector<double> values;
@@ -351,7 +351,7 @@ TEST(ChartPaint, ValueAxisTicksAndLabels) {
   }
 }
 
-TEST(ChartPaint, EmptyBarsKeepTheirPlotWithoutABand) {
+TEST(ChartPaint, empty_bars_keep_their_plot_without_a_band) {
   // No values and no categories: no bar and no category band, so the
   // baseline lies on the inner box's bottom edge.
   auto chart = bare(core::ChartKind::Bars, {{}});
@@ -359,7 +359,7 @@ TEST(ChartPaint, EmptyBarsKeepTheirPlotWithoutABand) {
   EXPECT_THAT(paint(chart), ElementsAre(line_call({{12, 212}, {312, 212}}, axis_grey)));
 }
 
-TEST(ChartPaint, CartesianLayoutOrder) {
+TEST(ChartPaint, cartesian_layout_order) {
   // Titles, grid with tick labels, baseline, bars, category labels.
   auto chart = bare(core::ChartKind::Bars, {{10, 20}});
   chart.categories = {"a", "b"};
@@ -392,7 +392,7 @@ TEST(ChartPaint, CartesianLayoutOrder) {
   EXPECT_EQ(paint(chart), expected);
 }
 
-TEST(ChartPaint, HorizontalBarsRunTopDown) {
+TEST(ChartPaint, horizontal_bars_run_top_down) {
   auto chart = bare(core::ChartKind::Bars, {{10, 20}});
   chart.orientation = core::Orientation::Horizontal;
   chart.categories = {"top", "bottom"};
@@ -415,7 +415,7 @@ TEST(ChartPaint, HorizontalBarsRunTopDown) {
   EXPECT_THAT(glyph_run_texts(paint(chart)), ElementsAre("top", "bottom"));
 }
 
-TEST(ChartPaint, StackedLinesStandOnEachOther) {
+TEST(ChartPaint, stacked_lines_stand_on_each_other) {
   auto chart = bare(core::ChartKind::Lines, {{1, 2}, {3, 6}});
   chart.stacking = core::Stacking::Stacked;
   chart.area = true;
@@ -436,7 +436,7 @@ TEST(ChartPaint, StackedLinesStandOnEachOther) {
   EXPECT_EQ(paint(chart), expected.lines);
 }
 
-TEST(ChartPaint, OneValueLineDrawsNothing) {
+TEST(ChartPaint, one_value_line_draws_nothing) {
   auto chart = bare(core::ChartKind::Lines, {{4}});
   chart.categories = {"only"};
   chart.series[0].points_visible = true;
@@ -445,7 +445,7 @@ TEST(ChartPaint, OneValueLineDrawsNothing) {
   EXPECT_THAT(paint(chart), IsEmpty());
 }
 
-TEST(ChartPaint, DashesIgnoreTheStrokeWidth) {
+TEST(ChartPaint, dashes_ignore_the_stroke_width) {
   for (double width : {1.0, 10.0}) {
     auto chart = bare(core::ChartKind::Lines, {{0, 0}});
     chart.series[0].dash = core::Dash::Dashed;
@@ -458,7 +458,7 @@ TEST(ChartPaint, DashesIgnoreTheStrokeWidth) {
   }
 }
 
-TEST(ChartPaint, MarkersAndValueLabelsOfLines) {
+TEST(ChartPaint, markers_and_value_labels_of_lines) {
   auto chart = bare(core::ChartKind::Lines, {{0, 0}});
   chart.series[0].points_visible = true;
   chart.series[0].point_size = 6;
@@ -474,7 +474,7 @@ TEST(ChartPaint, MarkersAndValueLabelsOfLines) {
   EXPECT_EQ(calls_of(lines, "draw_glyph_run"), expected);
 }
 
-TEST(ChartPaint, PieSlicesStartAtTheTopClockwise) {
+TEST(ChartPaint, pie_slices_start_at_the_top_clockwise) {
   struct Case {
     double inner_ratio;
     double painted_ratio;
@@ -495,7 +495,7 @@ TEST(ChartPaint, PieSlicesStartAtTheTopClockwise) {
   }
 }
 
-TEST(ChartPaint, PieWithoutPositiveSlicesPaintsOnlyTheLegend) {
+TEST(ChartPaint, pie_without_positive_slices_paints_only_the_legend) {
   auto chart = bare(core::ChartKind::Pie, {{0}, {-3}});
   chart.legend.visible = true;
   const auto lines = paint(chart);
@@ -504,7 +504,7 @@ TEST(ChartPaint, PieWithoutPositiveSlicesPaintsOnlyTheLegend) {
   EXPECT_THAT(glyph_run_texts(lines), ElementsAre("s0", "s1"));
 }
 
-TEST(ChartPaint, LegendRowsAndSwatches) {
+TEST(ChartPaint, legend_rows_and_swatches) {
   auto chart = bare(core::ChartKind::Pie, {{0}, {0}});
   chart.legend.visible = true;
   chart.legend.position = core::LegendPosition::Bottom;
@@ -526,14 +526,14 @@ TEST(ChartPaint, LegendRowsAndSwatches) {
   EXPECT_THAT(right[1], ::testing::HasSubstr(" 116 14 14)"));
 }
 
-TEST(ChartPaint, NarrowBoxesKeepAPlotOfOne) {
+TEST(ChartPaint, narrow_boxes_keep_a_plot_of_one) {
   const auto chart = bare(core::ChartKind::Pie, {{1}});
   const auto lines = paint(chart, {0, 0, 20, 10, 0});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_THAT(lines[0], ::testing::StartsWith("fill_circle_segment centre=(12.5 12.5) radius=0.5 "));
 }
 
-TEST(ChartPaint, ScatterPointsAreNotClamped) {
+TEST(ChartPaint, scatter_points_are_not_clamped) {
   auto chart = bare(core::ChartKind::Scatter, {});
   chart.series.push_back({.points = {{0, 0}, {10, 10}}, .point_size = 4});
   chart.axis_x.max = 5;
@@ -545,7 +545,7 @@ TEST(ChartPaint, ScatterPointsAreNotClamped) {
                                         "color=(15 98 254 255)"));
 }
 
-TEST(ChartPaint, OpacityFadesEveryColour) {
+TEST(ChartPaint, opacity_fades_every_colour) {
   auto chart = bare(core::ChartKind::Bars, {{1}});
   chart.series[0].opacity = 0.5f;
   chart.axis_x.visible = true;
@@ -556,7 +556,7 @@ TEST(ChartPaint, OpacityFadesEveryColour) {
   EXPECT_THAT(calls_of(lines, "draw_glyph_run")[0], ::testing::HasSubstr("color=(82 82 82 128)"));
 }
 
-TEST(ChartPaint, EveryCallCarriesTheElementTransform) {
+TEST(ChartPaint, every_call_carries_the_element_transform) {
   auto chart = bare(core::ChartKind::Lines, {{1, 5, 3}, {2, 2, 4}});
   chart.categories = {"a", "b", "c"};
   chart.axis_x = {.visible = true, .title = "x", .grid = true};

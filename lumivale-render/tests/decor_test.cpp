@@ -1,4 +1,4 @@
-#include "lumivale/render/decor.hpp"
+#include "lumivale/render/slide/decor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "call_log_painter.hpp"
-#include "lumivale/render/recording_painter.hpp"
+#include "lumivale/render/paint/recording_painter.hpp"
 
 namespace lumivale::render {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lumivale/render/gpu_renderer.hpp"
-#include "lumivale/render/scene_painter.hpp"
+#include "lumivale/render/cairo/gpu_renderer.hpp"
+#include "lumivale/render/paint/scene_painter.hpp"
 #include "render_test_support.hpp"
 
 namespace lumivale::render {

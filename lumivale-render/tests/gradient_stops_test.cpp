@@ -1,4 +1,4 @@
-#include "lumivale/render/gradient_stops.hpp"
+#include "lumivale/render/paint/gradient_stops.hpp"
 
 #include <gtest/gtest.h>
 

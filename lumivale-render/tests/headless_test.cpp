@@ -1,7 +1,7 @@
 // Headless rendering: export sizes and their refusals, pixel readback (layout,
 // straight alpha, base colour), image files, and the device's texture cache
 // serving one render after another.
-#include "lumivale/render/headless.hpp"
+#include "lumivale/render/cairo/headless.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/json/element_json_calls.hpp"
 #include "lumivale/image/decode.hpp"
-#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/paint/image_store.hpp"
 #include "render_test_support.hpp"
 
 namespace lumivale::render {

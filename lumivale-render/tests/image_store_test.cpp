@@ -1,4 +1,4 @@
-#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/paint/image_store.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lumivale/render/line_markers.hpp"
+#include "lumivale/render/slide/line_markers.hpp"
 
 #include <gtest/gtest.h>
 

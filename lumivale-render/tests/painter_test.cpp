@@ -1,4 +1,4 @@
-#include "lumivale/render/painter.hpp"
+#include "lumivale/render/paint/painter.hpp"
 
 #include <gtest/gtest.h>
 

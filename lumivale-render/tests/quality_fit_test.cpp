@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "lumivale/render/quality.hpp"
+#include "lumivale/render/slide/quality.hpp"
 #include "quality_test_support.hpp"
 
 namespace lumivale::render {
@@ -21,7 +21,7 @@ core::Element overhang(std::string content, double w, double h, float size) {
   return text_element(std::move(content), {100, 100, w, h, 0}, overhang_family, size);
 }
 
-TEST(FontSizeFit, SearchesWholePointsDownward) {
+TEST(FontSizeFit, searches_whole_points_downward) {
   const struct {
     const char* name;
     core::Element element;
@@ -44,7 +44,7 @@ TEST(FontSizeFit, SearchesWholePointsDownward) {
   EXPECT_EQ(fit_font_size(huge, quality_context(), 5000, 5000, false, 0), 4096.0f);
 }
 
-TEST(FontSizeFit, RefusalsCarryTheirMessages) {
+TEST(FontSizeFit, refusals_carry_their_messages) {
   auto all_runs_sized = overhang("", 1000, 9, 36);
   text_of(all_runs_sized).runs = {core::TextRun{.text = "DDDD", .size = 50.0f}};
   const auto long_text = [](std::size_t characters, float size) {
@@ -75,7 +75,7 @@ TEST(FontSizeFit, RefusalsCarryTheirMessages) {
   }
 }
 
-TEST(TemplateFitHook, ShrinksOnlyPremiumText) {
+TEST(TemplateFitHook, shrinks_only_premium_text) {
   const struct {
     const char* pack;
     std::uint32_t limit;

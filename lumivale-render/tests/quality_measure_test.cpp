@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "lumivale/render/quality.hpp"
+#include "lumivale/render/slide/quality.hpp"
 #include "quality_test_support.hpp"
 
 namespace lumivale::render {
@@ -16,13 +16,13 @@ using namespace testing;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 const core::Transform box{100, 100, 400, 200, 0};
 
-TEST(TextMeasurement, OnlyTextElementsAreMeasured) {
+TEST(TextMeasurement, only_text_elements_are_measured) {
   const auto shape = testing::shape_element(box);
   EXPECT_FALSE(measure_text_element(shape, quality_context()));
   EXPECT_FALSE(check_text_fits(shape, quality_context(), slide_w, slide_h));
 }
 
-TEST(TextMeasurement, StatusTellsWhetherTheMeasurementCanBeTrusted) {
+TEST(TextMeasurement, status_tells_whether_the_measurement_can_be_trusted) {
   const struct {
     const char* name;
     std::function<void(core::Element&)> change;
@@ -77,7 +77,7 @@ TEST(TextMeasurement, StatusTellsWhetherTheMeasurementCanBeTrusted) {
   }
 }
 
-TEST(TextMeasurement, LineBandRoundsAscentAndDescent) {
+TEST(TextMeasurement, line_band_rounds_ascent_and_descent) {
   // DejaVu Sans at 20 pt: ascent 18.564453125, descent 4.716796875, height
   // 23.28125, so the leading is 23.28125 - 19 - 5 = -0.71875.
   const auto m = measure_text_element(text_element("A", {0, 0, 200, 100, 0}), quality_context());
@@ -93,7 +93,7 @@ TEST(TextMeasurement, LineBandRoundsAscentAndDescent) {
   EXPECT_EQ(m->inked_lines, 1u);
 }
 
-TEST(TextMeasurement, VerticalAlignmentMovesBandsAndInk) {
+TEST(TextMeasurement, vertical_alignment_moves_bands_and_ink) {
   auto top = text_element("A", {0, 0, 200, 100, 0});
   const auto at_top = measure_text_element(top, quality_context());
   const struct {
@@ -115,14 +115,14 @@ TEST(TextMeasurement, VerticalAlignmentMovesBandsAndInk) {
   }
 }
 
-TEST(TextMeasurement, CapHeightComesFromTheFontAtTheRunSize) {
+TEST(TextMeasurement, cap_height_comes_from_the_font_at_the_run_size) {
   const auto m = measure_text_element(text_element("A", box, overhang_family, 50), quality_context());
   ASSERT_EQ(m->glyphs.size(), 1u);
   EXPECT_TRUE(m->glyphs[0].cap_height_known);
   EXPECT_DOUBLE_EQ(m->glyphs[0].cap_height, 35.0);
 }
 
-TEST(TextMeasurement, SlideBoxesFollowPositionAndRotation) {
+TEST(TextMeasurement, slide_boxes_follow_position_and_rotation) {
   const core::Transform placed{300, 200, 400, 100, 0};
   const auto upright = measure_text_element(text_element("Hi", placed), quality_context());
   auto turned_element = text_element("Hi", {300, 200, 400, 100, 180});
@@ -141,7 +141,7 @@ TEST(TextMeasurement, SlideBoxesFollowPositionAndRotation) {
   EXPECT_NEAR(r.h, s.h, 1e-9);
 }
 
-TEST(TextMeasurement, SynthesisedItalicLeansForward) {
+TEST(TextMeasurement, synthesised_italic_leans_forward) {
   auto upright = text_element("A", box, overhang_family, 100);
   auto italic = upright;
   text_of(italic).italic = true;
@@ -153,7 +153,7 @@ TEST(TextMeasurement, SynthesisedItalicLeansForward) {
   EXPECT_NEAR(b->ink_bounds->w - a->ink_bounds->w, 70 * std::tan(14 * std::numbers::pi / 180), 1e-3);
 }
 
-TEST(TextMeasurement, BreaksInsideWordsAreFound) {
+TEST(TextMeasurement, breaks_inside_words_are_found) {
   auto& context = quality_context();
   const auto width_of = [&](const std::string& text) {
     return measure_text_element(text_element(text, {0, 0, 0, 100, 0}), context)->layout_width;
@@ -188,7 +188,7 @@ TEST(TextMeasurement, BreaksInsideWordsAreFound) {
   }
 }
 
-TEST(TextMeasurement, LineEndsSkipBreaksInsideWords) {
+TEST(TextMeasurement, line_ends_skip_breaks_inside_words) {
   const struct {
     std::string text;
     double width;
@@ -208,7 +208,7 @@ TEST(TextMeasurement, LineEndsSkipBreaksInsideWords) {
 }
 
 // Overhang glyphs put their ink a known distance left of the box.
-TEST(TextFit, GlyphOverflowAllowsForSizeAndSingleLines) {
+TEST(TextFit, glyph_overflow_allows_for_size_and_single_lines) {
   const struct {
     const char* text;
     float size;
@@ -236,7 +236,7 @@ TEST(TextFit, GlyphOverflowAllowsForSizeAndSingleLines) {
   }
 }
 
-TEST(TextFit, InkMustStayOnTheSlide) {
+TEST(TextFit, ink_must_stay_on_the_slide) {
   const struct {
     core::Transform box;
     bool fits;
@@ -251,7 +251,7 @@ TEST(TextFit, InkMustStayOnTheSlide) {
   }
 }
 
-TEST(TextFit, TooLongTextsOverflowTheirBox) {
+TEST(TextFit, too_long_texts_overflow_their_box) {
   const struct {
     const char* text;
     core::Transform box;
@@ -273,7 +273,7 @@ TEST(TextFit, TooLongTextsOverflowTheirBox) {
   }
 }
 
-TEST(TextFit, ClippedTextIsNeverJudged) {
+TEST(TextFit, clipped_text_is_never_judged) {
   auto element = text_element("A headline far too long for its box to hold", {100, 100, 400, 30, 0});
   element.clip = testing::clip_square();
   const auto m = measure_text_element(element, quality_context());
@@ -288,7 +288,7 @@ TEST(TextFit, ClippedTextIsNeverJudged) {
   EXPECT_FALSE(measure_text_element(element, quality_context())->masked);
 }
 
-TEST(TextFit, UntrustedMeasurementsNeverFit) {
+TEST(TextFit, untrusted_measurements_never_fit) {
   auto colour = text_element("A", box, testing::colour_family);
   EXPECT_FALSE(check_text_fits(colour, quality_context(), slide_w, slide_h));
   EXPECT_TRUE(check_text_fits(text_element("A", box), quality_context(), slide_w, slide_h));

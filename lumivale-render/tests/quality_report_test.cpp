@@ -8,7 +8,7 @@
 #include "lumivale/base/hex.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/crypto/sha256.hpp"
-#include "lumivale/render/quality.hpp"
+#include "lumivale/render/slide/quality.hpp"
 #include "quality_test_support.hpp"
 
 namespace lumivale::render {
@@ -57,7 +57,7 @@ core::Deck mixed_deck() {
   return deck;
 }
 
-TEST(VisualQualityReport, ListsOverflowsAndUnavailableMeasurements) {
+TEST(VisualQualityReport, lists_overflows_and_unavailable_measurements) {
   const auto deck = mixed_deck();
   const auto report = visual_quality_report(deck.slides, quality_context(), {}, "f");
   EXPECT_EQ(report.check, "visual_quality");
@@ -90,7 +90,7 @@ TEST(VisualQualityReport, ListsOverflowsAndUnavailableMeasurements) {
   EXPECT_EQ(stuck.suggestion, (std::variant<std::uint32_t, std::string_view>(fit_no_size)));
 }
 
-TEST(VisualQualityReport, ScopeSelectsOneSlide) {
+TEST(VisualQualityReport, scope_selects_one_slide) {
   const auto deck = mixed_deck();
   const struct {
     QualityScope scope;
@@ -113,7 +113,7 @@ void add_u64(std::string& bytes, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
 }
 
-TEST(TypographicFitFingerprint, HashesTagParametersDeckAndFontFiles) {
+TEST(TypographicFitFingerprint, hashes_tag_parameters_deck_and_font_files) {
   const auto deck = mixed_deck();
   const core::AssetMap assets = {
       {"assets/fonts/b.ttf", "font b"}, {"assets/fonts/a.otf", "font a"}, {"assets/images/a.png", "image"}};
@@ -132,7 +132,7 @@ TEST(TypographicFitFingerprint, HashesTagParametersDeckAndFontFiles) {
   EXPECT_EQ(fingerprint.size(), 64u);
 }
 
-TEST(TypographicFitFingerprint, ChangesWithTheDeckAndItsFontsOnly) {
+TEST(TypographicFitFingerprint, changes_with_the_deck_and_its_fonts_only) {
   const auto deck = mixed_deck();
   const core::AssetMap assets = {{"assets/fonts/a.ttf", "font a"}};
   const std::string base = typographic_fit_fingerprint(deck, assets);
@@ -156,7 +156,7 @@ TEST(TypographicFitFingerprint, ChangesWithTheDeckAndItsFontsOnly) {
   EXPECT_NE(typographic_fit_fingerprint(edited, assets), base);
 }
 
-TEST(CachedVisualQuality, ReusesTheReportWhileFingerprintAndScopeHold) {
+TEST(CachedVisualQuality, reuses_the_report_while_fingerprint_and_scope_hold) {
   auto deck = mixed_deck();
   VisualQualityCache cache;
   const QualityScope first{slide_id(1)};

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "lumivale/render/quality.hpp"
+#include "lumivale/render/slide/quality.hpp"
 
 namespace lumivale::render::testing {
 

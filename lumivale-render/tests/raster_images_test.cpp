@@ -1,4 +1,4 @@
-#include "lumivale/render/raster.hpp"
+#include "lumivale/render/cairo/raster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "lumivale/json/value.hpp"
-#include "lumivale/render/raster_painter.hpp"
-#include "lumivale/render/scene.hpp"
+#include "lumivale/render/cairo/raster_painter.hpp"
+#include "lumivale/render/slide/scene.hpp"
 #include "raster_test_support.hpp"
 #include "render_test_support.hpp"
 #include "slide_test_support.hpp"

@@ -1,4 +1,4 @@
-#include "lumivale/render/raster.hpp"
+#include "lumivale/render/cairo/raster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "lumivale/image/decode.hpp"
-#include "lumivale/render/raster_painter.hpp"
-#include "lumivale/render/scene.hpp"
+#include "lumivale/render/cairo/raster_painter.hpp"
+#include "lumivale/render/slide/scene.hpp"
 #include "raster_test_support.hpp"
 #include "render_test_support.hpp"
 #include "slide_test_support.hpp"
@@ -32,6 +32,7 @@ TEST(RasterPixelSize, sizes_and_refusals_table) {
     double w, h, scale;
     std::uint32_t width = 0, height = 0;
     std::string error;
+    RasterError::Kind kind = RasterError::Kind::NotRenderable;
   };
   const Case cases[] = {
       {1920, 1080, 1280.0 / 1920.0, 1280, 720, ""},
@@ -39,39 +40,39 @@ TEST(RasterPixelSize, sizes_and_refusals_table) {
       {1920, 1080, nan, 0, 0, "NaNxNaN px is not renderable (size 1920x1080 pt, scale NaN)"},
       {1920, 1080, 0.25, 480, 270, ""},
       {8192, 10, 1, 8192, 10, ""},
-      {8192.5, 10, 1, 0, 0, "8193x10 px exceeds the render limit (8192 px per side)"},
-      {10, 8200, 1, 0, 0, "10x8200 px exceeds the render limit (8192 px per side)"},
+      {8192.5, 10, 1, 0, 0, "8193x10 px exceeds the render limit (8192 px per side)", RasterError::Kind::OverLimit},
+      {10, 8200, 1, 0, 0, "10x8200 px exceeds the render limit (8192 px per side)", RasterError::Kind::OverLimit},
       {0.5, 10, 1, 1, 10, ""},  // halves round away from zero
       {1920, 1080, -1, 0, 0, "-1920x-1080 px is not renderable (size 1920x1080 pt, scale -1)"},
       {1920, 1080, std::numeric_limits<double>::infinity(), 0, 0,
-       "infxinf px exceeds the render limit (8192 px per side)"},
+       "infxinf px exceeds the render limit (8192 px per side)", RasterError::Kind::OverLimit},
   };
   for (const Case& c : cases) {
     const auto size = raster_pixel_size(c.w, c.h, c.scale);
     if (c.error.empty()) {
-      ASSERT_TRUE(size) << c.w << " " << c.scale << ": " << size.error();
+      ASSERT_TRUE(size) << c.w << " " << c.scale << ": " << size.error().debug();
       EXPECT_EQ(*size, (PixelSize{c.width, c.height})) << c.w << " " << c.scale;
     } else {
       ASSERT_FALSE(size) << c.w << " " << c.scale;
-      EXPECT_EQ(size.error(), c.error);
+      EXPECT_EQ(size.error(), (RasterError{c.kind, c.error}));
     }
   }
 }
 
 TEST(RasterSlide, the_image_has_the_computed_size_and_refusals_render_nothing) {
   const auto image = raster_slide(slide_of({}, paper, {1920, 1080}), {}, 1280.0 / 1920.0, context());
-  ASSERT_TRUE(image) << image.error();
+  ASSERT_TRUE(image) << image.error().debug();
   EXPECT_EQ(image->width, 1280u);
   EXPECT_EQ(image->height, 720u);
   EXPECT_EQ(image->pixels.size(), 3'686'400u);
 
   const auto widest = raster_slide(slide_of({}, paper, {8192, 2}), {}, 1.0, context());
-  ASSERT_TRUE(widest) << widest.error();
+  ASSERT_TRUE(widest) << widest.error().debug();
   EXPECT_EQ(widest->pixels.size(), 8192u * 2 * 4);
 
   const auto refused = raster_slide(slide_of({}, paper, {8192.5, 2}), {}, 1.0, context());
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "8193x2 px exceeds the render limit (8192 px per side)");
+  EXPECT_EQ(refused.error().debug(), "OverLimit: 8193x2 px exceeds the render limit (8192 px per side)");
 }
 
 // ---- Pixels ----
@@ -181,7 +182,7 @@ TEST(EncodePngRgba, the_exact_length_reads_back_and_one_byte_short_fails) {
   std::vector<std::uint8_t> pixels;
   for (std::uint8_t i = 0; i < 3 * 2 * 4; ++i) pixels.push_back(static_cast<std::uint8_t>(i * 11));
   const auto png = encode_png_rgba(pixels, 3, 2);
-  ASSERT_TRUE(png) << png.error();
+  ASSERT_TRUE(png) << png.error().debug();
   const auto decoded = image::decode_image(*png);
   ASSERT_TRUE(decoded) << decoded.error().display();
   EXPECT_EQ(decoded->width, 3u);
@@ -191,7 +192,7 @@ TEST(EncodePngRgba, the_exact_length_reads_back_and_one_byte_short_fails) {
   pixels.pop_back();
   const auto short_one = encode_png_rgba(pixels, 3, 2);
   ASSERT_FALSE(short_one);
-  EXPECT_EQ(short_one.error(), "pixel buffer did not match dimensions");
+  EXPECT_EQ(short_one.error().debug(), "Image: pixel buffer did not match dimensions");
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "lumivale/render/raster_painter.hpp"
-#include "lumivale/render/scene.hpp"
+#include "lumivale/render/cairo/raster_painter.hpp"
+#include "lumivale/render/slide/scene.hpp"
 #include "render_test_support.hpp"
 #include "slide_test_support.hpp"
 
@@ -44,7 +44,7 @@ core::Element image_element(std::string asset, core::Transform box,
 
 Pixels raster(const core::Slide& slide, const ImageStore& images, double scale) {
   auto image = raster_slide(slide, images, scale, context());
-  EXPECT_TRUE(image) << (image ? "" : image.error());
+  EXPECT_TRUE(image) << (image ? "" : image.error().debug());
   return {image ? std::move(*image) : RasterImage{}};
 }
 

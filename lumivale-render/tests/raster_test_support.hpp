@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/render/raster.hpp"
+#include "lumivale/render/cairo/raster.hpp"
 
 namespace lumivale::render {
 class RasterImageCache;

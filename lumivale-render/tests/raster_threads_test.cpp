@@ -1,4 +1,4 @@
-#include "lumivale/render/raster.hpp"
+#include "lumivale/render/cairo/raster.hpp"
 
 #include <gtest/gtest.h>
 
@@ -78,10 +78,14 @@ TEST(RasterThreads, fonts_loaded_on_one_thread_are_unknown_to_another) {
       {"assets/fonts/Overhang.ttf", file_bytes(std::string(LUMIVALE_FIXTURES) + "/fonts/overhang.ttf")}};
   bool here = false, there = true;
   std::thread([&] {
-    load_raster_fonts(assets);
-    here = font_family_available(raster_text_context(), "Overhang");
+    TextContext text = new_text_context();
+    load_text_fonts(text, assets);
+    here = font_family_available(text, "Overhang");
   }).join();
-  std::thread([&] { there = font_family_available(raster_text_context(), "Overhang"); }).join();
+  std::thread([&] {
+    TextContext text = new_text_context();
+    there = font_family_available(text, "Overhang");
+  }).join();
   EXPECT_TRUE(here);
   EXPECT_FALSE(there);
 }
@@ -109,8 +113,9 @@ TEST(RasterThreads, four_threads_render_their_own_decks_at_once) {
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < 4; ++i) {
     threads.emplace_back([&, i] {
+      TextContext text = new_text_context();
       for (int round = 0; round < 3; ++round) {
-        auto image = raster_slide_image(slides[i], stores[i], 1.5);
+        auto image = raster_slide(slides[i], stores[i], 1.5, text);
         if (image) results[i] = std::move(*image);
       }
     });

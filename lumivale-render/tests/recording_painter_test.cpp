@@ -1,4 +1,4 @@
-#include "lumivale/render/recording_painter.hpp"
+#include "lumivale/render/paint/recording_painter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "call_log_painter.hpp"
-#include "lumivale/render/scene_painter.hpp"
+#include "lumivale/render/paint/scene_painter.hpp"
 
 namespace lumivale::render {
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "lumivale/core/model/text_style.hpp"
-#include "lumivale/render/chart.hpp"
-#include "lumivale/render/gpu_renderer.hpp"
-#include "lumivale/render/scene.hpp"
-#include "lumivale/render/scene_painter.hpp"
-#include "lumivale/render/table.hpp"
-#include "lumivale/render/text_paint.hpp"
+#include "lumivale/render/cairo/gpu_renderer.hpp"
+#include "lumivale/render/paint/scene_painter.hpp"
+#include "lumivale/render/slide/chart.hpp"
+#include "lumivale/render/slide/scene.hpp"
+#include "lumivale/render/slide/table.hpp"
+#include "lumivale/render/text/text_paint.hpp"
 #include "render_test_support.hpp"
 #include "slide_test_support.hpp"
 

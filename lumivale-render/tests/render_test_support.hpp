@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lumivale/render/gpu_renderer.hpp"
+#include "lumivale/render/cairo/gpu_renderer.hpp"
 
 namespace lumivale::render::testing {
 

@@ -1,4 +1,4 @@
-#include "lumivale/render/scene_painter.hpp"
+#include "lumivale/render/paint/scene_painter.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Cairo's PDF of a replayed scene: every page is the same drawing, and MuPDF
 // draws it with the renderer's pixels.
-#include "lumivale/render/scene_pdf.hpp"
+#include "lumivale/render/cairo/scene_pdf.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "lumivale/pdf/testing/pdf_file.hpp"
-#include "lumivale/render/headless.hpp"
+#include "lumivale/render/cairo/headless.hpp"
 
 namespace lumivale::render {
 namespace {

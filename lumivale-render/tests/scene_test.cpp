@@ -1,4 +1,4 @@
-#include "lumivale/render/scene.hpp"
+#include "lumivale/render/slide/scene.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "call_log_painter.hpp"
 #include "lumivale/core/model/text_style.hpp"
 #include "lumivale/json/value.hpp"
-#include "lumivale/render/chart.hpp"
-#include "lumivale/render/recording_painter.hpp"
-#include "lumivale/render/table.hpp"
-#include "lumivale/render/text_paragraph.hpp"
+#include "lumivale/render/paint/recording_painter.hpp"
+#include "lumivale/render/slide/chart.hpp"
+#include "lumivale/render/slide/table.hpp"
+#include "lumivale/render/text/text_paragraph.hpp"
 #include "slide_test_support.hpp"
 
 namespace lumivale::render {

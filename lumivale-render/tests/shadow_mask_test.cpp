@@ -1,4 +1,4 @@
-#include "lumivale/render/shadow_mask.hpp"
+#include "lumivale/render/paint/shadow_mask.hpp"
 
 #include <gtest/gtest.h>
 

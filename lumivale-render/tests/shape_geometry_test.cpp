@@ -1,4 +1,4 @@
-#include "lumivale/render/shape_geometry.hpp"
+#include "lumivale/render/paint/shape_geometry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lumivale/render/table.hpp"
+#include "lumivale/render/slide/table.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "call_log_painter.hpp"
-#include "lumivale/render/text_paint.hpp"
+#include "lumivale/render/text/text_paint.hpp"
 
 namespace lumivale::render {
 namespace {
@@ -82,7 +82,7 @@ std::vector<std::string> cell_text(const core::TableElement& table, std::string_
   return log.lines;
 }
 
-TEST(TablePaint, EmptyTablesPaintNothing) {
+TEST(TablePaint, empty_tables_paint_nothing) {
   auto no_columns = grid(2, 0);
   no_columns.rows = {{core::Cell{.text = "x"}}, {}};
   no_columns.border = core::Stroke{black, 1};
@@ -94,7 +94,7 @@ TEST(TablePaint, EmptyTablesPaintNothing) {
   EXPECT_THAT(paint(no_rows), IsEmpty());
 }
 
-TEST(TablePaint, BorderRunsSkipEdgesInsideMergedCells) {
+TEST(TablePaint, border_runs_skip_edges_inside_merged_cells) {
   struct Case {
     const char* name;
     std::size_t rows, columns;
@@ -168,7 +168,7 @@ TEST(TablePaint, BorderRunsSkipEdgesInsideMergedCells) {
   }
 }
 
-TEST(TablePaint, CellBoxesFollowWeightsAndSpans) {
+TEST(TablePaint, cell_boxes_follow_weights_and_spans) {
   auto table = grid(2, 2);
   table.columns[1].weight = 2;  // columns 0..100 and 100..300
   table.row_weights = {1, 3};   // rows 0..50 and 50..200
@@ -180,7 +180,7 @@ TEST(TablePaint, CellBoxesFollowWeightsAndSpans) {
                           fill_line({110, 70, 200, 150}, body, tall)));
 }
 
-TEST(TablePaint, FillPrecedence) {
+TEST(TablePaint, fill_precedence) {
   struct Case {
     const char* name;
     std::optional<core::Color> cell, header_fill, body_fill;
@@ -213,7 +213,7 @@ TEST(TablePaint, FillPrecedence) {
   }
 }
 
-TEST(TablePaint, HeaderRowsAndColumnsAreBoldWithTheirColours) {
+TEST(TablePaint, header_rows_and_columns_are_bold_with_their_colours) {
   auto table = grid(3, 3);
   table.header_rows = 1;
   table.header_cols = 1;
@@ -251,7 +251,7 @@ TEST(TablePaint, HeaderRowsAndColumnsAreBoldWithTheirColours) {
   EXPECT_THAT(runs[1], ::testing::HasSubstr("color=(10 20 30 255)"));  // "top"
 }
 
-TEST(TablePaint, TextsWrapAtTheSpannedWidthAndAlign) {
+TEST(TablePaint, texts_wrap_at_the_spanned_width_and_align) {
   struct Case {
     const char* name;
     std::size_t col_span;
@@ -286,7 +286,7 @@ TEST(TablePaint, TextsWrapAtTheSpannedWidthAndAlign) {
   }
 }
 
-TEST(TablePaint, WidePaddingPutsNoTwoWordsOnALine) {
+TEST(TablePaint, wide_padding_puts_no_two_words_on_a_line) {
   // Padding 48 in a 60-wide column leaves a line width of 1: the layout
   // breaks after every word, and inside words too, at grapheme boundaries.
   auto table = grid(1, 1);
@@ -300,7 +300,7 @@ TEST(TablePaint, WidePaddingPutsNoTwoWordsOnALine) {
   }
 }
 
-TEST(TablePaint, TallTextsStartAtTheCellTopAndClipOnlyUnturned) {
+TEST(TablePaint, tall_texts_start_at_the_cell_top_and_clip_only_unturned) {
   auto table = grid(2, 1);
   table.rows[0][0].text = "one\ntwo\nthree\nfour";
   table.font_size = 20;
@@ -318,7 +318,7 @@ TEST(TablePaint, TallTextsStartAtTheCellTopAndClipOnlyUnturned) {
             cell_text(table, table.rows[0][0].text, cell, 84, false, core::TextAlign::Left, black, turned));
 }
 
-TEST(TablePaint, OpacityFadesFillsBordersAndTexts) {
+TEST(TablePaint, opacity_fades_fills_borders_and_texts) {
   auto table = grid(1, 1);
   table.body_fill = body;
   table.border = core::Stroke{black, 2};
@@ -329,7 +329,7 @@ TEST(TablePaint, OpacityFadesFillsBordersAndTexts) {
   EXPECT_THAT(calls_of(lines, "draw_glyph_run")[0], ::testing::HasSubstr("color=(0 0 0 128)"));
 }
 
-TEST(TablePaint, UnnormalisedTablesStayInsideTheGrid) {
+TEST(TablePaint, unnormalised_tables_stay_inside_the_grid) {
   // Two columns; a short first row whose cell spans five columns and three
   // rows, a long second row. Spans are cut to the grid, the missing cell is
   // an empty uncovered one, the extra cell is never read.

@@ -1,4 +1,4 @@
-#include "lumivale/render/text_context.hpp"
+#include "lumivale/render/text/text_context.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ std::vector<text::FontStyle> styles_of_source(const text::FamilyInfo& family, co
   return styles;
 }
 
-TEST(TextContext, RegistersOnlyDeckFontAssets) {
+TEST(TextContext, registers_only_deck_font_assets) {
   const std::string font = read_file(fixtures + "colr-v0.ttf");
   const struct {
     const char* path;
@@ -68,7 +68,7 @@ TEST(TextContext, RegistersOnlyDeckFontAssets) {
   load_text_fonts(context, {});
 }
 
-TEST(TextContext, LoadingReplacesTheDeckFonts) {
+TEST(TextContext, loading_replaces_the_deck_fonts) {
   auto& context = shared_context();
   const auto builtin_only = context.fonts.family_names();
   const core::AssetMap deck = {{"assets/fonts/colour.ttf", read_file(fixtures + "colr-v0.ttf")}};
@@ -82,7 +82,7 @@ TEST(TextContext, LoadingReplacesTheDeckFonts) {
   EXPECT_EQ(context.fonts.family_names(), builtin_only);
 }
 
-TEST(TextContext, BuiltInFamiliesComeFromTheInstalledFiles) {
+TEST(TextContext, built_in_families_come_from_the_installed_files) {
   const struct {
     const char* family;
     std::vector<float> weights;
@@ -104,7 +104,7 @@ TEST(TextContext, BuiltInFamiliesComeFromTheInstalledFiles) {
   }
 }
 
-TEST(TextContext, DeckFamilyGetsItsItalicFaceRepaired) {
+TEST(TextContext, deck_family_gets_its_italic_face_repaired) {
   auto& context = shared_context();
   const std::string regular = read_file(fixtures + "slant-regular.ttf");
   const std::string italic = read_file(fixtures + "slant-italic.ttf");
@@ -118,7 +118,7 @@ TEST(TextContext, DeckFamilyGetsItsItalicFaceRepaired) {
   load_text_fonts(context, {});
 }
 
-TEST(TextContext, SystemFamilyIsRepairedOncePerProcess) {
+TEST(TextContext, system_family_is_repaired_once_per_process) {
   auto& context = shared_context();
   const auto& repairs = system_font_style_repairs(context.fonts);
   EXPECT_EQ(&repairs, context.system_repairs);
@@ -130,7 +130,7 @@ TEST(TextContext, SystemFamilyIsRepairedOncePerProcess) {
   EXPECT_EQ(std::ranges::count(family->faces, text::FontStyle::Italic, &text::FaceInfo::style), 1);
 }
 
-TEST(FontStyles, RepairedFamilySkipsExcludedNamesInAnyCase) {
+TEST(FontStyles, repaired_family_skips_excluded_names_in_any_case) {
   const RepairedFamily repaired{
       {"FIXTURE slant"},
       {{text::FontData{file_blob(fixtures + "slant-italic.ttf"), 0}, text::FontStyle::Italic, 1.0f, 400.0f}}};
@@ -145,7 +145,7 @@ TEST(FontStyles, RepairedFamilySkipsExcludedNamesInAnyCase) {
   }
 }
 
-TEST(FontStyles, RepairMarksOnlyAMinorityOfEqualUprightFaces) {
+TEST(FontStyles, repair_marks_only_a_minority_of_equal_upright_faces) {
   const struct {
     const char* name;
     std::vector<std::string> files;
@@ -169,7 +169,7 @@ TEST(FontStyles, RepairMarksOnlyAMinorityOfEqualUprightFaces) {
   }
 }
 
-TEST(FontStyles, ItalicByTheFacesOwnTables) {
+TEST(FontStyles, italic_by_the_faces_own_tables) {
   const struct {
     std::string path;
     bool italic;
@@ -183,7 +183,7 @@ TEST(FontStyles, ItalicByTheFacesOwnTables) {
   for (const auto& c : cases) EXPECT_EQ(is_italic_face({file_blob(c.path), 0}), c.italic) << c.path;
 }
 
-TEST(FontStyles, StandaloneFaceCopiesAFaceOutOfACollection) {
+TEST(FontStyles, standalone_face_copies_a_face_out_of_a_collection) {
   const text::FontData source{file_blob(fixtures + "duo.ttc"), 1};
   auto face = standalone_face(source, text::FaceInfo{.weight = 700.0f}, false);
   ASSERT_TRUE(face);
@@ -208,7 +208,7 @@ TEST(FontStyles, StandaloneFaceCopiesAFaceOutOfACollection) {
   EXPECT_EQ(same->style, text::FontStyle::Italic);
 }
 
-TEST(TextContext, ResolvesFamilyNames) {
+TEST(TextContext, resolves_family_names) {
   const struct {
     const char* name;
     std::optional<std::string> family;

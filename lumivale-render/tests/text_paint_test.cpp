@@ -1,4 +1,4 @@
-#include "lumivale/render/text_paint.hpp"
+#include "lumivale/render/text/text_paint.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ std::string field(const std::string& line, std::string_view name) {
   return line.substr(start, stop - start);
 }
 
-TEST(TextPaint, RunsArePaintedInLineAndRunOrder) {
+TEST(TextPaint, runs_are_painted_in_line_and_run_order) {
   auto text = element("");
   const core::Color red{255, 0, 0, 255}, blue{0, 0, 255, 255};
   text.runs = {{.text = "ab", .color = red}, {.text = "cd\nef", .color = blue}, {.text = "gh", .color = red}};
@@ -65,7 +65,7 @@ TEST(TextPaint, RunsArePaintedInLineAndRunOrder) {
 
 // Each paragraph with its own spacing is a layout of its own, placed from y = 0:
 // painting must stack them, lines 30 high with baselines 30 apart.
-TEST(TextPaint, ParagraphsWithTheirOwnSpacingStack) {
+TEST(TextPaint, paragraphs_with_their_own_spacing_stack) {
   auto text = element("A\nB\nC");
   const core::TextParagraph spaced{std::nullopt, core::LineSpacing::points(30)};
   text.paragraphs = {spaced, spaced, spaced};
@@ -84,7 +84,7 @@ TEST(TextPaint, ParagraphsWithTheirOwnSpacingStack) {
   EXPECT_NEAR(baselines[2] - baselines[1], 30.0, 1e-4);
 }
 
-TEST(TextPaint, UnderlineRectangleFollowsTheFontConvention) {
+TEST(TextPaint, underline_rectangle_follows_the_font_convention) {
   text::GlyphRun run;
   run.offset = 10;
   run.baseline = 20;
@@ -102,7 +102,7 @@ TEST(TextPaint, UnderlineRectangleFollowsTheFontConvention) {
   for (const auto& c : cases) EXPECT_EQ(underline_rect(run, c.underline, {100, 50, 300, 100, 0}), c.rect);
 }
 
-TEST(TextPaint, ElementOpacityFadesGlyphsAndUnderline) {
+TEST(TextPaint, element_opacity_fades_glyphs_and_underline) {
   auto text = element("Hi");
   text.underline = true;
   const auto laid = layout_text_element(text, 0, context());
@@ -113,7 +113,7 @@ TEST(TextPaint, ElementOpacityFadesGlyphsAndUnderline) {
   EXPECT_EQ(field(calls(painter, "fill_rounded_rect").at(0), "color"), "(0 0 0 64)");
 }
 
-TEST(TextPaint, InterfaceTextCarriesSourceTextsOnlyWhenGiven) {
+TEST(TextPaint, interface_text_carries_source_texts_only_when_given) {
   const auto laid = layout_text_element(element("Hi"), 0, context());
   const auto& layout = laid.paragraphs[0].layout;
   CallLogPainter with, without;
@@ -126,7 +126,7 @@ TEST(TextPaint, InterfaceTextCarriesSourceTextsOnlyWhenGiven) {
   EXPECT_EQ(field(with.lines[0], "glyphs"), field(without.lines[0], "glyphs"));
 }
 
-TEST(TextPaint, LabelsMoveByTheOriginAndStayUpright) {
+TEST(TextPaint, labels_move_by_the_origin_and_stay_upright) {
   auto text = element("Hi");
   text.underline = true;
   const auto laid = layout_text_element(text, 0, context());
@@ -144,12 +144,12 @@ TEST(TextPaint, LabelsMoveByTheOriginAndStayUpright) {
   EXPECT_DOUBLE_EQ(first_x(moved.lines[0]) - first_x(at_corner.lines[0]), 5.0);
 }
 
-TEST(TextPaint, SyntheticSkewLeansForward) {
+TEST(TextPaint, synthetic_skew_leans_forward) {
   EXPECT_NEAR(*synthetic_skew(14.0f), -0.2493, 5e-5);
   EXPECT_FALSE(synthetic_skew(std::nullopt));
 }
 
-TEST(TextPaint, ClusterTextsGoToTheFirstGlyphOfEachCluster) {
+TEST(TextPaint, cluster_texts_go_to_the_first_glyph_of_each_cluster) {
   const struct {
     std::string text;
     std::vector<std::string_view> texts;
@@ -173,7 +173,7 @@ TEST(TextPaint, ClusterTextsGoToTheFirstGlyphOfEachCluster) {
   EXPECT_EQ(glyph_cluster_texts(rtl, 1, 5, "ab"), (std::vector<std::string_view>{"", "a"}));
 }
 
-TEST(TextPaint, VisibleInkNeedsAColourAndAMark) {
+TEST(TextPaint, visible_ink_needs_a_colour_and_a_mark) {
   const struct {
     std::string text;
     std::uint8_t alpha;

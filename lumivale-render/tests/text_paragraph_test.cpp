@@ -1,4 +1,4 @@
-#include "lumivale/render/text_paragraph.hpp"
+#include "lumivale/render/text/text_paragraph.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ core::TextParagraph spaced(core::LineSpacing spacing) { return {std::nullopt, sp
 
 float first_line_height(const TextLayout& laid) { return laid.paragraphs.front().layout.lines().front().height; }
 
-TEST(TextParagraph, EmptyTextHasOneRangeAndOneBox) {
+TEST(TextParagraph, empty_text_has_one_range_and_one_box) {
   const auto laid = layout_text_element(element(""), 100, context());
   ASSERT_EQ(laid.paragraphs.size(), 1u);
   EXPECT_EQ(paragraph_text_range(laid.paragraphs[0]), (std::pair<std::size_t, std::size_t>(0, 0)));
@@ -38,7 +38,7 @@ TEST(TextParagraph, EmptyTextHasOneRangeAndOneBox) {
   EXPECT_EQ(laid.paragraphs[0].visible_lines, laid.paragraphs[0].layout.lines().size());
 }
 
-TEST(TextParagraph, LineFeedsWithoutSpacingShareOneLayout) {
+TEST(TextParagraph, line_feeds_without_spacing_share_one_layout) {
   const auto laid = layout_text_element(element("A\nB"), 100, context());
   ASSERT_EQ(laid.paragraphs.size(), 1u);
   EXPECT_EQ(laid.paragraphs[0].visible_lines, 2u);
@@ -50,7 +50,7 @@ TEST(TextParagraph, LineFeedsWithoutSpacingShareOneLayout) {
   EXPECT_DOUBLE_EQ(laid.boxes[1].top, laid.boxes[0].height);
 }
 
-TEST(TextParagraph, ParagraphSpacingGivesEachParagraphItsLayout) {
+TEST(TextParagraph, paragraph_spacing_gives_each_paragraph_its_layout) {
   const auto plain = layout_text_element(element("A"), 100, context());
   const auto laid = layout_text_element(element("A\n\nB", {spaced(core::LineSpacing::points(30))}), 100, context());
   ASSERT_EQ(laid.paragraphs.size(), 3u);
@@ -61,7 +61,7 @@ TEST(TextParagraph, ParagraphSpacingGivesEachParagraphItsLayout) {
   EXPECT_FLOAT_EQ(laid.height, 30.0f + 2 * plain.height);
 }
 
-TEST(TextParagraph, TrailingEmptyParagraphKeepsItsOwnSpacing) {
+TEST(TextParagraph, trailing_empty_paragraph_keeps_its_own_spacing) {
   const auto plain = layout_text_element(element("A"), 100, context());
   const auto laid = layout_text_element(element("A\n", {core::TextParagraph{}, spaced(core::LineSpacing::points(40))}),
                                         100, context());
@@ -69,14 +69,14 @@ TEST(TextParagraph, TrailingEmptyParagraphKeepsItsOwnSpacing) {
   EXPECT_FLOAT_EQ(laid.height, plain.height + 40.0f);
 }
 
-TEST(TextParagraph, InvalidSpacingCountsAsNone) {
+TEST(TextParagraph, invalid_spacing_counts_as_none) {
   for (float value : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
     const auto laid = layout_text_element(element("A\nB", {spaced(core::LineSpacing::points(value))}), 100, context());
     EXPECT_EQ(laid.paragraphs.size(), 1u) << value;
   }
 }
 
-TEST(TextParagraph, UnwrappedCentredParagraphsShareTheWidestLine) {
+TEST(TextParagraph, unwrapped_centred_paragraphs_share_the_widest_line) {
   const std::vector<core::TextParagraph> paths[] = {{}, {spaced(core::LineSpacing::proportion(1.0f))}};
   for (const auto& paragraphs : paths) {
     auto text = element("Hi\nHello world", paragraphs);
@@ -89,7 +89,7 @@ TEST(TextParagraph, UnwrappedCentredParagraphsShareTheWidestLine) {
   }
 }
 
-TEST(TextParagraph, JustifyWinsOverRightAlignment) {
+TEST(TextParagraph, justify_wins_over_right_alignment) {
   auto text = element("aaa bbb ccc ddd eee fff ggg");
   text.align = core::TextAlign::Right;
   const auto right = layout_text_element(text, 120, context());
@@ -103,7 +103,7 @@ TEST(TextParagraph, JustifyWinsOverRightAlignment) {
   EXPECT_NEAR(line.advance - line.trailing_whitespace, 120.0f, 0.5f);
 }
 
-TEST(TextParagraph, RunsOverrideTheirBytesOnly) {
+TEST(TextParagraph, runs_override_their_bytes_only) {
   auto text = element("");
   text.runs = {{.text = "one "}, {.text = "two", .weight = core::FontWeight::Bold, .size = 30.0f}, {.text = " three"}};
   for (float size : {12.0f, 20.0f}) {
@@ -118,7 +118,7 @@ TEST(TextParagraph, RunsOverrideTheirBytesOnly) {
   }
 }
 
-TEST(TextParagraph, GenericKeywordsSelectGenericFamilies) {
+TEST(TextParagraph, generic_keywords_select_generic_families) {
   const struct {
     const char* family;
     const char* face;

@@ -1,4 +1,4 @@
-#include "lumivale/render/text_segments.hpp"
+#include "lumivale/render/text/text_segments.hpp"
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
@@ -55,7 +55,7 @@ bool segmented_by_dictionary(char32_t c) {
          u_getIntPropertyValue(UChar32(c), UCHAR_LINE_BREAK) == U_LB_COMPLEX_CONTEXT;
 }
 
-TEST(TextSegments, GraphemeBoundariesFollowEveryConformanceLine) {
+TEST(TextSegments, grapheme_boundaries_follow_every_conformance_line) {
   const auto cases = read_break_tests(std::string(conformance_folder) + "GraphemeBreakTest.txt");
   ASSERT_EQ(cases.size(), 602u) << "unicode-data 15.0 is installed by scripts/install-deps.sh";
   for (const auto& c : cases) {
@@ -63,7 +63,7 @@ TEST(TextSegments, GraphemeBoundariesFollowEveryConformanceLine) {
   }
 }
 
-TEST(TextSegments, WordBoundariesFollowConformanceLinesWithoutDictionaryScripts) {
+TEST(TextSegments, word_boundaries_follow_conformance_lines_without_dictionary_scripts) {
   const auto cases = read_break_tests(std::string(conformance_folder) + "WordBreakTest.txt");
   ASSERT_EQ(cases.size(), 1823u);
   std::size_t left_out = 0;
@@ -78,7 +78,7 @@ TEST(TextSegments, WordBoundariesFollowConformanceLinesWithoutDictionaryScripts)
   EXPECT_EQ(left_out, 0u);
 }
 
-TEST(TextSegments, SingleBoundaryQueriesAgreeWithTheList) {
+TEST(TextSegments, single_boundary_queries_agree_with_the_list) {
   const std::string text = "e\xCC\x81 \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\r\nab";  // é, space, thumbs up with tone, CR LF, ab
   const auto all = segment_boundaries(text, Segmentation::Grapheme);
   EXPECT_EQ(all, (std::vector<std::size_t>{0, 3, 4, 12, 14, 15, 16}));

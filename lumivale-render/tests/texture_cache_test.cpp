@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "lumivale/render/gpu_renderer.hpp"
-#include "lumivale/render/texture.hpp"
+#include "lumivale/render/cairo/gpu_renderer.hpp"
+#include "lumivale/render/cairo/texture.hpp"
 #include "render_test_support.hpp"
 
 namespace lumivale::render {

@@ -1,4 +1,4 @@
-#include "lumivale/render/vector_scene.hpp"
+#include "lumivale/render/paint/vector_scene.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "lumivale/core/templates/template_instantiate.hpp"
 #include "lumivale/core/templates/template_library.hpp"
 #include "lumivale/core/templates/template_queries.hpp"
-#include "lumivale/render/headless.hpp"
-#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/cairo/headless.hpp"
+#include "lumivale/render/paint/image_store.hpp"
 
 namespace {
 

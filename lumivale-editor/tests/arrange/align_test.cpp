@@ -43,7 +43,7 @@ EditorState editor_of(std::vector<core::Element> elements, std::vector<std::uint
 }
 
 void make_busy(EditorState& state) {
-  state.text_edit = TextEditSession{.target_id = element_id(99), .editor = render::TextEditor(20.0f)};
+  state.text_edit = TextEditSession{.target_id = element_id(99), .editor = TextEditor(20.0f)};
 }
 
 const core::Transform& transform_of(const EditorState& state, std::uint64_t n) {

@@ -86,7 +86,7 @@ TEST(Stacking, commands_and_resulting_order) {
 
 TEST(Stacking, busy_editor_moves_nothing) {
   EditorState state = five({1});
-  state.text_edit = TextEditSession{.target_id = element_id(2), .editor = render::TextEditor(20.0f)};
+  state.text_edit = TextEditSession{.target_id = element_id(2), .editor = TextEditor(20.0f)};
   for (auto operation : {bring_forward, send_backward, bring_to_front, send_to_back, group_selection}) {
     operation(state);
   }

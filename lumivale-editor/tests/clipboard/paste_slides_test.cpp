@@ -139,7 +139,7 @@ TEST(PasteSlides, nothing_without_slides_to_paste_or_after) {
       {"busy",
        [] {
          EditorState s = free_deck(2);
-         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
          return s;
        },
        {free_slide(30, {image(3, "assets/a.png")})}},

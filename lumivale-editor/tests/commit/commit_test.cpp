@@ -30,7 +30,7 @@ TEST(CanEdit, refused_while_anything_is_under_way) {
   for (const Case& c : cases) {
     EditorState state = open_editor(testing::deck_of({testing::free_slide(1)}), {});
     state.pointer_interaction = c.pointer;
-    if (c.text_edit) state.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+    if (c.text_edit) state.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
     if (c.gesture) state.gesture.mode = GestureMode::CropOpen;
     EXPECT_EQ(can_edit(state), c.can_edit) << c.name;
     EXPECT_EQ(pointer_interaction_active(state), c.pointer_active) << c.name;

@@ -46,7 +46,7 @@ TEST_F(CropEditorTest, begin_is_refused_table) {
       {"the icon", [](EditorState& s) { s.selected_ids = {element_id(2)}; }},
       {"a locked picture", [](EditorState& s) { s.deck.slides[0].elements[0].locked = true; }},
       {"an unreadable asset", [](EditorState& s) { s.assets["assets/photo.png"] = "broken"; }},
-      {"during a text edit", [](EditorState& s) { s.text_edit = TextEditSession{.target_id = element_id(2), .editor = render::TextEditor(20.0f)}; }},
+      {"during a text edit", [](EditorState& s) { s.text_edit = TextEditSession{.target_id = element_id(2), .editor = TextEditor(20.0f)}; }},
       {"during a pointer interaction", [](EditorState& s) { s.pointer_interaction = pointer::AreaSelect{}; }},
   };
   for (const Case& c : cases) {

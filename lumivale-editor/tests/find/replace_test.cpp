@@ -98,7 +98,7 @@ TEST(ApplyReplacements, notes_come_after_the_elements) {
 TEST(ReplaceAll, refused_while_busy) {
   EditorState state = three_slides();
   const FindMatch match = find_matches(state.deck, "Q3", true).front();
-  state.text_edit = TextEditSession{.target_id = element_id(2), .editor = render::TextEditor(20.0f)};
+  state.text_edit = TextEditSession{.target_id = element_id(2), .editor = TextEditor(20.0f)};
   EXPECT_EQ(replace_all(state, "Q3", "Q4", true), (ReplaceOutcome{0, 0}));
   EXPECT_EQ(replace_find_match(state, "Q3", true, match, "Q4"), (ReplaceOutcome{0, 0}));
   EXPECT_EQ(state.deck_generation, 0u);

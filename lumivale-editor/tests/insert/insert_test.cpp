@@ -9,7 +9,7 @@
 #include "../session/editor_support.hpp"
 #include "../text_edit/text_edit_support.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
-#include "lumivale/render/quality.hpp"
+#include "lumivale/render/slide/quality.hpp"
 
 namespace lumivale::editor {
 namespace {

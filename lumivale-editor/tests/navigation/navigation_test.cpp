@@ -75,7 +75,7 @@ TEST(Navigation, moves_table) {
 
 TEST(Navigation, waits_for_a_text_edit_and_commits_an_open_crop) {
   EditorState state = three_slides();
-  state.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+  state.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
   next_slide(state);
   go_to_slide(state, 2);
   EXPECT_EQ(state.current_slide, 0u);
@@ -108,7 +108,7 @@ TEST(Cancel, closes_the_crop_then_the_text_edit) {
   state.selected_ids = {element_id(2)};
   ASSERT_TRUE(begin_crop_session(state));
   ASSERT_TRUE(set_crop_rect(state, 120, 110, 60, 50));
-  state.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+  state.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
   state.text_selecting = true;
   const std::string before = testing::compact(state.deck);
 

@@ -193,14 +193,14 @@ TEST(PointerHover, reports_the_rotation_of_the_single_element) {
   EXPECT_EQ(canvas.hover(state, {200, 150}), HoverHit{});
   state.selected_ids = ids({1, 2});
   EXPECT_EQ(canvas.hover(state, {600, 250}, 0.5, 0.5), (HoverHit{HandleKind::bottom_right, 0}));
-  state.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+  state.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
   EXPECT_EQ(canvas.hover(state, {600, 250}, 0.5, 0.5), HoverHit{});
 }
 
 TEST(PointerPress, does_nothing_while_busy_or_without_a_slide) {
   const auto& canvas = testing::canvases[2];
   EditorState editing = open_editor(testing::press_deck(), {});
-  editing.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+  editing.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
   editing.slide_focus = true;
   canvas.down(editing, {200, 150});
   EXPECT_FALSE(editing.slide_focus);

@@ -30,7 +30,7 @@ const core::TemplateBinding& binding_of(const EditorState& state) {
 }
 
 void make_busy(EditorState& state) {
-  state.text_edit = TextEditSession{.target_id = element_id(99), .editor = render::TextEditor(20.0f)};
+  state.text_edit = TextEditSession{.target_id = element_id(99), .editor = TextEditor(20.0f)};
 }
 
 TEST(OpacitySetter, free_element_comes_back_whole_at_its_place) {

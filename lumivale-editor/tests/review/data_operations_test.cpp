@@ -70,7 +70,7 @@ TEST(DataOperations, readiness_and_operation_outcomes) {
       {"text edit",
        {},
        [](EditorState& s) {
-         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
        },
        {},
        Kind::Busy,

@@ -87,7 +87,7 @@ TEST_F(PatchTest, refusals_leave_everything_untouched) {
        [](EditorState& s) { s.pointer_interaction = pointer::Move{}; }, review_error::Busy{}},
       {"text edit", {move_icon(1, 500)},
        [](EditorState& s) {
-         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
        },
        review_error::Busy{}},
       // The crop gesture does not hold previews back, but its commit would drop the commands.

@@ -88,7 +88,7 @@ TEST_F(BatchTest, apply_commands_ignores_empty_lists_and_busy_editors) {
   };
   for (const Case& c : cases) {
     state_.pointer_interaction = c.pointer;
-    if (c.text_edit) state_.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+    if (c.text_edit) state_.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
     apply_commands(state_, c.commands);
     EXPECT_EQ(state_.deck_generation, 0u) << c.name;
     EXPECT_EQ(updates_, 0) << c.name;

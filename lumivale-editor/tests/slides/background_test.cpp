@@ -10,7 +10,7 @@
 #include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
-#include "lumivale/render/quality.hpp"
+#include "lumivale/render/slide/quality.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -80,7 +80,7 @@ TEST(RevealQualityIssue, selects_the_element_on_its_slide_only_for_the_current_d
 TEST(RevealQualityIssue, refused_while_busy) {
   EditorState state = two_slides();
   const std::string fingerprint = render::typographic_fit_fingerprint(state.deck, state.assets);
-  state.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+  state.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
   EXPECT_FALSE(reveal_quality_issue(state, slide_id(2), element_id(4), fingerprint));
   EXPECT_EQ(state.current_slide, 0u);
 }

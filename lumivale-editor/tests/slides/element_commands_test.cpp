@@ -106,7 +106,7 @@ TEST(ElementCommands, inserted_arrow_and_chart_are_centred_and_selected_alone) {
     }
 
     // Busy: nothing is inserted.
-    state.text_edit = TextEditSession{.target_id = made.id, .editor = render::TextEditor(20.0f)};
+    state.text_edit = TextEditSession{.target_id = made.id, .editor = TextEditor(20.0f)};
     c.run(state);
     EXPECT_EQ(state.deck.slides[1].elements.size(), 1u);
   }
@@ -131,7 +131,7 @@ TEST(ElementCommands, duplicate_of_nothing_commits_nothing) {
 TEST(ElementCommands, delete_is_refused_while_busy_and_empties_the_selection_otherwise) {
   EditorState state = open_editor(deck_of({free_slide(1, {icon(1)}), free_slide(2, {icon(2)})}), {});
   state.selected_ids = {testing::element_id(1)};
-  state.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = render::TextEditor(20.0f)};
+  state.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = TextEditor(20.0f)};
   delete_selected_elements(state);
   EXPECT_EQ(state.deck.slides[0].elements.size(), 1u);
   EXPECT_EQ(state.selected_ids, std::vector{testing::element_id(1)});

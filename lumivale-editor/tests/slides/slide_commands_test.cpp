@@ -98,21 +98,21 @@ TEST(SlideCommands, refused_cases_commit_nothing) {
       {"busy: no new slide",
        [] {
          EditorState s = open_editor(deck_of({free_slide(1, {icon(1)})}), {});
-         s.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = render::TextEditor(20.0f)};
+         s.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = TextEditor(20.0f)};
          return s;
        },
        insert_blank_slide},
       {"busy: no duplicate",
        [] {
          EditorState s = open_editor(deck_of({free_slide(1, {icon(1)})}), {});
-         s.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = render::TextEditor(20.0f)};
+         s.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = TextEditor(20.0f)};
          return s;
        },
        duplicate_current_slide},
       {"busy: no delete",
        [] {
          EditorState s = open_editor(deck_of({free_slide(1, {icon(1)}), free_slide(2)}), {});
-         s.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = render::TextEditor(20.0f)};
+         s.text_edit = TextEditSession{.target_id = testing::element_id(1), .editor = TextEditor(20.0f)};
          return s;
        },
        delete_current_slide},

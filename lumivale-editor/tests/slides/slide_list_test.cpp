@@ -105,7 +105,7 @@ TEST(SlideList, index_past_the_last_or_busy_does_nothing_at_all) {
     SCOPED_TRACE(c.name);
     EditorState state = slides_of(3, 0);
     state.selected_ids = {element_id(1)};
-    if (c.busy) state.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+    if (c.busy) state.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
     const std::string before = compact(state.deck);
     slide_list_action(state, c.n, SlideListAction::remove);
     EXPECT_EQ(compact(state.deck), before);
@@ -265,7 +265,7 @@ TEST(SlideList, refused_moves_and_clip_removals_commit_nothing) {
     clipped.clip = triangle();
     EditorState state = open_editor(deck_of({free_slide(1, {clipped, icon(2)}), free_slide(2), free_slide(3)}), {});
     state.selected_ids = c.selected;
-    if (c.busy) state.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+    if (c.busy) state.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
     const std::string before = compact(state.deck);
     const HistoryDepth depth = history_depth(state);
     c.run(state);

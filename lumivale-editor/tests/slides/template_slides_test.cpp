@@ -158,7 +158,7 @@ TEST(TemplateSlides, gallery_conflicts_refuse_and_change_nothing) {
   const std::vector<Case> cases = {
       {"busy", testing::cover_template(), "house", house_style(10), {},
        [](EditorState& s) {
-         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = render::TextEditor(20.0f)};
+         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
        }},
       {"a template with problems", invalid, "house", house_style(10), {}, nothing},
       {"a style of another theme", testing::cover_template(), "other", house_style(10), {}, nothing},

@@ -11,9 +11,6 @@
 namespace lumivale::editor {
 namespace {
 
-using render::Affinity;
-using render::Cursor;
-
 render::TextContext& context() { return testing::text_context(); }
 
 core::TextElement element(std::string content) { return testing::text_element(std::move(content)); }
@@ -33,7 +30,7 @@ TextEditSession session_on(const core::TextElement& text, double width = 0.0) {
 std::size_t focus(const TextEditSession& session) { return session.editor.focus().index; }
 
 // The caret's rectangle in layout coordinates.
-render::CaretRect caret(TextEditSession& session) {
+CaretRect caret(TextEditSession& session) {
   const auto& laid = text_edit_layout(session, context());
   return text_cursor_geometry(laid.layout, laid.text.size(), session.editor.focus(), 0.0f).value();
 }

@@ -6,15 +6,13 @@
 #include <string>
 
 #include "lumivale/core/model/text_style.hpp"
-#include "lumivale/render/text_segments.hpp"
+#include "lumivale/render/text/text_segments.hpp"
 #include "text_edit_support.hpp"
 
 namespace lumivale::editor {
 namespace {
 
 using namespace std::chrono_literals;
-using render::Affinity;
-using render::Cursor;
 
 render::TextContext& context() { return testing::text_context(); }
 
@@ -24,13 +22,13 @@ TextEditSession session_on(const core::TextElement& text, double width) {
   return new_text_edit_session(context(), core::ElementId{}, text, width);
 }
 
-render::CaretRect geometry(const TextEditLayout& laid, Cursor cursor) {
+CaretRect geometry(const TextEditLayout& laid, Cursor cursor) {
   const auto rect = text_cursor_geometry(laid.layout, laid.text.size(), cursor, 1.0f);
   EXPECT_TRUE(rect);
-  return rect.value_or(render::CaretRect{});
+  return rect.value_or(CaretRect{});
 }
 
-void expect_same_rect(const render::CaretRect& a, const render::CaretRect& b) {
+void expect_same_rect(const CaretRect& a, const CaretRect& b) {
   EXPECT_NEAR(a.x0, b.x0, 1e-3);
   EXPECT_NEAR(a.y0, b.y0, 1e-3);
   EXPECT_NEAR(a.y1, b.y1, 1e-3);
@@ -209,7 +207,7 @@ TEST(TextEditSession, click_on_a_glyph_in_a_rotated_centred_box_lands_in_it) {
     const auto line = paragraph.layout.lines().front();
     for (const auto& cluster : paragraph.layout.visual_clusters(0)) {
       const double cx = cluster.x + cluster.advance / 2;
-      const double cy = render::line_top(paragraph, 0) + line.height / 2 + laid.vertical_offset;
+      const double cy = line_top(paragraph, 0) + line.height / 2 + laid.vertical_offset;
       const auto hit = text_edit_hit_test(laid, cx - 0.1, cy);
       ASSERT_TRUE(hit);
       EXPECT_GE(hit->index, cluster.cluster.range.start);
@@ -274,9 +272,9 @@ TEST(TextEditSession, carets_round_trip_through_clicks_and_visual_steps) {
                            " hit " + std::to_string(hit->index));
               expect_same_rect(geometry(laid, *hit), rect);
 
-              const Cursor right = render::next_visual_cursor(paragraph, cursor);
+              const Cursor right = next_visual_cursor(paragraph, cursor);
               if (right == cursor) continue;
-              expect_same_rect(geometry(laid, render::previous_visual_cursor(paragraph, right)), rect);
+              expect_same_rect(geometry(laid, previous_visual_cursor(paragraph, right)), rect);
             }
           }
         }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lumivale/core/model/element.hpp"
-#include "lumivale/render/text_context.hpp"
+#include "lumivale/render/text/text_context.hpp"
 
 namespace lumivale::editor::testing {
 

@@ -11,9 +11,9 @@
 #include "lumivale/pdf/content.hpp"
 #include "lumivale/pdf/syntax.hpp"
 #include "lumivale/pdf/writer.hpp"
-#include "lumivale/render/pdf/paint_slide_pdf.hpp"
+#include "lumivale/render/paint/display_number.hpp"
 #include "lumivale/render/pdf/page_painter.hpp"
-#include "display_number.hpp"
+#include "lumivale/render/pdf/paint_slide_pdf.hpp"
 
 namespace lumivale::render::pdf {
 
@@ -21,8 +21,6 @@ using lumivale::pdf::Ref;
 using lumivale::pdf::Writer;
 
 namespace {
-
-using render::detail::display_number;
 
 std::string quoted(std::string_view text) {
   std::string out = "\"";

@@ -6,7 +6,7 @@
 #include "lumivale/base/ascii.hpp"
 #include "lumivale/base/overloaded.hpp"
 #include "lumivale/base/utf8.hpp"
-#include "lumivale/render/painter.hpp"
+#include "lumivale/render/paint/painter.hpp"
 #include "lumivale/render/pdf/document.hpp"
 #include "lumivale/text/font_subset.hpp"
 #include "lumivale/text/variation.hpp"

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "lumivale/pdf/writer.hpp"
-#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/paint/image_store.hpp"
 #include "lumivale/render/pdf/document.hpp"
 
 namespace lumivale::render::pdf {

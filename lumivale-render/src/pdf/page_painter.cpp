@@ -10,10 +10,10 @@
 #include "lumivale/pdf/content.hpp"
 #include "lumivale/pdf/syntax.hpp"
 #include "lumivale/pdf/writer.hpp"
+#include "lumivale/render/paint/shadow_mask.hpp"
 #include "lumivale/render/pdf/images.hpp"
 #include "lumivale/render/pdf/path_outline.hpp"
 #include "lumivale/render/pdf/shading.hpp"
-#include "lumivale/render/shadow_mask.hpp"
 
 namespace lumivale::render::pdf {
 

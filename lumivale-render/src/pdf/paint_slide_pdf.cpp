@@ -1,7 +1,7 @@
 #include "lumivale/render/pdf/paint_slide_pdf.hpp"
 
 #include "lumivale/render/pdf/page_painter.hpp"
-#include "lumivale/render/scene.hpp"
+#include "lumivale/render/slide/scene.hpp"
 
 namespace lumivale::render::pdf {
 

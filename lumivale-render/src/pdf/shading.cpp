@@ -7,7 +7,7 @@
 #include "lumivale/base/overloaded.hpp"
 #include "lumivale/pdf/syntax.hpp"
 #include "lumivale/pdf/writer.hpp"
-#include "lumivale/render/painter.hpp"
+#include "lumivale/render/paint/painter.hpp"
 
 namespace lumivale::render::pdf {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lumivale/base/utf8.hpp"
-#include "lumivale/render/painter.hpp"
+#include "lumivale/render/paint/painter.hpp"
 #include "lumivale/text/font.hpp"
 
 namespace lumivale::render::pdf::testing {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "lumivale/pdf/testing/pdf_file.hpp"
-#include "lumivale/render/line_markers.hpp"
 #include "lumivale/render/pdf/document.hpp"
 #include "lumivale/render/pdf/page_painter.hpp"
+#include "lumivale/render/slide/line_markers.hpp"
 #include "pdf_reader_support.hpp"
 
 namespace lumivale::render::pdf {

@@ -17,9 +17,9 @@
 #include "lumivale/pdf/testing/pdf_file.hpp"
 #include "lumivale/render/pdf/document.hpp"
 #include "lumivale/render/pdf/page_painter.hpp"
-#include "lumivale/render/text_context.hpp"
-#include "lumivale/render/text_paint.hpp"
-#include "lumivale/render/text_paragraph.hpp"
+#include "lumivale/render/text/text_context.hpp"
+#include "lumivale/render/text/text_paint.hpp"
+#include "lumivale/render/text/text_paragraph.hpp"
 #include "pdf_text_fixtures.hpp"
 
 namespace lumivale::render::pdf {

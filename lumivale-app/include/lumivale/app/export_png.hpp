@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "lumivale/app/window.hpp"
-#include "lumivale/render/headless.hpp"
+#include "lumivale/render/cairo/headless.hpp"
 
 namespace lumivale::core {
 struct Deck;

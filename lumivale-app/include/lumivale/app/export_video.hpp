@@ -26,7 +26,7 @@
 #include "lumivale/app/export_pdf.hpp"
 #include "lumivale/app/tool_deck.hpp"
 #include "lumivale/app/window.hpp"
-#include "lumivale/render/headless.hpp"
+#include "lumivale/render/cairo/headless.hpp"
 
 namespace lumivale::core {
 struct Deck;

@@ -18,7 +18,7 @@
 #include "lumivale/core/bundle/asset_map.hpp"
 #include "lumivale/core/bundle/deck_document.hpp"
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/paint/image_store.hpp"
 
 namespace lumivale::app {
 

@@ -12,8 +12,8 @@
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/resolution/resolve.hpp"
 #include "lumivale/editor/session/state.hpp"
-#include "lumivale/render/image_store.hpp"
-#include "lumivale/render/scene.hpp"
+#include "lumivale/render/paint/image_store.hpp"
+#include "lumivale/render/slide/scene.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -7,7 +7,7 @@
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/selection/selection.hpp"
 #include "lumivale/editor/table/table.hpp"
-#include "lumivale/render/quality.hpp"
+#include "lumivale/render/slide/quality.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -6,7 +6,7 @@
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/crop/crop.hpp"
 #include "lumivale/editor/navigation/navigation.hpp"
-#include "lumivale/render/quality.hpp"
+#include "lumivale/render/slide/quality.hpp"
 
 namespace lumivale::editor {
 

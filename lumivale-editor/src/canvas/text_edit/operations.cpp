@@ -9,9 +9,6 @@
 namespace lumivale::editor {
 namespace {
 
-using render::Affinity;
-using render::Cursor;
-
 bool tracks_runs(const TextEditSession& session) {
   return session.tracks_runs || !session.initial.runs.empty() || !session.initial.paragraphs.empty();
 }
@@ -68,7 +65,7 @@ const render::ParagraphLayout* paragraph_at_y(const TextEditLayout& laid, double
     const auto lines = paragraph.layout.lines();
     const std::size_t visible = std::min(paragraph.visible_lines, lines.size());
     if (visible == 0) continue;
-    if (render::line_top(paragraph, visible - 1) + double(lines[visible - 1].height) > y) return &paragraph;
+    if (line_top(paragraph, visible - 1) + double(lines[visible - 1].height) > y) return &paragraph;
   }
   return &paragraphs.back();
 }
@@ -79,13 +76,13 @@ std::optional<std::pair<Cursor, Cursor>> word_at(const TextEditLayout& laid, flo
   const auto [lx, ly] = text_edit_layout_point(laid, x, y);
   const auto* paragraph = paragraph_at_y(laid, ly);
   if (!paragraph) return std::nullopt;
-  const std::size_t line = render::line_at_y(*paragraph, ly);
-  std::size_t offset = render::cursor_from_x(*paragraph, line, lx).index;
+  const std::size_t line = line_at_y(*paragraph, ly);
+  std::size_t offset = cursor_from_x(*paragraph, line, lx).index;
   if (const auto cluster = paragraph->layout.cluster_at_x(line, float(lx));
       cluster && lx >= double(cluster->x) && lx <= double(cluster->x + cluster->advance)) {
     offset = cluster->cluster.range.start;
   }
-  const text::TextRange word = render::word_around(*paragraph, offset);
+  const text::TextRange word = word_around(*paragraph, offset);
   return std::pair{Cursor{paragraph->start + word.start, Affinity::Downstream},
                    Cursor{paragraph->start + word.end, Affinity::Upstream}};
 }
@@ -105,8 +102,7 @@ Cursor visual_step(const render::TextLayout& layout, Cursor focus, bool right) {
   const std::size_t index = paragraph_index_of(layout, focus);
   const auto& paragraph = layout.paragraphs[index];
   const Cursor local{focus.index - std::min(focus.index, paragraph.start), focus.affinity};
-  const Cursor moved =
-      right ? render::next_visual_cursor(paragraph, local) : render::previous_visual_cursor(paragraph, local);
+  const Cursor moved = right ? next_visual_cursor(paragraph, local) : previous_visual_cursor(paragraph, local);
   if (moved != local) return {paragraph.start + moved.index, moved.affinity};
   // Each paragraph layout ends with its break, so the caret crosses into the neighbour.
   if (!right && index > 0) {
@@ -138,13 +134,13 @@ std::vector<LineRef> lines_of(const render::ParagraphLayout& paragraph) {
   std::vector<LineRef> out;
   const auto lines = paragraph.layout.lines();
   for (std::size_t i = 0; i < std::min(paragraph.visible_lines, lines.size()); ++i) {
-    const double top = render::line_top(paragraph, i);
+    const double top = line_top(paragraph, i);
     out.push_back({&paragraph, i, top, top + double(lines[i].height)});
   }
   return out;
 }
 
-std::optional<render::CaretRect> caret_of(const TextEditLayout& laid, Cursor cursor) {
+std::optional<CaretRect> caret_of(const TextEditLayout& laid, Cursor cursor) {
   return text_cursor_geometry(laid.layout, laid.text.size(), cursor, 0.0f);
 }
 
@@ -158,7 +154,7 @@ Cursor line_end_of(const LineRef& line) {
   const std::size_t start = line.paragraph->layout.lines()[line.line].range.start;
   if (end > start) {
     const std::size_t last = core::utf8_floor_boundary(text, end - 1);
-    if (render::hard_break_at(text, last)) return {line.paragraph->start + last, Affinity::Downstream};
+    if (hard_break_at(text, last)) return {line.paragraph->start + last, Affinity::Downstream};
   }
   return {line.paragraph->start + end, Affinity::Upstream};
 }
@@ -188,7 +184,7 @@ std::pair<Cursor, std::optional<float>> vertical_step(const TextEditLayout& laid
   }
   const auto& target = lines[down ? current + 1 : current - 1];
   const float x = remembered_x.value_or(float(caret->x0));
-  const Cursor hit = render::cursor_from_x(*target.paragraph, target.line, double(x));
+  const Cursor hit = cursor_from_x(*target.paragraph, target.line, double(x));
   return {{target.paragraph->start + hit.index, hit.affinity}, x};
 }
 
@@ -215,7 +211,7 @@ bool earlier(const TextEditLayout& laid, Cursor a, Cursor b) {
 }  // namespace
 
 void text_edit_insert(TextEditSession& session, render::TextContext&, std::string_view text) {
-  change_text(session, EditMode::Insert, [&](render::TextEditor& editor) { editor.insert_or_replace_selection(text); });
+  change_text(session, EditMode::Insert, [&](TextEditor& editor) { editor.insert_or_replace_selection(text); });
 }
 
 void text_edit_insert_newline(TextEditSession& session, render::TextContext& context) {
@@ -267,17 +263,17 @@ void text_edit_flush_composition(TextEditSession& session) {
 }
 
 void text_edit_delete_forward(TextEditSession& session, render::TextContext&) {
-  change_text(session, EditMode::Forward, [](render::TextEditor& editor) { editor.delete_forward(); });
+  change_text(session, EditMode::Forward, [](TextEditor& editor) { editor.delete_forward(); });
 }
 
 void text_edit_backspace(TextEditSession& session, render::TextContext&) {
-  change_text(session, EditMode::Backward, [](render::TextEditor& editor) { editor.delete_backward(); });
+  change_text(session, EditMode::Backward, [](TextEditor& editor) { editor.delete_backward(); });
 }
 
 std::optional<std::string> text_edit_cut_selection(TextEditSession& session, render::TextContext&) {
   auto selected = text_edit_selected_text(session);
   if (!selected) return std::nullopt;
-  change_text(session, EditMode::Insert, [](render::TextEditor& editor) { editor.insert_or_replace_selection(""); });
+  change_text(session, EditMode::Insert, [](TextEditor& editor) { editor.insert_or_replace_selection(""); });
   return selected;
 }
 

@@ -14,9 +14,6 @@ template class Boxed<TextEditSession>;
 
 namespace {
 
-using render::Affinity;
-using render::Cursor;
-
 std::optional<float> editor_width(double width) {
   return width > 0.0 ? std::optional<float>(float(width)) : std::nullopt;
 }
@@ -41,7 +38,7 @@ Cursor session_focus(const TextEditSession& session) {
   return focus;
 }
 
-std::optional<render::CaretRect> layout_geometry(const TextEditLayout& laid, Cursor cursor, float width) {
+std::optional<CaretRect> layout_geometry(const TextEditLayout& laid, Cursor cursor, float width) {
   return text_cursor_geometry(laid.layout, laid.text.size(), cursor, width);
 }
 
@@ -91,7 +88,7 @@ TextEditSession new_text_edit_session(render::TextContext& context, core::Elemen
                           .initial = element,
                           .working = element,
                           .target_id = target_id,
-                          .editor = render::TextEditor(element.font_size),
+                          .editor = TextEditor(element.font_size),
                           .edits = {},
                           .composition = std::nullopt,
                           .selection_memory = std::nullopt,
@@ -162,24 +159,24 @@ const render::ParagraphLayout* paragraph_for_cursor(std::span<const render::Para
     const std::size_t offset = i - paragraph->start;
     const auto text = paragraph->layout.text();
     if (!paragraph->layout.cluster_at_byte(offset) &&
-        render::hard_break_at(text, core::utf8_floor_boundary(text, offset - 1))) {
+        hard_break_at(text, core::utf8_floor_boundary(text, offset - 1))) {
       return last_starting_at(i);
     }
   }
   return paragraph;
 }
 
-std::optional<render::CaretRect> text_cursor_geometry(const render::TextLayout& layout, std::size_t text_length,
-                                                      Cursor cursor, float caret_width) {
+std::optional<CaretRect> text_cursor_geometry(const render::TextLayout& layout, std::size_t text_length, Cursor cursor,
+                                              float caret_width) {
   const auto* paragraph = paragraph_for_cursor(layout.paragraphs, cursor);
   if (!paragraph) return std::nullopt;
   const std::size_t offset = cursor.index > paragraph->start ? cursor.index - paragraph->start : 0;
   Cursor used{paragraph->layout.text().size(), Affinity::Upstream};
-  if (const auto cluster = render::cluster_at_offset(*paragraph, offset)) {
+  if (const auto cluster = cluster_at_offset(*paragraph, offset)) {
     const std::size_t start = cluster->cluster.range.start;
     used = {start, start == 0 ? Affinity::Downstream : cursor.affinity};
   }
-  auto rect = render::cursor_geometry(*paragraph, used, caret_width);
+  auto rect = cursor_geometry(*paragraph, used, caret_width);
   if (rect && cursor.index == text_length && !layout.boxes.empty()) {
     // The empty paragraph after a final line break.
     const auto& last = layout.boxes.back();
@@ -193,7 +190,7 @@ std::optional<render::CaretRect> text_cursor_geometry(const render::TextLayout& 
 
 core::Rect text_edit_caret_rect(TextEditSession& session, render::TextContext& context) {
   const auto& laid = text_edit_layout(session, context);
-  const auto rect = layout_geometry(laid, session_focus(session), 1.0f).value_or(render::CaretRect{});
+  const auto rect = layout_geometry(laid, session_focus(session), 1.0f).value_or(CaretRect{});
   return {rect.x0, rect.y0 + laid.vertical_offset, rect.x1 - rect.x0, rect.y1 - rect.y0};
 }
 
@@ -225,14 +222,14 @@ core::Rect text_edit_ime_area(TextEditSession& session, render::TextContext& con
       const auto& line = lines[i];
       const std::size_t line_start = paragraph.start + line.range.start;
       const std::size_t line_end = paragraph.start + line.range.end;
-      const double top = render::line_top(paragraph, i);
+      const double top = line_top(paragraph, i);
       if (line_end <= range.start || line_start >= range.end) continue;
       for (const auto& c : paragraph.layout.visual_clusters(i)) {
         const std::size_t start = paragraph.start + c.cluster.range.start;
         const std::size_t end = paragraph.start + c.cluster.range.end;
         if (end <= range.start || start >= range.end) continue;
         double width = c.advance;
-        if (render::hard_break_at(paragraph.layout.text(), c.cluster.range.start) && end == line_end) {
+        if (hard_break_at(paragraph.layout.text(), c.cluster.range.start) && end == line_end) {
           width = (double(line.ascent) + double(line.descent)) / 4;
         }
         unite({c.x, top, c.x + width, top + double(line.height)});
@@ -266,12 +263,12 @@ std::optional<Cursor> text_edit_hit_test(const TextEditLayout& layout, double x,
     const auto lines = paragraph.layout.lines();
     const std::size_t visible = std::min(paragraph.visible_lines, lines.size());
     if (visible == 0) continue;
-    if (render::line_top(paragraph, visible - 1) + double(lines[visible - 1].height) > ly) {
+    if (line_top(paragraph, visible - 1) + double(lines[visible - 1].height) > ly) {
       chosen = &paragraph;
       break;
     }
   }
-  const Cursor hit = render::cursor_from_x(*chosen, render::line_at_y(*chosen, ly), lx);
+  const Cursor hit = cursor_from_x(*chosen, line_at_y(*chosen, ly), lx);
   return Cursor{chosen->start + hit.index, hit.affinity};
 }
 

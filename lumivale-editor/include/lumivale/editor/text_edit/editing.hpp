@@ -19,7 +19,7 @@
 #include "lumivale/core/model/element.hpp"
 #include "lumivale/editor/session/interaction.hpp"
 #include "lumivale/editor/session/state.hpp"
-#include "lumivale/render/text_context.hpp"
+#include "lumivale/render/text/text_context.hpp"
 
 namespace lumivale::editor {
 

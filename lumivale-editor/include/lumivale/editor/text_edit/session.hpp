@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "lumivale/core/model/element.hpp"
-#include "lumivale/render/text_context.hpp"
-#include "lumivale/render/text_editor.hpp"
-#include "lumivale/render/text_paragraph.hpp"
+#include "lumivale/editor/text_edit/text_editor.hpp"
+#include "lumivale/render/text/text_context.hpp"
+#include "lumivale/render/text/text_paragraph.hpp"
 
 namespace lumivale::editor {
 
@@ -70,9 +70,9 @@ struct CompositionSnapshot {
 // offset still equals `focus.index`.
 struct SelectionMemory {
   std::optional<float> remembered_x;
-  render::Cursor anchor;
-  render::Cursor focus;
-  std::optional<std::pair<render::Cursor, render::Cursor>> word_anchor;
+  Cursor anchor;
+  Cursor focus;
+  std::optional<std::pair<Cursor, Cursor>> word_anchor;
 };
 
 struct TextEditSession {
@@ -81,7 +81,7 @@ struct TextEditSession {
   core::TextElement initial;  // as opened or last rebased
   core::TextElement working;  // runs and paragraphs kept in step with the text
   core::ElementId target_id;
-  render::TextEditor editor;
+  TextEditor editor;
   std::vector<TextEditRecord> edits;
   std::optional<CompositionSnapshot> composition;
   std::optional<SelectionMemory> selection_memory;
@@ -125,8 +125,8 @@ core::Rect text_edit_caret_rect(TextEditSession& session, render::TextContext& c
 // the selection) with a margin around it.
 core::Rect text_edit_ime_area(TextEditSession& session, render::TextContext& context);
 // `text_length` is the laid-out text's length.
-std::optional<render::CaretRect> text_cursor_geometry(const render::TextLayout& layout, std::size_t text_length,
-                                                      render::Cursor cursor, float caret_width);
+std::optional<CaretRect> text_cursor_geometry(const render::TextLayout& layout, std::size_t text_length, Cursor cursor,
+                                              float caret_width);
 // The point lies on the text block: 0 ≤ x ≤ wrap width, 0 ≤ y ≤ layout height.
 bool text_edit_contains_point(TextEditSession& session, render::TextContext& context, double x, double y);
 // A point of the element's unrotated frame in layout coordinates.
@@ -134,10 +134,9 @@ std::pair<double, double> text_edit_layout_point(const TextEditLayout& layout, d
 // The caret under a point of the element's unrotated frame: the paragraph
 // whose last line reaches below the point, its line under the point, then the
 // cluster edge nearest to it; nothing without paragraphs.
-std::optional<render::Cursor> text_edit_hit_test(const TextEditLayout& layout, double x, double y);
+std::optional<Cursor> text_edit_hit_test(const TextEditLayout& layout, double x, double y);
 // The paragraph layout that shows the cursor; null when there are none.
-const render::ParagraphLayout* paragraph_for_cursor(std::span<const render::ParagraphLayout> paragraphs,
-                                                    render::Cursor cursor);
+const render::ParagraphLayout* paragraph_for_cursor(std::span<const render::ParagraphLayout> paragraphs, Cursor cursor);
 
 // The click count of this press: one more than the last when it came within
 // 400 ms and `max_distance` of it, else 1.

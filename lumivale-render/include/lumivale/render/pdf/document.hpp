@@ -32,10 +32,10 @@
 #include <vector>
 
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/render/image_store.hpp"
+#include "lumivale/render/paint/image_store.hpp"
+#include "lumivale/render/paint/link_area.hpp"
 #include "lumivale/render/pdf/fonts.hpp"
 #include "lumivale/render/pdf/images.hpp"
-#include "lumivale/render/link_area.hpp"
 
 namespace lumivale::pdf {
 class Writer;
@@ -165,7 +165,7 @@ PdfDocument new_pdf_document(const ImageStore& images);
 
 // The next object number; OutOfObjectNumbers (also kept as the document's
 // failure) once 2147483647 has been given.
-std::expected<std::int32_t, PdfExportError> alloc_object_id(PdfDocument& document);
+[[nodiscard]] std::expected<std::int32_t, PdfExportError> alloc_object_id(PdfDocument& document);
 
 // Paints one slide onto its page and gives the slide's links in painting order.
 using PdfSlidePainting = std::function<std::vector<LinkArea>(const core::Slide& slide, PdfPagePainter& page)>;
@@ -174,18 +174,22 @@ using PdfProgress = std::function<void(std::size_t page, std::size_t count)>;
 
 // The whole file. The page sizes are checked first and nothing is written
 // when one is refused.
-std::expected<PdfExport, PdfExportError> write_pdf_document(const core::Deck& deck, const ImageStore& images,
-                                                            std::string_view title, const PdfProgress& progress,
-                                                            const PdfSlidePainting& paint);
+[[nodiscard]] std::expected<PdfExport, PdfExportError> write_pdf_document(const core::Deck& deck,
+                                                                          const ImageStore& images,
+                                                                          std::string_view title,
+                                                                          const PdfProgress& progress,
+                                                                          const PdfSlidePainting& paint);
 // The same with the slide painting of the export (`paint_slide_pdf`).
-std::expected<PdfExport, PdfExportError> write_pdf_document(const core::Deck& deck, const ImageStore& images,
-                                                            std::string_view title, const PdfProgress& progress = {});
+[[nodiscard]] std::expected<PdfExport, PdfExportError> write_pdf_document(const core::Deck& deck,
+                                                                          const ImageStore& images,
+                                                                          std::string_view title,
+                                                                          const PdfProgress& progress = {});
 
 // One page: its painting, its link annotations, the page object and its
 // compressed content stream.
-std::expected<void, PdfExportError> write_pdf_page(PdfDocument& document, std::size_t page_number,
-                                                   const core::Slide& slide, std::int32_t page_object,
-                                                   std::int32_t page_tree, const PdfSlidePainting& paint);
+[[nodiscard]] std::expected<void, PdfExportError> write_pdf_page(PdfDocument& document, std::size_t page_number,
+                                                                 const core::Slide& slide, std::int32_t page_object,
+                                                                 std::int32_t page_tree, const PdfSlidePainting& paint);
 
 // A link's URI and its corners in page space (y up), as 32-bit reals:
 // x1 y1 x2 y2 x3 y3 x4 y4, from the rectangle's corners (x0, y1), (x1, y1),
@@ -207,15 +211,14 @@ struct LinkAnnotation {
 std::optional<LinkQuad> link_annotation_quad(const LinkArea& link, double page_height);
 
 // The kept links in order, each with the next object number.
-std::expected<std::vector<LinkAnnotation>, PdfExportError> collect_link_annotations(std::span<const LinkArea> links,
-                                                                                    double page_height,
-                                                                                    PdfDocument& document);
+[[nodiscard]] std::expected<std::vector<LinkAnnotation>, PdfExportError> collect_link_annotations(
+    std::span<const LinkArea> links, double page_height, PdfDocument& document);
 
 // Writes the map's name-to-reference pairs into the resource sub-dictionary
 // just opened, in byte order of the names, and closes it.
 void write_resource_entries(lumivale::pdf::Writer& writer, const PdfResourceMap& resources);
 
 // The fonts, the cross-reference table and trailer; the file and the warnings.
-std::expected<PdfExport, PdfExportError> finish_pdf_document(PdfDocument&& document);
+[[nodiscard]] std::expected<PdfExport, PdfExportError> finish_pdf_document(PdfDocument&& document);
 
 }  // namespace lumivale::render::pdf

@@ -181,7 +181,7 @@ std::optional<std::size_t> placeholder_font_resource(PdfDocument& document);
 
 // Every font's objects, in registration order, then the placeholder font;
 // called once after the last page.
-std::expected<void, PdfExportError> write_pdf_fonts(PdfDocument& document);
+[[nodiscard]] std::expected<void, PdfExportError> write_pdf_fonts(PdfDocument& document);
 
 // The user-space axis values the coordinates stand for, by bisection through
 // the face's normalisation; axes at their default are left out.
@@ -212,19 +212,20 @@ std::uint64_t subset_hash(std::string_view postscript_name, std::span<const std:
 // CIDFont with the widths of its CIDs, the font descriptor, the subset font
 // program and the ToUnicode CMap. A subset that fails now leaves an empty
 // program and the FontNotEmbeddable warning.
-std::expected<void, PdfExportError> write_cid_font(PdfDocument& document, const PdfFont& font, const text::Font& face,
-                                                   const pdf_font_kind::Embedded& embedded);
+[[nodiscard]] std::expected<void, PdfExportError> write_cid_font(PdfDocument& document, const PdfFont& font,
+                                                                 const text::Font& face,
+                                                                 const pdf_font_kind::Embedded& embedded);
 
 // "g0", "g1", ...: the glyph names of codes first to first + count − 1.
 std::vector<std::string> type3_glyph_names(std::size_t first, std::size_t count);
 
 // One sub-font: a procedure per glyph, the Type3 font dictionary at its
 // resource's object number, its ToUnicode CMap.
-std::expected<void, PdfExportError> write_type3_font(PdfDocument& document, const PdfFont& font, const text::Font& face,
-                                                     const Type3SubFont& subfont);
+[[nodiscard]] std::expected<void, PdfExportError> write_type3_font(PdfDocument& document, const PdfFont& font,
+                                                                   const text::Font& face, const Type3SubFont& subfont);
 
 // The placeholder font at its resource's object number: one empty glyph g0
 // half an em wide, and an empty ToUnicode CMap.
-std::expected<void, PdfExportError> write_placeholder_font(PdfDocument& document, std::size_t resource);
+[[nodiscard]] std::expected<void, PdfExportError> write_placeholder_font(PdfDocument& document, std::size_t resource);
 
 }  // namespace lumivale::render::pdf

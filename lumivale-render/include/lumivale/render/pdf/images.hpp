@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "lumivale/core/model/style.hpp"
-#include "lumivale/render/shadow_mask.hpp"
+#include "lumivale/render/paint/shadow_mask.hpp"
 
 namespace lumivale::render::pdf {
 
@@ -91,14 +91,14 @@ ImageSamples image_samples(std::span<const std::uint8_t> rgba);
 
 // Writes the image (deflated samples, /DeviceGray or /DeviceRGB, 8 bits) and,
 // with alpha, its soft mask under the next number, first; gives the image's number.
-std::expected<std::int32_t, PdfExportError> write_image_xobject(PdfDocument& document, std::uint32_t width,
-                                                                std::uint32_t height,
-                                                                std::span<const std::uint8_t> samples, bool gray,
-                                                                std::optional<std::span<const std::uint8_t>> alpha);
+[[nodiscard]] std::expected<std::int32_t, PdfExportError> write_image_xobject(
+    PdfDocument& document, std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> samples, bool gray,
+    std::optional<std::span<const std::uint8_t>> alpha);
 
 // Writes the JPEG file unchanged with /DCTDecode; gives its number.
-std::expected<std::int32_t, PdfExportError> write_jpeg_xobject(PdfDocument& document, const JpegInfo& info,
-                                                               std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::expected<std::int32_t, PdfExportError> write_jpeg_xobject(PdfDocument& document,
+                                                                             const JpegInfo& info,
+                                                                             std::span<const std::uint8_t> bytes);
 
 // The next "Im" name of the document.
 std::string next_xobject_name(PdfDocument& document);

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "lumivale/render/painter.hpp"
+#include "lumivale/render/paint/painter.hpp"
 #include "lumivale/render/pdf/document.hpp"
 
 namespace lumivale::pdf {

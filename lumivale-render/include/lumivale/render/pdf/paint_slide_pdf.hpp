@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/render/link_area.hpp"
+#include "lumivale/render/paint/link_area.hpp"
 
 namespace lumivale::render::pdf {
 

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "lumivale/core/geometry/geometry.hpp"
-#include "lumivale/render/vector_scene.hpp"
+#include "lumivale/render/paint/vector_scene.hpp"
 
 namespace lumivale::pdf {
 class Content;

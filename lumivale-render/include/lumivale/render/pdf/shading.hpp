@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "lumivale/core/model/style.hpp"
-#include "lumivale/render/gradient_stops.hpp"
+#include "lumivale/render/paint/gradient_stops.hpp"
 #include "lumivale/render/pdf/document.hpp"
 
 namespace lumivale::render::pdf {
@@ -66,23 +66,21 @@ std::vector<GradientSegment> gradient_segments(std::span<const ShadingStop> stop
 // One exponential function (FunctionType 2, Domain [0 1], N 1) a segment, each
 // under the next object number, appended to `objects` in segment order: C0
 // and C1 the colours of its ends, or for the alpha series their alphas.
-std::expected<void, PdfExportError> write_color_segment_functions(PdfDocument& document,
-                                                                  std::span<const GradientSegment> segments,
-                                                                  std::vector<std::int32_t>& objects);
-std::expected<void, PdfExportError> write_alpha_segment_functions(PdfDocument& document,
-                                                                  std::span<const GradientSegment> segments,
-                                                                  std::vector<std::int32_t>& objects);
+[[nodiscard]] std::expected<void, PdfExportError> write_color_segment_functions(
+    PdfDocument& document, std::span<const GradientSegment> segments, std::vector<std::int32_t>& objects);
+[[nodiscard]] std::expected<void, PdfExportError> write_alpha_segment_functions(
+    PdfDocument& document, std::span<const GradientSegment> segments, std::vector<std::int32_t>& objects);
 
 // The function of a whole gradient: the one segment function, or a stitching
 // function (FunctionType 3) over several, written after them.
-std::expected<std::int32_t, PdfExportError> write_stitching_function(PdfDocument& document,
-                                                                     std::span<const GradientSegment> segments,
-                                                                     std::span<const std::int32_t> functions);
+[[nodiscard]] std::expected<std::int32_t, PdfExportError> write_stitching_function(
+    PdfDocument& document, std::span<const GradientSegment> segments, std::span<const std::int32_t> functions);
 
 // The shading dictionary (ShadingType 2 or 3, Extend [true true]) in
 // DeviceRGB, or DeviceGray for the soft mask's shading.
-std::expected<std::int32_t, PdfExportError> write_shading_dict(PdfDocument& document, const ShadingGeometry& geometry,
-                                                               std::int32_t function, bool gray);
+[[nodiscard]] std::expected<std::int32_t, PdfExportError> write_shading_dict(PdfDocument& document,
+                                                                             const ShadingGeometry& geometry,
+                                                                             std::int32_t function, bool gray);
 
 // The shading of the gradient placed in `box`, for a shape whose bounds are
 // `min` to `max` (the soft mask covers them). None, with nothing written, when

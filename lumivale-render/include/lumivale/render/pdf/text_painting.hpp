@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "lumivale/core/model/values.hpp"
-#include "lumivale/render/affine.hpp"
+#include "lumivale/render/paint/affine.hpp"
 
 namespace lumivale::pdf {
 class Content;
