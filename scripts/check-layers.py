@@ -219,6 +219,12 @@ class Checker:
         if layered and here.folder in ("include", "src") and not here.in_layer:
             what = "a public header in no known layer folder" if here.folder == "include" else "not inside a layer folder"
             self.report(rel, 1, what)
+        elif layered and here.folder == "src" and here.component in MODULES and len(rel.parts) > 4:
+            # src/<layer>/<module>/...: the module sits in the layer its public folder maps to.
+            module = rel.parts[len(here.component.split("/")) + 2]
+            wanted = MODULES[here.component].get(module)
+            if wanted != here.layer:
+                self.report(rel, 1, f"module {module} belongs to {wanted or 'no layer'}, not {here.layer}")
         try:
             text = path.read_text(encoding="utf-8")
         except UnicodeDecodeError:

@@ -86,6 +86,7 @@ CASES = [
     ("lumivale-core/src/loose.cpp", "", "not inside a layer folder"),
     ("lumivale-editor/src/view/view.cpp", "", "not inside a layer folder"),
     ("lumivale-editor/include/lumivale/editor/nowhere/x.hpp", "", "a public header in no known layer folder"),
+    ("lumivale-editor/src/canvas/net/send.cpp", "", "module net belongs to sync, not canvas"),
     ("lumivale-core/src/model/flat.cpp", '#include "lumivale/core/deck.hpp"\n', "is in no layer"),
     # Allowed: the same layer, a lower layer, a lower component, the open folders.
     ("lumivale-editor/src/sync/net/send.cpp",
