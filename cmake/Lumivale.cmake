@@ -26,18 +26,44 @@ if(LUMIVALE_WERROR)
   target_compile_options(lumivale_warnings INTERFACE -Werror)
 endif()
 
-# lumivale_library(name SOURCES ... LINKS ...): a component library with its
-# public include/ folder.
+# lumivale_library(name SOURCES ... LINKS ... PRIVATE_LINKS ... [PRIVATE_DIR dir]):
+# a component library with its public include/ folder; it alone sees its
+# private folder (src/ unless PRIVATE_DIR names another).
 function(lumivale_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRIVATE_DIR" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  if(NOT ARG_PRIVATE_DIR)
+    set(ARG_PRIVATE_DIR src)
+  endif()
+  cmake_path(ABSOLUTE_PATH ARG_PRIVATE_DIR BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
   add_library(${name} STATIC ${ARG_SOURCES})
   if(LUMIVALE_FUZZ)
     # The fuzz tree builds only what its fuzzers link.
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-                                     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+                                     PRIVATE ${ARG_PRIVATE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS} lumivale_warnings)
+endfunction()
+
+# lumivale_layer(prefix layer [SOURCES_DIR dir] [SOURCES extra...] LINKS ...
+# PRIVATE_LINKS ...): one layer of a component in layers, the static library
+# <prefix>_<layer> made of every .cpp under SOURCES_DIR (default src/<layer>,
+# subfolders included). It sees the component's public include/ and, as its
+# only private folder, SOURCES_DIR: a layer cannot include another layer's
+# private headers, so the compiler enforces the layering. LINKS name the
+# layers (and libraries) below it.
+function(lumivale_layer prefix layer)
+  cmake_parse_arguments(ARG "" "SOURCES_DIR" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  if(NOT ARG_SOURCES_DIR)
+    set(ARG_SOURCES_DIR src/${layer})
+  endif()
+  cmake_path(ABSOLUTE_PATH ARG_SOURCES_DIR BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_SOURCES_DIR}/*.cpp)
+  if(NOT sources AND NOT ARG_SOURCES)
+    message(FATAL_ERROR "lumivale_layer(${prefix} ${layer}): no .cpp under ${ARG_SOURCES_DIR}")
+  endif()
+  lumivale_library(${prefix}_${layer} SOURCES ${sources} ${ARG_SOURCES} PRIVATE_DIR ${ARG_SOURCES_DIR}
+                   LINKS ${ARG_LINKS} PRIVATE_LINKS ${ARG_PRIVATE_LINKS})
 endfunction()
 
 # lumivale_tests(name SOURCES ... LINKS ... ENVIRONMENT VAR=value...): the

@@ -5,8 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 
-# An include that points up a layer of the core, or into another component's
-# src/, fails before anything is built.
+# An include that points up (a component, or a layer inside one) or into a
+# private folder it cannot see fails before anything is built.
 python3 "$root/scripts/check-layers.py"
 "$root/scripts/install-deps.sh"
 # Every C++ file of the tree is formatted as .clang-format says.

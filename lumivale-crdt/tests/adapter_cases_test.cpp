@@ -16,7 +16,7 @@ namespace {
 using namespace testing;
 namespace cmd = core::cmd;
 
-TEST(CommandCases, InsertedElementsTakeKeysAroundTheirNeighbours) {
+TEST(CommandCases, inserted_elements_take_keys_around_their_neighbours) {
   const struct {
     std::optional<std::uint64_t> index;
     std::vector<std::uint32_t> key_start;
@@ -43,7 +43,7 @@ TEST(CommandCases, InsertedElementsTakeKeysAroundTheirNeighbours) {
   }
 }
 
-TEST(CommandCases, MovesAndSlideOrder) {
+TEST(CommandCases, moves_and_slide_order) {
   SharedDocument document = seed_document(command_deck());
   {
     ydoc::WriteTxn txn = write(document);
@@ -64,7 +64,7 @@ TEST(CommandCases, MovesAndSlideOrder) {
 
 // Equal keys [1] on two maps (each peer seeded its own element): an insert
 // between them still lands at its index, and z-order moves still work.
-TEST(CommandMends, EqualNeighbourKeysAreToldApart) {
+TEST(CommandMends, equal_neighbour_keys_are_told_apart) {
   SharedDocument first = seed_document(small_deck(0));
   SharedDocument second;
   sync(first, second);

@@ -15,7 +15,7 @@ namespace {
 using namespace testing;
 namespace cmd = core::cmd;
 
-TEST(CommandMends, ConcurrentNotesAndTitlesMergeCharacterWise) {
+TEST(CommandMends, concurrent_notes_and_titles_merge_character_wise) {
   core::Deck start = small_deck(1);
   start.slides[0].notes = "Hello world";
   SharedDocument first = seed_document(start);
@@ -34,7 +34,7 @@ TEST(CommandMends, ConcurrentNotesAndTitlesMergeCharacterWise) {
   EXPECT_EQ(core::deck_to_text(a), core::deck_to_text(read_document(second)));
 }
 
-TEST(CommandConvergence, ConcurrentInsertsAndSlotRefreshesAgree) {
+TEST(CommandConvergence, concurrent_inserts_and_slot_refreshes_agree) {
   core::Deck start = command_deck();
   core::TemplateBinding figures{"standard", "figures"};
   figures.slots.insert_or_assign("steps", *json::from_text<core::SlotValue>(R"([{"label":"one"}])"));

@@ -17,7 +17,7 @@ namespace {
 using namespace testing;
 namespace cmd = core::cmd;
 
-TEST(CommandCases, TemplateWritesKeepWhatTheyDoNotOwn) {
+TEST(CommandCases, template_writes_keep_what_they_do_not_own) {
   SharedDocument document = seed_document(command_deck());
   const std::string slide_id = ulid::to_text(s2.value);
   // A stored data group, and overrides of two keys.
@@ -89,7 +89,7 @@ TEST(CommandCases, TemplateWritesKeepWhatTheyDoNotOwn) {
   }
 }
 
-TEST(CommandCases, LanguageAndThemeRefusals) {
+TEST(CommandCases, language_and_theme_refusals) {
   core::Deck start = small_deck(1);
   start.language = "fr";
   start.slides[0].elements.push_back(chart_element(free_chart_id, ","));
@@ -106,7 +106,7 @@ TEST(CommandCases, LanguageAndThemeRefusals) {
   EXPECT_EQ(deck.slides[0].elements[1].kind.as<core::ChartElement>()->decimal_separator, "");
 }
 
-TEST(CommandCases, CommaToNoSeparatorOnFollowingLabels) {
+TEST(CommandCases, comma_to_no_separator_on_following_labels) {
   for (const bool styled : {false, true}) {
     core::Deck start = command_deck();
     start.language = "fr";

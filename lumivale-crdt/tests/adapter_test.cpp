@@ -51,7 +51,7 @@ std::optional<std::string> replay_in_yjs(const std::filesystem::path& folder, st
   return output;
 }
 
-TEST(CommandDifferential, EveryVariantReadsBackAsTheModelAppliesIt) {
+TEST(CommandDifferential, every_variant_reads_back_as_the_model_applies_it) {
   const core::Deck start = command_deck();
   SharedDocument seeded = seed_document(start);
   const ydoc::Bytes state = read(seeded).encode_state_as_update_v1();

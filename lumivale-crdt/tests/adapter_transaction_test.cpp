@@ -17,7 +17,7 @@ namespace {
 using namespace testing;
 namespace cmd = core::cmd;
 
-TEST(CommandDifferential, AMissingTargetWritesNothing) {
+TEST(CommandDifferential, a_missing_target_writes_nothing) {
   const core::SlideId gone{core::Ulid{0, 999}};
   const core::ElementId absent{core::Ulid{0, 998}};
   const core::Command commands[] = {
@@ -61,7 +61,7 @@ TEST(CommandDifferential, AMissingTargetWritesNothing) {
   }
 }
 
-TEST(CommandTransactions, OneUpdatePerCommandAndRootsWithoutOrigin) {
+TEST(CommandTransactions, one_update_per_command_and_roots_without_origin) {
   SharedDocument empty;
   {
     UpdateLog log(empty);
@@ -91,7 +91,7 @@ TEST(CommandTransactions, OneUpdatePerCommandAndRootsWithoutOrigin) {
   EXPECT_EQ(deck.slides[0].elements[3].id, added);
 }
 
-TEST(CommandRefusal, NumbersThatAreNotFiniteWriteNothing) {
+TEST(CommandRefusal, numbers_that_are_not_finite_write_nothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   core::Element wide = text_element(core::ElementId{core::Ulid{0, 502}}, "x");

@@ -48,7 +48,7 @@ std::string stored_copy(const std::string& bytes) {
 
 ydoc::Bytes history(SharedDocument& document) { return read(document).encode_state_as_update_v1(); }
 
-TEST(BundleBootstrapTest, SameBytesGiveTheSameHistory) {
+TEST(BundleBootstrapTest, same_bytes_give_the_same_history) {
   const std::string bytes = bundle_bytes();
   auto first = bootstrap_from_bundle(bytes);
   auto second = bootstrap_from_bundle(bytes);
@@ -71,7 +71,7 @@ TEST(BundleBootstrapTest, SameBytesGiveTheSameHistory) {
   EXPECT_EQ(*txn.find_map(roots::bundle_bootstrap)->get(txn, "identity")->as_string(), first->identity);
 }
 
-TEST(BundleBootstrapTest, OtherBytesOfTheSameDeckGiveAnotherIdentity) {
+TEST(BundleBootstrapTest, other_bytes_of_the_same_deck_give_another_identity) {
   const std::string bytes = bundle_bytes();
   const std::string stored = stored_copy(bytes);
   ASSERT_NE(stored, bytes);
@@ -83,7 +83,7 @@ TEST(BundleBootstrapTest, OtherBytesOfTheSameDeckGiveAnotherIdentity) {
   EXPECT_NE(deflated->identity, plain->identity);
 }
 
-TEST(BundleBootstrapTest, Failures) {
+TEST(BundleBootstrapTest, failures) {
   EXPECT_EQ(bootstrap_from_bundle("not a zip").error().kind, core::BundleError::Kind::NotABundle);
   core::AssetMap assets{{std::string(outline_asset_path), std::string(outline_stored_limit + 1, ' ')}};
   const auto built = build_bootstrap_document(core::new_deck("Big"), assets, 7);
@@ -94,7 +94,7 @@ TEST(BundleBootstrapTest, Failures) {
   ASSERT_TRUE(data.has_value());  // an unreadable file is seeded as it is
 }
 
-TEST(BundleBootstrapTest, CloudIdentity) {
+TEST(BundleBootstrapTest, cloud_identity) {
   const std::string upper = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
   struct Case {
     std::string id;
@@ -116,7 +116,7 @@ TEST(BundleBootstrapTest, CloudIdentity) {
   }
 }
 
-TEST(BundleBootstrapTest, YjsSeesTheIdentityAndOnlyTheBootstrapClient) {
+TEST(BundleBootstrapTest, yjs_sees_the_identity_and_only_the_bootstrap_client) {
   if (!std::filesystem::exists(std::string(LUMIVALE_YJS_PACKAGES) + "/node_modules/yjs/package.json")) {
     if (std::getenv("CI") != nullptr) ADD_FAILURE() << "yjs is not installed: run scripts/install-deps.sh";
     GTEST_SKIP() << "no yjs";

@@ -11,7 +11,7 @@ namespace {
 
 using namespace testing;
 
-TEST(DataRefreshTest, HistoryStepDropsABinding) {
+TEST(DataRefreshTest, history_step_drops_a_binding) {
   Fixture f(file_of({binding_1, binding_2}));
   ASSERT_TRUE(apply_history_data_sources(f.document, f.expected, {}, file_of({binding_1}), f.services).has_value());
   EXPECT_EQ(materialized(f.document), file_of({binding_1}));
@@ -23,7 +23,7 @@ TEST(DataRefreshTest, HistoryStepDropsABinding) {
   EXPECT_EQ(*owner->as_string(), "");
 }
 
-TEST(DataRefreshTest, HistoryStepToNoFile) {
+TEST(DataRefreshTest, history_step_to_no_file) {
   Fixture f(file_of({binding_1}));
   ASSERT_TRUE(apply_history_data_sources(f.document, f.expected, {}, std::nullopt, f.services).has_value());
   EXPECT_EQ(materialized(f.document), "<empty>");
@@ -32,7 +32,7 @@ TEST(DataRefreshTest, HistoryStepToNoFile) {
   EXPECT_TRUE(assets.empty());
 }
 
-TEST(DataRefreshTest, HistoryStepKeepsExactBytes) {
+TEST(DataRefreshTest, history_step_keeps_exact_bytes) {
   Fixture f(file_of({binding_1}));
   const std::string spaced = "{ \"bindings\": [" + text_binding(101, slide_a, element_1, "w") + "], \"schema_version\": 1 }";
   ASSERT_TRUE(apply_history_data_sources(f.document, f.expected, {}, spaced, f.services).has_value());

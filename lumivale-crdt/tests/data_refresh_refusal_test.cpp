@@ -12,7 +12,7 @@ namespace {
 
 using namespace testing;
 
-TEST(DataRefreshTest, RefusedRefreshes) {
+TEST(DataRefreshTest, refused_refreshes) {
   struct Case {
     const char* name;
     std::string file;  // seeded; empty: no file
@@ -41,7 +41,7 @@ TEST(DataRefreshTest, RefusedRefreshes) {
   }
 }
 
-TEST(DataRefreshTest, RefreshPreparedWithoutAFileAfterOneAppeared) {
+TEST(DataRefreshTest, refresh_prepared_without_a_file_after_one_appeared) {
   Fixture f(file_of({binding_1}));
   f.expected = DataSourceState{DataSourceState::Empty{}};
   f.assets.clear();
@@ -50,7 +50,7 @@ TEST(DataRefreshTest, RefreshPreparedWithoutAFileAfterOneAppeared) {
   EXPECT_EQ(accepted.error().display(), "data refresh source changed before acceptance");
 }
 
-TEST(DataRefreshTest, AnyUpdateBeforeAcceptanceRefuses) {
+TEST(DataRefreshTest, any_update_before_acceptance_refuses) {
   Fixture f(file_of({binding_1}));
   std::string moved;
   f.services.while_computing = [&] {
@@ -63,7 +63,7 @@ TEST(DataRefreshTest, AnyUpdateBeforeAcceptanceRefuses) {
   EXPECT_EQ(f.encoded(), moved);
 }
 
-TEST(DataRefreshTest, PeerChangeMissingFromThePreview) {
+TEST(DataRefreshTest, peer_change_missing_from_the_preview) {
   Fixture f(file_of({binding_1}));
   const PreparedDataRefresh refresh = f.prepare({set_text(slide_a, element_1, "11")}, file_of({binding_1}));
   auto peer = f.document.scratch_copy();
@@ -75,7 +75,7 @@ TEST(DataRefreshTest, PeerChangeMissingFromThePreview) {
   EXPECT_EQ(accepted.error().display(), "synchronized refresh does not match its preview");
 }
 
-TEST(DataRefreshTest, PeerBindingChangeRefuses) {
+TEST(DataRefreshTest, peer_binding_change_refuses) {
   Fixture f(file_of({binding_1}));
   const PreparedDataRefresh refresh =
       f.prepare({set_text(slide_a, element_1, "11")}, file_of({text_binding(101, slide_a, element_1, "w")}));

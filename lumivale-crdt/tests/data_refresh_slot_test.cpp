@@ -15,7 +15,7 @@ namespace {
 
 using namespace testing;
 
-TEST(DataRefreshTest, ChangedTextSlotBindingRewritesTheSlotAndItsElement) {
+TEST(DataRefreshTest, changed_text_slot_binding_rewrites_the_slot_and_its_element) {
   Fixture f(file_of({binding_1}));
   const auto tmpl = core::parse_template_json(
       R"({"format_version":"0.19.0","id":"cover","name":"Cover","size":{"w":1920,"h":1080},)"

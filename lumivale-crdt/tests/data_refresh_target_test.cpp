@@ -11,7 +11,7 @@ namespace {
 using namespace testing;
 using Kind = DataSourceSyncError::Kind;
 
-TEST(DataRefreshTest, TargetRewrites) {
+TEST(DataRefreshTest, target_rewrites) {
   const core::Deck deck = base_deck();
   const DataBinding element_binding{id_of(id_text(101)),
                                     core::DataTargetText{core::SlideId{id_of(slide_a)},

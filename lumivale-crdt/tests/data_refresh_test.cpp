@@ -12,7 +12,7 @@ namespace {
 
 using namespace testing;
 
-TEST(DataRefreshTest, EqualFileWritesOnlyCommands) {
+TEST(DataRefreshTest, equal_file_writes_only_commands) {
   Fixture f(file_of({binding_1}));
   Updates updates(f.document);
   EXPECT_EQ(f.accept(f.prepare({set_text(slide_a, element_1, "11")}, file_of({binding_1}))), true);
@@ -23,7 +23,7 @@ TEST(DataRefreshTest, EqualFileWritesOnlyCommands) {
   EXPECT_EQ(txn.find_map(roots::data_sources)->size(txn), 1u);  // the base alone
 }
 
-TEST(DataRefreshTest, ChangedBindingIsStoredAndItsTargetRewritten) {
+TEST(DataRefreshTest, changed_binding_is_stored_and_its_target_rewritten) {
   Fixture f(file_of({binding_1}));
   const std::string changed = text_binding(101, slide_a, element_1, "w");
   const std::string added = text_binding(102, slide_a, element_2);
@@ -36,7 +36,7 @@ TEST(DataRefreshTest, ChangedBindingIsStoredAndItsTargetRewritten) {
   EXPECT_EQ(array_root(f.document, roots::data_source_order).len(txn), 1u);
 }
 
-TEST(DataRefreshTest, AcceptanceRepeatsTheRehearsalByteForByte) {
+TEST(DataRefreshTest, acceptance_repeats_the_rehearsal_byte_for_byte) {
   Fixture f(file_of({binding_1}));
   const std::string next = file_of({text_binding(101, slide_a, element_1, "w")});
   const PreparedDataRefresh refresh = f.prepare({set_text(slide_a, element_1, "11")}, next);

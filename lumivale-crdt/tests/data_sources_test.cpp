@@ -46,7 +46,7 @@ std::string target_key_of(const std::string& generation, const std::string& bind
   return *binding_target_key(generation, *json::from_text<MemberObject>(binding));
 }
 
-TEST(DataSourcesTest, UninitialisedLayoutsLeaveTheAssets) {
+TEST(DataSourcesTest, uninitialised_layouts_leave_the_assets) {
   SharedDocument without_root;
   SharedDocument without_base;
   {
@@ -62,7 +62,7 @@ TEST(DataSourcesTest, UninitialisedLayoutsLeaveTheAssets) {
   }
 }
 
-TEST(DataSourcesTest, SeedingWithoutAFile) {
+TEST(DataSourcesTest, seeding_without_a_file) {
   SharedDocument document;
   ASSERT_TRUE(seed_data_sources(document, {}).has_value());
   {
@@ -83,7 +83,7 @@ TEST(DataSourcesTest, SeedingWithoutAFile) {
   EXPECT_EQ(materialized(document), "<empty>");
 }
 
-TEST(DataSourcesTest, GenerationIsTheDigestOfTheSeededFile) {
+TEST(DataSourcesTest, generation_is_the_digest_of_the_seeded_file) {
   std::ifstream in(std::string(LUMIVALE_FIXTURES) + "/data-sources.json", std::ios::binary);
   std::stringstream read_back;
   read_back << in.rdbuf();
@@ -96,7 +96,7 @@ TEST(DataSourcesTest, GenerationIsTheDigestOfTheSeededFile) {
   EXPECT_EQ(materialized(document), file);
 }
 
-TEST(DataSourcesTest, SeedLimit) {
+TEST(DataSourcesTest, seed_limit) {
   SharedDocument at_limit;
   EXPECT_TRUE(seed_data_sources(at_limit, assets_with(std::string(data_sources_stored_limit, ' '))).has_value());
   SharedDocument over;
@@ -106,7 +106,7 @@ TEST(DataSourcesTest, SeedLimit) {
   EXPECT_EQ(materialized(over), "<uninitialized>");
 }
 
-TEST(DataSourcesTest, SeededBytesStayUntilAnEntryExists) {
+TEST(DataSourcesTest, seeded_bytes_stay_until_an_entry_exists) {
   const std::string binding = R"({ "target": {"slide": ")" + slide + R"(", "kind":"slot", "slot": "rows"}, "id": ")" +
                               id_text(7) + R"(" })";
   const std::string file = "{ \"z\": [1, 2],\n \"bindings\": [" + binding + "], \"a\": {\"y\": 1, \"x\": 2} }";
@@ -121,7 +121,7 @@ TEST(DataSourcesTest, SeededBytesStayUntilAnEntryExists) {
                 R"(", "kind":"slot", "slot": "rows"}}],"z":[1, 2]})");
 }
 
-TEST(DataSourcesTest, TargetKeysDecideWhichBindingsStay) {
+TEST(DataSourcesTest, target_keys_decide_which_bindings_stay) {
   const std::string first = text_binding(1, slide, id_text(11));
   const std::string second = text_binding(2, slide, id_text(12));
   const std::string third = text_binding(3, slide, id_text(13));
@@ -135,7 +135,7 @@ TEST(DataSourcesTest, TargetKeysDecideWhichBindingsStay) {
   EXPECT_EQ(materialized(document), file_of({third}));
 }
 
-TEST(DataSourcesTest, NewBindingsFollowTheOrderArray) {
+TEST(DataSourcesTest, new_bindings_follow_the_order_array) {
   const std::string base = text_binding(1, slide, id_text(11));
   const std::string added = text_binding(2, slide, id_text(12));
   const std::string later = text_binding(3, slide, id_text(13));
@@ -152,7 +152,7 @@ TEST(DataSourcesTest, NewBindingsFollowTheOrderArray) {
   EXPECT_EQ(materialized(document), file_of({base, added, later}));
 }
 
-TEST(DataSourcesTest, UnreadableEntriesAreUnsupported) {
+TEST(DataSourcesTest, unreadable_entries_are_unsupported) {
   const std::string file = file_of({text_binding(1, slide, id_text(11))});
   struct Case {
     const char* name;
@@ -196,7 +196,7 @@ TEST(DataSourcesTest, UnreadableEntriesAreUnsupported) {
   }
 }
 
-TEST(DataSourcesTest, SplitLimits) {
+TEST(DataSourcesTest, split_limits) {
   std::vector<std::string> bindings;
   for (int i = 1; i <= 129; ++i) bindings.push_back(text_binding(i, slide, id_text(1000 + i)));
   const std::string at_limit = file_of({bindings.begin(), bindings.end() - 1});
@@ -216,7 +216,7 @@ TEST(DataSourcesTest, SplitLimits) {
             (DataSourceSyncError{Kind::TooLarge, 16777216, {}}));
 }
 
-TEST(DataSourcesTest, HistoryRepresentation) {
+TEST(DataSourcesTest, history_representation) {
   const std::string binding = text_binding(1, slide, id_text(11));
   const std::string canonical = file_of({binding});
   const std::string reordered =
@@ -247,7 +247,7 @@ TEST(DataSourcesTest, HistoryRepresentation) {
   }
 }
 
-TEST(DataSourcesTest, UnknownTargetKindFailsOnceEntriesExist) {
+TEST(DataSourcesTest, unknown_target_kind_fails_once_entries_exist) {
   const std::string odd = R"({"id":")" + id_text(5) + R"(","target":{"kind":"map","slide":")" + slide + R"("}})";
   const std::string file = file_of({odd});
   SharedDocument untouched = seeded_with(file, [](auto&...) {});

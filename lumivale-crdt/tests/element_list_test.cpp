@@ -71,7 +71,7 @@ struct ArrayFixture {
   ydoc::ArrayRef array = array_root(document, "elements");
 };
 
-TEST(ElementListWriter, MatchesMapsByKeyAndCount) {
+TEST(ElementListWriter, matches_maps_by_key_and_count) {
   ArrayFixture one({text_element(1, "a")});
   one.updates_of({text_element(1, "a"), text_element(1, "b")});
   EXPECT_EQ(one.read_ids(), (std::vector<std::string>{"1", "1"}));
@@ -84,7 +84,7 @@ TEST(ElementListWriter, MatchesMapsByKeyAndCount) {
   EXPECT_EQ(read_element_record(txn, *three.array.get(txn, 0)->as_map())->kind.as<core::TextElement>()->content, "z");
 }
 
-TEST(ElementListWriter, LeavesStaleAndUnreadableMapsAlone) {
+TEST(ElementListWriter, leaves_stale_and_unreadable_maps_alone) {
   ArrayFixture fixture({text_element(1, "a"), text_element(2, "b"), text_element(3, "c")});
   {
     ydoc::WriteTxn txn = write(fixture.document);
@@ -101,7 +101,7 @@ TEST(ElementListWriter, LeavesStaleAndUnreadableMapsAlone) {
   EXPECT_EQ(fixture.array.len(txn), 2u);
 }
 
-TEST(ElementListWriter, WritesOnlyTheKeysThatDiffer) {
+TEST(ElementListWriter, writes_only_the_keys_that_differ) {
   core::Element base = text_element(1, "hello");
   base.group = core::Ulid{0, 50};
   base.clip = core::PathData{{core::MoveTo{0, 0}, core::LineTo{1, 1}}};
@@ -165,7 +165,7 @@ core::Template data_template() {
       "]}");
 }
 
-TEST(DataCache, SlotScopes) {
+TEST(DataCache, slot_scopes) {
   const core::Template tmpl = data_template();
   EXPECT_EQ(data_slot_scope(tmpl, "sales"), (DataGroup{{"chart"}, std::nullopt}));
   EXPECT_EQ(data_slot_scope(tmpl, "steps"), (DataGroup{{}, "steps["}));
@@ -182,7 +182,7 @@ TEST(DataCache, SlotScopes) {
 
 // An unmarked covered map U, then a marked one M: M goes, U is marked legacy
 // (and hidden), the new elements land where the list puts them.
-TEST(DataCache, RefreshHidesEveryOlderGeneration) {
+TEST(DataCache, refresh_hides_every_older_generation) {
   ArrayFixture fixture({text_element(1, "free"), text_element(2, "u", "steps[0].label"),
                         text_element(3, "m", "steps[1].label"), text_element(4, "after")});
   const std::string meta_key = data_cache_key("S", "steps");
@@ -210,7 +210,7 @@ TEST(DataCache, RefreshHidesEveryOlderGeneration) {
   EXPECT_EQ(fixture.read_ids(), (std::vector<std::string>{"1", "5", "6", "4"}));
 }
 
-TEST(DataCache, GroupsOwnTheOverridesTheyCover) {
+TEST(DataCache, groups_own_the_overrides_they_cover) {
   SharedDocument document;
   ydoc::MapRef overrides = map_root(document, "overrides");
   const core::Override chart_color = core::new_prop_override("chart", "color", json::Value("red"));
@@ -239,7 +239,7 @@ TEST(DataCache, GroupsOwnTheOverridesTheyCover) {
   EXPECT_EQ(read_overrides(txn, overrides), (std::vector<core::Override>{chart_color, note_gone}));
 }
 
-TEST(DataCache, UnbindAndFollowMarks) {
+TEST(DataCache, unbind_and_follow_marks) {
   ArrayFixture fixture({text_element(1, "t", "title"), text_element(2, "s", "steps[0].label"), text_element(3, "f")});
   {
     ydoc::WriteTxn txn = write(fixture.document);

@@ -34,7 +34,7 @@ std::vector<std::uint64_t> ids_of(const std::vector<OrderedElementEntry>& entrie
   return ids;
 }
 
-TEST(OrderKeyBetween, ExactDigits) {
+TEST(OrderKeyBetween, exact_digits) {
   const ElementOrderKey k1{1}, k2{2}, k3{3}, mid{half, 9, 1};
   struct Case {
     const char* name;
@@ -82,7 +82,7 @@ class ElementOrderTest : public ::testing::Test {
   ydoc::ArrayRef elements_;
 };
 
-TEST_F(ElementOrderTest, StoredKeyForms) {
+TEST_F(ElementOrderTest, stored_key_forms) {
   add(1);
   struct Case {
     ydoc::Any stored;
@@ -114,7 +114,7 @@ TEST_F(ElementOrderTest, StoredKeyForms) {
   EXPECT_EQ(text_of_value(map_at(txn, 0).get(txn, element_keys::order_base)), "[3,4294967295,1]");
 }
 
-TEST_F(ElementOrderTest, UnkeyedMapsReadInArrayOrderAndSeedingKeepsIt) {
+TEST_F(ElementOrderTest, unkeyed_maps_read_in_array_order_and_seeding_keeps_it) {
   add(3);
   add(1);
   add(2);
@@ -141,14 +141,14 @@ TEST_F(ElementOrderTest, UnkeyedMapsReadInArrayOrderAndSeedingKeepsIt) {
   }
 }
 
-TEST_F(ElementOrderTest, EqualKeysStackByIdWhateverTheArrayOrder) {
+TEST_F(ElementOrderTest, equal_keys_stack_by_id_whatever_the_array_order) {
   add(9, "[5]");
   add(4, "[5]");
   add(7, "[2]");
   EXPECT_EQ(order(), (std::vector<std::uint64_t>{7, 4, 9}));
 }
 
-TEST_F(ElementOrderTest, InsertKeysAtTheEnds) {
+TEST_F(ElementOrderTest, insert_keys_at_the_ends) {
   add(1, "[1]");
   add(2, "[2]");
   add(3, "[3]");
@@ -161,7 +161,7 @@ TEST_F(ElementOrderTest, InsertKeysAtTheEnds) {
   EXPECT_EQ((*last)[0], 2147483649u);
 }
 
-TEST_F(ElementOrderTest, MovingToTheSameIndexWritesNothing) {
+TEST_F(ElementOrderTest, moving_to_the_same_index_writes_nothing) {
   add(1, "[1]");
   add(2, "[2]");
   EXPECT_EQ(updates_of([&] {
@@ -179,7 +179,7 @@ TEST_F(ElementOrderTest, MovingToTheSameIndexWritesNothing) {
   EXPECT_EQ(read_order_key(txn, map_at(txn, 1), element_keys::order_base), ElementOrderKey{2});
 }
 
-TEST_F(ElementOrderTest, RekeyMovesOnlyWhatLeftTheRun) {
+TEST_F(ElementOrderTest, rekey_moves_only_what_left_the_run) {
   for (std::uint64_t n = 1; n <= 4; ++n) add(n, "[" + std::to_string(n) + "]");
   std::vector<core::Element> same{icon(1), icon(2), icon(3), icon(4)};
   EXPECT_EQ(updates_of([&] {
@@ -203,7 +203,7 @@ TEST_F(ElementOrderTest, RekeyMovesOnlyWhatLeftTheRun) {
   }
 }
 
-TEST_F(ElementOrderTest, RekeyGivesEqualKeysAndNewMapsTheirOwn) {
+TEST_F(ElementOrderTest, rekey_gives_equal_keys_and_new_maps_their_own) {
   add(1, "[1]");
   add(2, "[1]");
   add(3);  // no base: a key between its neighbours
@@ -220,7 +220,7 @@ TEST_F(ElementOrderTest, RekeyGivesEqualKeysAndNewMapsTheirOwn) {
   EXPECT_TRUE(read_order_key(txn, map_at(txn, 2), element_keys::order_base).has_value());
 }
 
-TEST_F(ElementOrderTest, RekeyWithAnUnknownElementWritesNothing) {
+TEST_F(ElementOrderTest, rekey_with_an_unknown_element_writes_nothing) {
   add(1, "[1]");
   EXPECT_EQ(updates_of([&] {
               ydoc::WriteTxn txn = write(document_);
@@ -229,7 +229,7 @@ TEST_F(ElementOrderTest, RekeyWithAnUnknownElementWritesNothing) {
             0);
 }
 
-TEST_F(ElementOrderTest, FindElementIndexTakesTheSmallerKey) {
+TEST_F(ElementOrderTest, find_element_index_takes_the_smaller_key) {
   add(1, "[4]");
   add(2, "[1]");
   add(1, "[2]");

@@ -51,7 +51,7 @@ class InteropTest : public ::testing::Test {
   std::string file_;
 };
 
-TEST_F(InteropTest, YjsLoadsADeckWrittenHere) {
+TEST_F(InteropTest, yjs_loads_a_deck_written_here) {
   core::Deck deck = core::new_deck("Quarterly review");
   core::Slide& slide = deck.slides[0];
   slide.id = core::SlideId{*ulid::from_text("01HV00000000000000000000S1")};
@@ -89,7 +89,7 @@ TEST_F(InteropTest, YjsLoadsADeckWrittenHere) {
             " opacity=number kind=string:chart\n");
 }
 
-TEST_F(InteropTest, ADeckWrittenByYjsReadsHere) {
+TEST_F(InteropTest, a_deck_written_by_yjs_reads_here) {
   if (!script("write")) GTEST_SKIP() << "no node with yjs";
   std::ifstream in(file_, std::ios::binary);
   const ydoc::Bytes update{std::istreambuf_iterator<char>(in), {}};

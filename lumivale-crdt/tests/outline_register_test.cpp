@@ -29,7 +29,7 @@ struct UpdateCounter {
   ydoc::Subscription subscription;
 };
 
-TEST(OutlineRegisterTest, SeedingStoresTheBundleStateOnce) {
+TEST(OutlineRegisterTest, seeding_stores_the_bundle_state_once) {
   SharedDocument document;
   EXPECT_EQ(read_outline_register(document), OutlineRegisterState{});
   ASSERT_TRUE(seed_outline(document, {}).has_value());
@@ -45,7 +45,7 @@ TEST(OutlineRegisterTest, SeedingStoresTheBundleStateOnce) {
   EXPECT_EQ(read_outline_register(seeded), bytes_state("{\"a\":1}"));
 }
 
-TEST(OutlineRegisterTest, CopyMirrorsTheRegisterIntoTheAssets) {
+TEST(OutlineRegisterTest, copy_mirrors_the_register_into_the_assets) {
   const core::AssetMap assets = with_outline("old");
   struct Case {
     const char* name;
@@ -69,7 +69,7 @@ TEST(OutlineRegisterTest, CopyMirrorsTheRegisterIntoTheAssets) {
   }
 }
 
-TEST(OutlineRegisterTest, WritesCompareAndSet) {
+TEST(OutlineRegisterTest, writes_compare_and_set) {
   SharedDocument document;
   EXPECT_EQ(set_outline_register_if_changed(document, {}, "x").error().kind, Kind::NotInitialized);
   ASSERT_TRUE(seed_outline(document, with_outline("abcd")).has_value());
@@ -92,7 +92,7 @@ TEST(OutlineRegisterTest, WritesCompareAndSet) {
             false);
 }
 
-TEST(OutlineRegisterTest, EditLimit) {
+TEST(OutlineRegisterTest, edit_limit) {
   SharedDocument document;
   ASSERT_TRUE(seed_outline(document, {}).has_value());
   const OutlineRegisterState empty{OutlineRegisterState::Empty{}};
@@ -103,7 +103,7 @@ TEST(OutlineRegisterTest, EditLimit) {
   EXPECT_EQ(over.error().display(), "outline bytes exceed the limit of 2097152");
 }
 
-TEST(OutlineRegisterTest, ForeignValuesAreUnsupported) {
+TEST(OutlineRegisterTest, foreign_values_are_unsupported) {
   SharedDocument document;
   ydoc::MapRef root = map_root(document, roots::story_outline);
   {
@@ -119,7 +119,7 @@ TEST(OutlineRegisterTest, ForeignValuesAreUnsupported) {
   EXPECT_EQ(assets, with_outline("kept"));
 }
 
-TEST(OutlineRegisterTest, OversizedSeedWritesNothing) {
+TEST(OutlineRegisterTest, oversized_seed_writes_nothing) {
   SharedDocument document;
   UpdateCounter updates(document);
   const auto seeded = seed_outline(document, with_outline(std::string(outline_stored_limit + 1, 'a')));

@@ -39,7 +39,7 @@ ydoc::MapRef put_slide(SharedDocument& document, const core::Slide& slide) {
   return *slides.get(txn, ulid::to_text(slide.id.value))->as_map();
 }
 
-TEST(ReadDeck, EmptyDocumentReadsTheNewDeckDefaults) {
+TEST(ReadDeck, empty_document_reads_the_new_deck_defaults) {
   SharedDocument document;
   const core::Deck deck = read_document(document);
   EXPECT_EQ(deck.title, "");
@@ -56,7 +56,7 @@ TEST(ReadDeck, EmptyDocumentReadsTheNewDeckDefaults) {
   EXPECT_EQ(deck.theme_revisions[0].revision_id, core::legacy_theme_revision_id(deck.theme));
 }
 
-TEST(ReadDeck, MetaValuesOfAnotherFormFallBack) {
+TEST(ReadDeck, meta_values_of_another_form_fall_back) {
   SharedDocument document;
   {
     ydoc::MapRef meta = map_root(document, "meta");
@@ -74,7 +74,7 @@ TEST(ReadDeck, MetaValuesOfAnotherFormFallBack) {
 }
 
 // One id per document, however often it is read: the editor reads after every change.
-TEST(ReadDeck, DocumentWithoutIdKeepsOneFallbackId) {
+TEST(ReadDeck, document_without_id_keeps_one_fallback_id) {
   SharedDocument document;
   {
     ydoc::MapRef meta = map_root(document, "meta");
@@ -102,7 +102,7 @@ TEST(ReadDeck, DocumentWithoutIdKeepsOneFallbackId) {
   EXPECT_EQ(ulid::to_text(read_document(document).id), slide_a);
 }
 
-TEST(ReadDeck, SlidesFollowOrderItems) {
+TEST(ReadDeck, slides_follow_order_items) {
   SharedDocument document;
   for (const std::string& id : {slide_a, slide_b, slide_c}) put_slide(document, slide_with_id(id));
   {
@@ -117,7 +117,7 @@ TEST(ReadDeck, SlidesFollowOrderItems) {
   EXPECT_EQ(ids, (std::vector<std::string>{slide_a, slide_b, slide_a}));
 }
 
-TEST(ReadSlide, RequiredKeysAndFallbacks) {
+TEST(ReadSlide, required_keys_and_fallbacks) {
   struct Case {
     const char* name;
     const char* key;
@@ -156,7 +156,7 @@ TEST(ReadSlide, RequiredKeysAndFallbacks) {
   EXPECT_FALSE(read_slide(read(document), slides, "01HV000000000000000000000").has_value());
 }
 
-TEST(ReadSlide, OpaqueTemplateWinsAndABindingNeedsPackAndId) {
+TEST(ReadSlide, opaque_template_wins_and_a_binding_needs_pack_and_id) {
   SharedDocument document;
   core::Slide slide = slide_with_id(slide_a);
   slide.template_binding = core::SlideTemplate(core::TemplateBinding{.pack = "p", .id = "t"});
@@ -215,7 +215,7 @@ class OverridesTest : public ::testing::Test {
   ydoc::MapRef overrides_;
 };
 
-TEST_F(OverridesTest, MalformedEntriesAreLeftOut) {
+TEST_F(OverridesTest, malformed_entries_are_left_out) {
   put("title", ydoc::Any(true));
   put(std::string("title\0font_size", 15), ydoc::Any("42"));
   put("chart", ydoc::Any(false));
@@ -223,7 +223,7 @@ TEST_F(OverridesTest, MalformedEntriesAreLeftOut) {
   EXPECT_EQ(read_back(), (std::vector<std::string>{"delete title", "title/font_size=42"}));
 }
 
-TEST_F(OverridesTest, SortedByKeyThenDeletionThenProperty) {
+TEST_F(OverridesTest, sorted_by_key_then_deletion_then_property) {
   put(std::string("title\0font_size", 15), ydoc::Any("42"));
   put(std::string("body\0color", 10), ydoc::Any("\"red\""));
   put("title", ydoc::Any(true));
@@ -232,7 +232,7 @@ TEST_F(OverridesTest, SortedByKeyThenDeletionThenProperty) {
                                                    "title/font_size=42"}));
 }
 
-TEST_F(OverridesTest, DataGroupsKeepOnlyTheirCurrentEntries) {
+TEST_F(OverridesTest, data_groups_keep_only_their_current_entries) {
   const std::string group = std::string(data_group_key_prefix) + "rows";
   put(group, ydoc::Any(json_text(Group{"g2", DataGroup{{"chart"}, "$slots.rows["}})));
   put(std::string("chart\0title", 11), ydoc::Any("\"plain\""));  // claimed, not wrapped: stale
@@ -242,7 +242,7 @@ TEST_F(OverridesTest, DataGroupsKeepOnlyTheirCurrentEntries) {
   EXPECT_EQ(read_back(), (std::vector<std::string>{"$slots.rows[0]/text=\"current\"", "delete free"}));
 }
 
-TEST_F(OverridesTest, TheGroupWhoseKeySortsFirstDecides) {
+TEST_F(OverridesTest, the_group_whose_key_sorts_first_decides) {
   const std::string first = std::string(data_group_key_prefix) + "a";
   const std::string second = std::string(data_group_key_prefix) + "b";
   put(second, ydoc::Any(json_text(Group{"gb", DataGroup{{"chart"}, std::nullopt}})));
@@ -252,7 +252,7 @@ TEST_F(OverridesTest, TheGroupWhoseKeySortsFirstDecides) {
   EXPECT_EQ(read_back(), (std::vector<std::string>{"chart/y=2"}));
 }
 
-TEST(ReadElements, AnElementThatDoesNotReadIsLeftOut) {
+TEST(ReadElements, an_element_that_does_not_read_is_left_out) {
   SharedDocument document;
   core::Slide slide = slide_with_id(slide_a);
   for (std::uint64_t n = 1; n <= 3; ++n) {
@@ -277,7 +277,7 @@ TEST(ReadElements, AnElementThatDoesNotReadIsLeftOut) {
   EXPECT_EQ(read_back->elements[0].id.value.low, 2u);
 }
 
-TEST(ReadElements, ChartSeparatorRecords) {
+TEST(ReadElements, chart_separator_records) {
   SharedDocument document;
   ydoc::MapRef element = map_root(document, "element");
   core::ChartElement chart;
@@ -314,7 +314,7 @@ TEST(ReadElements, ChartSeparatorRecords) {
   EXPECT_EQ(separator(), ",");  // a template chart keeps its kind's separator
 }
 
-TEST(ReadElements, DataCacheGenerations) {
+TEST(ReadElements, data_cache_generations) {
   SharedDocument document;
   ydoc::MapRef element = map_root(document, "element");
   ydoc::MapRef meta = map_root(document, "meta");
@@ -347,7 +347,7 @@ core::Template small_template(const std::string& id) {
 
 // One bad entry from a peer costs only that template: an empty store would
 // erase every template for every peer at the next write of the set.
-TEST(ReadTemplates, PairsThatDoNotReadAreLeftOutOneByOne) {
+TEST(ReadTemplates, pairs_that_do_not_read_are_left_out_one_by_one) {
   SharedDocument document;
   ydoc::MapRef templates = map_root(document, "templates");
   const std::string good = core::template_to_text(small_template("a"));

@@ -55,7 +55,7 @@ core::Element element_of(core::ElementKind kind) {
   return element;
 }
 
-TEST(TreeWriter, MetaAndSlideLayout) {
+TEST(TreeWriter, meta_and_slide_layout) {
   core::Deck deck = core::new_deck("");
   deck.language_local_only = true;
   core::Slide& slide = deck.slides[0];
@@ -94,7 +94,7 @@ TEST(TreeWriter, MetaAndSlideLayout) {
   EXPECT_EQ(back.slides[0], slide);
 }
 
-TEST(TreeWriter, TemplatesOfSlides) {
+TEST(TreeWriter, templates_of_slides) {
   core::Deck deck = core::new_deck("T");
   deck.slides.clear();
   struct Case {
@@ -132,7 +132,7 @@ TEST(TreeWriter, TemplatesOfSlides) {
   }
 }
 
-TEST(TreeWriter, KindsAndTheirCompanionKeys) {
+TEST(TreeWriter, kinds_and_their_companion_keys) {
   core::TextElement text;
   text.content = "Hello";
   core::ChartElement chart;
@@ -203,7 +203,7 @@ TEST(TreeWriter, KindsAndTheirCompanionKeys) {
   EXPECT_EQ(separator_records(), (std::pair<std::optional<ChartSeparator>, std::optional<ChartSeparator>>{}));
 }
 
-TEST(Roots, CreatingARootWritesNothing) {
+TEST(Roots, creating_a_root_writes_nothing) {
   SharedDocument document;
   int updates = 0;
   auto subscription = document.doc().observe_update_v1([&](auto, const ydoc::Origin&) { ++updates; });
@@ -218,7 +218,7 @@ TEST(Roots, CreatingARootWritesNothing) {
   EXPECT_TRUE(document_roots(document).has_value());
 }
 
-TEST(SharedText, OnlyTheChangedStretchIsWritten) {
+TEST(SharedText, only_the_changed_stretch_is_written) {
   struct Case {
     const char* before;
     const char* after;
@@ -261,7 +261,7 @@ TEST(SharedText, OnlyTheChangedStretchIsWritten) {
 }
 
 // Two people retitle the deck at once: each change is kept.
-TEST(SharedText, ConcurrentTitleEditsBothSurvive) {
+TEST(SharedText, concurrent_title_edits_both_survive) {
   core::Deck deck = core::new_deck("Quarterly review");
   SharedDocument first = seed_document(deck);
   SharedDocument second;
@@ -279,7 +279,7 @@ TEST(SharedText, ConcurrentTitleEditsBothSurvive) {
   EXPECT_EQ(read_document(second).title, "Annual reviews");
 }
 
-TEST(TreeWriter, TemplateSetAndRevisionsAreReplacedWhole) {
+TEST(TreeWriter, template_set_and_revisions_are_replaced_whole) {
   core::Deck deck = core::new_deck("T");
   SharedDocument document = seed_document(deck);
   auto tmpl = core::template_from_text(R"({"format_version":"0.19.0","id":"b","name":"N","elements":[]})");
@@ -314,7 +314,7 @@ std::vector<std::string> template_texts(const core::TemplateStore& store) {
   return out;
 }
 
-TEST(TreeWriter, FixtureDecksReadBackWhole) {
+TEST(TreeWriter, fixture_decks_read_back_whole) {
   auto showcase = core::template_from_text(testing::read_core_fixture("template_showcase.json"));
   ASSERT_TRUE(showcase.has_value()) << showcase.error().display();
   for (const char* name : {"deck.json", "commands_deck.json"}) {

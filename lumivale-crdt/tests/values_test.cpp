@@ -31,7 +31,7 @@ class ValuesTest : public ::testing::Test {
   ydoc::MapRef map_;
 };
 
-TEST_F(ValuesTest, EachFormReadsOnlyAsItself) {
+TEST_F(ValuesTest, each_form_reads_only_as_itself) {
   EXPECT_EQ(text_of_value(at("plain")), "hello");
   EXPECT_EQ(text_of_value(at("shared")), std::nullopt);
   EXPECT_EQ(text_of_value(at("missing")), std::nullopt);
@@ -45,7 +45,7 @@ TEST_F(ValuesTest, EachFormReadsOnlyAsItself) {
   EXPECT_EQ(read_text_field(read(document_), map_, "plain"), "hello");
 }
 
-TEST_F(ValuesTest, JsonFieldTakesOnlyWhiteSpaceAfterTheValue) {
+TEST_F(ValuesTest, json_field_takes_only_white_space_after_the_value) {
   struct Case {
     const char* text;
     bool reads;
@@ -74,7 +74,7 @@ TEST_F(ValuesTest, JsonFieldTakesOnlyWhiteSpaceAfterTheValue) {
   EXPECT_EQ(read_json_field<core::Size>(at("missing")), std::nullopt);
 }
 
-TEST(UlidText, OnlyTwentySixCharactersParse) {
+TEST(UlidText, only_twenty_six_characters_parse) {
   EXPECT_TRUE(parse_ulid_text("01HV0000000000000000000001").has_value());
   EXPECT_FALSE(parse_ulid_text("01HV000000000000000000001").has_value());
   EXPECT_FALSE(parse_ulid_text("01HV00000000000000000000001").has_value());

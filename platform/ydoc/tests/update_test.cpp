@@ -229,7 +229,7 @@ TEST(DeleteSet, sorts_merges_and_finds_ranges) {
 }
 
 // Adding into a merged set gives what sorting and merging the same ranges gives.
-TEST(DeleteSet, AddMergedKeepsTheSetMerged) {
+TEST(DeleteSet, add_merged_keeps_the_set_merged) {
   const std::vector<DeleteRange> start{{4, 2}, {10, 3}, {20, 1}};
   struct Case {
     const char* name;

@@ -1,7 +1,7 @@
 #include "lumivale/core/commands/json/command_json.hpp"
 
 #include "command_reads.hpp"
-#include "model/json/codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 // The writers are in command_writers_json.cpp.
 LUMIVALE_JSON_INSTANTIATE_CODEC_READER(core::Command)

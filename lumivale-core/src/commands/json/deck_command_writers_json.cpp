@@ -2,7 +2,7 @@
 // readers are in deck_command_readers_json.cpp and theme_command_readers_json.cpp.
 #include "lumivale/core/commands/json/command_json.hpp"
 
-#include "model/json/codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::cmd::SetTitle)
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::cmd::SetLanguage)

@@ -2,7 +2,7 @@
 // element_*_readers_json.cpp files.
 #include "lumivale/core/commands/json/command_json.hpp"
 
-#include "model/json/codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::cmd::InsertElement)
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::cmd::DeleteElement)

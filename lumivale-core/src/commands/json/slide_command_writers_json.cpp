@@ -2,7 +2,7 @@
 // slide_content_readers_json.cpp and slide_order_readers_json.cpp.
 #include "lumivale/core/commands/json/command_json.hpp"
 
-#include "model/json/codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::cmd::SetBackground)
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::cmd::SetBackgroundImage)

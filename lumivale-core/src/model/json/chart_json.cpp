@@ -1,7 +1,7 @@
 // The chart codecs' writers; their readers are in chart_reader_json.cpp.
 #include "lumivale/core/model/json/chart_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::ChartElement)
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::Serie)

@@ -1,7 +1,7 @@
 // The chart codecs' readers, apart from their writers (chart_json.cpp).
 #include "lumivale/core/model/json/chart_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::ChartElement)
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::Serie)

@@ -1,7 +1,7 @@
 // The deck's reader, apart from its writers (deck_json.cpp).
 #include "lumivale/core/model/json/deck_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::Deck)
 

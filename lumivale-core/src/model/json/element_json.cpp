@@ -2,7 +2,7 @@
 // element_reader_json.cpp and element_kind_reader_json.cpp.
 #include "lumivale/core/model/json/element_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::Element)
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::TextRun)

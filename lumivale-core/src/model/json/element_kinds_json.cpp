@@ -3,7 +3,7 @@
 // element_kinds_reader_json.cpp and shape_image_reader_json.cpp.
 #include "lumivale/core/model/json/element_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::TextElement)
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::ShapeElement)

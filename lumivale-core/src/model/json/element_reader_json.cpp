@@ -3,7 +3,7 @@
 // (element_kind_reader_json.cpp).
 #include "lumivale/core/model/json/element_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::Element)
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::TextRun)

@@ -2,7 +2,7 @@
 // (element_kinds_json.cpp).
 #include "lumivale/core/model/json/element_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::ShapeElement)
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::ImageElement)

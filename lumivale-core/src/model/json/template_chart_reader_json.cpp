@@ -1,6 +1,6 @@
 // The reader of the chart template kind; its writers are in template_data_kinds_json.cpp.
 #include "lumivale/core/model/json/template_data_kinds_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::TemplateChart)

@@ -3,7 +3,7 @@
 // template_table_reader_json.cpp, so that no one file compiles them all.
 #include "lumivale/core/model/json/template_data_kinds_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::TemplateChart)
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::TemplateTable)

@@ -1,6 +1,6 @@
 #include "lumivale/core/model/json/template_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 // The reader is in template_document_json.cpp.
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::Template)

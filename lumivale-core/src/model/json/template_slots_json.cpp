@@ -2,7 +2,7 @@
 // one file compiles them all; their writers are in template_slots_writers_json.cpp.
 #include "lumivale/core/model/json/template_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_CODEC_READER(core::SlotDef)
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::TextSlot)

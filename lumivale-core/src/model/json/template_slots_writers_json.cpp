@@ -1,7 +1,7 @@
 // The writers of the slot definitions (see template_slots_json.cpp).
 #include "lumivale/core/model/json/template_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_CODEC_WRITERS(core::SlotDef)
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::TextSlot)

@@ -3,7 +3,7 @@
 // file compiles them all; their writers are in template_styles_writers_json.cpp.
 #include "lumivale/core/model/json/template_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::TemplateStroke)
 LUMIVALE_JSON_INSTANTIATE_RECORD_READER(core::TemplateShadow)

@@ -2,7 +2,7 @@
 // (see template_styles_json.cpp).
 #include "lumivale/core/model/json/template_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::TemplateStroke)
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::TemplateShadow)

@@ -2,7 +2,7 @@
 // theme_reader_json.cpp.
 #include "lumivale/core/model/json/deck_json.hpp"
 
-#include "codec_halves.hpp"
+#include "lumivale/core/model/json/codec_halves.hpp"
 
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::Theme)
 LUMIVALE_JSON_INSTANTIATE_RECORD_WRITERS(core::ThemeSnapshot)

@@ -37,15 +37,17 @@ std::optional<NonFiniteNumber> find_non_finite_number(const core::Command& comma
 
 // Gets the five roots (outside the transaction, without origin), then writes
 // the command in one transaction with the origin "local".
-std::expected<void, NonFiniteNumber> apply_command_to_document(SharedDocument& document, const core::Command& command,
-                                                               core::ElementHook& hook);
+[[nodiscard]] std::expected<void, NonFiniteNumber> apply_command_to_document(SharedDocument& document,
+                                                                             const core::Command& command,
+                                                                             core::ElementHook& hook);
 // The same with the hook that does nothing.
-std::expected<void, NonFiniteNumber> apply_command_to_document_plain(SharedDocument& document,
-                                                                     const core::Command& command);
+[[nodiscard]] std::expected<void, NonFiniteNumber> apply_command_to_document_plain(SharedDocument& document,
+                                                                                   const core::Command& command);
 // Within the caller's transaction; a batch writes its commands in order.
-std::expected<void, NonFiniteNumber> apply_command_in_transaction(ydoc::WriteTxn& txn, const DocumentRoots& roots,
-                                                                  const core::Command& command,
-                                                                  core::ElementHook& hook);
+[[nodiscard]] std::expected<void, NonFiniteNumber> apply_command_in_transaction(ydoc::WriteTxn& txn,
+                                                                                const DocumentRoots& roots,
+                                                                                const core::Command& command,
+                                                                                core::ElementHook& hook);
 
 // Lookups; each is none when the key is missing or holds another kind of value.
 std::optional<ydoc::MapRef> slide_map(const ydoc::ReadTxn& txn, const ydoc::MapRef& slides, std::string_view id);

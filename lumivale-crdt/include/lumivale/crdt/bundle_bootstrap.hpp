@@ -35,12 +35,12 @@ struct BundleBootstrap {
   std::string identity;
 };
 
-std::expected<BundleBootstrap, core::BundleError> bootstrap_from_bundle(std::string_view bytes);
+[[nodiscard]] std::expected<BundleBootstrap, core::BundleError> bootstrap_from_bundle(std::string_view bytes);
 
 // The deck tree, then the outline and data-sources seeds, under `client_id`.
-std::expected<SharedDocument, core::BundleError> build_bootstrap_document(const core::Deck& deck,
-                                                                          const core::AssetMap& assets,
-                                                                          std::uint64_t client_id);
+[[nodiscard]] std::expected<SharedDocument, core::BundleError> build_bootstrap_document(const core::Deck& deck,
+                                                                                        const core::AssetMap& assets,
+                                                                                        std::uint64_t client_id);
 
 // "cloud:<uuid in lower case>:<generation>"; none for an id that is no
 // 36-character UUID text or a generation outside 1..2147483647.

@@ -41,7 +41,7 @@ class DataRefreshServices {
   virtual std::optional<std::vector<DataBinding>> read_data_sources_entry(const core::Deck& deck,
                                                                           const core::AssetMap& assets) = 0;
   // The commands that apply the refresh to `deck`.
-  virtual std::expected<std::vector<core::Command>, DataRefreshError> compute_refresh_commands(
+  [[nodiscard]] virtual std::expected<std::vector<core::Command>, DataRefreshError> compute_refresh_commands(
       const PreparedDataRefresh& refresh, const core::Deck& deck, const core::AssetMap& assets,
       core::ElementHook& hook) = 0;
   // The text two decks are compared by; none when the deck cannot be written.
@@ -71,43 +71,38 @@ struct BindingWrite {
   std::optional<std::string> order_entry;  // only for a binding new to the file
 };
 
-std::expected<BindingTextTarget, DataSourceSyncError> binding_text_target(const MemberObject& binding);
+[[nodiscard]] std::expected<BindingTextTarget, DataSourceSyncError> binding_text_target(const MemberObject& binding);
 
 // The writes that turn the current file into `new_bytes`. Without removals,
 // a current binding missing from the new file is InvalidMetadata.
-std::expected<std::vector<BindingWrite>, DataSourceSyncError> diff_data_source_bindings(
+[[nodiscard]] std::expected<std::vector<BindingWrite>, DataSourceSyncError> diff_data_source_bindings(
     std::string_view generation, const DataSourceState& current, std::string_view new_bytes, bool allow_removals);
 
 // Text targets written anew, then the commands, then the binding entries.
-std::expected<void, DataSourceSyncError> write_refresh_changes(ydoc::WriteTxn& txn, const DocumentRootHandles& handles,
-                                                               const std::vector<core::Command>& commands,
-                                                               const std::vector<BindingWrite>& writes,
-                                                               core::ElementHook& hook);
+[[nodiscard]] std::expected<void, DataSourceSyncError> write_refresh_changes(ydoc::WriteTxn& txn,
+                                                                             const DocumentRootHandles& handles,
+                                                                             const std::vector<core::Command>& commands,
+                                                                             const std::vector<BindingWrite>& writes,
+                                                                             core::ElementHook& hook);
 
 bool command_rewrites_target(const core::Command& command, const core::DataTarget& target);
 // set_element_kind or set_slot_value carrying the target's current content.
-std::expected<core::Command, DataSourceSyncError> target_rewrite_command(const std::vector<core::Slide>& slides,
-                                                                         const DataBinding& binding);
+[[nodiscard]] std::expected<core::Command, DataSourceSyncError> target_rewrite_command(
+    const std::vector<core::Slide>& slides, const DataBinding& binding);
 const DataBinding* find_binding_by_id(const std::vector<DataBinding>& bindings, std::string_view id);
 
 // True when something was written.
-std::expected<bool, DataSourceSyncError> accept_data_refresh(SharedDocument& document,
-                                                             const DataSourceState& expected,
-                                                             const core::AssetMap& assets,
-                                                             const PreparedDataRefresh& refresh,
-                                                             core::ElementHook& hook, DataRefreshServices& services);
-std::expected<bool, DataSourceSyncError> accept_data_refresh_unmeasured(SharedDocument& document,
-                                                                        const DataSourceState& expected,
-                                                                        const core::AssetMap& assets,
-                                                                        const PreparedDataRefresh& refresh,
-                                                                        DataRefreshServices& services);
+[[nodiscard]] std::expected<bool, DataSourceSyncError> accept_data_refresh(
+    SharedDocument& document, const DataSourceState& expected, const core::AssetMap& assets,
+    const PreparedDataRefresh& refresh, core::ElementHook& hook, DataRefreshServices& services);
+[[nodiscard]] std::expected<bool, DataSourceSyncError> accept_data_refresh_unmeasured(
+    SharedDocument& document, const DataSourceState& expected, const core::AssetMap& assets,
+    const PreparedDataRefresh& refresh, DataRefreshServices& services);
 
 // `commands` turn the current deck into the history entry's deck; `entry_bytes`
 // is the entry's data-sources file (none: no file).
-std::expected<void, DataSourceSyncError> apply_history_data_sources(SharedDocument& document,
-                                                                    const DataSourceState& expected,
-                                                                    const std::vector<core::Command>& commands,
-                                                                    const std::optional<std::string>& entry_bytes,
-                                                                    DataRefreshServices& services);
+[[nodiscard]] std::expected<void, DataSourceSyncError> apply_history_data_sources(
+    SharedDocument& document, const DataSourceState& expected, const std::vector<core::Command>& commands,
+    const std::optional<std::string>& entry_bytes, DataRefreshServices& services);
 
 }  // namespace lumivale::crdt

@@ -111,15 +111,15 @@ struct DataSourceBase {
 
 std::string member_form(const MemberObject& object);
 
-std::expected<DataSourceEntries, DataSourceSyncError> split_data_sources_file(std::string_view bytes);
-std::expected<std::string, DataSourceSyncError> join_data_sources_file(const DataSourceEntries& entries);
+[[nodiscard]] std::expected<DataSourceEntries, DataSourceSyncError> split_data_sources_file(std::string_view bytes);
+[[nodiscard]] std::expected<std::string, DataSourceSyncError> join_data_sources_file(const DataSourceEntries& entries);
 // The canonical text of the binding object's "id".
-std::expected<std::string, DataSourceSyncError> binding_id(const MemberObject& binding);
+[[nodiscard]] std::expected<std::string, DataSourceSyncError> binding_id(const MemberObject& binding);
 
 // ["element",slide,element] or ["slot",slide,slot] of a binding's "target".
-std::expected<std::string, DataSourceSyncError> target_identity_json(const MemberObject& binding);
-std::expected<std::string, DataSourceSyncError> binding_target_key(std::string_view generation,
-                                                                   const MemberObject& binding);
+[[nodiscard]] std::expected<std::string, DataSourceSyncError> target_identity_json(const MemberObject& binding);
+[[nodiscard]] std::expected<std::string, DataSourceSyncError> binding_target_key(std::string_view generation,
+                                                                                 const MemberObject& binding);
 std::string header_key(std::string_view generation);
 std::string binding_key_prefix(std::string_view generation);
 std::string binding_key(std::string_view generation, std::string_view id);
@@ -129,20 +129,21 @@ std::string order_entry(std::string_view generation, std::string_view id);
 std::string seed_generation(const std::string* bytes);
 
 // None when "base" is missing.
-std::expected<std::optional<DataSourceBase>, DataSourceSyncError> read_data_source_base(
+[[nodiscard]] std::expected<std::optional<DataSourceBase>, DataSourceSyncError> read_data_source_base(
     const ydoc::ReadTxn& txn, const ydoc::MapRef& data_sources);
-std::expected<DataSourceState, DataSourceSyncError> materialize_data_sources(const ydoc::ReadTxn& txn);
-std::expected<DataSourceState, DataSourceSyncError> read_data_source_state(SharedDocument& document);
+[[nodiscard]] std::expected<DataSourceState, DataSourceSyncError> materialize_data_sources(const ydoc::ReadTxn& txn);
+[[nodiscard]] std::expected<DataSourceState, DataSourceSyncError> read_data_source_state(SharedDocument& document);
 
 // Creates the base from the bundle when the document has none. Origin "data-sources-seed".
-std::expected<void, DataSourceSyncError> seed_data_sources(SharedDocument& document, const core::AssetMap& assets);
-std::expected<void, DataSourceSyncError> apply_data_source_state_to_assets(const DataSourceState& state,
-                                                                           core::AssetMap& assets);
-std::expected<void, DataSourceSyncError> copy_data_sources_to_bundle(SharedDocument& document,
-                                                                     core::AssetMap& assets);
+[[nodiscard]] std::expected<void, DataSourceSyncError> seed_data_sources(SharedDocument& document,
+                                                                         const core::AssetMap& assets);
+[[nodiscard]] std::expected<void, DataSourceSyncError> apply_data_source_state_to_assets(const DataSourceState& state,
+                                                                                         core::AssetMap& assets);
+[[nodiscard]] std::expected<void, DataSourceSyncError> copy_data_sources_to_bundle(SharedDocument& document,
+                                                                                   core::AssetMap& assets);
 // NotInitialized when the document's side is uninitialized, SourceChanged when they differ.
-std::expected<void, DataSourceSyncError> compare_data_source_states(const DataSourceState& document_state,
-                                                                    const DataSourceState& expected);
+[[nodiscard]] std::expected<void, DataSourceSyncError> compare_data_source_states(const DataSourceState& document_state,
+                                                                                  const DataSourceState& expected);
 
 // What the command writer and the binding writes need, got or created
 // before a write transaction opens.
@@ -151,6 +152,6 @@ struct DocumentRootHandles {
   ydoc::MapRef data_sources;
   ydoc::ArrayRef data_source_order;
 };
-std::expected<DocumentRootHandles, DataSourceSyncError> document_root_handles(SharedDocument& document);
+[[nodiscard]] std::expected<DocumentRootHandles, DataSourceSyncError> document_root_handles(SharedDocument& document);
 
 }  // namespace lumivale::crdt

@@ -67,7 +67,7 @@ class SharedDocument {
 
   // A separate document holding this one's whole state, for rehearsals and
   // previews; it reads the same fallback deck id as this one.
-  std::expected<SharedDocument, ydoc::Error> scratch_copy(ydoc::DocOptions options = {});
+  [[nodiscard]] std::expected<SharedDocument, ydoc::Error> scratch_copy(ydoc::DocOptions options = {});
   // An empty document reading the same fallback deck id, for a state the caller applies itself.
   SharedDocument empty_scratch(ydoc::DocOptions options = {}) const;
 
@@ -79,8 +79,8 @@ class SharedDocument {
 // Get or create a root; creating one writes nothing (no update, no undo step)
 // and opens no transaction. `RootKindMismatch` when a peer made the name a
 // root of the other kind.
-std::expected<ydoc::MapRef, ydoc::Error> root_map(SharedDocument& document, std::string_view name);
-std::expected<ydoc::ArrayRef, ydoc::Error> root_array(SharedDocument& document, std::string_view name);
+[[nodiscard]] std::expected<ydoc::MapRef, ydoc::Error> root_map(SharedDocument& document, std::string_view name);
+[[nodiscard]] std::expected<ydoc::ArrayRef, ydoc::Error> root_array(SharedDocument& document, std::string_view name);
 
 // The roots the command applier is handed, in this order.
 struct DocumentRoots {
@@ -91,7 +91,7 @@ struct DocumentRoots {
   ydoc::MapRef slides;
 };
 
-std::expected<DocumentRoots, ydoc::Error> document_roots(SharedDocument& document);
+[[nodiscard]] std::expected<DocumentRoots, ydoc::Error> document_roots(SharedDocument& document);
 
 // A write transaction with the "local" origin. Only a transaction the caller
 // left open refuses one: that is a programming error and stops the process.

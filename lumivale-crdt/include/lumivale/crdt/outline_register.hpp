@@ -60,25 +60,26 @@ struct OutlineRegisterState {
   friend bool operator==(const OutlineRegisterState& a, const OutlineRegisterState& b);
 };
 
-std::expected<OutlineRegisterState, OutlineRegisterError> outline_register_state(const ydoc::ReadTxn& txn,
-                                                                                 const ydoc::MapRef& story_outline);
+[[nodiscard]] std::expected<OutlineRegisterState, OutlineRegisterError> outline_register_state(
+    const ydoc::ReadTxn& txn, const ydoc::MapRef& story_outline);
 // In one read transaction; a document without the root reads as uninitialized.
-std::expected<OutlineRegisterState, OutlineRegisterError> read_outline_register(SharedDocument& document);
+[[nodiscard]] std::expected<OutlineRegisterState, OutlineRegisterError> read_outline_register(SharedDocument& document);
 
 // Stores the bundle's outline (or a null) when the register was never
 // seeded; an initialized register is left as it is. Origin "outline-seed".
-std::expected<void, OutlineRegisterError> seed_outline(SharedDocument& document, const core::AssetMap& assets);
+[[nodiscard]] std::expected<void, OutlineRegisterError> seed_outline(SharedDocument& document,
+                                                                     const core::AssetMap& assets);
 
 // Makes the bundle's outline asset mirror the register; an uninitialized
 // register leaves the assets as they are, and so does every failure.
-std::expected<void, OutlineRegisterError> apply_outline_state_to_assets(const OutlineRegisterState& state,
-                                                                        core::AssetMap& assets);
-std::expected<void, OutlineRegisterError> copy_outline_to_bundle(SharedDocument& document, core::AssetMap& assets);
+[[nodiscard]] std::expected<void, OutlineRegisterError> apply_outline_state_to_assets(const OutlineRegisterState& state,
+                                                                                      core::AssetMap& assets);
+[[nodiscard]] std::expected<void, OutlineRegisterError> copy_outline_to_bundle(SharedDocument& document,
+                                                                               core::AssetMap& assets);
 
 // Writes the new outline (none: no outline) when the register still holds
 // `expected`; true when something was written. Origin "local".
-std::expected<bool, OutlineRegisterError> set_outline_register_if_changed(SharedDocument& document,
-                                                                          const OutlineRegisterState& expected,
-                                                                          std::optional<std::string_view> bytes);
+[[nodiscard]] std::expected<bool, OutlineRegisterError> set_outline_register_if_changed(
+    SharedDocument& document, const OutlineRegisterState& expected, std::optional<std::string_view> bytes);
 
 }  // namespace lumivale::crdt

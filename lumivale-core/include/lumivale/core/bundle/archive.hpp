@@ -46,14 +46,16 @@ class Archive {
   std::unique_ptr<Impl> impl_;
 };
 
-std::expected<Archive, BundleError> open_archive_bytes(std::string_view bytes, const ArchiveLimits& limits);
+[[nodiscard]] std::expected<Archive, BundleError> open_archive_bytes(std::string_view bytes,
+                                                                     const ArchiveLimits& limits);
 // The archive's size is the file's length; failing to open the file is Io.
-std::expected<Archive, BundleError> open_archive_file(const std::filesystem::path& path, const ArchiveLimits& limits);
+[[nodiscard]] std::expected<Archive, BundleError> open_archive_file(const std::filesystem::path& path,
+                                                                    const ArchiveLimits& limits);
 // Takes the bytes over (used to prove a freshly written bundle reopens).
-std::expected<Archive, BundleError> open_archive_buffer(std::string bytes, const ArchiveLimits& limits);
+[[nodiscard]] std::expected<Archive, BundleError> open_archive_buffer(std::string bytes, const ArchiveLimits& limits);
 
 // The entry's expanded bytes; "entry not found" when absent.
-std::expected<std::string, BundleError> read_archive_entry(const Archive& archive, std::string_view name);
+[[nodiscard]] std::expected<std::string, BundleError> read_archive_entry(const Archive& archive, std::string_view name);
 
 struct ArchiveEntry {
   std::string name;
@@ -61,25 +63,25 @@ struct ArchiveEntry {
   std::uint64_t packed = 0;  // as stored
 };
 // Every entry's name and sizes in index order, from the central directory.
-std::expected<std::vector<ArchiveEntry>, BundleError> archive_entries(const Archive& archive);
+[[nodiscard]] std::expected<std::vector<ArchiveEntry>, BundleError> archive_entries(const Archive& archive);
 
 // Decoded entry names in index order.
-std::expected<std::vector<std::string>, BundleError> archive_entry_names(const Archive& archive);
-std::expected<std::vector<std::string>, BundleError> template_entry_names(const Archive& archive);
-std::expected<std::vector<std::string>, BundleError> asset_entry_names(const Archive& archive);
+[[nodiscard]] std::expected<std::vector<std::string>, BundleError> archive_entry_names(const Archive& archive);
+[[nodiscard]] std::expected<std::vector<std::string>, BundleError> template_entry_names(const Archive& archive);
+[[nodiscard]] std::expected<std::vector<std::string>, BundleError> asset_entry_names(const Archive& archive);
 
 // Builds an archive in memory: deflate level 6 (or stored), every entry dated
 // 1980-01-01 00:00:00, so equal input gives equal bytes.
 class ArchiveWriter {
  public:
   struct Impl;
-  static std::expected<ArchiveWriter, BundleError> create();
+  [[nodiscard]] static std::expected<ArchiveWriter, BundleError> create();
   ArchiveWriter(ArchiveWriter&&) noexcept;
   ArchiveWriter& operator=(ArchiveWriter&&) noexcept;
   ~ArchiveWriter();
 
-  std::expected<void, BundleError> add(std::string name, std::string bytes, bool stored = false);
-  std::expected<std::string, BundleError> finish();
+  [[nodiscard]] std::expected<void, BundleError> add(std::string name, std::string bytes, bool stored = false);
+  [[nodiscard]] std::expected<std::string, BundleError> finish();
 
  private:
   explicit ArchiveWriter(std::unique_ptr<Impl> impl);

@@ -39,10 +39,10 @@ struct BundleMeta {
 
 // The bundle's bytes. Entries whose deflate would exceed the reader's ratio
 // limit are stored; entry names the reader would refuse are refused here.
-std::expected<std::string, BundleError> write_bundle(const DeckBundle& bundle, std::uint64_t saved_at);
+[[nodiscard]] std::expected<std::string, BundleError> write_bundle(const DeckBundle& bundle, std::uint64_t saved_at);
 // Writes `path` whole: a temporary sibling created exclusively, proved to
 // reopen, flushed, renamed over the target, then the folder flushed.
-std::expected<void, BundleError> save_bundle(const std::filesystem::path& path, const DeckBundle& bundle);
+[[nodiscard]] std::expected<void, BundleError> save_bundle(const std::filesystem::path& path, const DeckBundle& bundle);
 
 struct SkippedTemplate {
   std::string entry;  // the template entry kept unread
@@ -58,9 +58,9 @@ struct BundleRead {
 // The pack and id of "templates/<pack>/<id>.json", or nothing.
 std::optional<std::pair<std::string, std::string>> parse_template_entry_name(std::string_view name);
 
-std::expected<BundleRead, BundleError> read_deck_archive(const Archive& archive);
-std::expected<DeckBundle, BundleError> read_bundle(std::string_view bytes);
-std::expected<DeckBundle, BundleError> open_bundle(const std::filesystem::path& path);
-std::expected<BundleRead, BundleError> open_bundle_file(const std::filesystem::path& path);
+[[nodiscard]] std::expected<BundleRead, BundleError> read_deck_archive(const Archive& archive);
+[[nodiscard]] std::expected<DeckBundle, BundleError> read_bundle(std::string_view bytes);
+[[nodiscard]] std::expected<DeckBundle, BundleError> open_bundle(const std::filesystem::path& path);
+[[nodiscard]] std::expected<BundleRead, BundleError> open_bundle_file(const std::filesystem::path& path);
 
 }  // namespace lumivale::core

@@ -81,6 +81,6 @@ struct DeckDocument {
 };
 
 // Reads deck.json text; failures are Malformed ("deck.json: ...") or version errors.
-std::expected<DeckDocument, BundleError> read_deck_json(std::string_view text);
+[[nodiscard]] std::expected<DeckDocument, BundleError> read_deck_json(std::string_view text);
 
 }  // namespace lumivale::core

@@ -369,12 +369,12 @@ using CommandResult = std::expected<Command, CommandError>;
 
 // Applies `command` to `deck` and returns its inverse. On failure the deck is
 // unchanged. `hook` is handed to every template instantiation the command causes.
-CommandResult apply_command(Deck& deck, const Command& command, ElementHook& hook);
+[[nodiscard]] CommandResult apply_command(Deck& deck, const Command& command, ElementHook& hook);
 // apply_command with the hook that changes nothing.
-CommandResult apply_command_plain(Deck& deck, const Command& command);
+[[nodiscard]] CommandResult apply_command_plain(Deck& deck, const Command& command);
 
 // The check of a background image: its asset lies under "assets/" and is a
 // safe path, and its opacity is within 0..1.
-std::optional<CommandError> validate_background_image(const BackgroundImage& image);
+[[nodiscard]] std::optional<CommandError> validate_background_image(const BackgroundImage& image);
 
 }  // namespace lumivale::core

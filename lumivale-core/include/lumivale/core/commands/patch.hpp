@@ -72,9 +72,9 @@ struct AppliedPatch {
 Patch patch_from_commands(std::vector<Command> commands);
 
 // Applies the patch to a copy of `deck`, all or nothing; `deck` is only read.
-std::expected<AppliedPatch, PatchError> apply_patch_to_deck(const Patch& patch, const Deck& deck);
-std::expected<AppliedPatch, PatchError> apply_patch_to_deck_with(const Patch& patch, const Deck& deck,
-                                                                 ElementHook& hook);
+[[nodiscard]] std::expected<AppliedPatch, PatchError> apply_patch_to_deck(const Patch& patch, const Deck& deck);
+[[nodiscard]] std::expected<AppliedPatch, PatchError> apply_patch_to_deck_with(const Patch& patch, const Deck& deck,
+                                                                               ElementHook& hook);
 
 // The commands that bring `from` to `to` in its title, theme, slide list and
 // order, slide backgrounds, background images and notes, the slot values and
@@ -94,9 +94,10 @@ template <typename Findings, typename Error>
 class ProtectedBlockCheck {
  public:
   virtual ~ProtectedBlockCheck() = default;
-  virtual std::expected<Findings, Error> check_protected_blocks(const Deck& source, const AppliedPatch& applied) = 0;
+  [[nodiscard]] virtual std::expected<Findings, Error> check_protected_blocks(const Deck& source,
+                                                                              const AppliedPatch& applied) = 0;
   // The check's error for a patch that could not be applied, from its text.
-  virtual Error patch_failed(std::string message) = 0;
+  [[nodiscard]] virtual Error patch_failed(std::string message) = 0;
 };
 
 template <typename Findings>
@@ -108,9 +109,8 @@ struct ProtectedPatch {
 // Applies the patch, then runs the protected-block check on the result. A patch
 // that does not apply gives the check's `patch_failed` with the patch error's text.
 template <typename Findings, typename Error>
-std::expected<ProtectedPatch<Findings>, Error> apply_patch_protected(const Patch& patch, const Deck& source,
-                                                                     ProtectedBlockCheck<Findings, Error>& check,
-                                                                     ElementHook& hook) {
+[[nodiscard]] std::expected<ProtectedPatch<Findings>, Error> apply_patch_protected(
+    const Patch& patch, const Deck& source, ProtectedBlockCheck<Findings, Error>& check, ElementHook& hook) {
   auto applied = apply_patch_to_deck_with(patch, source, hook);
   if (!applied) return std::unexpected(check.patch_failed(applied.error().display()));
   auto findings = LUMIVALE_TRY(check.check_protected_blocks(source, *applied));

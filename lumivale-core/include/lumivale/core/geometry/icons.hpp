@@ -65,9 +65,9 @@ struct IconTableError {
   friend bool operator==(const IconTableError&, const IconTableError&) = default;
 };
 
-std::expected<IconTable, IconTableError> parse_icon_table(std::string_view text);
+[[nodiscard]] std::expected<IconTable, IconTableError> parse_icon_table(std::string_view text);
 // The table would point into a string about to be destroyed.
-std::expected<IconTable, IconTableError> parse_icon_table(std::string&& text) = delete;
+[[nodiscard]] std::expected<IconTable, IconTableError> parse_icon_table(std::string&& text) = delete;
 
 // The table compiled into the program.
 std::string_view builtin_icon_table_text();

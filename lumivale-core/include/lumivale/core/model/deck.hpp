@@ -116,7 +116,8 @@ Deck new_deck(std::string title);
 
 const ThemeSnapshot* find_theme_revision(const Deck& deck, std::string_view theme_id, std::string_view revision_id);
 const ThemeSnapshot* active_theme_revision(const Deck& deck);
-std::expected<const Theme*, BindingThemeError> resolve_binding_theme(const Deck& deck, const TemplateBinding& binding);
+[[nodiscard]] std::expected<const Theme*, BindingThemeError> resolve_binding_theme(const Deck& deck,
+                                                                                   const TemplateBinding& binding);
 
 // Makes the current theme, the active ids and the stored revisions agree.
 void reconcile_active_theme(Deck& deck);
@@ -182,9 +183,9 @@ struct ThemeError : std::variant<BackgroundImageError, theme_error::EmptyName, t
 };
 
 // The asset must be a safe path under "assets/", the opacity within 0..1.
-std::optional<BackgroundImageError> check_background_image(const BackgroundImage& image);
-std::optional<ThemeError> validate_theme(const Theme& theme);
-std::optional<ThemeError> check_extra_colors(const std::vector<NamedColor>& extra);
+[[nodiscard]] std::optional<BackgroundImageError> check_background_image(const BackgroundImage& image);
+[[nodiscard]] std::optional<ThemeError> validate_theme(const Theme& theme);
+[[nodiscard]] std::optional<ThemeError> check_extra_colors(const std::vector<NamedColor>& extra);
 
 std::vector<Color> theme_chart_palette(const Theme& theme);
 std::set<std::string> collect_font_families(const Deck& deck);

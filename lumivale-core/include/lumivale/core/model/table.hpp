@@ -102,13 +102,13 @@ struct TableTooLarge {
 // column list, one valid weight per row (or none), areas inside the table and
 // disjoint, covered flags recomputed. Refuses (and leaves the table as it was)
 // when it would hold more than `max_table_cells` cells.
-std::expected<void, TableTooLarge> normalize_table(TableElement& table);
+[[nodiscard]] std::expected<void, TableTooLarge> normalize_table(TableElement& table);
 
 // Grows the list with copies of `column` up to n entries, or cuts it to n.
 void resize_column_list(std::vector<Column>& columns, std::size_t n, const Column& column);
 
-std::expected<TableElement, TableTooLarge> new_table(std::vector<Column> columns,
-                                                     const std::vector<std::vector<std::string>>& texts);
+[[nodiscard]] std::expected<TableElement, TableTooLarge> new_table(std::vector<Column> columns,
+                                                                   const std::vector<std::vector<std::string>>& texts);
 
 // For every position, the anchor whose area holds it (itself by default).
 std::vector<std::vector<CellPosition>> table_span_grid(const TableElement& table);

@@ -28,7 +28,7 @@ struct CellRange {
 // Inserts a blank row above row `index` (appends when past the end); areas
 // crossing the insertion line grow by one row. Refuses, changing nothing, when
 // the table would exceed `max_table_cells`.
-std::expected<void, TableTooLarge> table_insert_row(TableElement& table, std::size_t index);
+[[nodiscard]] std::expected<void, TableTooLarge> table_insert_row(TableElement& table, std::size_t index);
 
 // Deletes a row; areas reaching into it shrink, an anchor on it moves down.
 // An index past the end changes nothing.
@@ -36,7 +36,7 @@ void table_delete_row(TableElement& table, std::size_t row);
 
 // Inserts a blank column (weight 1, aligned left) left of column `index`
 // (appends when past the end). Refuses like `table_insert_row`.
-std::expected<void, TableTooLarge> table_insert_column(TableElement& table, std::size_t index);
+[[nodiscard]] std::expected<void, TableTooLarge> table_insert_column(TableElement& table, std::size_t index);
 
 // Deletes a column; areas crossing it narrow, an anchor on it moves right.
 // The only column, or an index past the end, is left alone.

@@ -317,7 +317,7 @@ struct TemplateParseError {
 // Reads the bytes of a template file: one JSON value, whose "format_version"
 // must be a string beginning with "0.", read as a `Template`. Repeated keys
 // keep their last value.
-std::expected<Template, TemplateParseError> parse_template_json(std::string_view bytes);
+[[nodiscard]] std::expected<Template, TemplateParseError> parse_template_json(std::string_view bytes);
 
 // ---- Walks and edits -----------------------------------------------------------------
 

@@ -69,16 +69,17 @@ struct SlotEditError {
 // go, its content becomes the slot's reference, and the slot is declared with
 // `required`. Returns the content the item held. On an error the template is
 // unchanged.
-std::expected<std::string, SlotEditError> bind_text_to_slot(Template& tmpl, std::string_view element_key,
-                                                            std::string_view slot_key, bool required);
+[[nodiscard]] std::expected<std::string, SlotEditError> bind_text_to_slot(Template& tmpl, std::string_view element_key,
+                                                                          std::string_view slot_key, bool required);
 
 // Removes text slot `slot_key` and writes `replacement` into every text
 // content and run text (repeat zones included) that is exactly its reference.
-std::expected<void, SlotEditError> unbind_text_slot(Template& tmpl, std::string_view slot_key,
-                                                    std::string_view replacement);
+[[nodiscard]] std::expected<void, SlotEditError> unbind_text_slot(Template& tmpl, std::string_view slot_key,
+                                                                  std::string_view replacement);
 
 // Moves a slot's definition to a new key and rewrites the references to it.
 // Renaming a slot to its own key succeeds and changes nothing.
-std::expected<void, SlotEditError> rename_slot(Template& tmpl, std::string_view old_key, std::string_view new_key);
+[[nodiscard]] std::expected<void, SlotEditError> rename_slot(Template& tmpl, std::string_view old_key,
+                                                             std::string_view new_key);
 
 }  // namespace lumivale::core

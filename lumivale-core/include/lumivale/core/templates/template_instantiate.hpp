@@ -60,23 +60,20 @@ std::optional<template_error::OrientationMismatch> template_orientation_mismatch
 
 // Validates, compares orientations, then lays every element out: a dry run of
 // instantiation, for checks and previews.
-std::expected<std::vector<Element>, TemplateError> check_template_for_slide(const Template& tmpl,
-                                                                            const SlotValues& slot_values,
-                                                                            const Theme& theme, double slide_width,
-                                                                            double slide_height, SlideId slide_id);
+[[nodiscard]] std::expected<std::vector<Element>, TemplateError> check_template_for_slide(
+    const Template& tmpl, const SlotValues& slot_values, const Theme& theme, double slide_width, double slide_height,
+    SlideId slide_id);
 
 // `check_template_for_slide`, then the hook on every element made; `pack` and
 // the slide size are handed to the hook.
-std::expected<std::vector<Element>, TemplateError> instantiate_template_elements(
+[[nodiscard]] std::expected<std::vector<Element>, TemplateError> instantiate_template_elements(
     const Template& tmpl, const SlotValues& slot_values, const Theme& theme, double slide_width, double slide_height,
     SlideId slide_id, ElementHook& hook, std::string_view pack);
 
 // `check_template_for_slide` with chart labels applied (previews, demo slides).
-std::expected<std::vector<Element>, TemplateError> lay_out_template_with_labels(const Template& tmpl,
-                                                                                const SlotValues& slot_values,
-                                                                                const Theme& theme, double slide_width,
-                                                                                double slide_height, SlideId slide_id,
-                                                                                const ChartLabels& labels);
+[[nodiscard]] std::expected<std::vector<Element>, TemplateError> lay_out_template_with_labels(
+    const Template& tmpl, const SlotValues& slot_values, const Theme& theme, double slide_width, double slide_height,
+    SlideId slide_id, const ChartLabels& labels);
 
 // Styles every chart: label colour, font and decimal separator where the
 // chart has none, and, with `theme_palette`, palette colours for series
@@ -103,11 +100,12 @@ struct InstantiationError : std::variant<NoTemplateBinding, TemplateError> {
 // elements keep their places, and elements whose key the template no longer
 // makes disappear. The hook sees each new element before chart labels and
 // overrides are applied.
-std::expected<Slide, InstantiationError> instantiate_template(const Slide& slide, const Template& tmpl,
-                                                              const Theme& theme, ElementHook& hook);
+[[nodiscard]] std::expected<Slide, InstantiationError> instantiate_template(const Slide& slide, const Template& tmpl,
+                                                                            const Theme& theme, ElementHook& hook);
 // The same without a hook: the result depends on the document alone.
-std::expected<Slide, InstantiationError> instantiate_template_without_hook(const Slide& slide, const Template& tmpl,
-                                                                           const Theme& theme);
+[[nodiscard]] std::expected<Slide, InstantiationError> instantiate_template_without_hook(const Slide& slide,
+                                                                                         const Template& tmpl,
+                                                                                         const Theme& theme);
 
 // Makes a bound slide free: no template field, no template keys; everything
 // else, identifiers included, stays.

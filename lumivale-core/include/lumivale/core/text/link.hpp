@@ -21,7 +21,7 @@ struct LinkError {
   Kind kind = Kind::Empty;
   std::string detail;
 
-  static LinkError invalid(std::string detail) { return {Kind::Invalid, std::move(detail)}; }
+  [[nodiscard]] static LinkError invalid(std::string detail) { return {Kind::Invalid, std::move(detail)}; }
   // The user's text of the refusal.
   std::string display() const;
   // The kind and its detail: "SchemeNotAllowed(\"gopher\")", "Empty".
@@ -30,14 +30,14 @@ struct LinkError {
 };
 
 // The whole check, character screening included, giving the parsed address.
-std::expected<url::Url, LinkError> check_link(std::string_view text);
+[[nodiscard]] std::expected<url::Url, LinkError> check_link(std::string_view text);
 
 // The address a document writes for the link: the checked address in the
 // parser's normal form ("HTTPS://Example.COM/a/../b" gives
 // "https://example.com/b"), or the refusal.
-std::expected<std::string, LinkError> normalize_link(std::string_view text);
+[[nodiscard]] std::expected<std::string, LinkError> normalize_link(std::string_view text);
 
 // The check used for every stored link.
-std::expected<void, LinkError> validate_link_text(std::string_view text);
+[[nodiscard]] std::expected<void, LinkError> validate_link_text(std::string_view text);
 
 }  // namespace lumivale::core

@@ -37,6 +37,7 @@ struct Error {
 // there, to a fresh "<path>.XXXXXX.tmp"), created exclusively and never
 // through a link, flushes it to the disk, renames it over `path` and flushes
 // the folder. On failure the temporary is gone and `path` is as it was.
-std::expected<void, Error> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] std::expected<void, Error> write_file_atomically(const std::filesystem::path& path,
+                                                               std::string_view bytes);
 
 }  // namespace lumivale::fs

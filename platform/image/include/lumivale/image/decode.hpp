@@ -54,9 +54,9 @@ bool is_jpeg_stream(std::span<const std::uint8_t> bytes) noexcept;
 
 // The format and size read from the header alone; refuses what `decode_image`
 // would refuse for its size, but not damage further on.
-std::expected<ImageInfo, Error> read_image_info(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::expected<ImageInfo, Error> read_image_info(std::span<const std::uint8_t> bytes);
 
 // The whole picture (the first frame of an animation) as straight RGBA8.
-std::expected<Image, Error> decode_image(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::expected<Image, Error> decode_image(std::span<const std::uint8_t> bytes);
 
 }  // namespace lumivale::image

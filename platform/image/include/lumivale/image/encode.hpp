@@ -20,14 +20,15 @@
 
 namespace lumivale::image {
 
-std::expected<std::vector<std::uint8_t>, Error> encode_png(std::span<const std::uint8_t> pixels, std::uint32_t width,
-                                                           std::uint32_t height);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, Error> encode_png(std::span<const std::uint8_t> pixels,
+                                                                         std::uint32_t width, std::uint32_t height);
 
 // Writes the pixels in the format the path's extension names (".png" only, in
 // any case) through a temporary sibling renamed over the target, so a failure
 // leaves an earlier file as it was. Another extension is refused before
 // anything is written: `no writable image format for extension "bmp"`.
-std::expected<void, Error> write_image_file(const std::filesystem::path& path, std::span<const std::uint8_t> pixels,
-                                            std::uint32_t width, std::uint32_t height);
+[[nodiscard]] std::expected<void, Error> write_image_file(const std::filesystem::path& path,
+                                                          std::span<const std::uint8_t> pixels, std::uint32_t width,
+                                                          std::uint32_t height);
 
 }  // namespace lumivale::image

@@ -150,7 +150,7 @@ concept CustomCodec = requires(Source& source, T& out, TextWriter& writer, const
 };
 
 template <class T>
-Result<void> read_value(Source& source, T& out) {
+[[nodiscard]] Result<void> read_value(Source& source, T& out) {
   if constexpr (RecordCodec<T>) {
     return read_record<T>(source, out, {Codec<T>::name, {}});
   } else if constexpr (UnitEnumCodec<T>) {
@@ -200,7 +200,7 @@ Value make_value(const T& value) {
 
 /// Reads one value of type T from any source.
 template <class T>
-Result<T> read(Source& source) {
+[[nodiscard]] Result<T> read(Source& source) {
   T out{};
   LUMIVALE_TRY(detail::read_value(source, out));
   return out;
@@ -208,7 +208,7 @@ Result<T> read(Source& source) {
 
 /// Reads a whole JSON text: one value, then only whitespace.
 template <class T>
-Result<T> from_text(std::string_view text) {
+[[nodiscard]] Result<T> from_text(std::string_view text) {
   TextSource source(text);
   T out{};
   LUMIVALE_TRY(detail::read_value(source, out));
@@ -217,20 +217,20 @@ Result<T> from_text(std::string_view text) {
 }
 
 template <class T>
-Result<T> from_value(const Value& value) {
+[[nodiscard]] Result<T> from_value(const Value& value) {
   ValueSource source(value);
   return read<T>(source);
 }
 
 /// Reads a tree given up: values kept whole are moved out of it, not copied.
 template <class T>
-Result<T> from_value(Value&& value) {
+[[nodiscard]] Result<T> from_value(Value&& value) {
   ValueSource source(std::move(value));
   return read<T>(source);
 }
 
 template <class T>
-Result<T> from_content(const Content& content) {
+[[nodiscard]] Result<T> from_content(const Content& content) {
   ContentSource source(content);
   return read<T>(source);
 }

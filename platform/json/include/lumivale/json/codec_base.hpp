@@ -30,7 +30,7 @@ enum class Unknown : std::uint8_t {
 
 /// "invalid type: FOUND, expected WHAT" about a scalar a codec has taken,
 /// placed where reading stands (for codecs of your own).
-inline Error wrong_type(Source& source, const Scalar& found, std::string_view expected) {
+[[nodiscard]] inline Error wrong_type(Source& source, const Scalar& found, std::string_view expected) {
   return source.fix(msg::invalid_type(found.unexpected(), expected));
 }
 
@@ -38,7 +38,7 @@ namespace detail {
 
 // Defined in codec.hpp, dispatched on the kind of `Codec<T>`.
 template <class T>
-Result<void> read_value(Source& source, T& out);
+[[nodiscard]] Result<void> read_value(Source& source, T& out);
 template <class T>
 void write_value(TextWriter& writer, const T& value);
 template <class T>
@@ -56,7 +56,7 @@ inline constexpr bool always_false_v = false;
 
 /// Reads null, or the inner value through `read_inner(U&)`.
 template <class V, class ReadInner>
-Result<void> through_optional(Source& source, V& out, ReadInner&& read_inner) {
+[[nodiscard]] Result<void> through_optional(Source& source, V& out, ReadInner&& read_inner) {
   if constexpr (is_optional_v<V>) {
     auto null = LUMIVALE_TRY(source.take_null());
     if (null) {

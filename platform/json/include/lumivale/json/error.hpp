@@ -147,19 +147,19 @@ std::string name_list(std::span<const std::string_view> names);
 
 namespace msg {
 
-Error syntax(Syntax code);
-Error missing_field(std::string_view key);
-Error duplicate_field(std::string_view key);
-Error unknown_field(std::string_view key, std::span<const std::string_view> expected);
-Error unknown_variant(std::string_view variant, std::span<const std::string_view> expected);
-Error invalid_type(const Unexpected& found, std::string_view expected);
-Error invalid_value(const Unexpected& found, std::string_view expected);
-Error invalid_length(std::size_t length, std::string_view expected);
-Error no_variant_matched(std::string_view union_name);
-Error custom(std::string text);
+[[nodiscard]] Error syntax(Syntax code);
+[[nodiscard]] Error missing_field(std::string_view key);
+[[nodiscard]] Error duplicate_field(std::string_view key);
+[[nodiscard]] Error unknown_field(std::string_view key, std::span<const std::string_view> expected);
+[[nodiscard]] Error unknown_variant(std::string_view variant, std::span<const std::string_view> expected);
+[[nodiscard]] Error invalid_type(const Unexpected& found, std::string_view expected);
+[[nodiscard]] Error invalid_value(const Unexpected& found, std::string_view expected);
+[[nodiscard]] Error invalid_length(std::size_t length, std::string_view expected);
+[[nodiscard]] Error no_variant_matched(std::string_view union_name);
+[[nodiscard]] Error custom(std::string text);
 /// Texts of a broken reader; no input produces them.
-Error value_missing();
-Error fewer_elements_in_map(std::size_t length);
+[[nodiscard]] Error value_missing();
+[[nodiscard]] Error fewer_elements_in_map(std::size_t length);
 
 /// "struct NAME" / "struct variant NAME::VARIANT".
 std::string expected_struct(std::string_view name, std::string_view variant = {});

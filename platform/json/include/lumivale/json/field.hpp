@@ -406,17 +406,17 @@ void assign_absent(const P& p, V& value) {
 // ---- Value adapters ----
 
 template <class V>
-Result<void> read_adapted(const adapter::None&, Source& source, V& out) {
+[[nodiscard]] Result<void> read_adapted(const adapter::None&, Source& source, V& out) {
   return read_value(source, out);
 }
 
 template <class V>
-Result<void> read_adapted(const adapter::AsUsize&, Source& source, V& out) {
+[[nodiscard]] Result<void> read_adapted(const adapter::AsUsize&, Source& source, V& out) {
   return through_optional(source, out, [&](auto& inner) { return read_integer(source, inner, "usize"); });
 }
 
 template <class V, class N>
-Result<void> read_adapted(const adapter::Clamped<N>& range, Source& source, V& out) {
+[[nodiscard]] Result<void> read_adapted(const adapter::Clamped<N>& range, Source& source, V& out) {
   return through_optional(source, out, [&](auto& inner) -> Result<void> {
     using U = std::remove_cvref_t<decltype(inner)>;
     if constexpr (std::floating_point<U>) {
@@ -442,14 +442,14 @@ Result<void> read_adapted(const adapter::Clamped<N>& range, Source& source, V& o
 }
 
 template <class V>
-Result<void> read_adapted(const adapter::ViaValue&, Source& source, V& out) {
+[[nodiscard]] Result<void> read_adapted(const adapter::ViaValue&, Source& source, V& out) {
   auto tree = LUMIVALE_TRY(source.value_tree());
   ValueSource inner(std::move(tree));
   return read_value(inner, out);
 }
 
 template <class V>
-Result<void> read_adapted(const adapter::Lenient&, Source& source, V& out) {
+[[nodiscard]] Result<void> read_adapted(const adapter::Lenient&, Source& source, V& out) {
   auto tree = LUMIVALE_TRY(source.value_tree());
   ValueSource inner(std::move(tree));
   V value{};
@@ -462,7 +462,7 @@ Result<void> read_adapted(const adapter::Lenient&, Source& source, V& out) {
 }
 
 template <class V>
-Result<void> read_adapted(const adapter::Raw&, Source& source, V& out) {
+[[nodiscard]] Result<void> read_adapted(const adapter::Raw&, Source& source, V& out) {
   return through_optional(source, out, [&](std::string& inner) -> Result<void> {
     auto text = LUMIVALE_TRY(source.raw_text());
     inner = std::move(text);
@@ -471,7 +471,7 @@ Result<void> read_adapted(const adapter::Raw&, Source& source, V& out) {
 }
 
 template <class V, class C>
-Result<void> read_adapted(const adapter::With<C>&, Source& source, V& out) {
+[[nodiscard]] Result<void> read_adapted(const adapter::With<C>&, Source& source, V& out) {
   return C::read(source, out);
 }
 
@@ -523,12 +523,12 @@ Value make_adapted(const adapter::With<C>&, const V& value) {
 }
 
 template <class V>
-Result<void> run_check(const adapter::NoCheck&, const V&) {
+[[nodiscard]] Result<void> run_check(const adapter::NoCheck&, const V&) {
   return {};
 }
 
 template <class F, class V>
-Result<void> run_check(const adapter::Checked<F>& check, const V& value) {
+[[nodiscard]] Result<void> run_check(const adapter::Checked<F>& check, const V& value) {
   if (std::optional<std::string> message = check.check(value)) return std::unexpected(msg::custom(std::move(*message)));
   return {};
 }

@@ -30,13 +30,13 @@ class RawJson {
   /// The JSON text `null`.
   RawJson() : text_("null") {}
   /// Checks that `text` is one JSON value; surrounding whitespace is dropped.
-  static Result<RawJson> from_text(std::string_view text);
+  [[nodiscard]] static Result<RawJson> from_text(std::string_view text);
   /// Wraps text already known to be one JSON value (from a reader's span).
   static RawJson from_checked_text(std::string text) { return RawJson(std::move(text)); }
 
   const std::string& text() const noexcept { return text_; }
   /// The value the text stands for.
-  Result<Value> parse() const;
+  [[nodiscard]] Result<Value> parse() const;
 
   friend bool operator==(const RawJson&, const RawJson&) = default;
 
@@ -55,9 +55,9 @@ class OpaqueJson {
   /// `null`.
   OpaqueJson() : text_("null") {}
   /// Checks one JSON value and its depth.
-  static Result<OpaqueJson> from_text(std::string_view text);
+  [[nodiscard]] static Result<OpaqueJson> from_text(std::string_view text);
   /// From a tree; the text is its compact print.
-  static Result<OpaqueJson> from_value(const Value& value);
+  [[nodiscard]] static Result<OpaqueJson> from_value(const Value& value);
 
   const std::string& text() const noexcept { return text_; }
   const Value& value() const noexcept { return value_; }

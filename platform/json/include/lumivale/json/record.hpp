@@ -167,7 +167,7 @@ decltype(auto) field_get(const T& record) {
 
 /// Stores a value through the member or the setter.
 template <class T, std::size_t I, class Fn>
-Result<void> field_update(T& record, Fn&& fn) {
+[[nodiscard]] Result<void> field_update(T& record, Fn&& fn) {
   constexpr const auto& f = std::get<I>(Codec<T>::fields);
   using F = field_t<T, I>;
   if constexpr (is_member_field_v<F>) {
@@ -181,7 +181,7 @@ Result<void> field_update(T& record, Fn&& fn) {
 }
 
 template <class T, std::size_t I>
-Result<void> read_field_at(Source& source, T& record) {
+[[nodiscard]] Result<void> read_field_at(Source& source, T& record) {
   if constexpr (!RecordTable<T>::template keyed<I>()) {
     return {};  // flattened and skipped fields are not read by key
   } else {
@@ -226,7 +226,7 @@ void make_inline(std::vector<Member>& members, const V& value);
 // ---- Reading ----------------------------------------------------------------
 
 template <class T>
-Result<void> read_record_object(Source& source, T& out, RecordLabel) {
+[[nodiscard]] Result<void> read_record_object(Source& source, T& out, RecordLabel) {
   using Table = RecordTable<T>;
   if (auto r = source.begin_object(); !r) return r;
   std::array<bool, Table::count> seen{};
@@ -301,7 +301,7 @@ Result<void> read_record_object(Source& source, T& out, RecordLabel) {
 }
 
 template <class T>
-Result<void> read_record_array(Source& source, T& out, RecordLabel label) {
+[[nodiscard]] Result<void> read_record_array(Source& source, T& out, RecordLabel label) {
   using Table = RecordTable<T>;
   if (auto r = source.begin_array(); !r) return r;
   std::size_t position = 0;
@@ -354,7 +354,7 @@ concept FinishingCodec = requires(T& value) {
 };
 
 template <class T>
-Result<void> read_record_form(Source& source, T& out, RecordLabel label) {
+[[nodiscard]] Result<void> read_record_form(Source& source, T& out, RecordLabel label) {
   auto kind = LUMIVALE_TRY(source.peek());
   if (kind == NodeKind::Object) return read_record_object<T>(source, out, label);
   if constexpr (!RecordTable<T>::has_flatten) {
@@ -364,7 +364,7 @@ Result<void> read_record_form(Source& source, T& out, RecordLabel label) {
 }
 
 template <class T>
-Result<void> read_record(Source& source, T& out, RecordLabel label) {
+[[nodiscard]] Result<void> read_record(Source& source, T& out, RecordLabel label) {
   auto read = read_record_form<T>(source, out, label);
   if constexpr (FinishingCodec<T>) {
     if (read) {

@@ -82,60 +82,60 @@ class Source {
 
   /// The kind of the next value (text: whitespace skipped; the end of the text
   /// and bytes that start no value are errors).
-  virtual Result<NodeKind> peek() = 0;
+  [[nodiscard]] virtual Result<NodeKind> peek() = 0;
   /// Takes the next value when it is a scalar; an array or object is only
   /// reported. `Precision::Single` reads a float literal straight to 32 bits
   /// (one beyond the f32 range as its f64 value; trees and content hold f64).
-  virtual Result<Scalar> take_scalar(Precision precision = Precision::Double) = 0;
+  [[nodiscard]] virtual Result<Scalar> take_scalar(Precision precision = Precision::Double) = 0;
   /// Takes the next value when it is null and says so.
-  virtual Result<bool> take_null() = 0;
+  [[nodiscard]] virtual Result<bool> take_null() = 0;
 
   /// Enters the object that `peek` reported (text: spends one nesting level).
-  virtual Result<void> begin_object() = 0;
+  [[nodiscard]] virtual Result<void> begin_object() = 0;
   /// The next key, or nothing at the end of the object. `first` is true until a
   /// key has been given. The value under the key is read (or skipped) next.
-  virtual Result<std::optional<std::string_view>> next_key(bool first) = 0;
+  [[nodiscard]] virtual Result<std::optional<std::string_view>> next_key(bool first) = 0;
   /// Leaves the object after `next_key` gave nothing.
-  virtual Result<void> end_object() = 0;
+  [[nodiscard]] virtual Result<void> end_object() = 0;
   /// Finishes an error met inside the object.
-  virtual Error fail_object(Error error) = 0;
+  [[nodiscard]] virtual Error fail_object(Error error) = 0;
 
-  virtual Result<void> begin_array() = 0;
+  [[nodiscard]] virtual Result<void> begin_array() = 0;
   /// True when another element follows; it is read next.
-  virtual Result<bool> next_element(bool first) = 0;
+  [[nodiscard]] virtual Result<bool> next_element(bool first) = 0;
   /// Leaves the array after `next_element` gave false.
-  virtual Result<void> end_array() = 0;
+  [[nodiscard]] virtual Result<void> end_array() = 0;
   /// Leaves an array of which a fixed number of elements was taken (a record's
   /// array form, a tuple); elements left over are an error of the source's own.
-  virtual Result<void> end_record_array(std::size_t taken) = 0;
-  virtual Error fail_array(Error error) = 0;
+  [[nodiscard]] virtual Result<void> end_record_array(std::size_t taken) = 0;
+  [[nodiscard]] virtual Error fail_array(Error error) = 0;
 
   /// Starts an externally tagged value: a string, or an object with one key.
-  virtual Result<EnumTag> begin_enum() = 0;
+  [[nodiscard]] virtual Result<EnumTag> begin_enum() = 0;
   /// Ends the object form of an externally tagged value.
-  virtual Result<void> end_enum() = 0;
+  [[nodiscard]] virtual Result<void> end_enum() = 0;
 
   /// Passes over the next value (text: still checked as JSON).
-  virtual Result<void> skip_value() = 0;
+  [[nodiscard]] virtual Result<void> skip_value() = 0;
   /// The next value as buffered content. From a value tree or content it
   /// borrows the node, and lasts only as long as that does.
-  virtual Result<Content> buffer_value() = 0;
+  [[nodiscard]] virtual Result<Content> buffer_value() = 0;
   /// The current content node itself, when this source reads content: untagged
   /// unions then try their alternatives on it without a copy.
   virtual const Content* borrow_content() noexcept { return nullptr; }
   /// The next value as a tree (text: repeated keys keep the last).
-  virtual Result<Value> value_tree() = 0;
+  [[nodiscard]] virtual Result<Value> value_tree() = 0;
   /// The next value as a tree that the reader keeps as it is and never looks
   /// into: may be moved out of the source's tree, or be null in a trial read.
-  virtual Result<Value> take_tree() { return value_tree(); }
+  [[nodiscard]] virtual Result<Value> take_tree() { return value_tree(); }
   /// How trees are taken from this source and from content buffered from it.
   virtual Keeping keeping() const noexcept { return {}; }
   /// The next value as JSON text: the exact bytes from text, else its compact print.
-  virtual Result<std::string> raw_text() = 0;
+  [[nodiscard]] virtual Result<std::string> raw_text() = 0;
   /// "invalid type: FOUND, expected WHAT" about the next value (taken when a scalar).
-  virtual Error invalid_type(std::string_view expected) = 0;
+  [[nodiscard]] virtual Error invalid_type(std::string_view expected) = 0;
   /// Finishes an error raised by a codec after it took a value.
-  virtual Error fix(Error error) = 0;
+  [[nodiscard]] virtual Error fix(Error error) = 0;
   /// Elements or entries of the array or object just begun, when known (0 otherwise).
   virtual std::size_t size_hint() const noexcept { return 0; }
 };
@@ -146,33 +146,33 @@ class TextSource final : public Source {
   explicit TextSource(std::string_view text) noexcept : reader_(text) {}
 
   /// Only whitespace may remain after the value: else "trailing characters".
-  Result<void> finish();
+  [[nodiscard]] Result<void> finish();
   TextReader& reader() noexcept { return reader_; }
 
   Origin origin() const noexcept override { return Origin::Text; }
-  Result<NodeKind> peek() override;
-  Result<Scalar> take_scalar(Precision precision) override;
-  Result<bool> take_null() override;
-  Result<void> begin_object() override;
-  Result<std::optional<std::string_view>> next_key(bool first) override;
-  Result<void> end_object() override;
-  Error fail_object(Error error) override;
-  Result<void> begin_array() override;
-  Result<bool> next_element(bool first) override;
-  Result<void> end_array() override;
-  Result<void> end_record_array(std::size_t taken) override;
-  Error fail_array(Error error) override;
-  Result<EnumTag> begin_enum() override;
-  Result<void> end_enum() override;
-  Result<void> skip_value() override;
-  Result<Content> buffer_value() override;
-  Result<Value> value_tree() override;
-  Result<std::string> raw_text() override;
-  Error invalid_type(std::string_view expected) override;
-  Error fix(Error error) override;
+  [[nodiscard]] Result<NodeKind> peek() override;
+  [[nodiscard]] Result<Scalar> take_scalar(Precision precision) override;
+  [[nodiscard]] Result<bool> take_null() override;
+  [[nodiscard]] Result<void> begin_object() override;
+  [[nodiscard]] Result<std::optional<std::string_view>> next_key(bool first) override;
+  [[nodiscard]] Result<void> end_object() override;
+  [[nodiscard]] Error fail_object(Error error) override;
+  [[nodiscard]] Result<void> begin_array() override;
+  [[nodiscard]] Result<bool> next_element(bool first) override;
+  [[nodiscard]] Result<void> end_array() override;
+  [[nodiscard]] Result<void> end_record_array(std::size_t taken) override;
+  [[nodiscard]] Error fail_array(Error error) override;
+  [[nodiscard]] Result<EnumTag> begin_enum() override;
+  [[nodiscard]] Result<void> end_enum() override;
+  [[nodiscard]] Result<void> skip_value() override;
+  [[nodiscard]] Result<Content> buffer_value() override;
+  [[nodiscard]] Result<Value> value_tree() override;
+  [[nodiscard]] Result<std::string> raw_text() override;
+  [[nodiscard]] Error invalid_type(std::string_view expected) override;
+  [[nodiscard]] Error fix(Error error) override;
 
  private:
-  Result<void> take_colon();
+  [[nodiscard]] Result<void> take_colon();
 
   TextReader reader_;
   bool pending_colon_ = false;  // a key was read; its ':' comes before the value
@@ -187,26 +187,26 @@ class ValueSource final : public Source {
   explicit ValueSource(Value&& root) noexcept : current_(&root), taking_(true) {}
 
   Origin origin() const noexcept override { return Origin::Value; }
-  Result<NodeKind> peek() override;
-  Result<Scalar> take_scalar(Precision precision) override;
-  Result<bool> take_null() override;
-  Result<void> begin_object() override;
-  Result<std::optional<std::string_view>> next_key(bool first) override;
-  Result<void> end_object() override;
-  Error fail_object(Error error) override { return error; }
-  Result<void> begin_array() override;
-  Result<bool> next_element(bool first) override;
-  Result<void> end_array() override;
-  Result<void> end_record_array(std::size_t taken) override;
-  Error fail_array(Error error) override { return error; }
-  Result<EnumTag> begin_enum() override;
-  Result<void> end_enum() override { return {}; }
-  Result<void> skip_value() override { return {}; }
-  Result<Content> buffer_value() override;
-  Result<Value> value_tree() override;
-  Result<std::string> raw_text() override;
-  Error invalid_type(std::string_view expected) override;
-  Error fix(Error error) override { return error; }
+  [[nodiscard]] Result<NodeKind> peek() override;
+  [[nodiscard]] Result<Scalar> take_scalar(Precision precision) override;
+  [[nodiscard]] Result<bool> take_null() override;
+  [[nodiscard]] Result<void> begin_object() override;
+  [[nodiscard]] Result<std::optional<std::string_view>> next_key(bool first) override;
+  [[nodiscard]] Result<void> end_object() override;
+  [[nodiscard]] Error fail_object(Error error) override { return error; }
+  [[nodiscard]] Result<void> begin_array() override;
+  [[nodiscard]] Result<bool> next_element(bool first) override;
+  [[nodiscard]] Result<void> end_array() override;
+  [[nodiscard]] Result<void> end_record_array(std::size_t taken) override;
+  [[nodiscard]] Error fail_array(Error error) override { return error; }
+  [[nodiscard]] Result<EnumTag> begin_enum() override;
+  [[nodiscard]] Result<void> end_enum() override { return {}; }
+  [[nodiscard]] Result<void> skip_value() override { return {}; }
+  [[nodiscard]] Result<Content> buffer_value() override;
+  [[nodiscard]] Result<Value> value_tree() override;
+  [[nodiscard]] Result<std::string> raw_text() override;
+  [[nodiscard]] Error invalid_type(std::string_view expected) override;
+  [[nodiscard]] Error fix(Error error) override { return error; }
   std::size_t size_hint() const noexcept override;
   Keeping keeping() const noexcept override { return {taking_ ? Keeping::Mode::Move : Keeping::Mode::Copy}; }
 
@@ -230,28 +230,28 @@ class ContentSource final : public Source {
   explicit ContentSource(const Content& root, Keeping keeping = {}) noexcept : keeping_(keeping) { point_at(root); }
 
   Origin origin() const noexcept override { return Origin::Content; }
-  Result<NodeKind> peek() override;
-  Result<Scalar> take_scalar(Precision precision) override;
-  Result<bool> take_null() override;
-  Result<void> begin_object() override;
-  Result<std::optional<std::string_view>> next_key(bool first) override;
-  Result<void> end_object() override;
-  Error fail_object(Error error) override { return error; }
-  Result<void> begin_array() override;
-  Result<bool> next_element(bool first) override;
-  Result<void> end_array() override;
-  Result<void> end_record_array(std::size_t taken) override;
-  Error fail_array(Error error) override { return error; }
-  Result<EnumTag> begin_enum() override;
-  Result<void> end_enum() override { return {}; }
-  Result<void> skip_value() override { return {}; }
-  Result<Content> buffer_value() override;
+  [[nodiscard]] Result<NodeKind> peek() override;
+  [[nodiscard]] Result<Scalar> take_scalar(Precision precision) override;
+  [[nodiscard]] Result<bool> take_null() override;
+  [[nodiscard]] Result<void> begin_object() override;
+  [[nodiscard]] Result<std::optional<std::string_view>> next_key(bool first) override;
+  [[nodiscard]] Result<void> end_object() override;
+  [[nodiscard]] Error fail_object(Error error) override { return error; }
+  [[nodiscard]] Result<void> begin_array() override;
+  [[nodiscard]] Result<bool> next_element(bool first) override;
+  [[nodiscard]] Result<void> end_array() override;
+  [[nodiscard]] Result<void> end_record_array(std::size_t taken) override;
+  [[nodiscard]] Error fail_array(Error error) override { return error; }
+  [[nodiscard]] Result<EnumTag> begin_enum() override;
+  [[nodiscard]] Result<void> end_enum() override { return {}; }
+  [[nodiscard]] Result<void> skip_value() override { return {}; }
+  [[nodiscard]] Result<Content> buffer_value() override;
   const Content* borrow_content() noexcept override { return content_; }
-  Result<Value> value_tree() override;
-  Result<Value> take_tree() override;
-  Result<std::string> raw_text() override;
-  Error invalid_type(std::string_view expected) override;
-  Error fix(Error error) override { return error; }
+  [[nodiscard]] Result<Value> value_tree() override;
+  [[nodiscard]] Result<Value> take_tree() override;
+  [[nodiscard]] Result<std::string> raw_text() override;
+  [[nodiscard]] Error invalid_type(std::string_view expected) override;
+  [[nodiscard]] Error fix(Error error) override { return error; }
   std::size_t size_hint() const noexcept override;
   Keeping keeping() const noexcept override { return keeping_; }
 

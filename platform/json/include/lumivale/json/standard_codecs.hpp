@@ -54,7 +54,7 @@ constexpr std::string_view integer_name() {
 }
 
 template <Integer I>
-Result<void> read_integer(Source& source, I& out, std::string_view name) {
+[[nodiscard]] Result<void> read_integer(Source& source, I& out, std::string_view name) {
   // Used in place: LUMIVALE_TRY would copy the scalar out, on the hottest path of typed reading.
   auto found = source.take_scalar();
   if (!found) return std::unexpected(std::move(found).error());
@@ -79,7 +79,7 @@ Result<void> read_integer(Source& source, I& out, std::string_view name) {
 }
 
 template <std::floating_point F>
-Result<void> read_float(Source& source, F& out) {
+[[nodiscard]] Result<void> read_float(Source& source, F& out) {
   constexpr bool single = std::same_as<F, float>;
   // Used in place, as in read_integer.
   auto found = source.take_scalar(single ? Precision::Single : Precision::Double);
@@ -108,7 +108,7 @@ Result<void> read_float(Source& source, F& out) {
 
 /// Reads a JSON array element by element into `add(source)`.
 template <class AddElement>
-Result<void> read_elements(Source& source, AddElement&& add) {
+[[nodiscard]] Result<void> read_elements(Source& source, AddElement&& add) {
   for (bool first = true;; first = false) {
     auto more = source.next_element(first);
     if (!more) return std::unexpected(source.fail_array(std::move(more).error()));
@@ -125,13 +125,13 @@ std::size_t capped_reserve(std::size_t hint) {
 }
 
 /// Enters the array the source holds next, or says what was found instead.
-inline Result<void> begin_array_of(Source& source, std::string_view expected) {
+[[nodiscard]] inline Result<void> begin_array_of(Source& source, std::string_view expected) {
   auto kind = LUMIVALE_TRY(source.peek());
   if (kind != NodeKind::Array) return std::unexpected(source.invalid_type(expected));
   return source.begin_array();
 }
 
-inline Result<void> begin_object_of(Source& source, std::string_view expected) {
+[[nodiscard]] inline Result<void> begin_object_of(Source& source, std::string_view expected) {
   auto kind = LUMIVALE_TRY(source.peek());
   if (kind != NodeKind::Object) return std::unexpected(source.invalid_type(expected));
   return source.begin_object();
@@ -139,7 +139,7 @@ inline Result<void> begin_object_of(Source& source, std::string_view expected) {
 
 /// Fixed-length arrays and tuples: each element by `read_at(i)`.
 template <std::size_t N, class ReadAt>
-Result<void> read_fixed(Source& source, std::string_view expected, ReadAt&& read_at) {
+[[nodiscard]] Result<void> read_fixed(Source& source, std::string_view expected, ReadAt&& read_at) {
   if (auto r = begin_array_of(source, expected); !r) return r;
   for (std::size_t i = 0; i < N; ++i) {
     auto more = source.next_element(i == 0);
@@ -157,7 +157,7 @@ Result<void> read_fixed(Source& source, std::string_view expected, ReadAt&& read
 
 template <>
 struct Codec<bool> {
-  static Result<void> read(Source& source, bool& out) {
+  [[nodiscard]] static Result<void> read(Source& source, bool& out) {
     auto found = source.take_scalar();  // used in place, as in read_integer
     if (!found) return std::unexpected(std::move(found).error());
     if (found->kind != Scalar::Kind::Bool) return std::unexpected(wrong_type(source, *found, "a boolean"));
@@ -170,7 +170,7 @@ struct Codec<bool> {
 
 template <detail::Integer I>
 struct Codec<I> {
-  static Result<void> read(Source& source, I& out) {
+  [[nodiscard]] static Result<void> read(Source& source, I& out) {
     return detail::read_integer(source, out, detail::integer_name<I>());
   }
   static void write_text(TextWriter& writer, I value) { writer.integer(value); }
@@ -179,7 +179,7 @@ struct Codec<I> {
 
 template <>
 struct Codec<double> {
-  static Result<void> read(Source& source, double& out) { return detail::read_float(source, out); }
+  [[nodiscard]] static Result<void> read(Source& source, double& out) { return detail::read_float(source, out); }
   static void write_text(TextWriter& writer, double value) { writer.f64(value); }
   static Value to_value(double value) { return Value(value); }
 };
@@ -188,14 +188,14 @@ struct Codec<double> {
 /// widened exactly to f64 in a value tree.
 template <>
 struct Codec<float> {
-  static Result<void> read(Source& source, float& out) { return detail::read_float(source, out); }
+  [[nodiscard]] static Result<void> read(Source& source, float& out) { return detail::read_float(source, out); }
   static void write_text(TextWriter& writer, float value) { writer.f32(value); }
   static Value to_value(float value) { return Value(value); }
 };
 
 template <>
 struct Codec<std::string> {
-  static Result<void> read(Source& source, std::string& out) {
+  [[nodiscard]] static Result<void> read(Source& source, std::string& out) {
     auto found = source.take_scalar();  // used in place, as in read_integer
     if (!found) return std::unexpected(std::move(found).error());
     if (found->kind != Scalar::Kind::String) return std::unexpected(wrong_type(source, *found, "a string"));
@@ -211,7 +211,7 @@ struct Codec<std::string> {
 /// Null is absent; anything else is read as T.
 template <class T>
 struct Codec<std::optional<T>> {
-  static Result<void> read(Source& source, std::optional<T>& out) {
+  [[nodiscard]] static Result<void> read(Source& source, std::optional<T>& out) {
     return detail::through_optional(source, out, [&](T& inner) { return detail::read_value(source, inner); });
   }
   static void write_text(TextWriter& writer, const std::optional<T>& value) {
@@ -226,7 +226,7 @@ struct Codec<std::optional<T>> {
 
 template <class T, class Allocator>
 struct Codec<std::vector<T, Allocator>> {
-  static Result<void> read(Source& source, std::vector<T, Allocator>& out) {
+  [[nodiscard]] static Result<void> read(Source& source, std::vector<T, Allocator>& out) {
     if (auto r = detail::begin_array_of(source, "a sequence"); !r) return r;
     out.clear();
     out.reserve(detail::capped_reserve<T>(source.size_hint()));
@@ -257,7 +257,7 @@ struct Codec<std::vector<T, Allocator>> {
 /// A set: a JSON array, repeats held once, written in the set's order.
 template <class T, class Compare, class Allocator>
 struct Codec<std::set<T, Compare, Allocator>> {
-  static Result<void> read(Source& source, std::set<T, Compare, Allocator>& out) {
+  [[nodiscard]] static Result<void> read(Source& source, std::set<T, Compare, Allocator>& out) {
     if (auto r = detail::begin_array_of(source, "a sequence"); !r) return r;
     out.clear();
     return detail::read_elements(source, [&](Source& s) -> Result<void> {
@@ -285,7 +285,7 @@ struct Codec<std::set<T, Compare, Allocator>> {
 template <class T, class Compare, class Allocator>
 struct Codec<std::map<std::string, T, Compare, Allocator>> {
   using Map = std::map<std::string, T, Compare, Allocator>;
-  static Result<void> read(Source& source, Map& out) {
+  [[nodiscard]] static Result<void> read(Source& source, Map& out) {
     if (auto r = detail::begin_object_of(source, "a map"); !r) return r;
     out.clear();
     for (bool first = true;; first = false) {
@@ -319,7 +319,7 @@ struct Codec<std::map<std::string, T, Compare, Allocator>> {
 /// A fixed array: "an array of length N".
 template <class T, std::size_t N>
 struct Codec<std::array<T, N>> {
-  static Result<void> read(Source& source, std::array<T, N>& out) {
+  [[nodiscard]] static Result<void> read(Source& source, std::array<T, N>& out) {
     static const std::string expected = "an array of length " + std::to_string(N);
     return detail::read_fixed<N>(source, expected, [&](std::size_t i) { return detail::read_value(source, out[i]); });
   }
@@ -341,7 +341,7 @@ struct Codec<std::array<T, N>> {
 template <class A, class B>
 struct Codec<std::pair<A, B>> {
   static constexpr bool two_numbers = detail::Number<A> && detail::Number<B>;
-  static Result<void> read(Source& source, std::pair<A, B>& out) {
+  [[nodiscard]] static Result<void> read(Source& source, std::pair<A, B>& out) {
     constexpr std::string_view expected = two_numbers ? "an array of length 2" : "a tuple of size 2";
     return detail::read_fixed<2>(source, expected, [&](std::size_t i) {
       return i == 0 ? detail::read_value(source, out.first) : detail::read_value(source, out.second);
@@ -366,7 +366,7 @@ struct Codec<std::pair<A, B>> {
 /// Any JSON value: integers stay integers, objects sorted by key.
 template <>
 struct Codec<Value> {
-  static Result<void> read(Source& source, Value& out) {
+  [[nodiscard]] static Result<void> read(Source& source, Value& out) {
     auto tree = LUMIVALE_TRY(source.take_tree());
     out = std::move(tree);
     return {};
@@ -377,7 +377,7 @@ struct Codec<Value> {
 
 template <>
 struct Codec<RawJson> {
-  static Result<void> read(Source& source, RawJson& out) {
+  [[nodiscard]] static Result<void> read(Source& source, RawJson& out) {
     auto text = LUMIVALE_TRY(source.raw_text());
     out = RawJson::from_checked_text(std::move(text));
     return {};
@@ -391,7 +391,7 @@ struct Codec<RawJson> {
 
 template <>
 struct Codec<OpaqueJson> {
-  static Result<void> read(Source& source, OpaqueJson& out) {
+  [[nodiscard]] static Result<void> read(Source& source, OpaqueJson& out) {
     Result<OpaqueJson> opaque;
     if (source.origin() == Origin::Text) {
       auto text = LUMIVALE_TRY(source.raw_text());

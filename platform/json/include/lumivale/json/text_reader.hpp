@@ -112,37 +112,37 @@ class TextReader {
   // ---- Errors and positions
   Position position() const noexcept;       ///< after the bytes consumed
   Position peek_position() const noexcept;  ///< of the next byte
-  Error error(Syntax code) const;           ///< placed at position()
-  Error peek_error(Syntax code) const;      ///< placed at peek_position()
+  [[nodiscard]] Error error(Syntax code) const;       ///< placed at position()
+  [[nodiscard]] Error peek_error(Syntax code) const;  ///< placed at peek_position()
   /// Places an error that has no position yet at position().
-  Error place(Error error) const;
+  [[nodiscard]] Error place(Error error) const;
 
   // ---- Nesting budget
   /// Opens one level before consuming `[` or `{`; fails with "recursion limit exceeded".
-  Result<void> enter();
+  [[nodiscard]] Result<void> enter();
   void leave() noexcept { ++remaining_depth_; }
 
   // ---- Tokens; the caller has looked at the first byte.
   /// The rest of `null`, `true` or `false` after their first byte was consumed.
-  Result<void> literal(std::string_view rest);
+  [[nodiscard]] Result<void> literal(std::string_view rest);
   /// A string after its opening quote was consumed. The view borrows from the
   /// text, or from a scratch buffer when escapes were decoded; it lasts until
   /// the next call that reads a string.
-  Result<std::string_view> string();
+  [[nodiscard]] Result<std::string_view> string();
   /// A number starting at '-' or a digit.
-  Result<Number> number(Precision precision = Precision::Double);
+  [[nodiscard]] Result<Number> number(Precision precision = Precision::Double);
 
   // ---- Whole values at the cursor, whitespace first
   /// Checks and passes over one value; takes nothing from the nesting budget.
-  Result<void> skip();
+  [[nodiscard]] Result<void> skip();
   /// The exact bytes of one value as written (checked like `skip`).
-  Result<std::string_view> raw();
+  [[nodiscard]] Result<std::string_view> raw();
   /// One value as a tree: of repeated keys the last wins; nesting counted.
-  Result<Value> value();
+  [[nodiscard]] Result<Value> value();
   /// One value as buffered content: entries in text order, repeats kept.
-  Result<Content> content();
+  [[nodiscard]] Result<Content> content();
   /// Only whitespace may remain: else "trailing characters".
-  Result<void> finish();
+  [[nodiscard]] Result<void> finish();
 
  private:
   // Arrays and objects longer than this are read into storage of their own

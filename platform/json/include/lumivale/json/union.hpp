@@ -177,7 +177,7 @@ struct SpellingNames {
 };
 
 /// The value beside a unit variant's name: null (or `{}` from buffered content).
-inline Result<void> read_unit(Source& source) {
+[[nodiscard]] inline Result<void> read_unit(Source& source) {
   auto found = LUMIVALE_TRY(source.take_scalar());
   if (found.kind == Scalar::Kind::Null) return {};
   if (found.kind == Scalar::Kind::Object && source.origin() == Origin::Content && found.length == 0) return {};
@@ -187,7 +187,7 @@ inline Result<void> read_unit(Source& source) {
 /// Reads the name of a unit enum; `index` is -1 for an unknown string when
 /// `keep_unknown`, whose text goes to `unknown`.
 template <class E>
-Result<void> read_spelling(Source& source, int& index, bool keep_unknown, std::string* unknown) {
+[[nodiscard]] Result<void> read_spelling(Source& source, int& index, bool keep_unknown, std::string* unknown) {
   auto tag = LUMIVALE_TRY(source.begin_enum());
   index = SpellingNames<E>::find(tag.name);
   if (index < 0) {
@@ -204,7 +204,7 @@ Result<void> read_spelling(Source& source, int& index, bool keep_unknown, std::s
 }
 
 template <class E>
-Result<void> read_unit_enum(Source& source, E& out) {
+[[nodiscard]] Result<void> read_unit_enum(Source& source, E& out) {
   int index = -1;
   if (auto r = read_spelling<E>(source, index, false, nullptr); !r) return r;
   out = Codec<E>::spellings[static_cast<std::size_t>(index)].value;
@@ -307,7 +307,7 @@ void store_alternative(U& out, typename alternative_t<U, I>::type&& value) {
 
 /// Calls `fn(std::integral_constant<I>)` for the alternative at runtime index `i`.
 template <class U, class Fn>
-Result<void> with_alternative(std::size_t i, Fn&& fn) {
+[[nodiscard]] Result<void> with_alternative(std::size_t i, Fn&& fn) {
   Result<void> result;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (void)((i == I ? (result = fn(std::integral_constant<std::size_t, I>{}), true) : false) || ...);
@@ -318,7 +318,7 @@ Result<void> with_alternative(std::size_t i, Fn&& fn) {
 
 /// The content of alternative I read from `source` as its shape says.
 template <class U, std::size_t I>
-Result<void> read_alternative_content(Source& source, U& out) {
+[[nodiscard]] Result<void> read_alternative_content(Source& source, U& out) {
   using A = alternative_t<U, I>;
   using T = typename A::type;
   constexpr const auto& alt = std::get<I>(Codec<U>::variants);
@@ -337,7 +337,7 @@ Result<void> read_alternative_content(Source& source, U& out) {
 /// The name of a variant from a tag value: a string, or from buffered content
 /// also an unsigned index.
 template <class U>
-Result<std::size_t> read_variant_identifier(Source& source) {
+[[nodiscard]] Result<std::size_t> read_variant_identifier(Source& source) {
   using Table = UnionTable<U>;
   auto found = LUMIVALE_TRY(source.take_scalar());
   if (found.kind == Scalar::Kind::String) {
@@ -356,7 +356,7 @@ Result<std::size_t> read_variant_identifier(Source& source) {
 // ---- Externally tagged ----
 
 template <class U>
-Result<void> read_external(Source& source, U& out) {
+[[nodiscard]] Result<void> read_external(Source& source, U& out) {
   auto tag = LUMIVALE_TRY(source.begin_enum());
   const int index = UnionTable<U>::find(tag.name);
   if (index < 0) return std::unexpected(source.fix(msg::unknown_variant(tag.name, UnionTable<U>::spellings)));
@@ -385,7 +385,7 @@ Result<void> read_external(Source& source, U& out) {
 // ---- Internally tagged ----
 
 template <class U>
-Result<void> read_internal(Source& source, U& out) {
+[[nodiscard]] Result<void> read_internal(Source& source, U& out) {
   constexpr std::string_view tag = Codec<U>::tagging.tag;
   auto kind = LUMIVALE_TRY(source.peek());
   std::optional<std::size_t> variant;
@@ -455,7 +455,7 @@ Result<void> read_internal(Source& source, U& out) {
 // ---- Adjacently tagged ----
 
 template <class U, std::size_t I>
-Result<void> read_adjacent_content(Source& source, U& out) {
+[[nodiscard]] Result<void> read_adjacent_content(Source& source, U& out) {
   using A = alternative_t<U, I>;
   if constexpr (A::shape == VariantShape::Unit) {
     constexpr const auto& alt = std::get<I>(Codec<U>::variants);
@@ -472,7 +472,7 @@ Result<void> read_adjacent_content(Source& source, U& out) {
 }
 
 template <class U>
-Result<void> read_adjacent(Source& source, U& out) {
+[[nodiscard]] Result<void> read_adjacent(Source& source, U& out) {
   constexpr AdjacentlyTagged tagging = Codec<U>::tagging;
   const std::string expected = "adjacently tagged enum " + std::string(Codec<U>::name);
   auto kind = LUMIVALE_TRY(source.peek());
@@ -562,7 +562,7 @@ Result<void> read_adjacent(Source& source, U& out) {
 // ---- Untagged ----
 
 template <class U>
-Result<void> read_untagged(Source& source, U& out) {
+[[nodiscard]] Result<void> read_untagged(Source& source, U& out) {
   const Content* node = source.borrow_content();
   Content buffered;
   if (!node) {
@@ -604,7 +604,7 @@ Result<void> read_untagged(Source& source, U& out) {
 }
 
 template <class U>
-Result<void> read_union(Source& source, U& out) {
+[[nodiscard]] Result<void> read_union(Source& source, U& out) {
   using Tagging = std::remove_cvref_t<decltype(Codec<U>::tagging)>;
   if constexpr (std::is_same_v<Tagging, ExternallyTagged>) {
     return read_external(source, out);
@@ -772,7 +772,7 @@ void make_inline(std::vector<Member>& members, const V& value) {
 
 template <class E>
 struct Codec<OpenEnum<E>> {
-  static Result<void> read(Source& source, OpenEnum<E>& out) {
+  [[nodiscard]] static Result<void> read(Source& source, OpenEnum<E>& out) {
     int index = -1;
     std::string unknown;
     if (auto r = detail::read_spelling<E>(source, index, true, &unknown); !r) return r;

@@ -478,7 +478,7 @@ inline Object::~Object() {
 
 /// Parses one JSON text (only whitespace may follow the value). Of repeated keys
 /// the last wins; more than 127 nested levels fail.
-Result<Value> parse(std::string_view text);
+[[nodiscard]] Result<Value> parse(std::string_view text);
 
 /// The name of a kind for logs: "null", "boolean", "integer", "float", "string", ...
 std::string_view kind_name(Value::Kind kind) noexcept;

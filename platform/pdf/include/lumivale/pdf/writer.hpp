@@ -54,7 +54,7 @@ class ObjectNumbers {
   constexpr ObjectNumbers() = default;
   constexpr explicit ObjectNumbers(std::int32_t next) : next_(next) {}
 
-  std::expected<Ref, Error> take() noexcept;
+  [[nodiscard]] std::expected<Ref, Error> take() noexcept;
   /// The number the next take gives (2147483648 once they are spent).
   std::int64_t next() const noexcept { return next_; }
 
@@ -75,7 +75,7 @@ class Writer {
   explicit Writer(ObjectNumbers numbers);
 
   /// The next object number, or OutOfObjectNumbers.
-  std::expected<Ref, Error> allocate() noexcept { return numbers_.take(); }
+  [[nodiscard]] std::expected<Ref, Error> allocate() noexcept { return numbers_.take(); }
   std::int64_t next_number() const noexcept { return numbers_.next(); }
 
   /// Starts indirect object `ref`; its one value follows. Each number is written once.

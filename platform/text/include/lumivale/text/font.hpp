@@ -86,7 +86,7 @@ class FontInstance;
 class Font {
  public:
   // Unreadable when the face's table directory or its `head` table cannot be read.
-  static std::expected<Font, FontError> open(const FontData& data);
+  [[nodiscard]] static std::expected<Font, FontError> open(const FontData& data);
 
   const FontData& data() const;
   std::uint16_t units_per_em() const;
@@ -130,7 +130,7 @@ class FontInstance {
   // The unhinted outline at the instance's size. GlyphNotFound beyond the
   // glyph count; BadOutline when a point is not finite. A glyph without
   // contours (a space, a bitmap glyph) has an empty outline.
-  std::expected<GlyphOutline, FontError> outline(std::uint32_t glyph) const;
+  [[nodiscard]] std::expected<GlyphOutline, FontError> outline(std::uint32_t glyph) const;
   // The horizontal advance at the instance's size (0 beyond the glyph count).
   double advance(std::uint32_t glyph) const;
 

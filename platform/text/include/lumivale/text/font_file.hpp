@@ -91,7 +91,7 @@ struct FaceFacts {
 
 // Reads the facts of face `font.index`. Unreadable when the directory or the
 // `head` table cannot be read.
-std::expected<FaceFacts, FontError> read_face_facts(const FontData& font);
+[[nodiscard]] std::expected<FaceFacts, FontError> read_face_facts(const FontData& font);
 
 // The axis records of an `fvar` table, or nothing when they cannot be read.
 std::optional<std::vector<AxisRecord>> read_fvar_axes(std::span<const std::uint8_t> fvar);

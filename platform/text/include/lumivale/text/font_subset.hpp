@@ -46,8 +46,7 @@ struct FontSubsetError {
 
 // The subset of face `font.index` whose glyph i is glyphs[i], instanced at
 // `axes` (user-space values; axes not named stay at their default).
-std::expected<std::vector<std::uint8_t>, FontSubsetError> subset_font_file(const FontData& font,
-                                                                           std::span<const AxisValue> axes,
-                                                                           std::span<const std::uint32_t> glyphs);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, FontSubsetError> subset_font_file(
+    const FontData& font, std::span<const AxisValue> axes, std::span<const std::uint32_t> glyphs);
 
 }  // namespace lumivale::text

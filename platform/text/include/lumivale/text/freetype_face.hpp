@@ -35,7 +35,7 @@ class FreeTypeFace {
 // The calling thread's face for the font at these coordinates (F2Dot14, set
 // unchanged as FreeType blend coordinates; none: the default instance).
 // Unreadable when FreeType cannot open the face.
-std::expected<FreeTypeFace, FontError> thread_freetype_face(const FontData& font,
-                                                            std::span<const std::int16_t> coords = {});
+[[nodiscard]] std::expected<FreeTypeFace, FontError> thread_freetype_face(const FontData& font,
+                                                                          std::span<const std::int16_t> coords = {});
 
 }  // namespace lumivale::text

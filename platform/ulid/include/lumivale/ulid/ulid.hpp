@@ -35,7 +35,7 @@ std::string_view debug(DecodeError error);
 
 inline constexpr std::size_t text_length = 26;
 
-std::expected<Ulid, DecodeError> from_text(std::string_view text);
+[[nodiscard]] std::expected<Ulid, DecodeError> from_text(std::string_view text);
 std::string to_text(const Ulid& id);
 
 // The value in decimal, as diagnostic texts show it ("42").

@@ -64,7 +64,7 @@ struct Url {
   friend bool operator==(const Url&, const Url&) = default;
 };
 
-std::expected<Url, ParseError> parse(std::string_view input);
+[[nodiscard]] std::expected<Url, ParseError> parse(std::string_view input);
 
 // 80 for http and ws, 443 for https and wss, 21 for ftp.
 std::optional<std::uint16_t> default_port(std::string_view scheme);

@@ -75,7 +75,7 @@ class Awareness {
   /// Sets our own state (a JSON text; `std::nullopt` or the text `null`
   /// removes it). The clock goes to 1 the first time, then up by one.
   /// Refuses a text that is not JSON (InvalidJson) or not UTF-8 (InvalidUtf8).
-  std::expected<AwarenessSummary, Error> set_local_state(std::optional<std::string_view> state_json);
+  [[nodiscard]] std::expected<AwarenessSummary, Error> set_local_state(std::optional<std::string_view> state_json);
   std::optional<std::string> local_state() const;
 
   /// Present states, in the order clients were first met (a JS `Map`'s order:
@@ -96,7 +96,7 @@ class Awareness {
 
   /// Applies a received update with y-protocols' clock rules. A malformed
   /// update changes nothing and returns its decoding error.
-  std::expected<AwarenessSummary, Error> apply_update(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] std::expected<AwarenessSummary, Error> apply_update(std::span<const std::uint8_t> bytes);
 
   /// Removes the given clients' states; our own gets its clock bumped.
   AwarenessSummary remove_states(std::span<const ClientId> clients);
@@ -108,8 +108,8 @@ class Awareness {
     bool renewed = false;
     AwarenessSummary summary;  ///< of the removal
   };
-  OutdatedResult check_outdated(std::int64_t now_ms);
-  OutdatedResult check_outdated() { return check_outdated(now()); }
+  [[nodiscard]] OutdatedResult check_outdated(std::int64_t now_ms);
+  [[nodiscard]] OutdatedResult check_outdated() { return check_outdated(now()); }
 
  private:
   struct Entry {

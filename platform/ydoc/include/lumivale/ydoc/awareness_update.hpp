@@ -32,7 +32,7 @@ struct AwarenessUpdate {
 
   Bytes encode() const;
   /// Refuses a state that is not a JSON text, as a JavaScript peer's parser would.
-  static std::expected<AwarenessUpdate, Error> decode(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] static std::expected<AwarenessUpdate, Error> decode(std::span<const std::uint8_t> bytes);
 
   friend bool operator==(const AwarenessUpdate&, const AwarenessUpdate&) = default;
 };

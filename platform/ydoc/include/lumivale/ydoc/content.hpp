@@ -117,6 +117,6 @@ bool merge_content(Content& left, Content&& right);
 /// splittable kinds). A string written from inside a surrogate pair starts with U+FFFD.
 void write_content(Encoder& out, const Content& content, Clock offset = 0);
 /// Reads the payload of content kind `ref` (1..9), validating every text.
-std::expected<Content, Error> read_content(Decoder& in, std::uint8_t ref);
+[[nodiscard]] std::expected<Content, Error> read_content(Decoder& in, std::uint8_t ref);
 
 }  // namespace lumivale::ydoc

@@ -57,8 +57,8 @@ class DeleteSet {
   void write_v1(Encoder& out) const;
   Bytes encode_v1() const;
   /// Ranges keep their wire order; a client listed with no range is dropped, as yjs does.
-  static std::expected<DeleteSet, Error> read_v1(Decoder& in);
-  static std::expected<DeleteSet, Error> decode_v1(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] static std::expected<DeleteSet, Error> read_v1(Decoder& in);
+  [[nodiscard]] static std::expected<DeleteSet, Error> decode_v1(std::span<const std::uint8_t> bytes);
 
   friend bool operator==(const DeleteSet&, const DeleteSet&) = default;
 

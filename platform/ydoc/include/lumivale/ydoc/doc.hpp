@@ -131,23 +131,23 @@ class Doc {
   /// Gets or creates a root type. Creating one writes nothing and needs no
   /// transaction. `RootKindMismatch` when the name is a root of another kind;
   /// a root so far only named by remote items takes the kind asked for.
-  std::expected<MapRef, Error> root_map(std::string_view name);
-  std::expected<ArrayRef, Error> root_array(std::string_view name);
-  std::expected<TextRef, Error> root_text(std::string_view name);
+  [[nodiscard]] std::expected<MapRef, Error> root_map(std::string_view name);
+  [[nodiscard]] std::expected<ArrayRef, Error> root_array(std::string_view name);
+  [[nodiscard]] std::expected<TextRef, Error> root_text(std::string_view name);
 
   /// `TransactionBusy` while a write transaction is open.
-  std::expected<ReadTxn, Error> read();
+  [[nodiscard]] std::expected<ReadTxn, Error> read();
   /// `TransactionBusy` while any transaction is open or update observers run.
-  std::expected<WriteTxn, Error> write(Origin origin = {});
+  [[nodiscard]] std::expected<WriteTxn, Error> write(Origin origin = {});
 
   /// Decodes `update`, then applies it in a write transaction of its own.
-  std::expected<void, Error> apply_update_v1(std::span<const std::uint8_t> update, Origin origin = {});
+  [[nodiscard]] std::expected<void, Error> apply_update_v1(std::span<const std::uint8_t> update, Origin origin = {});
 
   /// Called once per committed transaction that changed the document (new
   /// structs or deletions), after the cleanup. Refused (`TransactionBusy`)
   /// while a transaction is open. An observer may read the document but not
   /// write to it.
-  std::expected<Subscription, Error> observe_update_v1(UpdateObserver observer);
+  [[nodiscard]] std::expected<Subscription, Error> observe_update_v1(UpdateObserver observer);
 
   /// The inside, for this library's own parts (the undo manager).
   detail::DocState& state() noexcept { return *state_; }
@@ -186,7 +186,7 @@ class ReadTxn {
   /// are left out and clocks past its state are clamped (yjs throws).
   /// `GcEnabled` when this document collects garbage: deleted content would
   /// be missing.
-  std::expected<Bytes, Error> encode_state_from_snapshot_v1(const Snapshot& snapshot) const;
+  [[nodiscard]] std::expected<Bytes, Error> encode_state_from_snapshot_v1(const Snapshot& snapshot) const;
   /// Whether structs are waiting for clocks this document has not seen.
   bool has_pending() const noexcept;
 
@@ -218,7 +218,7 @@ class WriteTxn : public ReadTxn {
   /// Applies a decoded update: integrates its structs (keeping those that wait
   /// for missing clocks), then its deletions. `InvalidReference` when an item
   /// names a later clock of its own client; then nothing was changed.
-  std::expected<void, Error> apply_update(Update update);
+  [[nodiscard]] std::expected<void, Error> apply_update(Update update);
   /// Ends the transaction now: cleanup, then the update observers.
   void commit() noexcept { release(); }
 

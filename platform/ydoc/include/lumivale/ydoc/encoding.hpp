@@ -64,27 +64,27 @@ class Decoder {
   std::size_t remaining() const noexcept { return input_.size() - position_; }
   bool at_end() const noexcept { return position_ == input_.size(); }
 
-  std::expected<std::uint8_t, Error> read_u8();
+  [[nodiscard]] std::expected<std::uint8_t, Error> read_u8();
   /// At most 2^53 - 1; longer encodings with zero padding are accepted as lib0 does.
-  std::expected<std::uint64_t, Error> read_var_uint();
+  [[nodiscard]] std::expected<std::uint64_t, Error> read_var_uint();
   /// A number: magnitude at most 2^53 - 1, `40` gives -0.
-  std::expected<double, Error> read_var_int();
-  std::expected<std::string, Error> read_var_string();
+  [[nodiscard]] std::expected<double, Error> read_var_int();
+  [[nodiscard]] std::expected<std::string, Error> read_var_string();
   /// A view into the input, valid as long as the input is.
-  std::expected<std::span<const std::uint8_t>, Error> read_var_bytes();
-  std::expected<std::span<const std::uint8_t>, Error> read_bytes(std::size_t count);
-  std::expected<float, Error> read_float32();
-  std::expected<double, Error> read_float64();
-  std::expected<std::int64_t, Error> read_big_int64();
-  std::expected<Any, Error> read_any();
+  [[nodiscard]] std::expected<std::span<const std::uint8_t>, Error> read_var_bytes();
+  [[nodiscard]] std::expected<std::span<const std::uint8_t>, Error> read_bytes(std::size_t count);
+  [[nodiscard]] std::expected<float, Error> read_float32();
+  [[nodiscard]] std::expected<double, Error> read_float64();
+  [[nodiscard]] std::expected<std::int64_t, Error> read_big_int64();
+  [[nodiscard]] std::expected<Any, Error> read_any();
   /// A var uint that counts items of at least `min_item_size` bytes each:
   /// refused as `UnexpectedEnd` when the rest of the input cannot hold them.
-  std::expected<std::uint64_t, Error> read_count(std::size_t min_item_size = 1);
+  [[nodiscard]] std::expected<std::uint64_t, Error> read_count(std::size_t min_item_size = 1);
   /// `TrailingBytes` unless the whole input was read.
-  std::expected<void, Error> expect_end() const;
+  [[nodiscard]] std::expected<void, Error> expect_end() const;
 
  private:
-  std::expected<Any, Error> read_any_at_depth(std::size_t depth);
+  [[nodiscard]] std::expected<Any, Error> read_any_at_depth(std::size_t depth);
 
   std::span<const std::uint8_t> input_;
   std::size_t position_ = 0;

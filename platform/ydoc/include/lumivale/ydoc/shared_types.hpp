@@ -70,14 +70,15 @@ class MapRef : public SharedRef {
   std::vector<std::string> keys(const ReadTxn& txn) const;
 
   /// Sets `key`, replacing what it held; always writes, even an equal value.
-  std::expected<void, Error> insert(WriteTxn& txn, std::string_view key, Any value) const;
-  std::expected<void, Error> insert_bytes(WriteTxn& txn, std::string_view key, Bytes bytes) const;
-  std::expected<MapRef, Error> insert_map(WriteTxn& txn, std::string_view key) const;
-  std::expected<ArrayRef, Error> insert_array(WriteTxn& txn, std::string_view key) const;
+  [[nodiscard]] std::expected<void, Error> insert(WriteTxn& txn, std::string_view key, Any value) const;
+  [[nodiscard]] std::expected<void, Error> insert_bytes(WriteTxn& txn, std::string_view key, Bytes bytes) const;
+  [[nodiscard]] std::expected<MapRef, Error> insert_map(WriteTxn& txn, std::string_view key) const;
+  [[nodiscard]] std::expected<ArrayRef, Error> insert_array(WriteTxn& txn, std::string_view key) const;
   /// A new text holding `initial`.
-  std::expected<TextRef, Error> insert_text(WriteTxn& txn, std::string_view key, std::string_view initial = {}) const;
+  [[nodiscard]] std::expected<TextRef, Error> insert_text(WriteTxn& txn, std::string_view key,
+                                                          std::string_view initial = {}) const;
   /// Deletes the key's value; false when it held none.
-  std::expected<bool, Error> remove(WriteTxn& txn, std::string_view key) const;
+  [[nodiscard]] std::expected<bool, Error> remove(WriteTxn& txn, std::string_view key) const;
 
  private:
   friend class detail::Access;
@@ -93,22 +94,23 @@ class ArrayRef : public SharedRef {
   /// Inserts before the live element at `index` (`len` appends after the last
   /// live element). Plain values go into one item, as yjs packs them.
   /// `IndexOutOfRange` past the end.
-  std::expected<void, Error> insert(WriteTxn& txn, std::size_t index, std::span<const Any> values) const;
-  std::expected<void, Error> insert_bytes(WriteTxn& txn, std::size_t index, Bytes bytes) const;
-  std::expected<MapRef, Error> insert_map(WriteTxn& txn, std::size_t index) const;
-  std::expected<ArrayRef, Error> insert_array(WriteTxn& txn, std::size_t index) const;
-  std::expected<TextRef, Error> insert_text(WriteTxn& txn, std::size_t index, std::string_view initial = {}) const;
+  [[nodiscard]] std::expected<void, Error> insert(WriteTxn& txn, std::size_t index, std::span<const Any> values) const;
+  [[nodiscard]] std::expected<void, Error> insert_bytes(WriteTxn& txn, std::size_t index, Bytes bytes) const;
+  [[nodiscard]] std::expected<MapRef, Error> insert_map(WriteTxn& txn, std::size_t index) const;
+  [[nodiscard]] std::expected<ArrayRef, Error> insert_array(WriteTxn& txn, std::size_t index) const;
+  [[nodiscard]] std::expected<TextRef, Error> insert_text(WriteTxn& txn, std::size_t index,
+                                                          std::string_view initial = {}) const;
 
   /// Appends after the very last item, deleted or not (yjs `push`), which
   /// differs from `insert(len)` when the tail is deleted.
-  std::expected<void, Error> push_back(WriteTxn& txn, std::span<const Any> values) const;
-  std::expected<void, Error> push_back_bytes(WriteTxn& txn, Bytes bytes) const;
-  std::expected<MapRef, Error> push_back_map(WriteTxn& txn) const;
-  std::expected<ArrayRef, Error> push_back_array(WriteTxn& txn) const;
-  std::expected<TextRef, Error> push_back_text(WriteTxn& txn, std::string_view initial = {}) const;
+  [[nodiscard]] std::expected<void, Error> push_back(WriteTxn& txn, std::span<const Any> values) const;
+  [[nodiscard]] std::expected<void, Error> push_back_bytes(WriteTxn& txn, Bytes bytes) const;
+  [[nodiscard]] std::expected<MapRef, Error> push_back_map(WriteTxn& txn) const;
+  [[nodiscard]] std::expected<ArrayRef, Error> push_back_array(WriteTxn& txn) const;
+  [[nodiscard]] std::expected<TextRef, Error> push_back_text(WriteTxn& txn, std::string_view initial = {}) const;
 
   /// `IndexOutOfRange` unless the range lies within the live elements.
-  std::expected<void, Error> remove_range(WriteTxn& txn, std::size_t index, std::size_t length) const;
+  [[nodiscard]] std::expected<void, Error> remove_range(WriteTxn& txn, std::size_t index, std::size_t length) const;
 
  private:
   friend class detail::Access;
@@ -124,8 +126,8 @@ class TextRef : public SharedRef {
 
   /// Inserts at a UTF-16 offset, after any deleted text there, as yjs does.
   /// An offset inside a surrogate pair turns both halves into U+FFFD.
-  std::expected<void, Error> insert(WriteTxn& txn, std::size_t index, std::string_view text) const;
-  std::expected<void, Error> remove_range(WriteTxn& txn, std::size_t index, std::size_t length) const;
+  [[nodiscard]] std::expected<void, Error> insert(WriteTxn& txn, std::size_t index, std::string_view text) const;
+  [[nodiscard]] std::expected<void, Error> remove_range(WriteTxn& txn, std::size_t index, std::size_t length) const;
 
  private:
   friend class detail::Access;

@@ -22,7 +22,7 @@ struct Snapshot {
   StateVector state_vector;
 
   Bytes encode_v1() const;
-  static std::expected<Snapshot, Error> decode_v1(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] static std::expected<Snapshot, Error> decode_v1(std::span<const std::uint8_t> bytes);
 
   friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };

@@ -38,8 +38,8 @@ class StateVector {
   void write_v1(Encoder& out) const;
   Bytes encode_v1() const;
   /// A client named twice keeps its last clock, as yjs reads it.
-  static std::expected<StateVector, Error> read_v1(Decoder& in);
-  static std::expected<StateVector, Error> decode_v1(std::span<const std::uint8_t> bytes);
+  [[nodiscard]] static std::expected<StateVector, Error> read_v1(Decoder& in);
+  [[nodiscard]] static std::expected<StateVector, Error> decode_v1(std::span<const std::uint8_t> bytes);
 
   friend bool operator==(const StateVector&, const StateVector&) = default;
 

@@ -67,6 +67,6 @@ using Message =
 
 Bytes encode_message(const Message& message);
 /// Refuses an unknown sync type or permission, a truncated buffer and trailing bytes.
-std::expected<Message, Error> decode_message(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::expected<Message, Error> decode_message(std::span<const std::uint8_t> bytes);
 
 }  // namespace lumivale::ydoc

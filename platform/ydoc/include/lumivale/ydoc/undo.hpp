@@ -93,7 +93,7 @@ class UndoManager {
 
   /// Records changes of this type and of everything nested in it.
   /// `ForeignHandle` for a type of another document.
-  std::expected<void, Error> add_to_scope(const SharedRef& type);
+  [[nodiscard]] std::expected<void, Error> add_to_scope(const SharedRef& type);
   /// Records transactions of this origin (none too, when asked).
   void add_tracked_origin(Origin origin);
   void remove_tracked_origin(const Origin& origin);
@@ -102,15 +102,15 @@ class UndoManager {
 
   /// Reverts the last step that still changes something (steps that no
   /// longer do are dropped on the way). True when something was changed.
-  std::expected<bool, Error> undo();
-  std::expected<bool, Error> redo();
+  [[nodiscard]] std::expected<bool, Error> undo();
+  [[nodiscard]] std::expected<bool, Error> redo();
   bool can_undo() const noexcept;
   bool can_redo() const noexcept;
   std::span<const StackItem> undo_stack() const noexcept;
   std::span<const StackItem> redo_stack() const noexcept;
 
   /// Empties the stacks and lets the document collect the content they kept.
-  std::expected<void, Error> clear(bool undo_stack = true, bool redo_stack = true);
+  [[nodiscard]] std::expected<void, Error> clear(bool undo_stack = true, bool redo_stack = true);
   /// The next recorded transaction starts a step of its own.
   void stop_capturing() noexcept;
 

@@ -87,7 +87,7 @@ struct Update {
   friend bool operator==(const Update&, const Update&) = default;
 };
 
-std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::expected<Update, Error> decode_update_v1(std::span<const std::uint8_t> bytes);
 Bytes encode_update_v1(const Update& update);
 
 /// One update holding everything the given ones hold, as yjs' mergeUpdates

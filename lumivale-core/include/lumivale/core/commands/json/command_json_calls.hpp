@@ -12,8 +12,8 @@
 
 namespace lumivale::core {
 
-json::Result<Command> command_from_text(std::string_view text);
-json::Result<Command> command_from_value(const json::Value& value);
+[[nodiscard]] json::Result<Command> command_from_text(std::string_view text);
+[[nodiscard]] json::Result<Command> command_from_value(const json::Value& value);
 std::string command_to_text(const Command& command, json::Layout layout = json::Layout::Compact);
 json::Value command_to_value(const Command& command);
 

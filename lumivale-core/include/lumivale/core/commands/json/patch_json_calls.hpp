@@ -11,7 +11,7 @@
 
 namespace lumivale::core {
 
-json::Result<Patch> patch_from_text(std::string_view text);
+[[nodiscard]] json::Result<Patch> patch_from_text(std::string_view text);
 std::string patch_to_text(const Patch& patch, json::Layout layout = json::Layout::Compact);
 // A command as written, or the JSON value kept for an entry that is none.
 std::string command_entry_to_text(const CommandEntry& entry, json::Layout layout = json::Layout::Compact);

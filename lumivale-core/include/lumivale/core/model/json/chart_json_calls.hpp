@@ -11,8 +11,8 @@
 
 namespace lumivale::core {
 
-json::Result<ChartElement> chart_element_from_text(std::string_view text);
-json::Result<ChartElement> chart_element_from_value(const json::Value& value);
+[[nodiscard]] json::Result<ChartElement> chart_element_from_text(std::string_view text);
+[[nodiscard]] json::Result<ChartElement> chart_element_from_value(const json::Value& value);
 std::string chart_element_to_text(const ChartElement& chart, json::Layout layout = json::Layout::Compact);
 json::Value chart_element_to_value(const ChartElement& chart);
 

@@ -13,7 +13,7 @@
 
 namespace lumivale::core::json_forms {
 
-json::Result<CsvColumnKind> read_csv_column_kind(json::Source& source);
+[[nodiscard]] json::Result<CsvColumnKind> read_csv_column_kind(json::Source& source);
 void write_csv_column_kind(json::TextWriter& writer, const CsvColumnKind& kind);
 json::Value csv_column_kind_value(const CsvColumnKind& kind);
 
@@ -23,7 +23,7 @@ namespace lumivale::json {
 
 template <>
 struct Codec<core::CsvColumnKind> {
-  static Result<void> read(Source& source, core::CsvColumnKind& out) {
+  [[nodiscard]] static Result<void> read(Source& source, core::CsvColumnKind& out) {
     auto kind = LUMIVALE_TRY(core::json_forms::read_csv_column_kind(source));
     out = kind;
     return {};

@@ -162,11 +162,11 @@ struct Codec<core::DataTarget> {
 namespace lumivale::core {
 
 // Whole stored texts: one JSON value, then only whitespace.
-json::Result<CsvSnapshot> parse_csv_snapshot_text(std::string_view text);
-json::Result<DataAggregate> parse_data_aggregate_text(std::string_view text);
+[[nodiscard]] json::Result<CsvSnapshot> parse_csv_snapshot_text(std::string_view text);
+[[nodiscard]] json::Result<DataAggregate> parse_data_aggregate_text(std::string_view text);
 // A JSON array of series columns; an empty array gives no series.
-json::Result<std::vector<DataSeriesColumns>> parse_data_series_columns_text(std::string_view text);
-json::Result<DataTarget> parse_data_target_text(std::string_view text);
+[[nodiscard]] json::Result<std::vector<DataSeriesColumns>> parse_data_series_columns_text(std::string_view text);
+[[nodiscard]] json::Result<DataTarget> parse_data_target_text(std::string_view text);
 
 // Compact texts of the records, members in declaration order; a target's
 // "kind" comes first.

@@ -13,10 +13,10 @@
 namespace lumivale::core {
 
 // A deck in either form; the template store is left empty.
-json::Result<Deck> deck_from_text(std::string_view text);
-json::Result<Deck> deck_from_value(const json::Value& value);
+[[nodiscard]] json::Result<Deck> deck_from_text(std::string_view text);
+[[nodiscard]] json::Result<Deck> deck_from_value(const json::Value& value);
 // A tree given up: what the deck keeps whole moves out of it instead of being copied.
-json::Result<Deck> deck_from_value(json::Value&& value);
+[[nodiscard]] json::Result<Deck> deck_from_value(json::Value&& value);
 std::string deck_to_text(const Deck& deck, json::Layout layout = json::Layout::Compact);
 // Keys sorted, as deck.json prints.
 json::Value deck_to_value(const Deck& deck);

@@ -23,7 +23,7 @@ template <class C>
 struct Codec<core::BasicRunHighlight<C>> {
   using Highlight = core::BasicRunHighlight<C>;
 
-  static Result<void> read(Source& source, Highlight& out) {
+  [[nodiscard]] static Result<void> read(Source& source, Highlight& out) {
     auto is_null = LUMIVALE_TRY(source.take_null());
     if (is_null) {
       out = Highlight::none();
@@ -156,7 +156,7 @@ struct Codec<core::KnownElementKind> {
 
 template <>
 struct Codec<core::ElementKind> {
-  static Result<void> read(Source& source, core::ElementKind& out);
+  [[nodiscard]] static Result<void> read(Source& source, core::ElementKind& out);
   static void write_text(TextWriter& writer, const core::ElementKind& kind);
   static Value to_value(const core::ElementKind& kind);
 };

@@ -13,8 +13,8 @@
 
 namespace lumivale::core {
 
-json::Result<Element> element_from_text(std::string_view text);
-json::Result<std::vector<Element>> elements_from_text(std::string_view text);
+[[nodiscard]] json::Result<Element> element_from_text(std::string_view text);
+[[nodiscard]] json::Result<std::vector<Element>> elements_from_text(std::string_view text);
 std::string element_to_text(const Element& element, json::Layout layout = json::Layout::Compact);
 std::string elements_to_text(const std::vector<Element>& elements, json::Layout layout = json::Layout::Compact);
 json::Value elements_to_value(const std::vector<Element>& elements);

@@ -29,47 +29,49 @@ struct RepeatZone;
 // ---- Whole records and lists ----------------------------------------------------
 
 // Numbers of any form, integers converted.
-json::Result<std::vector<double>> value_read_f64_list_core(const json::Value& value);
-json::Result<std::vector<Column>> value_read_column_list_core(const json::Value& value);
-json::Result<std::vector<std::vector<Cell>>> value_read_cell_rows_core(const json::Value& value);
-json::Result<std::vector<TextRun>> value_read_text_run_list_core(json::Value value);
-json::Result<std::vector<TextParagraph>> value_read_paragraph_list_core(const json::Value& value);
-json::Result<std::vector<Serie>> value_read_serie_list_core(const json::Value& value);
-json::Result<std::vector<std::string>> value_read_text_list_core(const json::Value& value);
+[[nodiscard]] json::Result<std::vector<double>> value_read_f64_list_core(const json::Value& value);
+[[nodiscard]] json::Result<std::vector<Column>> value_read_column_list_core(const json::Value& value);
+[[nodiscard]] json::Result<std::vector<std::vector<Cell>>> value_read_cell_rows_core(const json::Value& value);
+[[nodiscard]] json::Result<std::vector<TextRun>> value_read_text_run_list_core(json::Value value);
+[[nodiscard]] json::Result<std::vector<TextParagraph>> value_read_paragraph_list_core(const json::Value& value);
+[[nodiscard]] json::Result<std::vector<Serie>> value_read_serie_list_core(const json::Value& value);
+[[nodiscard]] json::Result<std::vector<std::string>> value_read_text_list_core(const json::Value& value);
 // Each element null (none) or a colour.
-json::Result<std::vector<std::optional<Color>>> value_read_optional_color_list_core(const json::Value& value);
+[[nodiscard]] json::Result<std::vector<std::optional<Color>>> value_read_optional_color_list_core(
+    const json::Value& value);
 
 // An array or object rebuilt as it is; any other kind is refused.
-json::Result<json::Value> value_read_json_array_core(json::Value value);
-json::Result<json::Value> value_read_json_object_core(json::Value value);
+[[nodiscard]] json::Result<json::Value> value_read_json_array_core(json::Value value);
+[[nodiscard]] json::Result<json::Value> value_read_json_object_core(json::Value value);
 
 // Template items and repeat zones: `_core` takes the object form, `_seq_core`
 // the array of fields in declaration order.
-json::Result<TemplateItem> value_read_template_item_core(const json::Value& value);
-json::Result<TemplateItem> value_read_template_item_seq_core(const json::Value& value);
-json::Result<RepeatZone> value_read_repeat_zone_core(const json::Value& value);
-json::Result<RepeatZone> value_read_repeat_zone_seq_core(const json::Value& value);
+[[nodiscard]] json::Result<TemplateItem> value_read_template_item_core(const json::Value& value);
+[[nodiscard]] json::Result<TemplateItem> value_read_template_item_seq_core(const json::Value& value);
+[[nodiscard]] json::Result<RepeatZone> value_read_repeat_zone_core(const json::Value& value);
+[[nodiscard]] json::Result<RepeatZone> value_read_repeat_zone_seq_core(const json::Value& value);
 
 // ---- Small records ------------------------------------------------------------
 
-json::Result<Transform> transform_from_json_value(const json::Value& value);
-json::Result<PathData> path_data_from_json_value(const json::Value& value);
-json::Result<ValueLabels> value_labels_from_json_value(const json::Value& value);
-json::Result<Legend> legend_from_json_value(const json::Value& value);
-json::Result<Axis> axis_from_json_value(const json::Value& value);
-json::Result<Color> color_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<Transform> transform_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<PathData> path_data_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<ValueLabels> value_labels_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<Legend> legend_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<Axis> axis_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<Color> color_from_json_value(const json::Value& value);
 
 // ---- Enumerations: the name as a text, or an object {name: null} -------------------
 
-json::Result<ImageFit> image_fit_from_json_value(const json::Value& value);
-json::Result<ImageMask> image_mask_from_json_value(const json::Value& value);
-json::Result<TextAlign> text_align_from_json_value(const json::Value& value);
-json::Result<VAlign> valign_from_json_value(const json::Value& value);
-json::Result<FontWeight> font_weight_from_json_value(const json::Value& value);
-json::Result<ChartKind> chart_kind_from_json_value(const json::Value& value);
-json::Result<Orientation> orientation_from_json_value(const json::Value& value);
-json::Result<Stacking> stacking_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<ImageFit> image_fit_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<ImageMask> image_mask_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<TextAlign> text_align_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<VAlign> valign_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<FontWeight> font_weight_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<ChartKind> chart_kind_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<Orientation> orientation_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<Stacking> stacking_from_json_value(const json::Value& value);
 // A shape's dash pattern: null (solid) or an array of exactly two numbers.
-json::Result<std::optional<std::pair<double, double>>> stroke_dash_from_json_value(const json::Value& value);
+[[nodiscard]] json::Result<std::optional<std::pair<double, double>>> stroke_dash_from_json_value(
+    const json::Value& value);
 
 }  // namespace lumivale::core

@@ -20,6 +20,6 @@ struct Codec<core::OutlineHeader> {
 
 namespace lumivale::core {
 
-json::Result<OutlineHeader> parse_outline_header_text(std::string_view text);
+[[nodiscard]] json::Result<OutlineHeader> parse_outline_header_text(std::string_view text);
 
 }  // namespace lumivale::core

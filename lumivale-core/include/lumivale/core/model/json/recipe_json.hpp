@@ -23,7 +23,7 @@
 
 namespace lumivale::core {
 
-json::Result<ProtectedTarget> json_read_protected_target(json::Source& source);
+[[nodiscard]] json::Result<ProtectedTarget> json_read_protected_target(json::Source& source);
 void json_write_protected_target(json::TextWriter& writer, const ProtectedTarget& target);
 
 }  // namespace lumivale::core
@@ -47,7 +47,7 @@ struct Codec<core::RecipeVariable> {
 
 template <>
 struct Codec<core::ProtectedTarget> {
-  static Result<void> read(Source& source, core::ProtectedTarget& out) {
+  [[nodiscard]] static Result<void> read(Source& source, core::ProtectedTarget& out) {
     auto target = LUMIVALE_TRY(core::json_read_protected_target(source));
     out = std::move(target);
     return {};
@@ -79,7 +79,7 @@ struct Codec<core::DocumentProtections> {
 namespace lumivale::core {
 
 // The protections asset: one record, then only whitespace. No value is checked.
-json::Result<DocumentProtections> parse_document_protections_text(std::string_view text);
+[[nodiscard]] json::Result<DocumentProtections> parse_document_protections_text(std::string_view text);
 
 // One member of the object being written: "name" and the blocks, in the
 // writer's layout (a manifest writes pretty, two spaces per level).

@@ -13,8 +13,8 @@
 namespace lumivale::core::json_forms {
 
 // Any string; a name that is no spelling is kept as the custom kind.
-json::Result<void> read_shape_kind(json::Source& source, ShapeKind& out);
-json::Result<void> read_marker_kind(json::Source& source, MarkerKind& out);
+[[nodiscard]] json::Result<void> read_shape_kind(json::Source& source, ShapeKind& out);
+[[nodiscard]] json::Result<void> read_marker_kind(json::Source& source, MarkerKind& out);
 
 }  // namespace lumivale::core::json_forms
 
@@ -131,7 +131,7 @@ struct Codec<core::BasicImageFilter<C>> {
 
 template <>
 struct Codec<core::ShapeKind> {
-  static Result<void> read(Source& source, core::ShapeKind& out) {
+  [[nodiscard]] static Result<void> read(Source& source, core::ShapeKind& out) {
     return core::json_forms::read_shape_kind(source, out);
   }
   static void write_text(TextWriter& writer, const core::ShapeKind& kind) { writer.string(kind.name()); }
@@ -140,7 +140,7 @@ struct Codec<core::ShapeKind> {
 
 template <>
 struct Codec<core::MarkerKind> {
-  static Result<void> read(Source& source, core::MarkerKind& out) {
+  [[nodiscard]] static Result<void> read(Source& source, core::MarkerKind& out) {
     return core::json_forms::read_marker_kind(source, out);
   }
   static void write_text(TextWriter& writer, const core::MarkerKind& kind) { writer.string(kind.name()); }

@@ -50,7 +50,7 @@ template <>
 struct Codec<core::TableElement> {
   using Style = TableStyleFields<core::Color>;
   static constexpr std::string_view name = "TableWire";
-  static Result<void> finish(core::TableElement& table);
+  [[nodiscard]] static Result<void> finish(core::TableElement& table);
   static constexpr auto fields = std::make_tuple(
       field<&core::TableElement::columns>("columns", dflt()), field<&core::TableElement::rows>("rows"),
       Style::row_weights, Style::header_rows, Style::header_cols, Style::border, Style::header_fill, Style::body_fill,

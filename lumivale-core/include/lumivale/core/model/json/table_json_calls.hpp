@@ -11,8 +11,8 @@
 
 namespace lumivale::core {
 
-json::Result<TableElement> table_element_from_text(std::string_view text);
-json::Result<TableElement> table_element_from_value(const json::Value& value);
+[[nodiscard]] json::Result<TableElement> table_element_from_text(std::string_view text);
+[[nodiscard]] json::Result<TableElement> table_element_from_value(const json::Value& value);
 std::string table_element_to_text(const TableElement& table, json::Layout layout = json::Layout::Compact);
 json::Value table_element_to_value(const TableElement& table);
 

@@ -10,7 +10,7 @@ namespace lumivale::core::json_forms {
 
 // The "deleted" marker of a delete override: only the literal true.
 struct LiteralTrue {
-  static json::Result<void> read(json::Source& source, bool& out);
+  [[nodiscard]] static json::Result<void> read(json::Source& source, bool& out);
   static void write_text(json::TextWriter& writer, const bool&) { writer.boolean(true); }
   static json::Value to_value(const bool&) { return json::Value(true); }
 };

@@ -14,13 +14,13 @@
 
 namespace lumivale::core {
 
-json::Result<SlideTemplate> slide_template_from_text(std::string_view text);
-json::Result<SlideTemplate> slide_template_from_value(const json::Value& value);
+[[nodiscard]] json::Result<SlideTemplate> slide_template_from_text(std::string_view text);
+[[nodiscard]] json::Result<SlideTemplate> slide_template_from_value(const json::Value& value);
 json::Value slide_template_to_value(const SlideTemplate& value);
 std::string template_binding_to_text(const TemplateBinding& binding, json::Layout layout = json::Layout::Compact);
 
 // A binding's "slots": an object of slot values by key.
-json::Result<std::map<std::string, SlotValue>> slot_values_from_text(std::string_view text);
+[[nodiscard]] json::Result<std::map<std::string, SlotValue>> slot_values_from_text(std::string_view text);
 std::string slot_values_to_text(const std::map<std::string, SlotValue>& values,
                                 json::Layout layout = json::Layout::Compact);
 json::Value slot_value_to_value(const SlotValue& value);

@@ -141,7 +141,7 @@ struct Codec<core::TemplateKind> {
 // A number, or the string "fill".
 template <>
 struct Codec<core::TemplateDimension> {
-  static Result<void> read(Source& source, core::TemplateDimension& out);
+  [[nodiscard]] static Result<void> read(Source& source, core::TemplateDimension& out);
   static void write_text(TextWriter& writer, const core::TemplateDimension& dimension);
   static Value to_value(const core::TemplateDimension& dimension);
 };
@@ -189,7 +189,7 @@ struct Codec<core::RepeatZone> {
 // Read from the element's whole value: {"repeat": zone} or an item.
 template <>
 struct Codec<core::TemplateElement> {
-  static Result<void> read(Source& source, core::TemplateElement& out);
+  [[nodiscard]] static Result<void> read(Source& source, core::TemplateElement& out);
   static void write_text(TextWriter& writer, const core::TemplateElement& element);
   static Value to_value(const core::TemplateElement& element);
 };

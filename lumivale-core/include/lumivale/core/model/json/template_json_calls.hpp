@@ -15,12 +15,12 @@ namespace lumivale::core {
 // The text of a template file: pretty, members in declaration order, no final newline.
 std::string template_file_text(const Template& tmpl);
 
-json::Result<Template> template_from_text(std::string_view text);
-json::Result<Template> template_from_value(const json::Value& value);
+[[nodiscard]] json::Result<Template> template_from_text(std::string_view text);
+[[nodiscard]] json::Result<Template> template_from_value(const json::Value& value);
 std::string template_to_text(const Template& tmpl, json::Layout layout = json::Layout::Compact);
 json::Value template_to_value(const Template& tmpl);
 
-json::Result<TemplateKind> template_kind_from_value(const json::Value& value);
+[[nodiscard]] json::Result<TemplateKind> template_kind_from_value(const json::Value& value);
 std::string template_kind_to_text(const TemplateKind& kind, json::Layout layout = json::Layout::Compact);
 
 }  // namespace lumivale::core

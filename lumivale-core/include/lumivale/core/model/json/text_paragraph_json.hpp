@@ -31,7 +31,7 @@ struct Codec<core::NumberScheme> {
 
 template <>
 struct Codec<core::TextList> {
-  static Result<void> read(Source& source, core::TextList& out);
+  [[nodiscard]] static Result<void> read(Source& source, core::TextList& out);
   static void write_text(TextWriter& writer, const core::TextList& list) {
     core::json_forms::write_text_list(writer, list);
   }
@@ -42,7 +42,7 @@ struct Codec<core::TextList> {
 // the list reads, given twice (in text, or content buffered from it), makes the
 // list unreadable; a value tree holds each key once.
 struct LenientTextList {
-  static Result<void> read(Source& source, std::optional<core::TextList>& out);
+  [[nodiscard]] static Result<void> read(Source& source, std::optional<core::TextList>& out);
   static void write_text(TextWriter& writer, const std::optional<core::TextList>& list) {
     core::json_forms::write_text_list(writer, *list);
   }
@@ -52,7 +52,7 @@ struct LenientTextList {
 // Reads into an optional so that an unreadable spacing, or one that is not
 // finite, becomes absent.
 struct LenientLineSpacing {
-  static Result<void> read(Source& source, std::optional<core::LineSpacing>& out);
+  [[nodiscard]] static Result<void> read(Source& source, std::optional<core::LineSpacing>& out);
   static void write_text(TextWriter& writer, const std::optional<core::LineSpacing>& spacing) {
     core::json_forms::write_line_spacing(writer, *spacing);
   }

@@ -9,7 +9,7 @@
 namespace lumivale::core::json_forms {
 
 // Reads a ULID string: "invalid length" / "invalid character" for bad text.
-json::Result<void> read_ulid(json::Source& source, Ulid& out);
+[[nodiscard]] json::Result<void> read_ulid(json::Source& source, Ulid& out);
 void write_ulid(json::TextWriter& writer, const Ulid& id);
 json::Value ulid_value(const Ulid& id);
 
@@ -47,14 +47,16 @@ struct Codec<core::Transform> {
 
 template <>
 struct Codec<core::Ulid> {
-  static Result<void> read(Source& source, core::Ulid& out) { return core::json_forms::read_ulid(source, out); }
+  [[nodiscard]] static Result<void> read(Source& source, core::Ulid& out) {
+    return core::json_forms::read_ulid(source, out);
+  }
   static void write_text(TextWriter& writer, const core::Ulid& id) { core::json_forms::write_ulid(writer, id); }
   static Value to_value(const core::Ulid& id) { return core::json_forms::ulid_value(id); }
 };
 
 template <>
 struct Codec<core::SlideId> {
-  static Result<void> read(Source& source, core::SlideId& out) {
+  [[nodiscard]] static Result<void> read(Source& source, core::SlideId& out) {
     return core::json_forms::read_ulid(source, out.value);
   }
   static void write_text(TextWriter& writer, const core::SlideId& id) {
@@ -65,7 +67,7 @@ struct Codec<core::SlideId> {
 
 template <>
 struct Codec<core::ElementId> {
-  static Result<void> read(Source& source, core::ElementId& out) {
+  [[nodiscard]] static Result<void> read(Source& source, core::ElementId& out) {
     return core::json_forms::read_ulid(source, out.value);
   }
   static void write_text(TextWriter& writer, const core::ElementId& id) {
