@@ -87,10 +87,8 @@ _EDITOR_MODULES = {
 MODULES = {
     "lumivale-editor": {module: layer for layer, modules in _EDITOR_MODULES.items() for module in modules},
 }
-# The components whose layer check is on. The editor's and the render's
-# sources are still being moved into their layer folders; turn them on here
-# once the moves have landed.
-LAYERED = {"lumivale-core"}
+# The components whose layer check is on.
+LAYERED = {"lumivale-core", "lumivale-editor", "lumivale-render"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCES = {".cpp", ".hpp", ".h", ".inc", ".ipp"}
