@@ -163,10 +163,11 @@ TEST(ExportPng, failures_and_odd_base_names) {
     SCOPED_TRACE("no slide: an empty list, the device still made");
     const Scratch folder;
     int devices = 0;
-    const auto written = export_png(deck_of({}), images, folder.path(), "D", png_export_progress(nullptr, Language::english), [&] {
-      ++devices;
-      return render::headless_device();
-    });
+    const auto written =
+        export_png(deck_of({}), images, folder.path(), "D", png_export_progress(nullptr, Language::english), [&] {
+          ++devices;
+          return render::headless_device();
+        });
     ASSERT_TRUE(written);
     EXPECT_TRUE(written->empty());
     EXPECT_EQ(devices, 1);
@@ -240,8 +241,8 @@ TEST(ExportVideoWindow, without_ffmpeg_the_window_names_it_in_its_language_befor
   const Scratch no_programs;
   const ScopedEnv path("PATH", no_programs.path());
   TitleLog window;
-  const auto done =
-      export_video(deck_of({{320, 180}}), render::ImageStore{}, folder / "v.mp4", VideoOptions{}, &window, Language::french);
+  const auto done = export_video(deck_of({{320, 180}}), render::ImageStore{}, folder / "v.mp4", VideoOptions{}, &window,
+                                 Language::french);
   ASSERT_FALSE(done);
   EXPECT_EQ(video_error_text(Language::french, done.error()), message_text_fr(MessageId::AppFfmpegMissing));
   EXPECT_TRUE(window.titles.empty());

@@ -53,9 +53,10 @@ DecorRasters rasterize_decor_elements(const core::Deck& deck, const render::Imag
     if (progress) progress(n, work.size());
     ++n;
     const auto warn = [&](const render::HeadlessError& error) {
-      warnings.push_back({static_cast<std::uint32_t>(item.slide_index + 1),
-                          fmt::format(fmt::runtime(texts::decor_warning_subject), ulid::to_text(item.element->id.value)),
-                          error.display()});
+      warnings.push_back(
+          {static_cast<std::uint32_t>(item.slide_index + 1),
+           fmt::format(fmt::runtime(texts::decor_warning_subject), ulid::to_text(item.element->id.value)),
+           error.display()});
     };
     const auto size = render::headless_target_size(item.slide_size.w, item.slide_size.h, decor_scale, limit);
     if (!size) {

@@ -50,7 +50,8 @@ class TemporaryFolder {
     std::error_code code;
     const stdfs::path base = stdfs::temp_directory_path(code);
     if (code) {
-      return std::unexpected(video_error::System{fmt::format(fmt::runtime(texts::no_temporary_directory), code.message())});
+      return std::unexpected(
+          video_error::System{fmt::format(fmt::runtime(texts::no_temporary_directory), code.message())});
     }
     std::string pattern = (base / "lumivale-video-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -167,7 +168,9 @@ std::string VideoError::display() const {
             return fmt::format(fmt::runtime(texts::frame_size_mismatch), error.index + 1, error.size.width,
                                error.size.height, error.first.width, error.first.height);
           },
-          [](const EncodeFailed& error) { return fmt::format(fmt::runtime(texts::encode_failed), error.how, error.tail); },
+          [](const EncodeFailed& error) {
+            return fmt::format(fmt::runtime(texts::encode_failed), error.how, error.tail);
+          },
           [](const System& error) { return error.text; },
           [](const auto& error) { return std::string(error.display()); },
       },

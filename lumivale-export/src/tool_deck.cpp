@@ -59,7 +59,8 @@ std::expected<ToolDeck, DemoDeckError> build_demo_deck() {
   std::uint64_t index = 1;
   for (const std::string_view id : {"titre", "cartes", "kpi"}) {
     const auto found = std::ranges::find_if(pack, [&](const core::Template& t) { return t.id == id; });
-    if (found == pack.end()) return std::unexpected(DemoDeckError{DemoDeckError::Kind::MissingTemplate, std::string(id)});
+    if (found == pack.end())
+      return std::unexpected(DemoDeckError{DemoDeckError::Kind::MissingTemplate, std::string(id)});
     if (!core::find_deck_template(deck.templates, "standard", id))
       core::template_store_insert(deck.templates, "standard", *found);
     core::Slide slide = core::new_slide(deck.size.w, deck.size.h);

@@ -53,7 +53,9 @@ inline core::DeckBundle deck_bundle(std::size_t slides) {
   return bundle;
 }
 
-inline void save(const stdfs::path& path, const core::DeckBundle& bundle) { ASSERT_TRUE(core::save_bundle(path, bundle)); }
+inline void save(const stdfs::path& path, const core::DeckBundle& bundle) {
+  ASSERT_TRUE(core::save_bundle(path, bundle));
+}
 
 // A 2 x 1 PNG.
 inline std::string png_bytes() {

@@ -72,9 +72,8 @@ void run_slice(RelayNetwork& network);
 // One connection attempt at config.url, following same-origin redirects, all
 // within sync_connect_timeout; `stop` cancels it. Writes the relay format line
 // on standard error.
-[[nodiscard]] std::expected<std::unique_ptr<RelayConnection>, AttemptFailure> connect_sync_relay(RelayNetwork& network,
-                                                                                   const SyncLinkConfig& config,
-                                                                                   const std::atomic<bool>& stop);
+[[nodiscard]] std::expected<std::unique_ptr<RelayConnection>, AttemptFailure> connect_sync_relay(
+    RelayNetwork& network, const SyncLinkConfig& config, const std::atomic<bool>& stop);
 
 // ---- The socket under the driver ---------------------------------------------------
 

@@ -40,8 +40,9 @@ std::expected<void, exporting::VideoError> export_video_command(const ExportVide
   auto loaded = exporting::load_export_deck(args.open, report);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   const exporting::VideoOptions options{1.0, 30, args.seconds};
-  return exporting::export_video_frames(loaded->deck, loaded->images, args.output, options,
-                                        [&](const exporting::VideoProgress& step) { print_video_progress(step, report); });
+  return exporting::export_video_frames(
+      loaded->deck, loaded->images, args.output, options,
+      [&](const exporting::VideoProgress& step) { print_video_progress(step, report); });
 }
 
 std::optional<int> run_export_video_mode(std::span<const std::string> arguments, const LineSink& report) {

@@ -18,6 +18,7 @@
 
 #include "lumivale/export/export_png.hpp"
 #include "lumivale/export/interop_warning.hpp"
+#include "lumivale/export/progress.hpp"
 #include "lumivale/core/model/values.hpp"
 
 namespace lumivale::exporting {

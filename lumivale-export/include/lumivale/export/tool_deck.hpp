@@ -48,7 +48,8 @@ struct DemoDeckError {
 // slides are bound to, loads its fonts into the thread's scene text context
 // and decodes its pictures. An asset that does not decode is reported as
 // "lumivale: warning: failed to decode image asset ...: ..." and left out.
-[[nodiscard]] std::expected<ToolDeck, core::BundleError> load_tool_deck(const std::filesystem::path& path, const LineSink& warn);
+[[nodiscard]] std::expected<ToolDeck, core::BundleError> load_tool_deck(const std::filesystem::path& path,
+                                                                        const LineSink& warn);
 
 // "Démo": the "titre", "cartes" and "kpi" templates of the standard pack with
 // their placeholder values, notes on the second slide, no images.

@@ -193,8 +193,8 @@ std::string sync_relay_url(std::string_view base, std::string_view deck_id);
 // sync_relay_url, checked: visible ASCII that parses as a URL, a deck id of
 // unreserved characters, and `ws` only to a loopback host when `with_headers`.
 // Other schemes (https) pass: every attempt at them fails.
-[[nodiscard]] std::expected<url::Url, SyncLinkError> check_sync_relay_url(std::string_view base, std::string_view deck_id,
-                                                             bool with_headers);
+[[nodiscard]] std::expected<url::Url, SyncLinkError> check_sync_relay_url(std::string_view base,
+                                                                          std::string_view deck_id, bool with_headers);
 
 // Where a redirect of the handshake at `current` goes: its Location value must be
 // visible ASCII, parse as an absolute URL and keep the scheme, host and port of
@@ -222,10 +222,11 @@ void wait_unless_stopped(const std::atomic<bool>& stop, std::chrono::millisecond
 
 // Checks the relay URL and starts the link thread "lumivale-sync-w". Fails with
 // InvalidUrl, starting nothing.
-[[nodiscard]] std::expected<SyncConnection, SyncLinkError> spawn_sync_link(std::string_view base, std::string_view deck_id,
-                                                             SyncHeaders headers,
-                                                             std::chrono::milliseconds conflict_wait,
-                                                             SyncLinkOptions options = {});
+[[nodiscard]] std::expected<SyncConnection, SyncLinkError> spawn_sync_link(std::string_view base,
+                                                                           std::string_view deck_id,
+                                                                           SyncHeaders headers,
+                                                                           std::chrono::milliseconds conflict_wait,
+                                                                           SyncLinkOptions options = {});
 
 // The link thread's loop, until stopped, detached, refused for good or left
 // without a receiver of its events.
