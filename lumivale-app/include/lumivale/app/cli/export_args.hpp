@@ -65,8 +65,8 @@ std::string failure_line(std::string_view format, std::string_view text);
 // requested, else 2 after printing a grammar error, 1 after printing a
 // failure in `failure_format` ("export-pdf: {}"), 0 when done.
 template <class Args, class Parse, class Command>
-std::optional<int> run_parsed_export(const Parse& parsed, std::string_view failure_format, const LineSink& report,
-                                     const Command& command) {
+[[nodiscard]] std::optional<int> run_parsed_export(const Parse& parsed, std::string_view failure_format,
+                                                   const LineSink& report, const Command& command) {
   if (const auto* error = std::get_if<ExportArgsError>(&parsed)) {
     report(error->text);
     return status_grammar;

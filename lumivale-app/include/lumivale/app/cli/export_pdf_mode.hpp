@@ -33,7 +33,7 @@ using ExportPdfParse = std::variant<ExportNotRequested, ExportArgsError, ExportP
 
 // Reads every argument after the program's path, in order, as
 // `read_export_args` says; "--export-pdf" has no option of its own.
-ExportPdfParse parse_export_pdf_args(std::span<const std::string> arguments);
+[[nodiscard]] ExportPdfParse parse_export_pdf_args(std::span<const std::string> arguments);
 
 // Loads the deck (the demo deck without `open`), writes its PDF with
 // "export-pdf : slide N sur M" before each page and one
@@ -45,6 +45,6 @@ ExportPdfParse parse_export_pdf_args(std::span<const std::string> arguments);
 // What main does with the arguments: nothing when the mode is not requested,
 // else the process's exit status (2 grammar, 1 failure, 0 done) after printing
 // to the sink.
-std::optional<int> run_export_pdf_mode(std::span<const std::string> arguments, const LineSink& report);
+[[nodiscard]] std::optional<int> run_export_pdf_mode(std::span<const std::string> arguments, const LineSink& report);
 
 }  // namespace lumivale::app::cli

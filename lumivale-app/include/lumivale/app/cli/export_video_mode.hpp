@@ -31,7 +31,7 @@ using ExportVideoParse = std::variant<ExportNotRequested, ExportArgsError, Expor
 
 // The grammar of `parse_export_pdf_args` with "--export-video" and
 // "--seconds 5|10|15|30" (10 when absent; a later one replaces it).
-ExportVideoParse parse_export_video_args(std::span<const std::string> arguments);
+[[nodiscard]] ExportVideoParse parse_export_video_args(std::span<const std::string> arguments);
 
 // "export-video : slide 2 sur 5" or "export-video : encodage de la vidéo".
 void print_video_progress(const exporting::VideoProgress& step, const LineSink& report);
@@ -43,6 +43,6 @@ void print_video_progress(const exporting::VideoProgress& step, const LineSink& 
 
 // What main does: nothing when the mode is not requested, else the exit
 // status (2 grammar, 1 failure, 0 done) after printing to the sink.
-std::optional<int> run_export_video_mode(std::span<const std::string> arguments, const LineSink& report);
+[[nodiscard]] std::optional<int> run_export_video_mode(std::span<const std::string> arguments, const LineSink& report);
 
 }  // namespace lumivale::app::cli
