@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lumivale/app/export_pdf.hpp"
-#include "lumivale/app/export_video.hpp"
+#include "lumivale/app/cli/export_pdf_mode.hpp"
+#include "lumivale/app/cli/export_video_mode.hpp"
+#include "lumivale/app/cli/texts.hpp"
 
 namespace {
 
@@ -17,10 +18,11 @@ void print_line(std::string_view line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  namespace cli = lumivale::app::cli;
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   // The PDF grammar is read first: it has no video option.
-  if (const auto status = lumivale::app::run_export_pdf_mode(arguments, print_line)) return *status;
-  if (const auto status = lumivale::app::run_export_video_mode(arguments, print_line)) return *status;
-  print_line("usage : lumivale-app --export-pdf <sortie.pdf> [--open <fichier.deck>]");
-  return 2;
+  if (const auto status = cli::run_export_pdf_mode(arguments, print_line)) return *status;
+  if (const auto status = cli::run_export_video_mode(arguments, print_line)) return *status;
+  print_line(cli::texts::usage);
+  return cli::status_grammar;
 }

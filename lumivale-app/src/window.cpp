@@ -3,14 +3,20 @@
 #include <fmt/format.h>
 
 namespace lumivale::app {
+namespace {
 
-void set_export_progress_title(EditorWindow* window, bool french, const ExportLabels& labels, std::size_t number,
-                               std::size_t count) {
+// The counts after an export's label, in each language.
+constexpr ExportLabels progress_title_formats{"{} {} sur {}\u2026", "{} {} of {}\u2026"};
+
+}  // namespace
+
+void set_export_progress_title(EditorWindow* window, Language language, const ExportLabels& labels,
+                               std::size_t number, std::size_t count) {
   if (window == nullptr) return;
-  if (french) {
-    window->set_title(fmt::format("{} {} sur {}\u2026", labels.french, number, count));
+  if (language == Language::french) {
+    window->set_title(fmt::format(fmt::runtime(progress_title_formats.french), labels.french, number, count));
   } else {
-    window->set_title(fmt::format("{} {} of {}\u2026", labels.english, number, count));
+    window->set_title(fmt::format(fmt::runtime(progress_title_formats.english), labels.english, number, count));
   }
 }
 

@@ -27,12 +27,12 @@ TEST(UiLabels, every_id_has_texts_in_both_languages_except_the_reserved_ones) {
   for (std::size_t id = 0; id < ui_label_count; ++id) {
     SCOPED_TRACE(id);
     const bool empty = reserved.contains(id);
-    EXPECT_EQ(ui_label_text(false, label(id)).empty(), empty);
-    EXPECT_EQ(ui_label_text(true, label(id)).empty(), empty);
+    EXPECT_EQ(ui_label_text(core::Language::english, label(id)).empty(), empty);
+    EXPECT_EQ(ui_label_text(core::Language::french, label(id)).empty(), empty);
     with_text += empty ? 0 : 1;
   }
   EXPECT_EQ(with_text, 157u);
-  EXPECT_TRUE(ui_label_text(false, label(ui_label_count)).empty());
+  EXPECT_TRUE(ui_label_text(core::Language::english, label(ui_label_count)).empty());
 }
 
 TEST(UiLabels, texts_as_written) {
@@ -49,8 +49,8 @@ TEST(UiLabels, texts_as_written) {
   };
   for (const auto& [id, english, french] : cases) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(ui_label_text(false, label(id)), english);
-    EXPECT_EQ(ui_label_text(true, label(id)), french);
+    EXPECT_EQ(ui_label_text(core::Language::english, label(id)), english);
+    EXPECT_EQ(ui_label_text(core::Language::french, label(id)), french);
   }
 }
 

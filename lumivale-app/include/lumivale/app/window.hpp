@@ -1,7 +1,7 @@
 // What the window exports need of the editor window: its title, which is
 // their only live feedback while they run on the UI thread.
 //
-//   set_export_progress_title(window, french, png_export_labels, n, count);
+//   set_export_progress_title(window, Language::french, png_export_labels, n, count);
 //   // "PNG export: slide 2 of 4…" or "Export PNG : slide 2 sur 4…"
 //
 // A null window (the window does not exist yet) shows nothing. Putting the
@@ -11,7 +11,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "lumivale/export/messages.hpp"
+
 namespace lumivale::app {
+
+using exporting::Language;
 
 // The window layer's title operation; the desktop host implements it.
 class EditorWindow {
@@ -33,7 +37,7 @@ inline constexpr ExportLabels video_export_labels{"Export vid\u00E9o : slide", "
 
 // "{label} {number} sur {count}…" in French, "{label} {number} of {count}…"
 // in English, before the export works on item `number` (from 1).
-void set_export_progress_title(EditorWindow* window, bool french, const ExportLabels& labels, std::size_t number,
-                               std::size_t count);
+void set_export_progress_title(EditorWindow* window, Language language, const ExportLabels& labels,
+                               std::size_t number, std::size_t count);
 
 }  // namespace lumivale::app

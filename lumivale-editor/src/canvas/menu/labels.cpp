@@ -290,10 +290,10 @@ constexpr std::array<ActionRow, menu_action_count> actions = {{
 
 }  // namespace
 
-std::string_view ui_label_text(bool french, UiLabel id) {
+std::string_view ui_label_text(core::Language language, UiLabel id) {
   const auto index = static_cast<std::size_t>(id);
   if (index >= labels.size()) return {};
-  return french ? labels[index].french : labels[index].english;
+  return language == core::Language::french ? labels[index].french : labels[index].english;
 }
 
 std::string_view menu_action_id(MenuAction action) {

@@ -2,7 +2,7 @@
 // command labels, save and export states, the assistant bar and the insert
 // menu; the identifier and shortcut of every menu command; the zoom percentage.
 //
-//   ui_label_text(true, UiLabel{4});                     // "Exporter"
+//   ui_label_text(core::Language::french, UiLabel{4});   // "Exporter"
 //   menu_command_shortcut(action)->key;                   // "KeyZ": a UI Events "code" name
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "lumivale/core/text/ui_language.hpp"
 
 namespace lumivale::editor {
 
@@ -30,7 +32,7 @@ struct MenuShortcut {
 };
 
 // Empty for the reserved ids (they have no text) and ids past the table.
-std::string_view ui_label_text(bool french, UiLabel id);
+std::string_view ui_label_text(core::Language language, UiLabel id);
 // The menu item's identifier in the native menu bar; empty past the table.
 std::string_view menu_action_id(MenuAction action);
 std::optional<MenuShortcut> menu_command_shortcut(MenuAction action);
