@@ -15,6 +15,7 @@
 #include <chrono>
 #include <string>
 
+#include "deck_500.hpp"
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/crdt/adapter.hpp"
@@ -22,7 +23,6 @@
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/ulid/ulid.hpp"
-#include "deck_500.hpp"
 
 namespace {
 

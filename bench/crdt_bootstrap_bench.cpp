@@ -4,9 +4,9 @@
 //   BM_Bootstrap500     bootstrap_from_bundle of the deck's bundle bytes
 #include <benchmark/benchmark.h>
 
+#include "deck_500.hpp"
 #include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/crdt/bundle_bootstrap.hpp"
-#include "deck_500.hpp"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "deck_500.hpp"
 #include "lumivale/core/bundle/deck_document.hpp"
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
@@ -15,7 +16,6 @@
 #include "lumivale/crdt/data_refresh.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/ulid/ulid.hpp"
-#include "deck_500.hpp"
 
 namespace {
 

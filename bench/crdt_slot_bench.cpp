@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "deck_500.hpp"
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/template.hpp"
 #include "lumivale/core/templates/template_instantiate.hpp"
 #include "lumivale/crdt/adapter.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
-#include "deck_500.hpp"
 
 namespace {
 

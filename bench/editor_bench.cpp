@@ -17,13 +17,13 @@
 
 #include "deck_500.hpp"
 #include "lumivale/crdt/adapter.hpp"
+#include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/find/find.hpp"
-#include "lumivale/crdt/tree_writer.hpp"
-#include "lumivale/editor/session/state.hpp"
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/initial_sync/receive.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/session/state.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/ydoc/sync_message.hpp"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "lumivale/crdt/adapter.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/editor/commit/commit.hpp"
-#include "lumivale/editor/session/document_history.hpp"
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/initial_sync/first_exchange.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
+#include "lumivale/editor/session/document_history.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace {
 
@@ -37,8 +37,8 @@ editor::EditorState editor_with_history(const core::Deck& deck) {
     const core::Slide& slide = deck.slides[static_cast<std::size_t>(i * 2)];
     core::Transform moved = slide.elements[static_cast<std::size_t>(i % 20)].transform;
     moved.x += 7.0;
-    editor::commit_command(state, core::cmd::SetTransform{slide.id, slide.elements[static_cast<std::size_t>(i % 20)].id,
-                                                          moved});
+    editor::commit_command(
+        state, core::cmd::SetTransform{slide.id, slide.elements[static_cast<std::size_t>(i % 20)].id, moved});
   }
   editor::start_initial_sync(state);
   return state;
@@ -61,9 +61,7 @@ void BM_FirstExchange20Steps(benchmark::State& state) {
     editor::apply_sync_payload(editor, payload);
     if (editor.sync->initial_sync_pending) state.SkipWithError("the first exchange did not complete");
     state.PauseTiming();
-    {
-      editor::EditorState gone = std::move(editor);
-    }
+    { editor::EditorState gone = std::move(editor); }
     state.ResumeTiming();
   }
   state.counters["per_step"] = benchmark::Counter(static_cast<double>(state.iterations()) * history_steps,

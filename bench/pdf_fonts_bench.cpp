@@ -28,10 +28,10 @@ using namespace lumivale::render::pdf;
 
 constexpr int slide_count = 100;
 
-const char* const words[] = {"quarterly", "revenue", "grew", "across", "every", "region", "while", "costs",
-                             "stayed",    "flat",    "our",  "teams",  "shipped", "faster", "with", "fewer",
-                             "defects",   "and",     "the",  "plan",   "for",   "next",   "year", "adds",
-                             "two",       "markets", "été",  "déjà",   "façade", "cœur"};
+const char* const words[] = {"quarterly", "revenue", "grew", "across", "every",   "region", "while", "costs",
+                             "stayed",    "flat",    "our",  "teams",  "shipped", "faster", "with",  "fewer",
+                             "defects",   "and",     "the",  "plan",   "for",     "next",   "year",  "adds",
+                             "two",       "markets", "été",  "déjà",   "façade",  "cœur"};
 
 struct SlideText {
   std::string title;
@@ -151,7 +151,8 @@ void write_files(const std::string& folder) {
         << "</text:span></text:p></draw:text-box></draw:frame>\n";
   };
   for (const SlideText& text : slides) {
-    out << R"(<draw:page draw:master-page-name="M">)" << "\n";
+    out << R"(<draw:page draw:master-page-name="M">)"
+        << "\n";
     frame(60, 90, "H", text.title);
     for (std::size_t line = 0; line < text.lines.size(); ++line) {
       frame(200 + 64.0 * static_cast<double>(line), 56, line % 3 == 0 ? "D" : "B", text.lines[line]);

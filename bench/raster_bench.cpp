@@ -52,14 +52,13 @@ struct BenchDeck {
       const core::Template& tmpl = templates[static_cast<std::size_t>(s) % templates.size()];
       core::Slide slide = core::new_slide(1920, 1080);
       slide.background = theme.colors.background;
-      auto elements = core::lay_out_template_with_labels(tmpl, core::placeholder_slot_values(tmpl), theme, 1920,
-                                                         1080, slide.id, core::default_chart_labels(tmpl, "en"));
+      auto elements = core::lay_out_template_with_labels(tmpl, core::placeholder_slot_values(tmpl), theme, 1920, 1080,
+                                                         slide.id, core::default_chart_labels(tmpl, "en"));
       if (elements) slide.elements = std::move(*elements);
       for (const core::Element& element : slide.elements) {
         const auto* image = element.kind.as<core::ImageElement>();
         if (image && !render::find_image(images, image->asset)) {
-          render::image_store_insert_rgba(images, image->asset, 1200, 900,
-                                          bench_images::photo_pixels(1200, 900));
+          render::image_store_insert_rgba(images, image->asset, 1200, 900, bench_images::photo_pixels(1200, 900));
         }
       }
       deck.slides.push_back(std::move(slide));

@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,8 +159,8 @@ BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond);
 // --write-pdf=FILE --pages=N: the 1x scene through Cairo's PDF surface.
 int write_pdf(std::string_view path, int pages) {
   const Fixture& f = fixture();
-  auto written = render::write_scene_pdf(painted(f, 1.0), f.slide.background.color(), 1920, 1080, pages,
-                                         std::string(path));
+  auto written =
+      render::write_scene_pdf(painted(f, 1.0), f.slide.background.color(), 1920, 1080, pages, std::string(path));
   if (!written) {
     std::fprintf(stderr, "slide_render_bench: %s\n", written.error().display().c_str());
     return 1;

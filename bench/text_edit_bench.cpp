@@ -20,9 +20,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
 #include "lumivale/editor/text_edit/operations.hpp"
 #include "lumivale/editor/text_edit/session.hpp"

@@ -10,8 +10,8 @@ constexpr ExportLabels progress_title_formats{"{} {} sur {}\u2026", "{} {} of {}
 
 }  // namespace
 
-void set_export_progress_title(EditorWindow* window, Language language, const ExportLabels& labels,
-                               std::size_t number, std::size_t count) {
+void set_export_progress_title(EditorWindow* window, Language language, const ExportLabels& labels, std::size_t number,
+                               std::size_t count) {
   if (window == nullptr) return;
   if (language == Language::french) {
     window->set_title(fmt::format(fmt::runtime(progress_title_formats.french), labels.french, number, count));

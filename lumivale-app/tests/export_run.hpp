@@ -114,7 +114,8 @@ inline core::Element image_element(std::string asset, double x) {
 }
 
 // A deck of `slides` blank slides; `images` puts image elements on slides (from 1).
-inline core::DeckBundle deck_bundle(std::size_t slides, const std::vector<std::pair<std::size_t, std::string>>& images) {
+inline core::DeckBundle deck_bundle(std::size_t slides,
+                                    const std::vector<std::pair<std::size_t, std::string>>& images) {
   core::DeckBundle bundle;
   bundle.deck = core::new_deck("Essai");
   bundle.deck.slides.clear();
@@ -125,6 +126,8 @@ inline core::DeckBundle deck_bundle(std::size_t slides, const std::vector<std::p
   return bundle;
 }
 
-inline void save(const stdfs::path& path, const core::DeckBundle& bundle) { ASSERT_TRUE(core::save_bundle(path, bundle)); }
+inline void save(const stdfs::path& path, const core::DeckBundle& bundle) {
+  ASSERT_TRUE(core::save_bundle(path, bundle));
+}
 
 }  // namespace lumivale::app

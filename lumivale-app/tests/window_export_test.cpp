@@ -112,9 +112,8 @@ TEST(ExportPng, slides_at_twice_their_size_named_after_the_base) {
   const Scratch folder;
   const render::ImageStore images;
   TitleLog window;
-  const auto written =
-      export_png(deck_of({{1920, 1080}, {595.28, 841.89}}), images, folder.path(), "Rapport",
-                 png_export_progress(&window, Language::english));
+  const auto written = export_png(deck_of({{1920, 1080}, {595.28, 841.89}}), images, folder.path(), "Rapport",
+                                  png_export_progress(&window, Language::english));
   ASSERT_TRUE(written) << written.error().display();
   EXPECT_EQ(*written, (std::vector<stdfs::path>{folder / "Rapport-slide-01.png", folder / "Rapport-slide-02.png"}));
   const image::Image wide = read_png(folder / "Rapport-slide-01.png");
@@ -151,9 +150,8 @@ TEST(ExportPng, failures_and_odd_base_names) {
     SCOPED_TRACE("a side over the device's limit stops there; earlier files stay");
     const Scratch folder;
     TitleLog window;
-    const auto written =
-        export_png(deck_of({{4, 3}, {4, 3}, {8200, 100}, {4, 3}}), images, folder.path(), "D",
-                   png_export_progress(&window, Language::english));
+    const auto written = export_png(deck_of({{4, 3}, {4, 3}, {8200, 100}, {4, 3}}), images, folder.path(), "D",
+                                    png_export_progress(&window, Language::english));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().display(), "slide 3 : 16400x200 px exceeds the device texture limit (16384 px per side)");
     EXPECT_EQ(folder.names(folder.path()), (std::set<std::string>{"D-slide-01.png", "D-slide-02.png"}));

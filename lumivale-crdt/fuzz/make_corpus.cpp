@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
          (void)h.meta.insert(txn, "language", ydoc::Any(1.0));
          (void)h.meta.insert(txn, "size", ydoc::Any("{\"w\":null}"));
          (void)h.meta.remove(txn, "id");
-         (void)txn.find_map("templates")->insert(
-             txn, "value", ydoc::Any("[[\"p\",{\"format_version\":\"1\",\"id\":\"t\",\"name\":\"n\",\"elements\":[]}],1]"));
+         (void)txn.find_map("templates")
+             ->insert(txn, "value",
+                      ydoc::Any("[[\"p\",{\"format_version\":\"1\",\"id\":\"t\",\"name\":\"n\",\"elements\":[]}],1]"));
          (void)txn.find_map("theme")->insert(txn, "value", ydoc::Any("[]"));
          const ydoc::Any items[] = {ydoc::Any(7.0), ydoc::Any("01HV00000000000000000000S1"), ydoc::Any("nope")};
          (void)txn.find_array("order")->push_back(txn, items);

@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
   save(folder, "update_released_and_history",
        as_text(peer_update([](auto& txn, auto& map, auto&, auto& outline, const std::string& g) {
          (void)map.insert_bytes(txn, crdt::header_key(g), buffer(R"({"schema_version":1})"));
-         (void)map.insert(txn, std::string("target") + '\0' + g + '\0' +
-                                   R"(["slot","01HV00000000000000000000S1","rows"])",
+         (void)map.insert(txn,
+                          std::string("target") + '\0' + g + '\0' + R"(["slot","01HV00000000000000000000S1","rows"])",
                           ydoc::Any(""));
          (void)map.insert(txn, crdt::history_representation_key(g), ydoc::Any(ydoc::Any::Null{}));
          (void)outline.insert_bytes(txn, "bytes", buffer("{\"outline\":1}"));

@@ -163,7 +163,8 @@ class Applier {
       return;
     }
     for (const std::string& id : touched_slides(command)) {
-      if (std::optional<ydoc::MapRef> slide = slide_map(txn_, roots_.slides, id)) seed_slide_element_order(txn_, *slide);
+      if (std::optional<ydoc::MapRef> slide = slide_map(txn_, roots_.slides, id))
+        seed_slide_element_order(txn_, *slide);
     }
     std::visit([this](const auto& held) { (*this)(held); }, static_cast<const core::Command::variant&>(command));
   }
@@ -171,9 +172,9 @@ class Applier {
   void operator()(const core::cmd::InsertElement& c) {
     std::optional<ydoc::ArrayRef> array = slide_elements_array(txn_, roots_.slides, id_text(c.slide.value));
     if (!array) return;
-    const std::size_t index = c.index ? static_cast<std::size_t>(std::min<std::uint64_t>(
-                                            *c.index, std::numeric_limits<std::size_t>::max()))
-                                      : std::numeric_limits<std::size_t>::max();
+    const std::size_t index =
+        c.index ? static_cast<std::size_t>(std::min<std::uint64_t>(*c.index, std::numeric_limits<std::size_t>::max()))
+                : std::numeric_limits<std::size_t>::max();
     std::optional<ElementOrderKey> key = order_key_for_insert(txn_, *array, index, c.element.id.value);
     if (!key) {
       // Two neighbours with equal keys leave no room between them: give the
@@ -224,7 +225,8 @@ class Applier {
   void operator()(const core::cmd::SetZIndex& c) {
     std::optional<ydoc::ArrayRef> array = slide_elements_array(txn_, roots_.slides, id_text(c.slide.value));
     if (!array) return;
-    const auto index = static_cast<std::size_t>(std::min<std::uint64_t>(c.index, std::numeric_limits<std::size_t>::max()));
+    const auto index =
+        static_cast<std::size_t>(std::min<std::uint64_t>(c.index, std::numeric_limits<std::size_t>::max()));
     move_element_order(txn_, *array, c.element.value, index);
   }
 
@@ -508,8 +510,7 @@ std::vector<std::string> Applier::touched_slides(const core::Command& command) c
                           std::is_same_v<C, core::cmd::SetZIndex> || std::is_same_v<C, core::cmd::SetSlotValue> ||
                           std::is_same_v<C, core::cmd::SetOverride> || std::is_same_v<C, core::cmd::SetOverrides> ||
                           std::is_same_v<C, core::cmd::ClearOverrides> ||
-                          std::is_same_v<C, core::cmd::DetachTemplate> ||
-                          std::is_same_v<C, core::cmd::ApplyTemplate> ||
+                          std::is_same_v<C, core::cmd::DetachTemplate> || std::is_same_v<C, core::cmd::ApplyTemplate> ||
                           std::is_same_v<C, core::cmd::RestoreTemplateState>) {
               return std::vector<std::string>{id_text(c.slide.value)};
             } else {
@@ -555,10 +556,9 @@ void Applier::operator()(const core::cmd::SetLanguage& c) {
         }
       }
       const core::TemplateBinding* binding = binding_of(*slide);
-      const bool labels_follow =
-          resolved && !binding->chart_labels.empty() &&
-          (binding->chart_labels.decimal_separator == old_separator ||
-           (old_separator.empty() && binding->chart_labels.decimal_separator == "."));
+      const bool labels_follow = resolved && !binding->chart_labels.empty() &&
+                                 (binding->chart_labels.decimal_separator == old_separator ||
+                                  (old_separator.empty() && binding->chart_labels.decimal_separator == "."));
       if (plan.free_charts.empty() && !labels_follow) continue;
       const core::SeparatorReplacement replaced =
           core::replace_chart_decimal_separator(*slide, old_separator, new_separator, resolved);

@@ -82,8 +82,8 @@ std::expected<BundleBootstrap, core::BundleError> bootstrap_from_bundle(std::str
       return std::unexpected(malformed("CRDT bootstrap: " + applied.error().display()));
     }
   }
-  return BundleBootstrap{std::move(state_vector), std::move(bundle.deck), std::move(bundle.assets),
-                         std::move(document), std::move(identity)};
+  return BundleBootstrap{std::move(state_vector), std::move(bundle.deck), std::move(bundle.assets), std::move(document),
+                         std::move(identity)};
 }
 
 std::optional<std::string> cloud_bootstrap_identity(std::string_view deck_id, std::int64_t generation) {

@@ -114,8 +114,8 @@ void rewrite_text_target(ydoc::WriteTxn& txn, const ydoc::MapRef& slides, const 
 }
 
 bool is_element_target(const core::DataTarget& target) {
-  return std::holds_alternative<core::DataTargetText>(target) || std::holds_alternative<core::DataTargetChart>(target) ||
-         std::holds_alternative<core::DataTargetTable>(target);
+  return std::holds_alternative<core::DataTargetText>(target) ||
+         std::holds_alternative<core::DataTargetChart>(target) || std::holds_alternative<core::DataTargetTable>(target);
 }
 
 core::SlideId target_slide(const core::DataTarget& target) {
@@ -179,8 +179,7 @@ std::expected<SharedDocument, DataSourceSyncError> rehearsal_document(const Shar
 }
 
 // Inside the real document's one "local" transaction: nothing may have moved since `start`.
-std::expected<ydoc::WriteTxn, DataSourceSyncError> open_acceptance(SharedDocument& document,
-                                                                   const StartState& start) {
+std::expected<ydoc::WriteTxn, DataSourceSyncError> open_acceptance(SharedDocument& document, const StartState& start) {
   auto txn = document.doc().write(ydoc::Origin(origins::local));
   if (!txn) return fail(Kind::UnsupportedState);
   if (txn->encode_state_as_update_v1() != start.update) return fail(Kind::SourceChanged);
@@ -245,10 +244,13 @@ std::expected<BindingTextTarget, DataSourceSyncError> binding_text_target(const 
   return TextSlotTarget{std::move(slide), std::move(slot)};
 }
 
-std::expected<std::vector<BindingWrite>, DataSourceSyncError> diff_data_source_bindings(
-    std::string_view generation, const DataSourceState& current, std::string_view new_bytes, bool allow_removals) {
+std::expected<std::vector<BindingWrite>, DataSourceSyncError> diff_data_source_bindings(std::string_view generation,
+                                                                                        const DataSourceState& current,
+                                                                                        std::string_view new_bytes,
+                                                                                        bool allow_removals) {
   std::vector<DataSourceBinding> current_bindings;
-  if (const std::string* bytes = current.bytes()) current_bindings = LUMIVALE_TRY(split_data_sources_file(*bytes)).bindings;
+  if (const std::string* bytes = current.bytes())
+    current_bindings = LUMIVALE_TRY(split_data_sources_file(*bytes)).bindings;
   DataSourceEntries next = LUMIVALE_TRY(split_data_sources_file(new_bytes));
   if (!allow_removals && !current_bindings.empty()) {
     for (const DataSourceBinding& binding : current_bindings) {
@@ -300,7 +302,8 @@ std::expected<void, DataSourceSyncError> write_refresh_changes(ydoc::WriteTxn& t
 
 bool command_rewrites_target(const core::Command& command, const core::DataTarget& target) {
   if (const auto* batch = std::get_if<core::cmd::Batch>(&command)) {
-    return std::ranges::any_of(batch->commands, [&](const core::Command& c) { return command_rewrites_target(c, target); });
+    return std::ranges::any_of(batch->commands,
+                               [&](const core::Command& c) { return command_rewrites_target(c, target); });
   }
   if (const auto* kind = std::get_if<core::cmd::SetElementKind>(&command)) {
     return is_element_target(target) && kind->slide == target_slide(target) && kind->element == target_element(target);
@@ -317,8 +320,7 @@ std::expected<core::Command, DataSourceSyncError> target_rewrite_command(const s
   auto slide = std::ranges::find_if(slides, [&](const core::Slide& s) { return s.id == slide_id; });
   if (slide == slides.end()) return fail(Kind::InvalidMetadata);
   if (std::optional<core::ElementId> element_id = target_element(binding.target)) {
-    auto element =
-        std::ranges::find_if(slide->elements, [&](const core::Element& e) { return e.id == *element_id; });
+    auto element = std::ranges::find_if(slide->elements, [&](const core::Element& e) { return e.id == *element_id; });
     if (element == slide->elements.end()) return fail(Kind::InvalidMetadata);
     return core::Command(core::cmd::SetElementKind{slide_id, *element_id, element->kind});
   }
@@ -336,15 +338,14 @@ const DataBinding* find_binding_by_id(const std::vector<DataBinding>& bindings, 
   return found == bindings.end() ? nullptr : &*found;
 }
 
-std::expected<bool, DataSourceSyncError> accept_data_refresh(SharedDocument& document,
-                                                             const DataSourceState& expected,
+std::expected<bool, DataSourceSyncError> accept_data_refresh(SharedDocument& document, const DataSourceState& expected,
                                                              const core::AssetMap& assets,
                                                              const PreparedDataRefresh& refresh,
                                                              core::ElementHook& hook, DataRefreshServices& services) {
   const StartState start = LUMIVALE_TRY(read_start(document, expected, true));
   auto asset = assets.find(data_sources_asset_path);
-  const DataSourceState bundle_state = asset == assets.end() ? DataSourceState{DataSourceState::Empty{}}
-                                                             : DataSourceState::of_bytes(asset->second);
+  const DataSourceState bundle_state =
+      asset == assets.end() ? DataSourceState{DataSourceState::Empty{}} : DataSourceState::of_bytes(asset->second);
   if (!(bundle_state == start.state)) return fail(Kind::SourceChanged);
 
   auto computed = services.compute_refresh_commands(refresh, *start.deck, assets, hook);

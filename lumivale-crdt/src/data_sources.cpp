@@ -162,8 +162,8 @@ std::expected<std::string, DataSourceSyncError> target_identity_json(const Membe
   const bool element = kind == "text" || kind == "chart" || kind == "table";
   if (!element && kind != "slot" && kind != "text_slot") return unsupported();
   std::string slide = LUMIVALE_TRY(ulid_member(target, "slide"));
-  std::string last = element ? LUMIVALE_TRY(ulid_member(target, "element"))
-                             : LUMIVALE_TRY(member_as<std::string>(target, "slot"));
+  std::string last =
+      element ? LUMIVALE_TRY(ulid_member(target, "element")) : LUMIVALE_TRY(member_as<std::string>(target, "slot"));
   const std::vector<std::string> identity{element ? "element" : "slot", std::move(slide), std::move(last)};
   return json::to_text(identity);
 }
@@ -332,8 +332,7 @@ std::expected<void, DataSourceSyncError> apply_data_source_state_to_assets(const
   return {};
 }
 
-std::expected<void, DataSourceSyncError> copy_data_sources_to_bundle(SharedDocument& document,
-                                                                     core::AssetMap& assets) {
+std::expected<void, DataSourceSyncError> copy_data_sources_to_bundle(SharedDocument& document, core::AssetMap& assets) {
   DataSourceState state = LUMIVALE_TRY(read_data_source_state(document));
   return apply_data_source_state_to_assets(state, assets);
 }

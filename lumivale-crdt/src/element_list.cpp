@@ -91,7 +91,8 @@ void write_changed_fields(ydoc::WriteTxn& txn, const ydoc::MapRef& map, const co
 
 }  // namespace
 
-void write_slide_elements(ydoc::WriteTxn& txn, const ydoc::ArrayRef& array, const std::vector<core::Element>& elements) {
+void write_slide_elements(ydoc::WriteTxn& txn, const ydoc::ArrayRef& array,
+                          const std::vector<core::Element>& elements) {
   std::map<ElementKey, std::size_t> remaining;
   for (const core::Element& element : elements) ++remaining[element_key(element)];
 

@@ -158,8 +158,7 @@ void rekey_in_current_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements)
   rekey_elements_for_order(txn, elements, current);
 }
 
-void move_element_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements, const core::Ulid& id,
-                        std::size_t index) {
+void move_element_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements, const core::Ulid& id, std::size_t index) {
   if (try_move_element_order(txn, elements, id, index)) return;
   // Equal neighbouring keys leave no room between them: tell them apart, then try again.
   rekey_in_current_order(txn, elements);

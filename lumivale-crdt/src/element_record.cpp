@@ -36,12 +36,11 @@ std::optional<core::Element> read_element_record(const ydoc::ReadTxn& txn, const
   const OptionalValue transform_value = element.get(txn, keys::transform);
   const std::optional<ydoc::MapRef> transform = transform_value ? transform_value->as_map() : std::nullopt;
   if (!transform) return std::nullopt;
-  const std::pair<std::string_view, double core::Transform::*> fields[] = {
-      {"x", &core::Transform::x},
-      {"y", &core::Transform::y},
-      {"w", &core::Transform::w},
-      {"h", &core::Transform::h},
-      {"rotation", &core::Transform::rotation}};
+  const std::pair<std::string_view, double core::Transform::*> fields[] = {{"x", &core::Transform::x},
+                                                                           {"y", &core::Transform::y},
+                                                                           {"w", &core::Transform::w},
+                                                                           {"h", &core::Transform::h},
+                                                                           {"rotation", &core::Transform::rotation}};
   for (const auto& [name, member] : fields) {
     const std::optional<double> number = number_of_value(transform->get(txn, name));
     if (!number) return std::nullopt;
@@ -89,8 +88,7 @@ std::optional<ChartSeparator> read_chart_separator(const ydoc::ReadTxn& txn, con
 
 std::string resolve_language_separator(const ydoc::ReadTxn& txn, const ydoc::MapRef& element,
                                        const ChartSeparator& base) {
-  std::optional<ChartSeparator> language =
-      read_json_field<ChartSeparator>(element.get(txn, keys::language_separator));
+  std::optional<ChartSeparator> language = read_json_field<ChartSeparator>(element.get(txn, keys::language_separator));
   if (language && language->revision == base.revision) return std::move(language->separator);
   return base.separator;
 }

@@ -190,7 +190,8 @@ core::Deck read_deck(const ydoc::ReadTxn& txn, const DeckIdFallback& fallback_id
   for (const ydoc::Value& item : order->to_vector(txn)) {
     const std::string* slide_id = item.as_string();
     if (slide_id == nullptr) continue;
-    if (std::optional<core::Slide> slide = read_slide(txn, *slides, *slide_id)) deck.slides.push_back(std::move(*slide));
+    if (std::optional<core::Slide> slide = read_slide(txn, *slides, *slide_id))
+      deck.slides.push_back(std::move(*slide));
   }
   return deck;
 }

@@ -101,7 +101,8 @@ void regenerate_slide_from_template(ydoc::WriteTxn& txn, const ydoc::MapRef& sli
       if (auto refreshed = refresh_slot_data_cache(txn, *array, slide_id, *slot_key, *again, made->elements)) {
         std::optional<ydoc::MapRef> slide_map = map_at(txn, slides, slide_id);
         std::optional<ydoc::MapRef> binding_map = slide_map ? map_at(txn, *slide_map, "template") : std::nullopt;
-        if (std::optional<ydoc::MapRef> overrides = binding_map ? map_at(txn, *binding_map, "overrides") : std::nullopt) {
+        if (std::optional<ydoc::MapRef> overrides =
+                binding_map ? map_at(txn, *binding_map, "overrides") : std::nullopt) {
           write_data_group(txn, *overrides, *slot_key, refreshed->scope, refreshed->generation, rebuilt->overrides);
         }
         refresh_follows_chart_labels(txn, slides, slide_id, *array, made->elements, hook);

@@ -1,6 +1,5 @@
 #include "lumivale/crdt/tree_writer.hpp"
 
-
 #include "lumivale/crdt/data_group.hpp"
 #include "lumivale/crdt/element_record.hpp"
 #include "lumivale/crdt/map.hpp"

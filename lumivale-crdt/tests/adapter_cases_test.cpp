@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "command_support.hpp"
 #include "lumivale/crdt/element_order.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/crdt/values.hpp"
-#include "command_support.hpp"
 
 namespace lumivale::crdt {
 namespace {

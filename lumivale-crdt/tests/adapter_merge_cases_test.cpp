@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "command_support.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/core/model/json/template_binding_json.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
-#include "command_support.hpp"
 
 namespace lumivale::crdt {
 namespace {
@@ -62,7 +62,8 @@ TEST(CommandConvergence, concurrent_inserts_and_slot_refreshes_agree) {
   // One refresh wins everywhere: the labels of only one of them are shown.
   std::vector<std::string> labels;
   for (const core::Element& e : a.slides[2].elements) {
-    if (e.template_key && e.template_key->starts_with("steps[")) labels.push_back(e.kind.as<core::TextElement>()->content);
+    if (e.template_key && e.template_key->starts_with("steps["))
+      labels.push_back(e.kind.as<core::TextElement>()->content);
   }
   EXPECT_TRUE(labels == (std::vector<std::string>{"x", "y"}) || labels == (std::vector<std::string>{"z"}))
       << core::slide_to_text(a.slides[2]);

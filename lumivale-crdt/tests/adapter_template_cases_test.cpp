@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "command_support.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/crdt/data_group.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/crdt/values.hpp"
-#include "command_support.hpp"
 
 namespace lumivale::crdt {
 namespace {
@@ -27,8 +27,10 @@ TEST(CommandCases, template_writes_keep_what_they_do_not_own) {
     (void)overrides.insert(txn, std::string(data_group_key_prefix) + "sales",
                            ydoc::Any(std::string(R"({"generation":"g","scope":{"direct":["chart"],"prefix":null}})")));
   }
-  apply(document, cmd::SetOverrides{s2, {core::DeleteOverride{"band"}, core::new_prop_override("band", "opacity", json::Value(0.5)),
-                                         core::new_prop_override("title", "locked", json::Value(true))}});
+  apply(document,
+        cmd::SetOverrides{s2,
+                          {core::DeleteOverride{"band"}, core::new_prop_override("band", "opacity", json::Value(0.5)),
+                           core::new_prop_override("title", "locked", json::Value(true))}});
   const core::ElementId title = [&] {
     const core::Deck deck = read_document(document);
     for (const core::Element& e : deck.slides[1].elements) {
@@ -44,14 +46,17 @@ TEST(CommandCases, template_writes_keep_what_they_do_not_own) {
     std::vector<std::string> keys = overrides.keys(txn);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{std::string(data_group_key_prefix) + "sales", "band",
-                                               std::string("band\0opacity", 12)}));
+                                              std::string("band\0opacity", 12)}));
   }
   // The stored list again writes no override yet regenerates the slide.
   {
     ydoc::WriteTxn txn = write(document);
-    (void)slide_slots_map(txn, *txn.find_map("slides"), slide_id)->insert(txn, "subtitle", ydoc::Any(std::string("\"x\"")));
+    (void)slide_slots_map(txn, *txn.find_map("slides"), slide_id)
+        ->insert(txn, "subtitle", ydoc::Any(std::string("\"x\"")));
   }
-  apply(document, cmd::SetOverrides{s2, {core::DeleteOverride{"band"}, core::new_prop_override("band", "opacity", json::Value(0.5))}});
+  apply(document,
+        cmd::SetOverrides{
+            s2, {core::DeleteOverride{"band"}, core::new_prop_override("band", "opacity", json::Value(0.5))}});
   core::Deck deck = read_document(document);
   bool subtitle = false;
   for (const core::Element& e : deck.slides[1].elements) subtitle = subtitle || e.template_key == "subtitle";

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "command_support.hpp"
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/crdt/element_order.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
-#include "command_support.hpp"
 
 namespace lumivale::crdt {
 namespace {
@@ -35,8 +35,8 @@ std::optional<std::string> replay_in_yjs(const std::filesystem::path& folder, st
     if (std::getenv("CI") != nullptr) ADD_FAILURE() << "yjs is not installed";
     return std::nullopt;
   }
-  std::string command = "node '" + std::string(LUMIVALE_CRDT_NODE) + "/command_interop.mjs' '" +
-                        (folder / "state").string() + "'";
+  std::string command =
+      "node '" + std::string(LUMIVALE_CRDT_NODE) + "/command_interop.mjs' '" + (folder / "state").string() + "'";
   for (std::size_t i = 0; i < count; ++i) command += " '" + (folder / std::to_string(i)).string() + "'";
   command += " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "command_support.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
-#include "command_support.hpp"
 
 namespace lumivale::crdt {
 namespace {
@@ -79,12 +79,13 @@ TEST(CommandTransactions, one_update_per_command_and_roots_without_origin) {
   SharedDocument document = seed_document(command_deck());
   UpdateLog log(document);
   const core::ElementId added{core::Ulid{0, 501}};
-  ASSERT_TRUE(apply_command_to_document_plain(
-                  document, cmd::Batch{{cmd::SetTitle{"One"},
-                                        cmd::Batch{{cmd::InsertElement{s1, 0, text_element(added, "a")},
-                                                    cmd::SetZIndex{s1, added, 3}}},
-                                        cmd::SetNotes{s3, "n"}}})
-                  .has_value());
+  ASSERT_TRUE(
+      apply_command_to_document_plain(
+          document,
+          cmd::Batch{{cmd::SetTitle{"One"},
+                      cmd::Batch{{cmd::InsertElement{s1, 0, text_element(added, "a")}, cmd::SetZIndex{s1, added, 3}}},
+                      cmd::SetNotes{s3, "n"}}})
+          .has_value());
   EXPECT_EQ(log.origins, std::vector<std::string>{"local"});
   const core::Deck deck = read_document(document);
   EXPECT_EQ(deck.title, "One");

@@ -1,7 +1,7 @@
 // Bootstrapping a shared document from bundle bytes: the same bytes give the
 // same identity and history everywhere; the cloud identity text.
-#include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/crdt/bundle_bootstrap.hpp"
+#include "lumivale/core/bundle/bundle.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +88,7 @@ TEST(BundleBootstrapTest, failures) {
   core::AssetMap assets{{std::string(outline_asset_path), std::string(outline_stored_limit + 1, ' ')}};
   const auto built = build_bootstrap_document(core::new_deck("Big"), assets, 7);
   ASSERT_FALSE(built.has_value());
-  EXPECT_EQ(built.error().display(),
-            "malformed bundle: outline bootstrap: outline bytes exceed the limit of 67108864");
+  EXPECT_EQ(built.error().display(), "malformed bundle: outline bootstrap: outline bytes exceed the limit of 67108864");
   const auto data = build_bootstrap_document(core::new_deck("Data"), assets_with("[]"), 7);
   ASSERT_TRUE(data.has_value());  // an unreadable file is seeded as it is
 }

@@ -63,24 +63,38 @@ std::vector<std::uint64_t> stacking(SharedDocument& document, const core::SlideI
 }
 
 UpdateLog::UpdateLog(SharedDocument& document)
-    : subscription_(*document.doc().observe_update_v1([this](std::span<const std::uint8_t> update,
-                                                             const ydoc::Origin& origin) {
-        updates.emplace_back(update.begin(), update.end());
-        origins.push_back(origin.text() ? *origin.text() : std::string("<none>"));
-      })) {}
+    : subscription_(
+          *document.doc().observe_update_v1([this](std::span<const std::uint8_t> update, const ydoc::Origin& origin) {
+            updates.emplace_back(update.begin(), update.end());
+            origins.push_back(origin.text() ? *origin.text() : std::string("<none>"));
+          })) {}
 
 std::string quote(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     const auto u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (u < 0x20) {
           char buffer[8];

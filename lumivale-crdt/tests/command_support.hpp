@@ -19,7 +19,7 @@
 namespace lumivale::core {
 struct Command;
 struct Template;
-}
+}  // namespace lumivale::core
 
 namespace lumivale::crdt::testing {
 

@@ -34,7 +34,8 @@ TEST(DataRefreshTest, history_step_to_no_file) {
 
 TEST(DataRefreshTest, history_step_keeps_exact_bytes) {
   Fixture f(file_of({binding_1}));
-  const std::string spaced = "{ \"bindings\": [" + text_binding(101, slide_a, element_1, "w") + "], \"schema_version\": 1 }";
+  const std::string spaced =
+      "{ \"bindings\": [" + text_binding(101, slide_a, element_1, "w") + "], \"schema_version\": 1 }";
   ASSERT_TRUE(apply_history_data_sources(f.document, f.expected, {}, spaced, f.services).has_value());
   EXPECT_EQ(materialized(f.document), spaced);
 }

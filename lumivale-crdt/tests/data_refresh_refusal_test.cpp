@@ -24,8 +24,8 @@ TEST(DataRefreshTest, refused_refreshes) {
       {"header only", file_of({binding_1}), file_of({binding_1}, R"("schema_version":2)"),
        "invalid data refresh metadata"},
       {"file deleted", file_of({binding_1}), std::nullopt, "invalid data refresh metadata"},
-      {"binding for a missing slide", file_of({binding_1}), file_of({binding_1, text_binding(103, id_text(9), element_1)}),
-       "invalid data refresh metadata"},
+      {"binding for a missing slide", file_of({binding_1}),
+       file_of({binding_1, text_binding(103, id_text(9), element_1)}), "invalid data refresh metadata"},
       {"too large", file_of({binding_1}), std::string(data_sources_entry_limit + 1, ' '),
        "data source bytes exceed the limit of 16777216"},
   };

@@ -56,8 +56,8 @@ std::optional<std::vector<DataBinding>> Services::read_data_sources_entry(const 
   for (const DataSourceBinding& binding : entries->bindings) {
     auto target = core::parse_data_target_text(binding.object.at("target").text());
     if (!target) return std::nullopt;
-    const core::SlideId slide = std::visit([](const auto& t) { return t.slide; },
-                                           static_cast<const core::DataTarget::variant&>(*target));
+    const core::SlideId slide =
+        std::visit([](const auto& t) { return t.slide; }, static_cast<const core::DataTarget::variant&>(*target));
     if (std::ranges::none_of(deck.slides, [&](const core::Slide& s) { return s.id == slide; })) return std::nullopt;
     bindings.push_back({id_of(binding.id), *target});
   }
@@ -115,9 +115,9 @@ std::string element_content(const core::Deck& deck, const std::string& element) 
 }
 
 Updates::Updates(SharedDocument& document)
-    : subscription(*document.doc().observe_update_v1([this](std::span<const std::uint8_t> update,
-                                                            const ydoc::Origin& origin) {
-        seen.emplace_back(ydoc::Bytes(update.begin(), update.end()), origin.text() ? *origin.text() : "");
-      })) {}
+    : subscription(
+          *document.doc().observe_update_v1([this](std::span<const std::uint8_t> update, const ydoc::Origin& origin) {
+            seen.emplace_back(ydoc::Bytes(update.begin(), update.end()), origin.text() ? *origin.text() : "");
+          })) {}
 
 }  // namespace lumivale::crdt::testing

@@ -36,8 +36,10 @@ struct Services final : DataRefreshServices {
 
   std::optional<std::vector<DataBinding>> read_data_sources_entry(const core::Deck& deck,
                                                                   const core::AssetMap& assets) override;
-  std::expected<std::vector<core::Command>, DataRefreshError> compute_refresh_commands(
-      const PreparedDataRefresh&, const core::Deck&, const core::AssetMap&, core::ElementHook&) override;
+  std::expected<std::vector<core::Command>, DataRefreshError> compute_refresh_commands(const PreparedDataRefresh&,
+                                                                                       const core::Deck&,
+                                                                                       const core::AssetMap&,
+                                                                                       core::ElementHook&) override;
   std::optional<std::string> canonical_deck_json(const core::Deck& deck) override;
 };
 

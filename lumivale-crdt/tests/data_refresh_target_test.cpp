@@ -13,9 +13,8 @@ using Kind = DataSourceSyncError::Kind;
 
 TEST(DataRefreshTest, target_rewrites) {
   const core::Deck deck = base_deck();
-  const DataBinding element_binding{id_of(id_text(101)),
-                                    core::DataTargetText{core::SlideId{id_of(slide_a)},
-                                                         core::ElementId{id_of(element_1)}, {}}};
+  const DataBinding element_binding{
+      id_of(id_text(101)), core::DataTargetText{core::SlideId{id_of(slide_a)}, core::ElementId{id_of(element_1)}, {}}};
   const auto rewrite = target_rewrite_command(deck.slides, element_binding);
   ASSERT_TRUE(rewrite.has_value());
   EXPECT_EQ(*rewrite, set_text(slide_a, element_1, "10"));

@@ -25,7 +25,8 @@ inline std::string text_binding(int id, const std::string& slide, const std::str
          R"(","operation":"sum","format":{"decimals":0,"decimal":"point"}}}})";
 }
 
-inline std::string file_of(const std::vector<std::string>& bindings, std::string_view header = R"("schema_version":1)") {
+inline std::string file_of(const std::vector<std::string>& bindings,
+                           std::string_view header = R"("schema_version":1)") {
   std::string file = "{\"bindings\":[";
   for (std::size_t i = 0; i < bindings.size(); ++i) file += (i == 0 ? "" : ",") + bindings[i];
   return file + "]," + std::string(header) + "}";

@@ -89,8 +89,7 @@ TEST(DataSourcesTest, generation_is_the_digest_of_the_seeded_file) {
   read_back << in.rdbuf();
   const std::string file = read_back.str();
   // sha256sum of the fixture.
-  EXPECT_EQ(seed_generation(&file),
-            "seed:present:2264e9a66fecc7a46a06b83cb54bc5fa72f9d0d1fd3f982d4cc4542cc2d6711b");
+  EXPECT_EQ(seed_generation(&file), "seed:present:2264e9a66fecc7a46a06b83cb54bc5fa72f9d0d1fd3f982d4cc4542cc2d6711b");
   SharedDocument document;
   ASSERT_TRUE(seed_data_sources(document, assets_with(file)).has_value());
   EXPECT_EQ(materialized(document), file);
@@ -107,8 +106,8 @@ TEST(DataSourcesTest, seed_limit) {
 }
 
 TEST(DataSourcesTest, seeded_bytes_stay_until_an_entry_exists) {
-  const std::string binding = R"({ "target": {"slide": ")" + slide + R"(", "kind":"slot", "slot": "rows"}, "id": ")" +
-                              id_text(7) + R"(" })";
+  const std::string binding =
+      R"({ "target": {"slide": ")" + slide + R"(", "kind":"slot", "slot": "rows"}, "id": ")" + id_text(7) + R"(" })";
   const std::string file = "{ \"z\": [1, 2],\n \"bindings\": [" + binding + "], \"a\": {\"y\": 1, \"x\": 2} }";
   SharedDocument untouched = seeded_with(file, [](auto&...) {});
   EXPECT_EQ(materialized(untouched), file);
@@ -116,9 +115,9 @@ TEST(DataSourcesTest, seeded_bytes_stay_until_an_entry_exists) {
   SharedDocument with_header = seeded_with(file, [&](ydoc::WriteTxn& txn, auto& map, auto&, auto& generation) {
     put_bytes(txn, map, header_key(generation), R"({"a":{"y": 1, "x": 2},"z":[1, 2]})");
   });
-  EXPECT_EQ(materialized(with_header),
-            R"({"a":{"y": 1, "x": 2},"bindings":[{"id":")" + id_text(7) + R"(","target":{"slide": ")" + slide +
-                R"(", "kind":"slot", "slot": "rows"}}],"z":[1, 2]})");
+  EXPECT_EQ(materialized(with_header), R"({"a":{"y": 1, "x": 2},"bindings":[{"id":")" + id_text(7) +
+                                           R"(","target":{"slide": ")" + slide +
+                                           R"(", "kind":"slot", "slot": "rows"}}],"z":[1, 2]})");
 }
 
 TEST(DataSourcesTest, target_keys_decide_which_bindings_stay) {
@@ -139,16 +138,16 @@ TEST(DataSourcesTest, new_bindings_follow_the_order_array) {
   const std::string base = text_binding(1, slide, id_text(11));
   const std::string added = text_binding(2, slide, id_text(12));
   const std::string later = text_binding(3, slide, id_text(13));
-  SharedDocument document = seeded_with(file_of({base}), [&](ydoc::WriteTxn& txn, auto& map, auto& order,
-                                                             auto& generation) {
-    put_bytes(txn, map, header_key(generation), R"({"schema_version":1})");
-    put_bytes(txn, map, binding_key(generation, id_text(2)), added);
-    put_bytes(txn, map, binding_key(generation, id_text(3)), later);
-    push_order(txn, order, order_entry("seed:absent", id_text(3)));
-    push_order(txn, order, order_entry(generation, id_text(2)));
-    push_order(txn, order, order_entry(generation, id_text(3)));
-    push_order(txn, order, order_entry(generation, id_text(2)));
-  });
+  SharedDocument document =
+      seeded_with(file_of({base}), [&](ydoc::WriteTxn& txn, auto& map, auto& order, auto& generation) {
+        put_bytes(txn, map, header_key(generation), R"({"schema_version":1})");
+        put_bytes(txn, map, binding_key(generation, id_text(2)), added);
+        put_bytes(txn, map, binding_key(generation, id_text(3)), later);
+        push_order(txn, order, order_entry("seed:absent", id_text(3)));
+        push_order(txn, order, order_entry(generation, id_text(2)));
+        push_order(txn, order, order_entry(generation, id_text(3)));
+        push_order(txn, order, order_entry(generation, id_text(2)));
+      });
   EXPECT_EQ(materialized(document), file_of({base, added, later}));
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "command_support.hpp"
 #include "lumivale/crdt/adapter.hpp"
 #include "lumivale/crdt/data_cache.hpp"
 #include "lumivale/crdt/data_group.hpp"
@@ -13,7 +14,6 @@
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
 #include "lumivale/crdt/values.hpp"
-#include "command_support.hpp"
 
 namespace lumivale::crdt {
 namespace {
@@ -231,8 +231,8 @@ TEST(DataCache, groups_own_the_overrides_they_cover) {
   std::vector<std::string> keys = overrides.keys(txn);
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (std::vector<std::string>{std::string(data_group_key_prefix) + "other",
-                                             std::string(data_group_key_prefix) + "sales",
-                                             std::string("chart\0color", 11), "note"}));
+                                            std::string(data_group_key_prefix) + "sales",
+                                            std::string("chart\0color", 11), "note"}));
   const ydoc::MapRef nested = *overrides.get(txn, std::string("chart\0color", 11))->as_map();
   EXPECT_EQ(read_text_field(txn, nested, "generation"), "G1");
   EXPECT_EQ(read_text_field(txn, nested, "group"), std::string(data_group_key_prefix) + "sales");

@@ -69,8 +69,8 @@ TEST_F(InteropTest, yjs_loads_a_deck_written_here) {
   SharedDocument document = seed_document(deck);
   {
     const ydoc::Bytes update = testing::read(document).encode_state_as_update_v1();
-    std::ofstream(file_, std::ios::binary).write(reinterpret_cast<const char*>(update.data()),
-                                                 static_cast<std::streamsize>(update.size()));
+    std::ofstream(file_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(update.data()), static_cast<std::streamsize>(update.size()));
   }
   const std::optional<std::string> seen = script("describe");
   if (!seen) GTEST_SKIP() << "no node with yjs";

@@ -13,9 +13,7 @@ using testing::map_root;
 using testing::write;
 using Kind = OutlineRegisterError::Kind;
 
-OutlineRegisterState bytes_state(std::string bytes) {
-  return {std::make_shared<const std::string>(std::move(bytes))};
-}
+OutlineRegisterState bytes_state(std::string bytes) { return {std::make_shared<const std::string>(std::move(bytes))}; }
 
 core::AssetMap with_outline(std::string bytes) {
   return {{std::string(outline_asset_path), std::move(bytes)}, {"assets/logo.png", "png"}};
@@ -87,9 +85,9 @@ TEST(OutlineRegisterTest, writes_compare_and_set) {
   EXPECT_EQ(updates.count, 1);
   EXPECT_EQ(set_outline_register_if_changed(document, bytes_state("wxyz"), std::nullopt), true);
   EXPECT_TRUE(read_outline_register(document)->empty());
-  EXPECT_EQ(set_outline_register_if_changed(document, OutlineRegisterState{OutlineRegisterState::Empty{}},
-                                            std::nullopt),
-            false);
+  EXPECT_EQ(
+      set_outline_register_if_changed(document, OutlineRegisterState{OutlineRegisterState::Empty{}}, std::nullopt),
+      false);
 }
 
 TEST(OutlineRegisterTest, edit_limit) {

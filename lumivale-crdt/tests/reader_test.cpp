@@ -265,8 +265,7 @@ TEST(ReadElements, an_element_that_does_not_read_is_left_out) {
   {
     ydoc::WriteTxn txn = write(document);
     ydoc::ArrayRef elements = *map.get(txn, "elements")->as_array();
-    (void)elements.get(txn, 0)->as_map()->get(txn, "transform")->as_map()->insert(txn, "x",
-                                                                                   ydoc::Any(std::int64_t{5}));
+    (void)elements.get(txn, 0)->as_map()->get(txn, "transform")->as_map()->insert(txn, "x", ydoc::Any(std::int64_t{5}));
     ydoc::MapRef third = *elements.get(txn, 2)->as_map();
     (void)third.get(txn, "transform")->as_map()->remove(txn, "rotation");
     (void)third.insert(txn, "rotation", ydoc::Any(0.0));
@@ -339,8 +338,7 @@ TEST(ReadElements, data_cache_generations) {
 }
 
 core::Template small_template(const std::string& id) {
-  auto tmpl = core::template_from_text(R"({"format_version":"0.19.0","id":")" + id +
-                                       R"(","name":"N","elements":[]})");
+  auto tmpl = core::template_from_text(R"({"format_version":"0.19.0","id":")" + id + R"(","name":"N","elements":[]})");
   EXPECT_TRUE(tmpl.has_value());
   return *tmpl;
 }
@@ -361,8 +359,9 @@ TEST(ReadTemplates, pairs_that_do_not_read_are_left_out_one_by_one) {
       {"a template without name",
        "[[\"p\"," + good + R"(],["p",{"format_version":"0.19.0","id":"b","elements":[]}]])",
        {"p/a"}},
-      {"a null coordinate", "[[\"p\"," + good + R"(],["q",{"format_version":"0.19.0","id":"c","name":"N",)" +
-                                R"("size":{"w":null,"h":1.0},"elements":[]}]])",
+      {"a null coordinate",
+       "[[\"p\"," + good + R"(],["q",{"format_version":"0.19.0","id":"c","name":"N",)" +
+           R"("size":{"w":null,"h":1.0},"elements":[]}]])",
        {"p/a"}},
       {"a pair of three", "[[\"p\"," + good + ",1],[\"q\"," + good + "]]", {"q/a"}},
       {"not JSON", "[[\"p\"," + good + "]", {}},

@@ -25,9 +25,7 @@ inline ydoc::ReadTxn read(SharedDocument& document) {
   return std::move(*txn);
 }
 
-inline ydoc::MapRef map_root(SharedDocument& document, std::string_view name) {
-  return *document.doc().root_map(name);
-}
+inline ydoc::MapRef map_root(SharedDocument& document, std::string_view name) { return *document.doc().root_map(name); }
 
 inline ydoc::ArrayRef array_root(SharedDocument& document, std::string_view name) {
   return *document.doc().root_array(name);

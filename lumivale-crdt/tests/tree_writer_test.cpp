@@ -72,9 +72,9 @@ TEST(TreeWriter, meta_and_slide_layout) {
 
   ydoc::ReadTxn txn = read(document);
   ydoc::MapRef meta = *txn.find_map("meta");
-  EXPECT_EQ(layout(txn, meta), (std::vector<std::string>{"active_theme_id:string", "active_theme_revision_id:string",
-                                                         "format_version:string", "id:string", "size:string",
-                                                         "title:text"}));
+  EXPECT_EQ(layout(txn, meta),
+            (std::vector<std::string>{"active_theme_id:string", "active_theme_revision_id:string",
+                                      "format_version:string", "id:string", "size:string", "title:text"}));
   EXPECT_EQ(meta.get(txn, "title")->as_text()->to_string(txn), "");
   EXPECT_EQ(text_of_value(txn.find_map("templates")->get(txn, "value")), "[]");
   EXPECT_EQ(layout(txn, slide_map(txn, slide)),
@@ -108,7 +108,9 @@ TEST(TreeWriter, templates_of_slides) {
   const Case cases[] = {
       {"no template", std::nullopt, {}, std::nullopt},
       {"opaque", core::SlideTemplate(json::Value(2.0)), {"template_opaque:string"}, std::nullopt},
-      {"empty labels", core::SlideTemplate(core::TemplateBinding{.pack = "p", .id = "t"}), {"template:map"},
+      {"empty labels",
+       core::SlideTemplate(core::TemplateBinding{.pack = "p", .id = "t"}),
+       {"template:map"},
        std::nullopt},
       {"theme palette alone", core::SlideTemplate(palette), {"template:map"}, R"({"theme_palette":true})"},
   };
@@ -121,9 +123,7 @@ TEST(TreeWriter, templates_of_slides) {
   ydoc::ReadTxn txn = read(document);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     std::vector<std::string> keys = layout(txn, slide_map(txn, deck.slides[i]));
-    std::erase_if(keys, [](const std::string& key) {
-      return !key.starts_with("template");
-    });
+    std::erase_if(keys, [](const std::string& key) { return !key.starts_with("template"); });
     EXPECT_EQ(keys, cases[i].keys) << cases[i].name;
     std::optional<ydoc::Value> binding = slide_map(txn, deck.slides[i]).get(txn, "template");
     if (binding) {
@@ -300,9 +300,8 @@ void sort_overrides(core::Deck& deck) {
   for (core::Slide& slide : deck.slides) {
     core::TemplateBinding* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
     if (binding == nullptr) continue;
-    std::stable_sort(binding->overrides.begin(), binding->overrides.end(), [](const auto& a, const auto& b) {
-      return override_entry_key(a) < override_entry_key(b);
-    });
+    std::stable_sort(binding->overrides.begin(), binding->overrides.end(),
+                     [](const auto& a, const auto& b) { return override_entry_key(a) < override_entry_key(b); });
   }
 }
 

@@ -51,12 +51,9 @@ TEST_F(ValuesTest, json_field_takes_only_white_space_after_the_value) {
     bool reads;
   };
   const Case cases[] = {
-      {R"({"w":1.0,"h":2.0})", true},
-      {"{\"w\":1.0,\"h\":2.0} \r\n\t", true},
-      {R"({"w":1.0,"h":2.0},)", false},
-      {R"({"w":1.0,"h":2.0} {"w":1.0,"h":2.0})", false},
-      {R"({"w":1.0})", false},
-      {"", false},
+      {R"({"w":1.0,"h":2.0})", true},   {"{\"w\":1.0,\"h\":2.0} \r\n\t", true},
+      {R"({"w":1.0,"h":2.0},)", false}, {R"({"w":1.0,"h":2.0} {"w":1.0,"h":2.0})", false},
+      {R"({"w":1.0})", false},          {"", false},
   };
   for (const Case& c : cases) {
     {

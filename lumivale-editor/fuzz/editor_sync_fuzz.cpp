@@ -8,10 +8,10 @@
 #include <span>
 
 #include "fuzz_deck.hpp"
+#include "lumivale/editor/initial_sync/receive.hpp"
+#include "lumivale/editor/net/editor_sync.hpp"
 #include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/session/undo.hpp"
-#include "lumivale/editor/net/editor_sync.hpp"
-#include "lumivale/editor/initial_sync/receive.hpp"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "lumivale/crdt/outline_register.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/commit/commit.hpp"
+#include "lumivale/editor/initial_sync/first_exchange.hpp"
+#include "lumivale/editor/net/editor_sync.hpp"
 #include "lumivale/editor/session/document_history.hpp"
 #include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/session/undo.hpp"
-#include "lumivale/editor/initial_sync/first_exchange.hpp"
-#include "lumivale/editor/net/editor_sync.hpp"
 
 namespace {
 
@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   editor::apply_sync_payload(state, std::span<const std::uint8_t>(data, size));
   if (state.sync->initial_sync_pending) {
     if (state.document->doc().read()->encode_state_as_update_v1() != before) std::abort();
-  } else if (editor::decks_equal(state.deck, crdt::read_document(*state.document)) !=
-             editor::DeckComparison::Equal) {
+  } else if (editor::decks_equal(state.deck, crdt::read_document(*state.document)) != editor::DeckComparison::Equal) {
     std::abort();
   }
   return 0;

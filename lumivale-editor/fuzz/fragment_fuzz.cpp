@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "fuzz_deck.hpp"
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/clipboard/fragment.hpp"
 #include "lumivale/editor/clipboard/paste_slides.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace {
 

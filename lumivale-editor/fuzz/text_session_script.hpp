@@ -45,7 +45,7 @@ inline core::TextElement script_element() {
   text.font_family = "DejaVu Sans";
   text.font_size = 18.0f;
   text.color = {10, 20, 30, 255};
-  text.runs = {core::TextRun{.text = "Hi \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "},  // Hebrew
+  text.runs = {core::TextRun{.text = "Hi \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D "},       // Hebrew
                core::TextRun{.text = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\n",  // Arabic
                              .color = core::Color{200, 0, 0, 255}},
                core::TextRun{.text = "x\xF0\x9F\x98\x80y\ne\xCC\x81", .size = 26.0f},  // emoji, e + accent
@@ -66,8 +66,9 @@ inline constexpr std::array<std::string_view, 8> typed_texts = {
     "a", "\xD7\x90", "\xD8\xA8", "\xF0\x9F\x91\x8D", "e\xCC\x81", " ", "\xE2\x80\xAB", "ok",
 };
 inline constexpr std::array<std::string_view, 6> pasted_texts = {
-    "a\r\nb\rc\td", std::string_view("x\0y", 3), "\xC2\x85z", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85\n\xF0\x9F\x98\x80",
-    "\xFF\xFE", "line\n\nline",
+    "a\r\nb\rc\td", std::string_view("x\0y", 3),
+    "\xC2\x85z",    "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85\n\xF0\x9F\x98\x80",
+    "\xFF\xFE",     "line\n\nline",
 };
 
 // One operation, chosen and parameterised by the next bytes.
@@ -78,33 +79,63 @@ inline void run_script_step(TextEditSession& s, render::TextContext& context, Sc
   const auto x = [&] { return float(a) - 20.0f; };
   const auto y = [&] { return float(in.byte()) * 0.6f - 10.0f; };
   switch (op % 17) {
-    case 0: text_edit_commit_input(s, context, typed_texts[std::size_t(a) % typed_texts.size()]); break;
-    case 1: text_edit_insert_newline(s, context); break;
+    case 0:
+      text_edit_commit_input(s, context, typed_texts[std::size_t(a) % typed_texts.size()]);
+      break;
+    case 1:
+      text_edit_insert_newline(s, context);
+      break;
     case 2: {
       const std::string_view text = typed_texts[std::size_t(a) % typed_texts.size()];
       const std::size_t at = std::size_t(in.byte()) % (text.size() + 1);
       text_edit_set_preedit(s, context, text, text::TextRange{at, at});
       break;
     }
-    case 3: text_edit_set_preedit(s, context, "", std::nullopt); break;
-    case 4: text_edit_flush_composition(s); break;
-    case 5: text_edit_delete_forward(s, context); break;
-    case 6: text_edit_backspace(s, context); break;
-    case 7: (void)text_edit_cut_selection(s, context); break;
-    case 8: text_edit_paste_text(s, context, pasted_texts[std::size_t(a) % pasted_texts.size()]); break;
-    case 9: text_edit_paste_single_line(s, context, pasted_texts[std::size_t(a) % pasted_texts.size()]); break;
-    case 10: text_edit_move_caret(s, context, CaretDirection(a % 6), (a & 8) != 0); break;
-    case 11: text_edit_click_at(s, context, x(), y()); break;
-    case 12: text_edit_select_word_at(s, context, x(), y()); break;
-    case 13: text_edit_drag_to(s, context, x(), y()); break;
+    case 3:
+      text_edit_set_preedit(s, context, "", std::nullopt);
+      break;
+    case 4:
+      text_edit_flush_composition(s);
+      break;
+    case 5:
+      text_edit_delete_forward(s, context);
+      break;
+    case 6:
+      text_edit_backspace(s, context);
+      break;
+    case 7:
+      (void)text_edit_cut_selection(s, context);
+      break;
+    case 8:
+      text_edit_paste_text(s, context, pasted_texts[std::size_t(a) % pasted_texts.size()]);
+      break;
+    case 9:
+      text_edit_paste_single_line(s, context, pasted_texts[std::size_t(a) % pasted_texts.size()]);
+      break;
+    case 10:
+      text_edit_move_caret(s, context, CaretDirection(a % 6), (a & 8) != 0);
+      break;
+    case 11:
+      text_edit_click_at(s, context, x(), y());
+      break;
+    case 12:
+      text_edit_select_word_at(s, context, x(), y());
+      break;
+    case 13:
+      text_edit_drag_to(s, context, x(), y());
+      break;
     case 14: {
       const std::size_t length = text_edit_text(s).size();
       (void)text_edit_select_byte_range(s, context, std::size_t(a) % (length + 1),
                                         std::size_t(in.byte()) % (length + 1));
       break;
     }
-    case 15: text_edit_select_all(s, context); break;
-    default: (void)text_edit_caret_rect(s, context); break;
+    case 15:
+      text_edit_select_all(s, context);
+      break;
+    default:
+      (void)text_edit_caret_rect(s, context);
+      break;
   }
 }
 

@@ -7,8 +7,7 @@
 namespace lumivale::exporting {
 
 std::string ExportError::display() const {
-  return std::visit([](const auto& error) { return std::string(error.display()); },
-                    static_cast<const variant&>(*this));
+  return std::visit([](const auto& error) { return std::string(error.display()); }, static_cast<const variant&>(*this));
 }
 
 std::string ExportError::debug() const {

@@ -27,16 +27,15 @@ std::expected<std::string, PngExportError> safe_base_name(std::string_view base)
 }  // namespace
 
 std::string PngExportError::display() const {
-  return std::visit(base::Overloaded{
-                        [](const png_export_error::UnusableBaseName& error) {
-                          return fmt::format(fmt::runtime(texts::unusable_png_base), error.base);
-                        },
-                        [](const png_export_error::SlideSize& error) {
-                          return slide_error(error.index, error.error.display());
-                        },
-                        [](const render::HeadlessError& error) { return error.display(); },
-                    },
-                    static_cast<const variant&>(*this));
+  return std::visit(
+      base::Overloaded{
+          [](const png_export_error::UnusableBaseName& error) {
+            return fmt::format(fmt::runtime(texts::unusable_png_base), error.base);
+          },
+          [](const png_export_error::SlideSize& error) { return slide_error(error.index, error.error.display()); },
+          [](const render::HeadlessError& error) { return error.display(); },
+      },
+      static_cast<const variant&>(*this));
 }
 
 std::string PngExportError::debug() const {

@@ -89,8 +89,8 @@ std::expected<int, std::error_code> run_program(const std::vector<std::string>& 
   int failed = ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (failed == 0) failed = ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   if (failed == 0) {
-    failed = ::posix_spawn_file_actions_addopen(&actions, 2, error_target,
-                                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    failed =
+        ::posix_spawn_file_actions_addopen(&actions, 2, error_target, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
   }
   if (failed == 0 && folder != nullptr) failed = ::posix_spawn_file_actions_addchdir_np(&actions, folder->c_str());
   std::vector<char*> argv;
@@ -178,10 +178,9 @@ std::string VideoError::display() const {
 }
 
 std::string VideoError::debug() const {
-  static constexpr std::string_view names[] = {"MissingFfmpeg", "NoFrameRate",  "InvalidScale",
-                                               "NoSlides",      "SlideSize",    "EmptyFrame",
-                                               "FrameSizeMismatch", "EncodeFailed", "System",
-                                               "Headless",      "Export"};
+  static constexpr std::string_view names[] = {
+      "MissingFfmpeg",     "NoFrameRate",  "InvalidScale", "NoSlides", "SlideSize", "EmptyFrame",
+      "FrameSizeMismatch", "EncodeFailed", "System",       "Headless", "Export"};
   static_assert(std::size(names) == std::variant_size_v<variant>);
   return std::string(names[index()]);
 }

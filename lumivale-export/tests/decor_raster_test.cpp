@@ -1,8 +1,8 @@
 // Decor elements as transparent pictures for the PowerPoint package.
 #include <gtest/gtest.h>
 
-#include "lumivale/export/decor_raster.hpp"
 #include "lumivale/core/model/deck.hpp"
+#include "lumivale/export/decor_raster.hpp"
 #include "lumivale/image/decode.hpp"
 #include "lumivale/render/paint/image_store.hpp"
 #include "lumivale/ulid/ulid.hpp"

@@ -22,9 +22,10 @@ TEST(ConcatEntries, one_file_and_duration_per_name_with_apostrophes_escaped) {
 }
 
 TEST(VideoTexts, ffmpeg_arguments_in_order) {
-  const Args expected = {"-y",     "-f",   "concat",     "-safe", "0",         "-i",   "list.txt",
-                         "-vf",    "fps=30,format=yuv420p",    "-c:v",  "libx264",   "-preset",
-                         "medium", "-crf", "20",         "-movflags", "+faststart", "-t", "120", "video.mp4"};
+  const Args expected = {
+      "-y",   "-f",       "concat",  "-safe",  "0",    "-i", "list.txt",  "-vf",        "fps=30,format=yuv420p",
+      "-c:v", "libx264",  "-preset", "medium", "-crf", "20", "-movflags", "+faststart", "-t",
+      "120",  "video.mp4"};
   EXPECT_EQ(ffmpeg_arguments("video.mp4", 30, 120), expected);
   EXPECT_EQ(ffmpeg_arguments("v.mp4", 25, 10)[8], "fps=25,format=yuv420p");
 }

@@ -56,10 +56,7 @@ TEST(CachedLayer, device_bounds_decide_what_can_be_cached) {
        {0, 0, 100, 50},
        Affine::translate(0.5, 0.5) * Affine::rotate(quarter),
        {{0, 0, 1, 101}}},
-      {"turned and moved",
-       {0, 0, 100, 50},
-       Affine::translate(60.5, 0.5) * Affine::rotate(quarter),
-       {{10, 0, 51, 101}}},
+      {"turned and moved", {0, 0, 100, 50}, Affine::translate(60.5, 0.5) * Affine::rotate(quarter), {{10, 0, 51, 101}}},
       {"turned over", {0, 0, 10, 10}, Affine{0, 1, 1, 0, 0, 0}, std::nullopt},
       {"not a number", {0, 0, 10, 10}, Affine{NAN, 0, 0, 1, 0, 0}, std::nullopt},
   };
@@ -177,8 +174,9 @@ TEST(CachedLayer, the_texture_shows_what_direct_painting_shows) {
     ImageStore store;
     ScenePainter painter = new_painter(scene, store);
     painter.push_affine_transform(matrix);
-    paint_cached_layer_opaque(painter, layer, {0, 0, 40, 30},
-                              [](Painter& p) { p.fill_ellipse({0, 0, 40, 30}, {}, {20, 120, 220, 255}); });
+    paint_cached_layer_opaque(painter, layer, {0, 0, 40, 30}, [](Painter& p) {
+      p.fill_ellipse({0, 0, 40, 30}, {}, {20, 120, 220, 255});
+    });
     Texture target = *Texture::create(80, 80);
     ASSERT_TRUE(render_with_cached_images(renderer, scene, target, 80, 80, white));
     frames.push_back(target);

@@ -14,7 +14,6 @@ namespace {
 
 using namespace testing;
 
-
 constexpr core::Color black{0, 0, 0, 255};
 constexpr core::Color green{0, 160, 0, 255};
 

@@ -58,7 +58,9 @@ ImageData two_pixels(ImageQuality quality) {
 TEST(GpuRenderer, pixels_of_brushes_and_layers_table) {
   const std::vector<PixelCase> cases = {
       {"opaque red rect",
-       [](ScenePainter& p, VectorScene&) { p.fill_rounded_rect({10, 10, 50, 50}, upright, red, 0); },
+       [](ScenePainter& p, VectorScene&) {
+         p.fill_rounded_rect({10, 10, 50, 50}, upright, red, 0);
+       },
        transparent,
        {{30, 30, red}, {70, 70, transparent}}},
       {"a fade to transparent blue stays red at mid-length",
@@ -126,7 +128,9 @@ TEST(GpuRenderer, pixels_of_brushes_and_layers_table) {
        transparent,
        {{50, 50, transparent}, {50, 20, red}, {50, 5, transparent}}},
       {"a pie from 0 turning clockwise fills the lower right quarter first",
-       [](ScenePainter& p, VectorScene&) { p.fill_circle_segment({50, 50, 40, 0, 0, std::numbers::pi / 2, upright, red}); },
+       [](ScenePainter& p, VectorScene&) {
+         p.fill_circle_segment({50, 50, 40, 0, 0, std::numbers::pi / 2, upright, red});
+       },
        transparent,
        {{70, 70, red}, {30, 70, transparent}, {70, 30, transparent}}},
       {"nearest sampling keeps pixels hard, pad extends the edge",
@@ -146,8 +150,8 @@ TEST(GpuRenderer, pixels_of_brushes_and_layers_table) {
        {{50, 50, {128, 0, 128, 255}}, {5, 50, red}}},
       {"a straight half-transparent image at half alpha",
        [](ScenePainter&, VectorScene& s) {
-         s.fill(Affine::identity(), RectShape{0, 0, 100, 100},
-                ImageBrush{solid_image(1, 1, {0, 255, 0, 128}), 0.5f}, Affine::scale(100));
+         s.fill(Affine::identity(), RectShape{0, 0, 100, 100}, ImageBrush{solid_image(1, 1, {0, 255, 0, 128}), 0.5f},
+                Affine::scale(100));
        },
        transparent,
        {{50, 50, {0, 255, 0, 64}}}},
@@ -165,7 +169,9 @@ TEST(GpuRenderer, pixels_of_brushes_and_layers_table) {
        transparent,
        {{10, 50, red}, {30, 50, transparent}, {50, 50, red}, {10, 60, transparent}}},
       {"a soft shadow fades outwards",
-       [](ScenePainter& p, VectorScene&) { p.fill_blurred_rounded_rect({20, 20, 60, 60}, 0, red, 4); },
+       [](ScenePainter& p, VectorScene&) {
+         p.fill_blurred_rounded_rect({20, 20, 60, 60}, 0, red, 4);
+       },
        transparent,
        {{50, 50, red}, {5, 50, transparent}}},
   };
@@ -307,13 +313,23 @@ TEST(GpuRenderer, concentric_radial_fills_match_cairos_table) {
   const std::vector<core::GradientStop> red_to_blue{{0.0f, red}, {1.0f, {0, 0, 255, 255}}};
   const std::vector<Case> cases = {
       {"red to blue in a rect", Affine::identity(), std::nullopt, RectShape{5, 5, 95, 75}, 0, 40, red_to_blue},
-      {"an inner radius pads with the first colour", Affine::identity(), std::nullopt, RectShape{0, 0, 100, 80}, 15,
-       45, red_to_blue},
-      {"fade to transparent in a rounded rect", Affine::identity(), std::nullopt,
-       RoundedRectShape{10, 10, 90, 70, 12}, 0, 50, {{0.0f, clay}, {0.6f, red}, {1.0f, {0, 0, 255, 0}}}},
+      {"an inner radius pads with the first colour", Affine::identity(), std::nullopt, RectShape{0, 0, 100, 80}, 15, 45,
+       red_to_blue},
+      {"fade to transparent in a rounded rect",
+       Affine::identity(),
+       std::nullopt,
+       RoundedRectShape{10, 10, 90, 70, 12},
+       0,
+       50,
+       {{0.0f, clay}, {0.6f, red}, {1.0f, {0, 0, 255, 0}}}},
       {"squashed by the brush, turned by the shape", Affine::translate(50, 40) * Affine::rotate(0.5),
        Affine::scale(1.0, 0.5), EllipseShape{0, 0, 45, 35}, 0, 40, red_to_blue},
-      {"scaled up, partly outside the target", Affine::scale(2.5), std::nullopt, RectShape{0, 0, 60, 60}, 0, 20,
+      {"scaled up, partly outside the target",
+       Affine::scale(2.5),
+       std::nullopt,
+       RectShape{0, 0, 60, 60},
+       0,
+       20,
        {{0.0f, {255, 255, 255, 255}}, {0.5f, clay}, {1.0f, {0, 0, 0, 255}}}},
   };
   for (const Case& c : cases) {
@@ -352,12 +368,17 @@ TEST(GpuRenderer, a_covering_first_fill_gives_the_same_pixels_as_over_the_base_t
   };
   const std::vector<Case> cases = {
       {"exactly the target", Affine::identity(), RectShape{0, 0, 100, 80}, red, {{0, 0, red}, {99, 79, red}}},
-      {"far beyond it, scaled", Affine::scale(1000), RoundedRectShape{-1, -1, 100, 100, 0}, clay,
+      {"far beyond it, scaled",
+       Affine::scale(1000),
+       RoundedRectShape{-1, -1, 100, 100, 0},
+       clay,
        {{0, 0, clay}, {99, 79, clay}}},
-      {"half a pixel short on the right", Affine::identity(), RectShape{0, 0, 99.5, 80}, red,
+      {"half a pixel short on the right",
+       Affine::identity(),
+       RectShape{0, 0, 99.5, 80},
+       red,
        {{98, 40, red}, {99, 40, {170, 0, 85, 191}}}},
-      {"rounded corners", Affine::identity(), RoundedRectShape{0, 0, 100, 80, 20}, red,
-       {{50, 40, red}, {0, 0, base}}},
+      {"rounded corners", Affine::identity(), RoundedRectShape{0, 0, 100, 80, 20}, red, {{50, 40, red}, {0, 0, base}}},
       {"not opaque", Affine::identity(), RectShape{0, 0, 100, 80}, {255, 0, 0, 128}, {{50, 40, {170, 0, 85, 192}}}},
       {"turned", Affine::rotate(0.01), RectShape{-10, -10, 200, 200}, red, {{50, 40, red}}},
   };

@@ -66,13 +66,34 @@ TEST(HeadlessTargetSize, sizes_and_refusals_table) {
       {"NaN scale", 1920, 1080, nan, 8192, {}, "0x0 px is not exportable (slide size 1920x1080 pt)"},
       {"A4 at scale 0", 595.28, 841.89, 0.0, 8192, {}, "0x0 px is not exportable (slide size 595.28x841.89 pt)"},
       {"one side under half a pixel", 1920, 0.4, 1.0, 8192, {}, "1920x0 px is not exportable (slide size 1920x0.4 pt)"},
-      {"one pixel over the limit", 8193, 4608, 1.0, 8192, {},
+      {"one pixel over the limit",
+       8193,
+       4608,
+       1.0,
+       8192,
+       {},
        "8193x4608 px exceeds the device texture limit (8192 px per side)"},
-      {"the height over the limit", 100, 9000, 1.0, 8192, {},
+      {"the height over the limit",
+       100,
+       9000,
+       1.0,
+       8192,
+       {},
        "100x9000 px exceeds the device texture limit (8192 px per side)"},
-      {"saturated at 32 bits", 1e12, 10, 1.0, 16384, {},
+      {"saturated at 32 bits",
+       1e12,
+       10,
+       1.0,
+       16384,
+       {},
        "4294967295x10 px exceeds the device texture limit (16384 px per side)"},
-      {"zero comes before the limit", 0, 1e6, 1.0, 8192, {}, "0x1000000 px is not exportable (slide size 0x1000000 pt)"},
+      {"zero comes before the limit",
+       0,
+       1e6,
+       1.0,
+       8192,
+       {},
+       "0x1000000 px is not exportable (slide size 0x1000000 pt)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -83,7 +104,7 @@ TEST(HeadlessTargetSize, sizes_and_refusals_table) {
       ASSERT_FALSE(size);
       EXPECT_EQ(size.error().display(), c.error);
       EXPECT_EQ(size.error().kind, c.error.find("exceeds") != std::string::npos ? HeadlessError::Kind::OverLimit
-                                                                                 : HeadlessError::Kind::NotExportable);
+                                                                                : HeadlessError::Kind::NotExportable);
     }
   }
 }
@@ -131,8 +152,8 @@ TEST(RenderOffscreen, rows_are_packed_rgba_from_the_top) {
     SCOPED_TRACE("width " + std::to_string(width));
     HeadlessDevice device = headless_device();
     VectorScene scene;
-    fill_rect(scene, 0, 0, 1, 1, red);                                   // top-left pixel
-    fill_rect(scene, width - 1.0, 1, width, 2, blue);                    // last pixel of the middle row
+    fill_rect(scene, 0, 0, 1, 1, red);                 // top-left pixel
+    fill_rect(scene, width - 1.0, 1, width, 2, blue);  // last pixel of the middle row
     auto pixels = render_offscreen(device, scene, green, width, 3);
     ASSERT_TRUE(pixels) << pixels.error().debug();
     ASSERT_EQ(pixels->size(), std::size_t{width} * 3 * 4);
@@ -156,8 +177,12 @@ TEST(RenderOffscreen, straight_alpha_over_the_base_colour_table) {
   };
   const Case cases[] = {
       {"half red over transparent", {0, 0, 0, 0}, {255, 0, 0, 128}, {255, 0, 0, 128}, {0, 0, 0, 0}, 1},
-      {"half red over opaque white", {255, 255, 255, 255}, {255, 0, 0, 128}, {255, 127, 127, 255},
-       {255, 255, 255, 255}, 1},
+      {"half red over opaque white",
+       {255, 255, 255, 255},
+       {255, 0, 0, 128},
+       {255, 127, 127, 255},
+       {255, 255, 255, 255},
+       1},
       {"opaque base stays exact", {10, 20, 30, 255}, {40, 50, 60, 255}, {40, 50, 60, 255}, {10, 20, 30, 255}, 0},
       // A translucent base goes through premultiplied storage: within its rounding.
       {"translucent base", {200, 100, 50, 128}, {0, 0, 0, 0}, {200, 100, 50, 128}, {200, 100, 50, 128}, 1},

@@ -47,8 +47,7 @@ TEST(LineMarkers, stroke_is_pulled_back_by_the_marker_and_half_the_width) {
        line_shape(std::nullopt, marker(MarkerKind::Known::Arrow)),
        "stroke_path path=[M 0 50 L 91 50] box=(0 0 1 1) transform=(0 45 100 10 0) stroke=(0 0 0 255 w=2) dash=none\n"
        "fill_polygon points=[(100 50) (92 52) (92 48)] transform=(0 45 100 10 0) color=(0 0 0 255)\n"},
-      {"dot at the start: radius 3, the stroke starts 4 in",
-       line_shape(marker(MarkerKind::Known::Dot), std::nullopt),
+      {"dot at the start: radius 3, the stroke starts 4 in", line_shape(marker(MarkerKind::Known::Dot), std::nullopt),
        "stroke_path path=[M 4 50 L 100 50] box=(0 0 1 1) transform=(0 45 100 10 0) stroke=(0 0 0 255 w=2) dash=none\n"
        "fill_ellipse rect=(-3 47 6 6) transform=(0 45 100 10 0) color=(0 0 0 255)\n"},
       {"open arrows at both ends, half size",
@@ -124,7 +123,8 @@ TEST(LineMarkers, path_commands_before_the_first_move_are_dropped) {
   clean.shape = ShapeKind::of(ShapeKind::Known::Path);
   clean.path = core::PathData{{core::MoveTo{0, 0.5}, core::LineTo{1, 0.5}}};
   ShapeElement led = clean;
-  led.path->commands.insert(led.path->commands.begin(), {core::LineTo{0.5, 0}, core::LineTo{0.5, 1}, core::Close{}, core::LineTo{0.2, 0.2}});
+  led.path->commands.insert(led.path->commands.begin(),
+                            {core::LineTo{0.5, 0}, core::LineTo{0.5, 1}, core::Close{}, core::LineTo{0.2, 0.2}});
   const std::string expected = paint(clean, box, 2);
   ASSERT_NE(expected, "");
   EXPECT_EQ(paint(led, box, 2), expected);

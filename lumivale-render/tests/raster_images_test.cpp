@@ -27,11 +27,10 @@ TEST(RasterImages, each_image_and_filter_is_converted_once_a_render) {
   const ImageStore store = store_with("assets/photo.png", 4, 4, red);
   const core::Element filtered =
       image_element("assets/photo.png", {0, 60, 20, 20}, core::ImageFilter{core::Grayscale{}});
-  const core::Slide slide = slide_of({image_element("assets/photo.png", {0, 0, 20, 20}),
-                                      image_element("assets/photo.png", {30, 0, 20, 20}),
-                                      image_element("assets/photo.png", {60, 0, 20, 20}),
-                                      image_element("assets/missing.png", {90, 0, 20, 20}),
-                                      image_element("assets/missing.png", {90, 30, 20, 20}), filtered});
+  const core::Slide slide = slide_of(
+      {image_element("assets/photo.png", {0, 0, 20, 20}), image_element("assets/photo.png", {30, 0, 20, 20}),
+       image_element("assets/photo.png", {60, 0, 20, 20}), image_element("assets/missing.png", {90, 0, 20, 20}),
+       image_element("assets/missing.png", {90, 30, 20, 20}), filtered});
   RasterImageCache cache(store);
   const std::string scene = recorded(slide, cache);
   EXPECT_EQ(cache.conversions(), 2u) << scene;
@@ -64,16 +63,26 @@ TEST(RasterImages, opacity_and_blend_layers_table) {
   };
   const Case cases[] = {
       {"above 1 is opaque without a layer", 1.5f, core::BlendMode::Normal, {}},
-      {"0.3 draws in one layer", 0.3f, core::BlendMode::Normal,
+      {"0.3 draws in one layer",
+       0.3f,
+       core::BlendMode::Normal,
        {"push_layer mix=normal compose=source_over alpha=0.3", "pop_layer"}},
-      {"-1 draws in a layer of 0", -1.0f, core::BlendMode::Normal,
+      {"-1 draws in a layer of 0",
+       -1.0f,
+       core::BlendMode::Normal,
        {"push_layer mix=normal compose=source_over alpha=0", "pop_layer"}},
-      {"not a number counts as 0", std::numeric_limits<float>::quiet_NaN(), core::BlendMode::Normal,
+      {"not a number counts as 0",
+       std::numeric_limits<float>::quiet_NaN(),
+       core::BlendMode::Normal,
        {"push_layer mix=normal compose=source_over alpha=0", "pop_layer"}},
-      {"the blend layer holds the opacity layer", 0.5f, core::BlendMode::Multiply,
+      {"the blend layer holds the opacity layer",
+       0.5f,
+       core::BlendMode::Multiply,
        {"push_layer mix=multiply compose=source_over alpha=1", "push_layer mix=normal compose=source_over alpha=0.5",
         "pop_layer", "pop_layer"}},
-      {"screen alone", 1.0f, core::BlendMode::Screen,
+      {"screen alone",
+       1.0f,
+       core::BlendMode::Screen,
        {"push_layer mix=screen compose=source_over alpha=1", "pop_layer"}},
   };
   for (const Case& c : cases) {
@@ -107,8 +116,7 @@ TEST(RasterImages, opacity_and_blend_layers_table) {
 
 TEST(RasterImages, the_ellipse_clip_leaves_the_outside_untouched) {
   const ImageStore store = store_with("assets/a.png", 8, 8, red);
-  const core::Element element =
-      image_element("assets/a.png", {50, 0, 100, 100}, std::nullopt, core::ImageMask::Circle);
+  const core::Element element = image_element("assets/a.png", {50, 0, 100, 100}, std::nullopt, core::ImageMask::Circle);
   const Pixels pixels = raster(slide_of({element}), store);
   EXPECT_EQ(pixels.at(100, 50), red);
   EXPECT_EQ(pixels.at(52, 2), paper);  // the box's corner, outside the ellipse
@@ -138,9 +146,9 @@ TEST(RasterImageStore, fonts_are_skipped_and_undecodable_images_reported_and_lef
   EXPECT_EQ(images.store.images.size(), 1u);
   EXPECT_TRUE(find_image(images.store, "assets/good.png"));
 
-  const Pixels pixels = raster(slide_of({image_element("assets/good.png", {0, 0, 50, 50}),
-                                         image_element("assets/bad.png", {100, 0, 50, 50})}),
-                               images.store);
+  const Pixels pixels = raster(
+      slide_of({image_element("assets/good.png", {0, 0, 50, 50}), image_element("assets/bad.png", {100, 0, 50, 50})}),
+      images.store);
   EXPECT_EQ(pixels.at(25, 25), red);
   EXPECT_EQ(pixels.at(125, 25), paper);
 }
@@ -182,10 +190,11 @@ TEST(RasterSlidePainting, what_reaches_the_engine_table) {
 
   // Unknown kinds, shapes and icons: the grey placeholder dashes.
   const core::ElementKind unknown = core::UnknownElementKind{json::Value(json::Object{})};
-  for (const core::ElementKind& kind : {core::ElementKind(hexagon), core::ElementKind(core::IconElement{"no-such-icon", red, 2}), unknown}) {
+  for (const core::ElementKind& kind :
+       {core::ElementKind(hexagon), core::ElementKind(core::IconElement{"no-such-icon", red, 2}), unknown}) {
     const Pixels placeholder = raster(slide_of({element_of(kind, {20, 20, 160, 60})}));
     EXPECT_EQ(placeholder.at(26, 20), (core::Color{138, 139, 144, 255}));
-    EXPECT_EQ(placeholder.at(36, 20), paper);  // in a gap
+    EXPECT_EQ(placeholder.at(36, 20), paper);   // in a gap
     EXPECT_EQ(placeholder.at(100, 50), paper);  // nothing inside
   }
 }

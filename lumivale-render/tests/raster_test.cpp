@@ -121,9 +121,10 @@ TEST(RasterPixels, what_is_not_finite_draws_nothing_and_spoils_nothing_after_it)
   ellipse.fill = red;
   auto after = shape_of(Known::Rectangle);
   after.fill = blue;
-  const Pixels pixels = raster(slide_of({element_of(square, {nan, 10, 20, 20}), element_of(square, {10, 10, 20, 20, nan}),
-                                         element_of(ellipse, {10, 10, std::numeric_limits<double>::infinity(), 20}),
-                                         element_of(after, {100, 10, 20, 20})}));
+  const Pixels pixels =
+      raster(slide_of({element_of(square, {nan, 10, 20, 20}), element_of(square, {10, 10, 20, 20, nan}),
+                       element_of(ellipse, {10, 10, std::numeric_limits<double>::infinity(), 20}),
+                       element_of(after, {100, 10, 20, 20})}));
   for (std::uint32_t x = 0; x < 100; ++x) ASSERT_EQ(pixels.at(x, 20), paper) << x;
   EXPECT_EQ(pixels.at(110, 20), blue);
 }
@@ -171,8 +172,8 @@ TEST(RasterPixels, a_quarter_pie_and_an_unturned_soft_shadow) {
   RasterPainter painter(scene, cache);
   painter.fill_circle_segment(PieSegment{50, 50, 40, 0, 0, std::numbers::pi / 2, {}, red});
   const Texture pie = testing::render_scene(scene, 100, 100);
-  EXPECT_EQ(pie.pixel(70, 70), red);   // from +x towards +y
-  EXPECT_EQ(pie.pixel(30, 70).a, 0);   // the other quarters stay empty
+  EXPECT_EQ(pie.pixel(70, 70), red);  // from +x towards +y
+  EXPECT_EQ(pie.pixel(30, 70).a, 0);  // the other quarters stay empty
   EXPECT_EQ(pie.pixel(70, 30).a, 0);
 }
 
@@ -197,4 +198,3 @@ TEST(EncodePngRgba, the_exact_length_reads_back_and_one_byte_short_fails) {
 
 }  // namespace
 }  // namespace lumivale::render
-

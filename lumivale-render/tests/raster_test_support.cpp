@@ -18,8 +18,7 @@ TextContext& context() {
   return shared;
 }
 
-core::Slide slide_of(std::vector<core::Element> elements, core::Color background,
-                     core::Size size) {
+core::Slide slide_of(std::vector<core::Element> elements, core::Color background, core::Size size) {
   core::Slide slide;
   slide.size = size;
   slide.background = core::Background(background);
@@ -33,8 +32,8 @@ core::ShapeElement shape_of(core::ShapeKind::Known kind) {
   return shape;
 }
 
-core::Element image_element(std::string asset, core::Transform box,
-                            std::optional<core::ImageFilter> filter, core::ImageMask mask) {
+core::Element image_element(std::string asset, core::Transform box, std::optional<core::ImageFilter> filter,
+                            core::ImageMask mask) {
   core::ImageElement image;
   image.asset = std::move(asset);
   image.filter = std::move(filter);

@@ -22,8 +22,7 @@ inline constexpr core::Color blue{0, 0, 200, 255};
 
 // One text context for every test of the program.
 TextContext& context();
-core::Slide slide_of(std::vector<core::Element> elements, core::Color background = paper,
-                     core::Size size = {200, 100});
+core::Slide slide_of(std::vector<core::Element> elements, core::Color background = paper, core::Size size = {200, 100});
 core::ShapeElement shape_of(core::ShapeKind::Known kind);
 core::Element image_element(std::string asset, core::Transform box,
                             std::optional<core::ImageFilter> filter = std::nullopt,

@@ -103,10 +103,8 @@ TEST(RasterThreads, four_threads_render_their_own_decks_at_once) {
     text.font_family = "DejaVu Sans";
     text.font_size = 18;
     text.color = color;
-    const core::Element image =
-        image_element("assets/p.png", {150, 50, 40, 40}, core::ImageFilter{core::Grayscale{}});
-    slides.push_back(slide_of({element_of(card, {10, 10, 60, 40, 15}), element_of(text, {80, 10, 110, 30}),
-                               image}));
+    const core::Element image = image_element("assets/p.png", {150, 50, 40, 40}, core::ImageFilter{core::Grayscale{}});
+    slides.push_back(slide_of({element_of(card, {10, 10, 60, 40, 15}), element_of(text, {80, 10, 110, 30}), image}));
     stores.push_back(store_with("assets/p.png", 16, 16, color));
   }
   std::vector<RasterImage> results(4);
@@ -132,4 +130,3 @@ TEST(RasterThreads, four_threads_render_their_own_decks_at_once) {
 
 }  // namespace
 }  // namespace lumivale::render
-

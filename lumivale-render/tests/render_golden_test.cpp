@@ -94,8 +94,8 @@ void paint_shape_sheet(ScenePainter& p, const ImageStore&) {
       {{90, 250, 60, 40}, {core::LinearGradient{90}, {{0.0f, {0, 0, 0, 255}}, {1.0f, {0, 0, 0, 0}}}}},
   };
   p.end_group_with_fade({90, 210, 60, 80}, fades);
-  for (auto [x, blend, under] : {std::tuple{170.0, core::BlendMode::Multiply, gold},
-                                 std::tuple{250.0, core::BlendMode::Screen, ink}}) {
+  for (auto [x, blend, under] :
+       {std::tuple{170.0, core::BlendMode::Multiply, gold}, std::tuple{250.0, core::BlendMode::Screen, ink}}) {
     p.fill_rounded_rect({x, 220, 60, 60}, {}, under, 0);
     ImageDraw image = default_image_draw({x + 10, 230, 40, 40}, box(x + 10, 230, 40, 40, 15), "checker.png", 1.0f);
     image.blend = blend;
@@ -195,18 +195,21 @@ TEST(RenderGolden, text_elements) {
   sans.font_family = "DejaVu Sans";
   sans.font_size = 24;
   sans.color = ink;
-  sans.runs = {{.text = "Slides "}, {.text = "lean", .italic = true, .color = coral},
-               {.text = " and "}, {.text = "underline", .underline = true}};
+  sans.runs = {{.text = "Slides "},
+               {.text = "lean", .italic = true, .color = coral},
+               {.text = " and "},
+               {.text = "underline", .underline = true}};
   core::TextElement inter = sans;
   inter.font_family = "Inter";
-  inter.runs = {{.text = "Inter "}, {.text = "Bold", .weight = core::FontWeight::Bold, .color = teal},
+  inter.runs = {{.text = "Inter "},
+                {.text = "Bold", .weight = core::FontWeight::Bold, .color = teal},
                 {.text = " wraps in its box"}};
 
   ImageStore store;
   VectorScene scene;
   ScenePainter painter = new_painter_with_scale(scene, store, 1);
-  const std::pair<const core::TextElement*, core::Transform> elements[] = {
-      {&sans, box(20, 40, 360, 60, 10)}, {&inter, box(40, 120, 200, 80, 10)}};
+  const std::pair<const core::TextElement*, core::Transform> elements[] = {{&sans, box(20, 40, 360, 60, 10)},
+                                                                           {&inter, box(40, 120, 200, 80, 10)}};
   for (const auto& [element, transform] : elements) {
     const auto laid = layout_text_element(*element, transform.w, context);
     paint_text_element(laid.paragraphs, core::text_plain_text(*element), transform, 1.0f, painter);
@@ -246,11 +249,11 @@ std::vector<core::Element> shape_family() {
   hexagon.shape = core::shape_kind_from_name("hexagon");
   core::Element clipped = element_of(slide_shape(Known::Rectangle, teal), {300, 200, 80, 80, 0});
   clipped.clip = core::PathData{{core::MoveTo{0.5, 0}, core::LineTo{1, 1}, core::LineTo{0, 1}, core::Close{}}};
-  return {element_of(rectangle, {20, 20, 120, 80, 0}),   element_of(ellipse, {160, 20, 100, 80, 0}),
-          element_of(triangle, {280, 20, 100, 80, 15}),  element_of(arrow, {20, 120, 120, 60, 0}),
-          element_of(star, {160, 110, 90, 90, 0}),       element_of(line, {270, 130, 110, 20, -20}),
-          element_of(dashed, {20, 210, 120, 10, 0}),     element_of(path, {20, 230, 120, 50, 0}, 0.7f),
-          element_of(hexagon, {160, 220, 100, 60, 0}),   clipped};
+  return {element_of(rectangle, {20, 20, 120, 80, 0}),  element_of(ellipse, {160, 20, 100, 80, 0}),
+          element_of(triangle, {280, 20, 100, 80, 15}), element_of(arrow, {20, 120, 120, 60, 0}),
+          element_of(star, {160, 110, 90, 90, 0}),      element_of(line, {270, 130, 110, 20, -20}),
+          element_of(dashed, {20, 210, 120, 10, 0}),    element_of(path, {20, 230, 120, 50, 0}, 0.7f),
+          element_of(hexagon, {160, 220, 100, 60, 0}),  clipped};
 }
 
 std::vector<core::Element> image_family() {
@@ -272,7 +275,7 @@ std::vector<core::Element> icon_family() {
   const char* names[] = {"circle", "alert-circle", "star", "heart", "no-such-icon"};
   for (int i = 0; i < 5; ++i) {
     out.push_back(element_of(core::IconElement{names[i], i % 2 ? coral : ink, 2.5},
-                                {20.0 + 75.0 * i, 40, 60, 60, i == 2 ? 20.0 : 0.0}));
+                             {20.0 + 75.0 * i, 40, 60, 60, i == 2 ? 20.0 : 0.0}));
   }
   out.push_back(element_of(core::IconElement{"heart", teal, 1.5}, {40, 150, 320, 120, 0}, 0.5f));
   return out;
@@ -280,16 +283,16 @@ std::vector<core::Element> icon_family() {
 
 std::vector<core::Element> decor_family() {
   std::vector<core::Element> out;
-  const core::DecorMotif motifs[] = {core::DecorMotif::Topo, core::DecorMotif::Arcs, core::DecorMotif::Rule,
-                                     core::DecorMotif::Dots, core::DecorMotif::Grid, core::DecorMotif::Plus,
+  const core::DecorMotif motifs[] = {core::DecorMotif::Topo,  core::DecorMotif::Arcs, core::DecorMotif::Rule,
+                                     core::DecorMotif::Dots,  core::DecorMotif::Grid, core::DecorMotif::Plus,
                                      core::DecorMotif::Hatch, core::DecorMotif::Orbit};
   for (int i = 0; i < 8; ++i) {
     core::Element element = element_of(core::DecorElement{motifs[i], i % 2 ? teal : ink, 1.5, 5},
-                                          {10.0 + 97.5 * (i % 4), 20.0 + 140.0 * (i / 4), 87, 120, i == 6 ? 10.0 : 0.0});
+                                       {10.0 + 97.5 * (i % 4), 20.0 + 140.0 * (i / 4), 87, 120, i == 6 ? 10.0 : 0.0});
     // The arcs leave their box unless clipped.
     if (motifs[i] == core::DecorMotif::Arcs)
-      element.clip = core::PathData{{core::MoveTo{0, 0}, core::LineTo{1, 0}, core::LineTo{1, 1}, core::LineTo{0, 1},
-                                     core::Close{}}};
+      element.clip = core::PathData{
+          {core::MoveTo{0, 0}, core::LineTo{1, 0}, core::LineTo{1, 1}, core::LineTo{0, 1}, core::Close{}}};
     out.push_back(std::move(element));
   }
   return out;
@@ -307,8 +310,10 @@ std::vector<core::Element> text_family() {
   body.weight = core::FontWeight::Regular;
   body.valign = core::VAlign::Center;
   body.content.clear();
-  body.runs = {{.text = "Revenue "}, {.text = "grew", .italic = true, .color = coral},
-               {.text = " in every region, see the "}, {.text = "report", .link = "https://example.com"}};
+  body.runs = {{.text = "Revenue "},
+               {.text = "grew", .italic = true, .color = coral},
+               {.text = " in every region, see the "},
+               {.text = "report", .link = "https://example.com"}};
   core::TextElement footer = body;
   footer.runs.clear();
   footer.content = "Turned and bottom aligned";
@@ -354,8 +359,8 @@ std::vector<core::Element> table_family() {
 
 TEST(RenderGolden, one_slide_per_element_family_at_half_size) {
   const std::pair<const char*, std::vector<core::Element> (*)()> families[] = {
-      {"shapes", shape_family}, {"images", image_family}, {"icons", icon_family},
-      {"decor", decor_family},  {"text", text_family},   {"charts", chart_family}, {"tables", table_family},
+      {"shapes", shape_family}, {"images", image_family}, {"icons", icon_family},   {"decor", decor_family},
+      {"text", text_family},    {"charts", chart_family}, {"tables", table_family},
   };
   load_scene_text_fonts({});
   for (const auto& [name, elements] : families) {
@@ -419,9 +424,9 @@ TEST(RenderGolden, charts_and_table_at_half_scale) {
   horizontal.series[1].values = {8, -14, 19, 30};
   horizontal.legend.visible = false;
 
-  auto table = *core::new_table({{.weight = 2}, {.weight = 1}, {.weight = 1, .align = core::TextAlign::Right}},
-                                {{"Region", "Q1", "Q2"}, {"North and north-east", "12", "37"},
-                                 {"South", "8", "14"}, {"Total", "20", "51"}});
+  auto table = *core::new_table(
+      {{.weight = 2}, {.weight = 1}, {.weight = 1, .align = core::TextAlign::Right}},
+      {{"Region", "Q1", "Q2"}, {"North and north-east", "12", "37"}, {"South", "8", "14"}, {"Total", "20", "51"}});
   table.header_cols = 1;
   table.row_weights = {1, 2, 1, 1};
   table.border = core::Stroke{ink, 1.5};

@@ -30,8 +30,8 @@ std::string file_text(const stdfs::path& path) {
 // Page `page` drawn by MuPDF at one pixel a point, as RGB rows.
 std::vector<std::uint8_t> mupdf_page(const PdfFile& file, int page, int width, int height) {
   const stdfs::path out = file.folder() / "page.pnm";
-  const std::string command = "mutool draw -q -r 72 -c rgb -F pnm -o '" + out.string() + "' '" +
-                              file.path().string() + "' " + std::to_string(page) + " 2>&1";
+  const std::string command = "mutool draw -q -r 72 -c rgb -F pnm -o '" + out.string() + "' '" + file.path().string() +
+                              "' " + std::to_string(page) + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   const std::string pnm = file_text(out);
   const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";

@@ -79,7 +79,8 @@ TEST(TextSegments, word_boundaries_follow_conformance_lines_without_dictionary_s
 }
 
 TEST(TextSegments, single_boundary_queries_agree_with_the_list) {
-  const std::string text = "e\xCC\x81 \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\r\nab";  // é, space, thumbs up with tone, CR LF, ab
+  const std::string text =
+      "e\xCC\x81 \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD\r\nab";  // é, space, thumbs up with tone, CR LF, ab
   const auto all = segment_boundaries(text, Segmentation::Grapheme);
   EXPECT_EQ(all, (std::vector<std::size_t>{0, 3, 4, 12, 14, 15, 16}));
   for (std::size_t k = 0; k + 1 < all.size(); ++k) {

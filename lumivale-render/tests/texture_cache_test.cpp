@@ -68,13 +68,11 @@ TEST(TextureCache, atlas_flushes_only_when_a_frame_brings_a_new_atlas_image) {
     std::uint64_t flushes;
   };
   const std::vector<Step> steps = {
-      {{&a}, 0},      // the first frame never flushes
-      {{&a}, 0},      // the same images
-      {{}, 0},        // fewer
-      {{&a, &b}, 1},  // b is new to the previous frame
-      {{&b, &a}, 1},
-      {{&a}, 1},
-      {{&b}, 2},  // b was not in the previous frame
+      {{&a}, 0},                            // the first frame never flushes
+      {{&a}, 0},                            // the same images
+      {{}, 0},                              // fewer
+      {{&a, &b}, 1},                        // b is new to the previous frame
+      {{&b, &a}, 1}, {{&a}, 1}, {{&b}, 2},  // b was not in the previous frame
   };
   Frame f;
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -94,11 +92,11 @@ TEST(TextureCache, the_budget_warning_prints_once_per_excess_and_again_for_a_new
     std::size_t warnings;
   };
   const std::vector<Step> steps = {
-      {{&huge}, 1},          {{&huge}, 1},           // still over: silent
-      {{&huge, &small}, 2},                          // a new atlas image
-      {{&huge, &small}, 2},  {{&small}, 2},          // within the budget
-      {{&huge}, 3},                                  // a new excess
-      {{&huge}, 3},          {{&huge, &other}, 4},
+      {{&huge}, 1},         {{&huge}, 1},   // still over: silent
+      {{&huge, &small}, 2},                 // a new atlas image
+      {{&huge, &small}, 2}, {{&small}, 2},  // within the budget
+      {{&huge}, 3},                         // a new excess
+      {{&huge}, 3},         {{&huge, &other}, 4},
   };
   Frame f;
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -120,9 +118,7 @@ TEST(TextureCache, scene_regions_share_a_pass_unless_they_overlap) {
   const std::vector<Case> cases = {
       {"overlapping", {{0, 0, 100, 100}, {50, 50, 100, 100}}, {{0}, {1}}},
       {"touching edges", {{0, 0, 100, 100}, {100, 0, 100, 100}}, {{0, 1}}},
-      {"first group that fits",
-       {{0, 0, 10, 10}, {5, 5, 10, 10}, {20, 0, 10, 10}, {6, 6, 2, 2}},
-       {{0, 2}, {1}, {3}}},
+      {"first group that fits", {{0, 0, 10, 10}, {5, 5, 10, 10}, {20, 0, 10, 10}, {6, 6, 2, 2}}, {{0, 2}, {1}, {3}}},
       {"none", {}, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(group_scene_regions(c.regions), c.groups) << c.name;
@@ -219,8 +215,7 @@ TEST(TextureCache, scenes_without_resources_get_the_invisible_rectangle) {
   VectorScene empty;
   VectorScene copy;
   const VectorScene& drawn = ensure_scene_resources(empty, copy);
-  EXPECT_EQ(dump(drawn),
-            "fill [1 0 0 1 0 0] rect(-2 -2 -1 -1) linear((-2 -2) -> (-1 -2) 0:0 0 0 0 1:0 0 0 0)\n");
+  EXPECT_EQ(dump(drawn), "fill [1 0 0 1 0 0] rect(-2 -2 -1 -1) linear((-2 -2) -> (-1 -2) 0:0 0 0 0 1:0 0 0 0)\n");
 
   VectorScene gradient;
   gradient.fill(Affine::identity(), RectShape{0, 0, 1, 1}, SceneGradient{LinearGradientLine{{0, 0}, {1, 0}}, {}});

@@ -33,9 +33,7 @@ constexpr bool is_unreserved(char c) {
          c == '_' || c == '~';
 }
 
-bool is_deck_id(std::string_view id) {
-  return id != "." && id != ".." && std::ranges::all_of(id, is_unreserved);
-}
+bool is_deck_id(std::string_view id) { return id != "." && id != ".." && std::ranges::all_of(id, is_unreserved); }
 
 bool is_loopback_host(const url::Url& url) {
   if (!url.host) return false;
@@ -58,9 +56,7 @@ std::string SyncEvent::debug() const {
                         [](const sync_event::Disconnected&) { return std::string("Disconnected"); },
                         [](const sync_event::FormatRejected&) { return std::string("FormatRejected"); },
                         [](const sync_event::Failed& e) { return fmt::format("Failed(\"{}\")", e.message); },
-                        [](const sync_event::Received& e) {
-                          return fmt::format("Received({} bytes)", e.bytes.size());
-                        },
+                        [](const sync_event::Received& e) { return fmt::format("Received({} bytes)", e.bytes.size()); },
                     },
                     static_cast<const variant&>(*this));
 }
@@ -116,7 +112,7 @@ std::string sync_relay_url(std::string_view base, std::string_view deck_id) {
 }
 
 std::expected<url::Url, SyncLinkError> check_sync_relay_url(std::string_view base, std::string_view deck_id,
-                                                             bool with_headers) {
+                                                            bool with_headers) {
   std::string text = sync_relay_url(base, deck_id);
   auto invalid = [&] { return std::unexpected(SyncLinkError(sync_link_error::InvalidUrl{text})); };
   if (!is_deck_id(deck_id) || !std::ranges::all_of(text, is_visible_ascii)) return invalid();
@@ -212,8 +208,8 @@ std::expected<SyncConnection, SyncLinkError> spawn_sync_link(std::string_view ba
           run_sync_link(std::move(link_config), std::move(events), std::move(outgoing), std::move(stop),
                         std::move(detached), std::move(wake));
         },
-        std::move(config), std::move(event_sender), std::move(outgoing_receiver), connection.stop,
-        connection.detached, std::move(options.wake));
+        std::move(config), std::move(event_sender), std::move(outgoing_receiver), connection.stop, connection.detached,
+        std::move(options.wake));
   } catch (const std::system_error&) {
     std::fputs("spawn the sync WebSocket thread\n", stderr);
     std::abort();

@@ -167,9 +167,9 @@ class LiveConnection final : public RelayConnection {
 
 // One opening handshake at `target` on a new connection. Null on failure, with
 // what the relay answered, if anything, in `answer`.
-std::unique_ptr<RelayConnection> handshake_at(RelayNetwork& network, const url::Url& target,
-                                              const SyncHeaders& headers, const std::atomic<bool>& stop,
-                                              TimePoint deadline, HandshakeAnswer& answer) {
+std::unique_ptr<RelayConnection> handshake_at(RelayNetwork& network, const url::Url& target, const SyncHeaders& headers,
+                                              const std::atomic<bool>& stop, TimePoint deadline,
+                                              HandshakeAnswer& answer) {
   auto socket = std::make_unique<RelaySocket>(network, target.scheme == "wss");
   const std::string host = bare_host(target);
   socket->start_lookup(host, target.port ? *target.port : url::default_port(target.scheme).value_or(0));

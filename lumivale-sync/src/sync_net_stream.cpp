@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace lumivale::sync::detail {
 
 using tcp = asio::ip::tcp;
@@ -57,16 +56,14 @@ namespace {
 
 template <class Stream>
 void read_some_on(Stream& stream, asio::mutable_buffer buffer, std::unique_ptr<IoCompletion> done) {
-  stream.async_read_some(buffer, [done = std::move(done)](error_code error, std::size_t bytes) {
-    done->complete(error, bytes);
-  });
+  stream.async_read_some(
+      buffer, [done = std::move(done)](error_code error, std::size_t bytes) { done->complete(error, bytes); });
 }
 
 template <class Stream>
 void write_some_on(Stream& stream, const WriteBuffers& buffers, std::unique_ptr<IoCompletion> done) {
-  stream.async_write_some(buffers, [done = std::move(done)](error_code error, std::size_t bytes) {
-    done->complete(error, bytes);
-  });
+  stream.async_write_some(
+      buffers, [done = std::move(done)](error_code error, std::size_t bytes) { done->complete(error, bytes); });
 }
 
 void connect_socket(Socket& socket, const Lookup& lookup, std::function<void(bool)> done) {

@@ -20,8 +20,8 @@ std::optional<std::string> header_of(const websocket::response_type& response, s
 
 }  // namespace
 
-void RelaySocket::async_handshake(const std::string& host_field, const std::string& target,
-                                  const SyncHeaders& headers, std::function<void(bool, HandshakeAnswer)> done) {
+void RelaySocket::async_handshake(const std::string& host_field, const std::string& target, const SyncHeaders& headers,
+                                  std::function<void(bool, HandshakeAnswer)> done) {
   WebSocket& socket = *websocket_;
   socket.stream.read_message_max(sync_read_message_max);
   socket.stream.binary(true);

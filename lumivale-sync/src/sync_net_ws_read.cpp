@@ -5,8 +5,7 @@ namespace lumivale::sync::detail {
 
 void RelaySocket::async_read(std::function<void(ReadOutcome)> done) {
   WebSocket& websocket = *websocket_;
-  websocket.stream.async_read(websocket.buffer, [&websocket, done = std::move(done)](error_code error,
-                                                                                      std::size_t) {
+  websocket.stream.async_read(websocket.buffer, [&websocket, done = std::move(done)](error_code error, std::size_t) {
     ReadOutcome outcome;
     if (error == boost::beast::websocket::error::closed) {
       outcome.kind = ReadOutcome::Kind::Closed;

@@ -55,8 +55,10 @@ void answer(ServerStream& stream, const RelayReply& reply, std::optional<RelayWe
 
 void serve_connection(ServerStream stream, const RelayReply& reply, RelayConnection& relay) {
   std::optional<RelayWebSocket> ws;
-  if (!reply.silent) answer(stream, reply, ws, relay);
-  else relay.hold();
+  if (!reply.silent)
+    answer(stream, reply, ws, relay);
+  else
+    relay.hold();
   relay.forget();
 }
 

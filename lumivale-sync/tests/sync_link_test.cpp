@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "lumivale/sync/sync_net.hpp"
 #include "lumivale/base/ascii.hpp"
+#include "lumivale/sync/sync_net.hpp"
 #include "sync_test_clock.hpp"
 #include "test_pki.hpp"
 #include "test_relay.hpp"
@@ -88,9 +88,9 @@ TEST(SyncLink, handshake_headers_in_order_with_our_format_last) {
   EXPECT_EQ(request.target, "/deck/deck-1/ws");
   std::vector<std::string> names;
   for (const auto& [name, value] : request.headers) names.push_back(base::ascii_lowercase(name));
-  EXPECT_EQ(names, (std::vector<std::string>{"host", "upgrade", "connection", "sec-websocket-key",
-                                             "sec-websocket-version", "authorization",
-                                             "x-lumivale-installation-token", "x-lumivale-format-version"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"host", "upgrade", "connection", "sec-websocket-key", "sec-websocket-version",
+                                      "authorization", "x-lumivale-installation-token", "x-lumivale-format-version"}));
   EXPECT_EQ(request.headers.back().second, "0.35.0");
   EXPECT_EQ(request.headers.at(5).second, "Bearer session");
 }
@@ -179,17 +179,27 @@ TEST(SyncLink, status_and_close_table) {
        Events{sync_event::Disconnected{}, sync_event::Connected{1}}, Waits{300ms}, 2},
       {"429", [](std::size_t c, auto&) { return c == 0 ? status(429) : accept_with(); },
        Events{sync_event::Disconnected{}, sync_event::Connected{1}}, Waits{300ms}, 2},
-      {"429 Retry-After 5", [](std::size_t c, auto&) { return c == 0 ? status(429, {{"Retry-After", "5"}}) : accept_with(); },
+      {"429 Retry-After 5",
+       [](std::size_t c, auto&) {
+         return c == 0 ? status(429, {{"Retry-After", "5"}}) : accept_with();
+       },
        Events{sync_event::Disconnected{}, sync_event::Connected{1}}, Waits{5s}, 2},
-      {"408 Retry-After 600", [](std::size_t c, auto&) { return c == 0 ? status(408, {{"Retry-After", "600"}}) : accept_with(); },
+      {"408 Retry-After 600",
+       [](std::size_t c, auto&) {
+         return c == 0 ? status(408, {{"Retry-After", "600"}}) : accept_with();
+       },
        Events{sync_event::Disconnected{}, sync_event::Connected{1}}, Waits{60s}, 2},
       {"close 4409 resets the back-off",
-       [](std::size_t c, auto&) { return c == 2 ? accept_with({{Kind::Close, {}, 0, 4409}}) : status(500); },
+       [](std::size_t c, auto&) {
+         return c == 2 ? accept_with({{Kind::Close, {}, 0, 4409}}) : status(500);
+       },
        Events{sync_event::Disconnected{}, sync_event::Disconnected{}, sync_event::Connected{1},
               sync_event::FormatRejected{}, sync_event::Disconnected{}},
        Waits{300ms, 600ms, 60s, 300ms}, 4},
       {"close without a code",
-       [](std::size_t c, auto&) { return c == 0 ? accept_with({{Kind::Close, {}, 0, 0}}) : accept_with(); },
+       [](std::size_t c, auto&) {
+         return c == 0 ? accept_with({{Kind::Close, {}, 0, 0}}) : accept_with();
+       },
        Events{sync_event::Connected{1}, sync_event::Disconnected{}, sync_event::Connected{2}}, Waits{300ms}, 2},
       {"three same-origin redirects",
        [&](std::size_t c, const std::string& base) {
@@ -208,8 +218,8 @@ TEST(SyncLink, status_and_close_table) {
     TestRelay relay([&](std::size_t connection) { return c.script(connection, base); });
     base = relay.base();
     // Waits past the expected ones are real, so that the link does not spin.
-    auto [clock, link] = spawn(base, {{"authorization", "Bearer session"}},
-                               std::make_shared<RecordingClock>(c.waits.size()));
+    auto [clock, link] =
+        spawn(base, {{"authorization", "Bearer session"}}, std::make_shared<RecordingClock>(c.waits.size()));
     EXPECT_EQ(next_events(link, c.events.size()), c.events);
     if (std::holds_alternative<sync_event::Failed>(c.events.back())) expect_ended(link);
     EXPECT_TRUE(clock->wait_for_waits(c.waits.size()));
@@ -227,8 +237,7 @@ TEST(SyncLink, status_and_close_table) {
 TEST(SyncLink, redirect_to_another_port_is_not_followed) {
   TestRelay elsewhere([](std::size_t) { return accept_with(); });
   TestRelay relay([&](std::size_t) { return status(302, {{"Location", elsewhere.base() + "/deck/deck-1/ws"}}); });
-  auto [clock, link] = spawn(relay.base(), {{"authorization", "Bearer session"}},
-                             std::make_shared<RecordingClock>(0));
+  auto [clock, link] = spawn(relay.base(), {{"authorization", "Bearer session"}}, std::make_shared<RecordingClock>(0));
   EXPECT_EQ(next_event(link), SyncEvent(sync_event::Disconnected{}));
   EXPECT_EQ(elsewhere.accepted(), 0u);
 }
@@ -255,8 +264,8 @@ std::vector<std::string> thread_names() {
 }
 
 TEST(SyncLink, thread_name_fits_linux) {
-  auto [clock, link] = spawn("ws://127.0.0.1:" + std::to_string(testing::closed_port()), {},
-                             std::make_shared<RecordingClock>(0));
+  auto [clock, link] =
+      spawn("ws://127.0.0.1:" + std::to_string(testing::closed_port()), {}, std::make_shared<RecordingClock>(0));
   EXPECT_EQ(next_event(link), SyncEvent(sync_event::Disconnected{}));
   EXPECT_THAT(thread_names(), ::testing::Contains("lumivale-sync-w"));
 }
@@ -318,8 +327,8 @@ TEST(SyncLink, tls_peer_is_verified) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestRelay relay([](std::size_t) { return accept_with(); }, c.certificate);
-    auto [clock, link] = spawn(relay.base(), {{"authorization", "Bearer session"}},
-                               std::make_shared<RecordingClock>(0), {.trusted_ca_pem = trusted.ca_pem()});
+    auto [clock, link] = spawn(relay.base(), {{"authorization", "Bearer session"}}, std::make_shared<RecordingClock>(0),
+                               {.trusted_ca_pem = trusted.ca_pem()});
     EXPECT_EQ(next_event(link), c.expected);
   }
 }
@@ -372,11 +381,14 @@ TEST(SyncLink, destruction_returns_quickly) {
   const Case cases[] = {
       {"during a 60 s conflict wait", [](std::size_t) { return status(409); },
        [](Spawned& s, TestRelay&) { EXPECT_EQ(next_event(s.link), SyncEvent(sync_event::FormatRejected{})); }},
-      {"during an 8 s back-off", nullptr,
-       [](Spawned& s, TestRelay&) { ASSERT_TRUE(s.clock->wait_for_waits(6)); }, true},
+      {"during an 8 s back-off", nullptr, [](Spawned& s, TestRelay&) { ASSERT_TRUE(s.clock->wait_for_waits(6)); },
+       true},
       {"while connected", [](std::size_t) { return accept_with(); },
        [](Spawned& s, TestRelay&) { EXPECT_EQ(next_event(s.link), SyncEvent(sync_event::Connected{1})); }},
-      {"against a relay that never answers", [](std::size_t) { return RelayReply{101, {}, true, {}}; },
+      {"against a relay that never answers",
+       [](std::size_t) {
+         return RelayReply{101, {}, true, {}};
+       },
        [](Spawned&, TestRelay& relay) {
          ASSERT_TRUE(relay.wait_until([](std::size_t accepted, auto, auto) { return accepted >= 1; }));
        }},

@@ -19,8 +19,7 @@ class RecordingClock : public SyncClock {
  public:
   // Waits from number `real_from` on (counted from 0) are real: they last until
   // their end or until the link is stopped.
-  explicit RecordingClock(std::size_t real_from = std::numeric_limits<std::size_t>::max())
-      : real_from_(real_from) {}
+  explicit RecordingClock(std::size_t real_from = std::numeric_limits<std::size_t>::max()) : real_from_(real_from) {}
 
   std::chrono::steady_clock::time_point now() override { return std::chrono::steady_clock::now() + skipped(); }
 

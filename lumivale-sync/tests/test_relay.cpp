@@ -16,12 +16,8 @@ namespace {
 class PlainIo final : public ServerStream::Io {
  public:
   explicit PlainIo(Socket socket) : socket_(std::move(socket)) {}
-  std::size_t read(asio::mutable_buffer buffer, error_code& error) override {
-    return socket_.read_some(buffer, error);
-  }
-  std::size_t write(asio::const_buffer buffer, error_code& error) override {
-    return socket_.write_some(buffer, error);
-  }
+  std::size_t read(asio::mutable_buffer buffer, error_code& error) override { return socket_.read_some(buffer, error); }
+  std::size_t write(asio::const_buffer buffer, error_code& error) override { return socket_.write_some(buffer, error); }
   Socket& socket() override { return socket_; }
 
  private:
@@ -36,12 +32,8 @@ class TlsIo final : public ServerStream::Io {
     stream_.handshake(asio::ssl::stream_base::server, error);
     return !error;
   }
-  std::size_t read(asio::mutable_buffer buffer, error_code& error) override {
-    return stream_.read_some(buffer, error);
-  }
-  std::size_t write(asio::const_buffer buffer, error_code& error) override {
-    return stream_.write_some(buffer, error);
-  }
+  std::size_t read(asio::mutable_buffer buffer, error_code& error) override { return stream_.read_some(buffer, error); }
+  std::size_t write(asio::const_buffer buffer, error_code& error) override { return stream_.write_some(buffer, error); }
   Socket& socket() override { return stream_.next_layer(); }
 
  private:

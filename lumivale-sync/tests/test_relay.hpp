@@ -42,7 +42,7 @@ struct RelayAction {
 struct RelayReply {
   unsigned status = 101;
   std::vector<std::pair<std::string, std::string>> headers;  // added to the answer
-  bool silent = false;  // accept the TCP connection, never read or answer
+  bool silent = false;                                       // accept the TCP connection, never read or answer
   // After a 101; then binary messages are recorded until the link closes.
   std::vector<RelayAction> actions;
 };

@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render-samples: %s: %s\n", name.c_str(), slide.error().c_str());
         continue;
       }
-      auto size = render::headless_target_size(tmpl.size.w, tmpl.size.h, scale,
-                                               render::headless_max_texture_side(device));
+      auto size =
+          render::headless_target_size(tmpl.size.w, tmpl.size.h, scale, render::headless_max_texture_side(device));
       auto done = size ? render::render_slide_to_file(device, *slide, images, size->width, size->height, scale,
                                                       folder / (name + ".png"))
                        : std::unexpected(size.error());

@@ -10,9 +10,9 @@
 namespace lumivale::app::cli {
 
 std::expected<std::optional<ExportPaths>, ExportArgsError> read_export_args(std::span<const std::string> arguments,
-                                                                           std::string_view mode_option,
-                                                                           std::string_view missing_output,
-                                                                           const ExtraOptionReader& extra) {
+                                                                            std::string_view mode_option,
+                                                                            std::string_view missing_output,
+                                                                            const ExtraOptionReader& extra) {
   if (std::ranges::find(arguments, mode_option) == arguments.end()) return std::nullopt;
   std::optional<std::filesystem::path> output;
   std::optional<std::filesystem::path> open;

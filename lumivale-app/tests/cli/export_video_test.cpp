@@ -84,10 +84,11 @@ struct VideoApp : App {
 };
 
 std::map<std::string, std::string> probe(const stdfs::path& video) {
-  const std::string command = "ffprobe -v error -select_streams v:0 -show_entries "
-                              "stream=codec_name,pix_fmt,width,height,r_frame_rate:format=duration -of "
-                              "default=noprint_wrappers=1 '" +
-                              video.string() + "'";
+  const std::string command =
+      "ffprobe -v error -select_streams v:0 -show_entries "
+      "stream=codec_name,pix_fmt,width,height,r_frame_rate:format=duration -of "
+      "default=noprint_wrappers=1 '" +
+      video.string() + "'";
   std::map<std::string, std::string> found;
   const std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
   char line[256];
@@ -130,8 +131,8 @@ TEST(ExportVideoProgram, two_slides_at_five_seconds_encode_ten_seconds_of_h264) 
     core::DeckBundle bundle = deck_bundle(2, {});
     for (core::Slide& slide : bundle.deck.slides) slide.size = c.slide;
     save(app.work / "two.deck", bundle);
-    const AppRun run = app.run_with_path({"--export-video", "out.mp4", "--open", "two.deck", "--seconds", "5"},
-                                         ::getenv("PATH"));
+    const AppRun run =
+        app.run_with_path({"--export-video", "out.mp4", "--open", "two.deck", "--seconds", "5"}, ::getenv("PATH"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err,
               "export-video : slide 1 sur 2\nexport-video : slide 2 sur 2\nexport-video : encodage de la vidéo\n");
@@ -172,11 +173,16 @@ TEST(ExportVideoProgram, failures_table) {
       {"no ffmpeg", std::nullopt, same,
        "export-video: ffmpeg was not found. Install it (for example with `sudo apt install ffmpeg`) and try again, "
        "or export the slides as PNG.\n"},
-      {"two sizes", "exit 0\n", [](core::DeckBundle& b) { b.deck.slides[1].size = {1280, 720}; },
-       progress2 +
-           "export-video: slide 2 : 1280x720 px diffère de la première slide (1920x1080 px) ; l'export vidéo "
-           "demande des slides de même taille\n"},
-      {"1 pt", "exit 0\n", [](core::DeckBundle& b) { b.deck.slides[0].size = {1, 1}; },
+      {"two sizes", "exit 0\n",
+       [](core::DeckBundle& b) {
+         b.deck.slides[1].size = {1280, 720};
+       },
+       progress2 + "export-video: slide 2 : 1280x720 px diffère de la première slide (1920x1080 px) ; l'export vidéo "
+                   "demande des slides de même taille\n"},
+      {"1 pt", "exit 0\n",
+       [](core::DeckBundle& b) {
+         b.deck.slides[0].size = {1, 1};
+       },
        "export-video : slide 1 sur 2\nexport-video: slide 1 : taille non exportable en vidéo : 0x0 px après "
        "arrondi à des dimensions paires (slide de 1x1 pt)\n"},
   };

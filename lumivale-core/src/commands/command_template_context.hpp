@@ -14,8 +14,7 @@ namespace lumivale::core::template_commands {
 std::string or_missing(const std::optional<std::string>& text);
 // Replaces the slide's elements by a fresh instantiation; on failure the
 // slide is as it was.
-std::optional<CommandError> regenerate_slide(Slide& slide, const Template& tmpl, const Theme& theme,
-                                             ElementHook& hook);
+std::optional<CommandError> regenerate_slide(Slide& slide, const Template& tmpl, const Theme& theme, ElementHook& hook);
 
 TemplateBinding* binding_of(Slide& slide);
 const TemplateBinding* binding_of(const Slide& slide);

@@ -492,8 +492,7 @@ TEST(TemplateBuild, text_styles_runs_and_paragraphs_follow_the_horizontal_scale)
 // A size that fits 32 bits in the template but not once scaled stays the
 // largest finite value: an infinite one would be saved as null.
 TEST(TemplateBuild, scaled_sizes_beyond_32_bits_saturate) {
-  const Template tmpl = template_of(
-      "", text_item("t", "Hi", R"(,"runs":[{"text":"a","size":3e38,"tracking":-3e38}])"));
+  const Template tmpl = template_of("", text_item("t", "Hi", R"(,"runs":[{"text":"a","size":3e38,"tracking":-3e38}])"));
   const auto elements = lay_out(tmpl, "{}", 7680, 4320);
   ASSERT_EQ(elements.size(), 1u);
   const auto& text = *elements[0].kind.as<TextElement>();

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/ulid/ulid.hpp"
@@ -44,9 +44,7 @@ TEST(Stacking, commands_and_resulting_order) {
   const auto step = [](StackDirection d) -> Build {
     return [d](EditorState& s) { return stacking_step_commands(s, d); };
   };
-  const auto restack = [](StackDirection d) -> Build {
-    return [d](EditorState& s) { return restack_commands(s, d); };
-  };
+  const auto restack = [](StackDirection d) -> Build { return [d](EditorState& s) { return restack_commands(s, d); }; };
   const auto forward = step(StackDirection::Forward), backward = step(StackDirection::Backward);
   const auto front = restack(StackDirection::Forward), back = restack(StackDirection::Backward);
   struct Case {
@@ -60,13 +58,21 @@ TEST(Stacking, commands_and_resulting_order) {
   const std::vector<Case> cases = {
       {"forward: the front-most stays, a lower one moves", {4, 1}, forward, bring_forward, {z(1, 2)}, {0, 2, 1, 3, 4}},
       {"forward: the two front-most are blocked", {3, 4}, forward, bring_forward, {}, {0, 1, 2, 3, 4}},
-      {"forward: 1 and 2 go to 2 and 3, the one at 2 first", {1, 2}, forward, bring_forward,
-       {z(2, 3), z(1, 2)}, {0, 3, 1, 2, 4}},
+      {"forward: 1 and 2 go to 2 and 3, the one at 2 first",
+       {1, 2},
+       forward,
+       bring_forward,
+       {z(2, 3), z(1, 2)},
+       {0, 3, 1, 2, 4}},
       {"backward: 0 and 1 blocked, 3 moves to 2", {0, 1, 3}, backward, send_backward, {z(3, 2)}, {0, 1, 3, 2, 4}},
       {"backward: a gap lets the upper one move", {0, 2}, backward, send_backward, {z(2, 1)}, {0, 2, 1, 3, 4}},
       {"to front: already the front-most run", {3, 4}, front, bring_to_front, {}, {0, 1, 2, 3, 4}},
-      {"to front keeps the selection's order", {3, 0}, front, bring_to_front,
-       {z(1, 0), z(2, 1), z(4, 2)}, {1, 2, 4, 0, 3}},
+      {"to front keeps the selection's order",
+       {3, 0},
+       front,
+       bring_to_front,
+       {z(1, 0), z(2, 1), z(4, 2)},
+       {1, 2, 4, 0, 3}},
       {"to back: 1 and 3 of five", {1, 3}, back, send_to_back, {z(1, 0), z(3, 1)}, {1, 3, 0, 2, 4}},
       {"nothing selected", {}, back, send_to_back, {}, {0, 1, 2, 3, 4}},
   };
@@ -129,8 +135,8 @@ TEST(Grouping, bound_and_free_members_share_the_group_id) {
   const core::Ulid group{9, 9};
   const auto commands = group_commands(state, group);
   const std::vector<core::Command> expected = {
-      core::cmd::SetOverride{slide_id(1),
-                             core::new_prop_override("subtitle", "group", json::Value(std::string_view(ulid::to_text(group))))},
+      core::cmd::SetOverride{slide_id(1), core::new_prop_override("subtitle", "group",
+                                                                  json::Value(std::string_view(ulid::to_text(group))))},
       core::cmd::SetGroup{slide_id(1), {{element_id(90), group}}}};
   EXPECT_EQ(commands, expected);
 
@@ -171,9 +177,9 @@ TEST(Ungrouping, template_element_loses_only_its_group_override) {
   const auto prop = [](const char* key, const char* name, json::Value value) {
     return core::Override(core::new_prop_override(key, name, std::move(value)));
   };
-  const std::vector<core::Override> overrides = {
-      prop("title", "group", json::Value(std::string_view(group))), prop("title", "opacity", json::Value(0.5)),
-      prop("subtitle", "group", json::Value(std::string_view(group)))};
+  const std::vector<core::Override> overrides = {prop("title", "group", json::Value(std::string_view(group))),
+                                                 prop("title", "opacity", json::Value(0.5)),
+                                                 prop("subtitle", "group", json::Value(std::string_view(group)))};
   deck.slides.push_back(testing::cover_slide(deck, 1, overrides));
   EditorState state = open_editor(std::move(deck), {});
   ASSERT_TRUE(testing::keyed(state.deck.slides[0], "title")->group);

@@ -37,20 +37,27 @@ TEST(ReplaySteps, changed_slide_table) {
     std::vector<ReplayTime> durations;
   };
   const Case cases[] = {
-      {"11 to 13 characters sharing 7", {text(1, "Hello World", 0, 0)}, {text(1, "Hello Wizards", 0, 0)}, {4}, {6},
+      {"11 to 13 characters sharing 7",
+       {text(1, "Hello World", 0, 0)},
+       {text(1, "Hello Wizards", 0, 0)},
+       {4},
+       {6},
        {ms(32 + 168)}},
-      {"the erase and typing caps", {text(1, std::string(40, 'a'), 0, 0)}, {text(1, std::string(50, 'b'), 0, 0)},
-       {40}, {50}, {ms(200 + 800)}},
+      {"the erase and typing caps",
+       {text(1, std::string(40, 'a'), 0, 0)},
+       {text(1, std::string(50, 'b'), 0, 0)},
+       {40},
+       {50},
+       {ms(200 + 800)}},
       {"a new text is typed whole", {}, {text(1, "abc", 0, 0)}, {0}, {3}, {ms(84)}},
       {"a former icon counts as empty text", {testing::icon(1)}, {text(1, "ab", 0, 0)}, {0}, {2}, {ms(56)}},
-      {"a changed icon is a step without characters", {testing::icon(1)}, {testing::icon(1, 99)}, {0}, {0},
-       {ms(0)}},
+      {"a changed icon is a step without characters", {testing::icon(1)}, {testing::icon(1, 99)}, {0}, {0}, {ms(0)}},
       {"characters, not bytes", {text(1, "été", 0, 0)}, {text(1, "étés", 0, 0)}, {0}, {1}, {ms(28)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto steps = build_slide_replay_steps(
-        ChangedSlide{testing::free_slide(1, c.before), testing::free_slide(1, c.after)});
+    const auto steps =
+        build_slide_replay_steps(ChangedSlide{testing::free_slide(1, c.before), testing::free_slide(1, c.after)});
     ASSERT_EQ(steps.size(), c.erase.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
       EXPECT_EQ(steps[i].step_kind, ReplayStepKind::Element);
@@ -69,8 +76,8 @@ TEST(ReplaySteps, changed_slide_table) {
 
 TEST(ReplaySteps, order_slide_changes_and_whole_slides) {
   // An unchanged element that moved in the list gets no step; equal y goes left to right.
-  const core::Slide before = testing::free_slide(
-      1, {testing::icon(1), text(2, "a", 500, 300), text(3, "b", 100, 300), text(4, "c", 0, 200)});
+  const core::Slide before =
+      testing::free_slide(1, {testing::icon(1), text(2, "a", 500, 300), text(3, "b", 100, 300), text(4, "c", 0, 200)});
   const core::Slide after = testing::free_slide(
       1, {text(2, "A", 500, 300), text(3, "B", 100, 300), text(4, "C", 900, 100), testing::icon(1)});
   const auto steps = build_slide_replay_steps(ChangedSlide{before, after});
@@ -99,11 +106,14 @@ TEST(ReplaySteps, order_slide_changes_and_whole_slides) {
   core::Element turned = testing::icon(5, 300);
   turned.transform.rotation = 90;
   const Removal removals[] = {
-      {"one removed keeps its rotation", {testing::icon(1), text(2, "a", 500, 300), text(3, "b", 100, 300),
-                                          text(4, "c", 0, 200)},
-       {element_id(5)}, turned.transform},
-      {"several: their union, unrotated", {testing::icon(1), text(2, "a", 500, 300)},
-       {element_id(3), element_id(4), element_id(5)}, {0, 25, 400, 335, 0}},
+      {"one removed keeps its rotation",
+       {testing::icon(1), text(2, "a", 500, 300), text(3, "b", 100, 300), text(4, "c", 0, 200)},
+       {element_id(5)},
+       turned.transform},
+      {"several: their union, unrotated",
+       {testing::icon(1), text(2, "a", 500, 300)},
+       {element_id(3), element_id(4), element_id(5)},
+       {0, 25, 400, 335, 0}},
   };
   for (const Removal& r : removals) {
     SCOPED_TRACE(r.name);
@@ -231,8 +241,8 @@ TEST(ReplayState, whole_slides_and_slides_reached) {
     std::int64_t t;
     std::vector<core::SlideId> reached;
   };
-  const Case cases[] = {{1999, {}}, {2000, {slide_id(1)}}, {3200, {slide_id(1), slide_id(2)}},
-                        {4500, {slide_id(1), slide_id(2)}}};
+  const Case cases[] = {
+      {1999, {}}, {2000, {slide_id(1)}}, {3200, {slide_id(1), slide_id(2)}}, {4500, {slide_id(1), slide_id(2)}}};
   for (const Case& c : cases) EXPECT_EQ(assistant_replay_slides_reached(timeline, ms(c.t)), c.reached) << c.t;
 
   ReplayStep step = timed(ReplayStepKind::Element, std::nullopt, {}, 0, 100, 100, 100);
@@ -242,11 +252,11 @@ TEST(ReplayState, whole_slides_and_slides_reached) {
 
 // Text 1 is retyped, icon 2 kept, icon 3 removed, text 4 new; the background changes.
 struct ChangedTimeline {
-  core::Slide before = testing::free_slide(
-      1, {text(1, "Hello World", 100, 100), testing::icon(2, 50), testing::icon(3, 900)});
+  core::Slide before =
+      testing::free_slide(1, {text(1, "Hello World", 100, 100), testing::icon(2, 50), testing::icon(3, 900)});
   core::Slide after = [] {
-    core::Slide slide = testing::free_slide(
-        1, {text(1, "Hello Wizards", 100, 100), testing::icon(2, 50), text(4, "Hi", 500, 600)});
+    core::Slide slide =
+        testing::free_slide(1, {text(1, "Hello Wizards", 100, 100), testing::icon(2, 50), text(4, "Hi", 500, 600)});
     slide.background = core::Color{0, 0, 0, 255};
     return slide;
   }();
@@ -315,9 +325,12 @@ TEST(ReplaySlide, text_prefix_and_slide_comparisons) {
     std::string expected;
   };
   core::TextElement runs;
-  runs.runs = {core::TextRun{.text = "ab"}, core::TextRun{.text = "c\xF0\x9F\x98\x80" "d"}};
+  runs.runs = {core::TextRun{.text = "ab"}, core::TextRun{.text = "c\xF0\x9F\x98\x80"
+                                                                  "d"}};
   const Case cases[] = {
-      {core::TextElement{.content = "a\xF0\x9F\x98\x80" "b"}, 2, "a\xF0\x9F\x98\x80"},
+      {core::TextElement{.content = "a\xF0\x9F\x98\x80"
+                                    "b"},
+       2, "a\xF0\x9F\x98\x80"},
       {core::TextElement{.content = "abc"}, 0, ""},
       {core::TextElement{.content = "abc"}, 9, "abc"},
       {runs, 4, "abc\xF0\x9F\x98\x80"},
@@ -338,7 +351,11 @@ TEST(ReplaySlide, text_prefix_and_slide_comparisons) {
   const Compare compares[] = {
       {"equal", [](core::Slide&) {}, true, false},
       {"size", [](core::Slide& s) { s.size.w += 1e-9; }, false, true},
-      {"background colour", [](core::Slide& s) { s.background = core::Color{1, 1, 1, 255}; }, false, true},
+      {"background colour",
+       [](core::Slide& s) {
+         s.background = core::Color{1, 1, 1, 255};
+       },
+       false, true},
       {"background image", [](core::Slide& s) { s.background_image = core::BackgroundImage{.asset = "assets/a.png"}; },
        false, true},
       {"an element", [](core::Slide& s) { s.elements[0].transform.x += 1; }, true, true},

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../session/editor_support.hpp"
-#include "template_source_support.hpp"
 #include "lumivale/core/model/template_store.hpp"
 #include "lumivale/core/templates/template_instantiate.hpp"
 #include "lumivale/editor/clipboard/fragment.hpp"
+#include "template_source_support.hpp"
 
 namespace lumivale::editor {
 namespace {

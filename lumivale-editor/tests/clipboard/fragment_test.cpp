@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "../session/editor_support.hpp"
-#include "template_source_support.hpp"
 #include "fragment_support.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/ulid/ulid.hpp"
+#include "template_source_support.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -25,7 +25,7 @@ TEST(PasteSlides, template_pictures_are_traced_to_their_sources) {
   const std::map<std::string, std::string> renames = {{"assets/lit.png", "assets/lit-2.png"},
                                                       {"assets/logo.png", "assets/logo-2.png"}};
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"logo", "assets/logo-2.png"},     {"S[2].photo", "assets/lit-2.png"}, {"S[17].photo", "assets/lit-2.png"},
+      {"logo", "assets/logo-2.png"},      {"S[2].photo", "assets/lit-2.png"}, {"S[17].photo", "assets/lit-2.png"},
       {"S[*].photo", "assets/lit-2.png"}, {"S[].photo", std::nullopt},        {"S[+1].photo", std::nullopt},
       {"S[x].photo", std::nullopt},       {"S[2]photo", std::nullopt},        {"hero", std::nullopt},
       {"S[0].pic", std::nullopt},

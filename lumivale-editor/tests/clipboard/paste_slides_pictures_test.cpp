@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/core/templates/template_queries.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/clipboard/fragment.hpp"
@@ -46,9 +46,9 @@ TEST(PasteSlides, renamed_pictures_are_followed_everywhere) {
   slide.template_binding = core::SlideTemplate(bound);
   auto made = core::instantiate_template_without_hook(slide, testing::album_template(), source.theme);
   ASSERT_TRUE(made);
-  const core::AssetMap pictures = {{"assets/bg.png", "B"},   {"assets/hero.png", "H"}, {"assets/img.png", "I"},
-                                   {"assets/lit.png", "T"},  {"assets/logo.png", "L"}, {"assets/ov.png", "V"},
-                                   {"assets/p.png", "P"},    {"assets/unused.png", "U"}};
+  const core::AssetMap pictures = {{"assets/bg.png", "B"},  {"assets/hero.png", "H"},  {"assets/img.png", "I"},
+                                   {"assets/lit.png", "T"}, {"assets/logo.png", "L"},  {"assets/ov.png", "V"},
+                                   {"assets/p.png", "P"},   {"assets/unused.png", "U"}};
   const Fragment fragment = slides_fragment({*made}, pictures);
   core::AssetMap taken;
   for (const auto& [path, bytes] : pictures) {
@@ -60,9 +60,9 @@ TEST(PasteSlides, renamed_pictures_are_followed_everywhere) {
 
   const auto added = paste_slides(state, fragment, items(fragment), library);
   peer.check(2);  // the template set, then the slide
-  EXPECT_EQ(added, (std::vector<std::string>{"assets/bg-2.png", "assets/hero-2.png", "assets/img-2.png",
-                                             "assets/lit-2.png", "assets/logo-2.png", "assets/ov-2.png",
-                                             "assets/p-2.png"}));
+  EXPECT_EQ(added,
+            (std::vector<std::string>{"assets/bg-2.png", "assets/hero-2.png", "assets/img-2.png", "assets/lit-2.png",
+                                      "assets/logo-2.png", "assets/ov-2.png", "assets/p-2.png"}));
   EXPECT_FALSE(state.assets.contains("assets/unused.png")) << "named by nothing pasted";
   EXPECT_EQ(library.lookups, 1);
 
@@ -75,8 +75,8 @@ TEST(PasteSlides, renamed_pictures_are_followed_everywhere) {
   EXPECT_EQ(prop_override(binding, "S[2].pic", "asset")->value, json::Value("assets/ov-2.png"));
   EXPECT_EQ(prop_override(binding, "logo", "asset")->value, json::Value("assets/logo-2.png"));
   const std::vector<std::pair<std::string, std::string>> shown = {
-      {"hero", "assets/hero-2.png"},      {"logo", "assets/logo-2.png"},    {"S[0].pic", "assets/p-2.png"},
-      {"S[1].pic", "assets/p-2.png"},     {"S[2].pic", "assets/ov-2.png"},  {"S[0].photo", "assets/lit-2.png"},
+      {"hero", "assets/hero-2.png"},      {"logo", "assets/logo-2.png"},     {"S[0].pic", "assets/p-2.png"},
+      {"S[1].pic", "assets/p-2.png"},     {"S[2].pic", "assets/ov-2.png"},   {"S[0].photo", "assets/lit-2.png"},
       {"S[1].photo", "assets/lit-2.png"}, {"S[2].photo", "assets/lit-2.png"}};
   for (const auto& [key, asset] : shown) EXPECT_EQ(asset_of(pasted, key), asset) << key;
 

@@ -28,6 +28,8 @@ Fragment slides_fragment(std::vector<core::Slide> slides, core::AssetMap assets,
   return {std::move(slides), ulid::to_text(core::Ulid{8, 8}), slide_id(1), std::move(assets), std::move(backgrounds)};
 }
 
-std::vector<core::Slide> items(const Fragment& fragment) { return std::get<std::vector<core::Slide>>(fragment.content); }
+std::vector<core::Slide> items(const Fragment& fragment) {
+  return std::get<std::vector<core::Slide>>(fragment.content);
+}
 
 }  // namespace lumivale::editor::testing

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/core/templates/template_queries.hpp"
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/clipboard/fragment.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/ulid/ulid.hpp"
 #include "paste_slides_support.hpp"

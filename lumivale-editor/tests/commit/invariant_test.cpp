@@ -29,9 +29,7 @@ void write_file(const std::filesystem::path& path, const ydoc::Bytes& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-ydoc::Bytes full_state(crdt::SharedDocument& document) {
-  return document.doc().read()->encode_state_as_update_v1();
-}
+ydoc::Bytes full_state(crdt::SharedDocument& document) { return document.doc().read()->encode_state_as_update_v1(); }
 
 // What yjs says of the updates over the prior state; none when node or yjs is
 // missing (a failure under CI).
@@ -98,7 +96,8 @@ TEST(CommitInvariant, every_road_is_one_step_collaborators_see_alike) {
        1},
       {"a free and a template element moved together",
        [](EditorState& s) {
-         EXPECT_TRUE(set_element_transforms(s, {{element_id(90), moved}, {keyed(s.deck.slides[0], "title")->id, moved}}));
+         EXPECT_TRUE(
+             set_element_transforms(s, {{element_id(90), moved}, {keyed(s.deck.slides[0], "title")->id, moved}}));
        },
        1},
       {"a gesture with a failing command",
@@ -144,24 +143,23 @@ TEST(CommitInvariant, every_road_is_one_step_collaborators_see_alike) {
       {"a linked run edit",
        [](EditorState& s) {
          commit_command(s, template_aware_command(s, text_change(s, "lead", [](auto& t) {
-                          t.runs[0].text = "Leader";
-                          t.content = "Leader (read on)";
-                        })));
+                                                    t.runs[0].text = "Leader";
+                                                    t.content = "Leader (read on)";
+                                                  })));
        },
        1},
       {"no change",
-       [](EditorState& s) {
-         commit_command(s, template_aware_command(s, text_change(s, "title", [](auto&) {})));
-       },
-       0},
+       [](EditorState& s) { commit_command(s, template_aware_command(s, text_change(s, "title", [](auto&) {}))); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EditorState state = open_editor(testing::story_deck(), {});
     const ydoc::Bytes prior = full_state(*state.document);
     std::vector<ydoc::Bytes> updates;
-    auto subscription = *state.document->doc().observe_update_v1(
-        [&](std::span<const std::uint8_t> update, const ydoc::Origin&) { updates.emplace_back(update.begin(), update.end()); });
+    auto subscription =
+        *state.document->doc().observe_update_v1([&](std::span<const std::uint8_t> update, const ydoc::Origin&) {
+          updates.emplace_back(update.begin(), update.end());
+        });
     const HistoryDepth before = history_depth(state);
 
     c.edit(state);

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "../session/editor_support.hpp"
+#include "crop_support.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/editor/insert/image_assets.hpp"
 #include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
-#include "crop_support.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -46,7 +46,8 @@ TEST_F(CropEditorTest, begin_is_refused_table) {
       {"the icon", [](EditorState& s) { s.selected_ids = {element_id(2)}; }},
       {"a locked picture", [](EditorState& s) { s.deck.slides[0].elements[0].locked = true; }},
       {"an unreadable asset", [](EditorState& s) { s.assets["assets/photo.png"] = "broken"; }},
-      {"during a text edit", [](EditorState& s) { s.text_edit = TextEditSession{.target_id = element_id(2), .editor = TextEditor(20.0f)}; }},
+      {"during a text edit",
+       [](EditorState& s) { s.text_edit = TextEditSession{.target_id = element_id(2), .editor = TextEditor(20.0f)}; }},
       {"during a pointer interaction", [](EditorState& s) { s.pointer_interaction = pointer::AreaSelect{}; }},
   };
   for (const Case& c : cases) {
@@ -167,7 +168,6 @@ TEST_F(CropEditorTest, pointer_in_the_editor) {
   EXPECT_EQ(photo_element().transform, (core::Transform{100, 100, 150, 60, 0}));
 }
 
-
 // A slide bound to a template whose one element is the photo.
 core::Deck deck_with_template_photo(std::vector<core::Override> overrides = {}) {
   auto parsed = core::parse_template_json(
@@ -186,8 +186,7 @@ core::Deck deck_with_template_photo(std::vector<core::Override> overrides = {}) 
 }
 
 TEST(CropTemplateElement, a_template_picture_keeps_its_crop_as_overrides) {
-  EditorState state =
-      open_editor(deck_with_template_photo(), core::AssetMap{{"assets/photo.png", png_of(400, 200)}});
+  EditorState state = open_editor(deck_with_template_photo(), core::AssetMap{{"assets/photo.png", png_of(400, 200)}});
   ASSERT_EQ(state.deck.slides[0].elements.size(), 1u);
   const core::ElementId id = state.deck.slides[0].elements[0].id;
   state.selected_ids = {id};

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "../linked/linked_support.hpp"
+#include "find_support.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/commit/commit.hpp"
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/find/find.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
-#include "find_support.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../linked/linked_support.hpp"
+#include "find_support.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
 #include "lumivale/editor/find/find.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
-#include "find_support.hpp"
 
 namespace lumivale::editor {
 namespace {

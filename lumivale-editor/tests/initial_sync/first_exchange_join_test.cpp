@@ -32,8 +32,8 @@ std::string relay_deck(RelayEnd& relay) {
 
 void two_editors_join(RelayEnd& relay) {
   testing::seed_relay(relay, testing::shared_deck());
-  EditorState a = testing::editor_with_history(
-      testing::shared_deck(), {move_icon(1, 100), move_icon(3, 150), move_icon(1, 200)}, /*undone=*/1);
+  EditorState a = testing::editor_with_history(testing::shared_deck(),
+                                               {move_icon(1, 100), move_icon(3, 150), move_icon(1, 200)}, /*undone=*/1);
   EditorState b = testing::editor_with_history(
       testing::shared_deck(), {move_icon(2, 300), core::cmd::SetTitle{"Joined"}, move_icon(2, 500)}, 1);
 
@@ -92,7 +92,7 @@ TEST(FirstExchange, two_editors_with_diverged_histories_join_through_yjs) {
 // The editor, pending, given the first step 2 of a relay holding `remote`.
 struct Refusal {
   const char* name;
-  std::function<void(EditorState&)> local;       // after opening on the shared deck
+  std::function<void(EditorState&)> local;            // after opening on the shared deck
   std::function<void(crdt::SharedDocument&)> remote;  // on the relay's copy of the shared deck
 };
 
@@ -115,13 +115,11 @@ TEST(FirstExchange, refusals_leave_the_editor_untouched) {
          core::template_store_insert(deck.templates, "standard", cover_with_title_size(2));
          crdt::write_templates(doc, deck);
        }},
-      {"same element changed on both sides",
-       [](EditorState& state) { commit_command(state, move_icon(1, 100)); },
+      {"same element changed on both sides", [](EditorState& state) { commit_command(state, move_icon(1, 100)); },
        [](crdt::SharedDocument& doc) { ASSERT_TRUE(crdt::apply_command_to_document_plain(doc, move_icon(1, 900))); }},
       {"open text edit whose element changed",
        [](EditorState& state) {
-         commit_command(state, core::cmd::InsertElement{testing::slide_id(1), std::nullopt,
-                                                        [] {
+         commit_command(state, core::cmd::InsertElement{testing::slide_id(1), std::nullopt, [] {
                                                           core::Element e = icon(50);
                                                           e.kind = testing::text_element("hi");
                                                           return e;
@@ -163,7 +161,6 @@ TEST(FirstExchange, refusals_leave_the_editor_untouched) {
     EXPECT_FALSE(state.sync_baseline);
   }
 }
-
 
 // The editor's state that an early exit must leave as it was.
 struct Untouched {

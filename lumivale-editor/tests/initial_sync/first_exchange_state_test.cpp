@@ -1,11 +1,11 @@
 // The state a first exchange installs: the whole document for an empty
 // relay, what the relay lacks, the view and saved position after the replay,
 // and the bootstrap readers.
-#include "lumivale/editor/commit/commit.hpp"
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,20 +66,35 @@ TEST(FirstExchange, installed_state_table) {
     bool gesture_kept;
   };
   const std::vector<Case> cases = {
-      {"current slide followed by id", [](EditorState& s) { s.current_slide = 1; },
-       {core::cmd::MoveSlide{slide2, 0}}, 0, {}, false},
-      {"current slide gone: the old index clamped", [](EditorState& s) { s.current_slide = 1; },
-       {core::cmd::DeleteSlide{slide2}}, 0, {}, false},
+      {"current slide followed by id",
+       [](EditorState& s) { s.current_slide = 1; },
+       {core::cmd::MoveSlide{slide2, 0}},
+       0,
+       {},
+       false},
+      {"current slide gone: the old index clamped",
+       [](EditorState& s) { s.current_slide = 1; },
+       {core::cmd::DeleteSlide{slide2}},
+       0,
+       {},
+       false},
       {"selection trimmed to the current slide",
-       [](EditorState& s) { s.selected_ids = {testing::element_id(2), testing::element_id(1)}; },
-       {core::cmd::DeleteElement{slide1, testing::element_id(2)}}, 0, {1}, false},
+       [](EditorState& s) {
+         s.selected_ids = {testing::element_id(2), testing::element_id(1)};
+       },
+       {core::cmd::DeleteElement{slide1, testing::element_id(2)}},
+       0,
+       {1},
+       false},
       {"crop kept on an unchanged image", [](EditorState& s) { crop(s, 3); }, {move_icon(1, 400)}, 0, {}, true},
       {"crop ended when the image moved", [](EditorState& s) { crop(s, 3); }, {move_icon(3, 400)}, 0, {}, false},
       {"crop ended when the image changed",
        [](EditorState& s) { crop(s, 3); },
        {core::cmd::SetElementKind{slide1, testing::element_id(3),
                                   core::ImageElement{.asset = "assets/photo.png", .crop = core::Rect{0, 0, 1, 1}}}},
-       0, {}, false},
+       0,
+       {},
+       false},
       {"crop on another kind always ends", [](EditorState& s) { crop(s, 1); }, {}, 0, {}, false},
   };
   for (const Case& c : cases) {
@@ -111,8 +126,8 @@ TEST(FirstExchange, what_the_relay_lacks) {
     ydoc::Bytes relay;
     std::size_t sent;
   } cases[] = {
-      {"bare deck", testing::whole_state(*std::make_shared<crdt::SharedDocument>(
-                        crdt::seed_document(testing::shared_deck()))), 1},
+      {"bare deck",
+       testing::whole_state(*std::make_shared<crdt::SharedDocument>(crdt::seed_document(testing::shared_deck()))), 1},
       {"seeded editor document", testing::whole_state(*peer.document), 0},
   };
   for (const auto& c : cases) {
@@ -131,8 +146,8 @@ TEST(FirstExchange, saved_position_follows_the_replay) {
   (void)mark_saved(state, "deck.deck");
   commit_command(state, move_icon(2, 100));
   start_initial_sync(state);
-  apply_sync_payload(state, testing::whole_state(*std::make_shared<crdt::SharedDocument>(
-                                crdt::seed_document(testing::shared_deck()))));
+  apply_sync_payload(state, testing::whole_state(
+                                *std::make_shared<crdt::SharedDocument>(crdt::seed_document(testing::shared_deck()))));
   ASSERT_FALSE(state.sync->initial_sync_pending);
   EXPECT_EQ(state.saved_revision, std::optional<HistoryDepth>(1));
   undo(state);

@@ -1,17 +1,13 @@
 #include "first_exchange_support.hpp"
 
-#include "lumivale/editor/commit/commit.hpp"
 #include <variant>
+#include "lumivale/editor/commit/commit.hpp"
 
 namespace lumivale::editor::testing {
 
-core::Deck shared_deck() {
-  return deck_of({free_slide(1, {icon(1), icon(2), icon(3)}), free_slide(2, {icon(4)})});
-}
+core::Deck shared_deck() { return deck_of({free_slide(1, {icon(1), icon(2), icon(3)}), free_slide(2, {icon(4)})}); }
 
-ydoc::Bytes whole_state(crdt::SharedDocument& document) {
-  return document.doc().read()->encode_state_as_update_v1();
-}
+ydoc::Bytes whole_state(crdt::SharedDocument& document) { return document.doc().read()->encode_state_as_update_v1(); }
 
 void seed_relay(RelayEnd& relay, const core::Deck& deck) {
   crdt::SharedDocument peer = crdt::seed_document(deck);
@@ -35,8 +31,7 @@ std::optional<crdt::SharedDocument> relay_copy(RelayEnd& relay) {
   return std::nullopt;
 }
 
-EditorState editor_with_history(const core::Deck& deck, const std::vector<core::Command>& steps,
-                                int undone) {
+EditorState editor_with_history(const core::Deck& deck, const std::vector<core::Command>& steps, int undone) {
   EditorState state = open_editor(deck, {});
   for (const core::Command& step : steps) commit_command(state, step);
   for (int i = 0; i < undone; ++i) undo(state);

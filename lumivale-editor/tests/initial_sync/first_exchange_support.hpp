@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "../session/editor_support.hpp"
 #include "../net/relay.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/initial_sync/first_exchange.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
 #include "lumivale/editor/net/sync_messages.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/ydoc/sync_message.hpp"
 
 namespace lumivale::editor::testing {

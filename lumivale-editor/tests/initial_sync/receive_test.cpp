@@ -1,5 +1,5 @@
-#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/initial_sync/receive.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <memory>
 #include <string>
@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "lumivale/crdt/reader.hpp"
-#include "lumivale/editor/session/undo.hpp"
 #include "../net/net_support.hpp"
 #include "../net/node_relay.hpp"
 #include "../net/relay.hpp"
+#include "lumivale/crdt/reader.hpp"
+#include "lumivale/editor/session/undo.hpp"
 
 namespace lumivale::editor {
 namespace {

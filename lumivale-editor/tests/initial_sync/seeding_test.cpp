@@ -3,11 +3,11 @@
 #include "../session/editor_support.hpp"
 #include "lumivale/crdt/bundle_bootstrap.hpp"
 #include "lumivale/editor/commit/commit.hpp"
-#include "lumivale/editor/initial_sync/seeding.hpp"
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/initial_sync/first_exchange.hpp"
+#include "lumivale/editor/initial_sync/seeding.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"
+#include "lumivale/editor/session/undo.hpp"
 
 namespace lumivale::editor {
 namespace {

@@ -72,20 +72,26 @@ TEST(ImportFragmentAssets, table) {
       {"a backslash", {{"assets/x\\c.png", "C"}}, {{{"assets/x\\c.png", "assets/x-c.png"}}, {"assets/x-c.png"}}},
       {"assets/ itself", {{"assets/", "C"}}, {{{"assets/", "assets/image"}}, {"assets/image"}}},
       {"outside assets", {{"c.png", "C"}}, {{{"c.png", "assets/c.png"}}, {"assets/c.png"}}},
-      {"the program's own files", {{"assets/.lumivale/outline.json", "{}"}},
+      {"the program's own files",
+       {{"assets/.lumivale/outline.json", "{}"}},
        {{{"assets/.lumivale/outline.json", "assets/outline.json"}}, {"assets/outline.json"}}},
-      {"a dot-dot segment inside", {{"assets/a/../b.png", "C"}},
+      {"a dot-dot segment inside",
+       {{"assets/a/../b.png", "C"}},
        {{{"assets/a/../b.png", "assets/b-2.png"}}, {"assets/b-2.png"}}},
-      {"an empty segment before a taken name", {{"assets//b.png", "C"}},
+      {"an empty segment before a taken name",
+       {{"assets//b.png", "C"}},
        {{{"assets//b.png", "assets/b-2.png"}}, {"assets/b-2.png"}}},
-      {"a backslash and no slash", {{"assets\\b.png", "C"}},
+      {"a backslash and no slash",
+       {{"assets\\b.png", "C"}},
        {{{"assets\\b.png", "assets/assets-b.png"}}, {"assets/assets-b.png"}}},
       {"another folder", {{"other/b.png", "C"}}, {{{"other/b.png", "assets/b-2.png"}}, {"assets/b-2.png"}}},
-      {"equal bytes twice: the second follows the first", {{"assets/d.png", "D"}, {"assets/e.png", "D"}},
+      {"equal bytes twice: the second follows the first",
+       {{"assets/d.png", "D"}, {"assets/e.png", "D"}},
        {{{"assets/e.png", "assets/d.png"}}, {"assets/d.png"}}},
   };
   for (const Case& c : cases) {
-    EditorState state = open_editor(testing::deck_of({testing::free_slide(1)}), {{"assets/a.png", "A"}, {"assets/b.png", "B"}});
+    EditorState state =
+        open_editor(testing::deck_of({testing::free_slide(1)}), {{"assets/a.png", "A"}, {"assets/b.png", "B"}});
     EXPECT_EQ(import_fragment_assets(state, c.fragment), c.expected) << c.name;
     for (const std::string& path : c.expected.added) EXPECT_TRUE(state.assets.contains(path)) << c.name;
     EXPECT_EQ(state.assets.size(), 2 + c.expected.added.size()) << c.name;
@@ -160,9 +166,9 @@ TEST(ImagePixelSize, cut_headers_and_other_bytes_give_none) {
     const char* file;
     std::size_t keep;
   };
-  const Case cases[] = {{"rgb.png", 20},        {"baseline.jpg", 4},  {"lossy.webp", 24},
-                        {"lossless.webp", 22},  {"extended.webp", 26}, {"palette.gif", 8},
-                        {"little.tiff", 8},     {"big.tiff", 8},       {"bottom-up.bmp", 20}};
+  const Case cases[] = {{"rgb.png", 20},       {"baseline.jpg", 4},   {"lossy.webp", 24},
+                        {"lossless.webp", 22}, {"extended.webp", 26}, {"palette.gif", 8},
+                        {"little.tiff", 8},    {"big.tiff", 8},       {"bottom-up.bmp", 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(image_pixel_size(read_file(folder + c.file).substr(0, c.keep)), std::nullopt);

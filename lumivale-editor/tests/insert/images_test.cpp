@@ -83,7 +83,11 @@ TEST(InsertImageAssets, refused_or_empty_stores_nothing) {
   const Case cases[] = {
       {"a pointer interaction", [](EditorState& s) { s.pointer_interaction = pointer::Move{}; }, one},
       {"a crop gesture", [](EditorState& s) { s.gesture.mode = GestureMode::CropOpen; }, one},
-      {"no slide", [](EditorState& s) { s = open_editor(testing::deck_of({}), {{"assets/logo.png", "L"}}); }, one},
+      {"no slide",
+       [](EditorState& s) {
+         s = open_editor(testing::deck_of({}), {{"assets/logo.png", "L"}});
+       },
+       one},
       {"no pictures", [](EditorState&) {}, {}},
   };
   for (const Case& c : cases) {

@@ -52,13 +52,19 @@ TEST(InsertElement, each_kind_centred_in_front_and_selected_alone) {
     std::function<void(const core::Element&)> check;
   };
   const Case cases[] = {
-      {"icon", [](EditorState& s) { insert_icon(s, "rocket"); }, {912, 492, 96, 96, 0},
+      {"icon",
+       [](EditorState& s) { insert_icon(s, "rocket"); },
+       {912, 492, 96, 96, 0},
        [](const core::Element& e) {
          EXPECT_EQ(*e.kind.as<core::IconElement>(), (core::IconElement{"rocket", accent, 6.0}));
        }},
-      {"unknown icon name", [](EditorState& s) { insert_icon(s, "no-such-icon"); }, {912, 492, 96, 96, 0},
+      {"unknown icon name",
+       [](EditorState& s) { insert_icon(s, "no-such-icon"); },
+       {912, 492, 96, 96, 0},
        [](const core::Element& e) { EXPECT_EQ(e.kind.as<core::IconElement>()->name, "no-such-icon"); }},
-      {"text box", insert_text_box, {750, 517.6, 420, 44.8, 0},
+      {"text box",
+       insert_text_box,
+       {750, 517.6, 420, 44.8, 0},
        [](const core::Element& e) {
          const auto* text = e.kind.as<core::TextElement>();
          ASSERT_TRUE(text);
@@ -66,33 +72,44 @@ TEST(InsertElement, each_kind_centred_in_front_and_selected_alone) {
          EXPECT_EQ(text->font_size, 32.0f);
          EXPECT_EQ(text->color, ink);
        }},
-      {"line", [](EditorState& s) { insert_shape(s, core::ShapeKind::of(Known::Line)); }, {720, 528, 480, 24, 0},
+      {"line",
+       [](EditorState& s) { insert_shape(s, core::ShapeKind::of(Known::Line)); },
+       {720, 528, 480, 24, 0},
        [](const core::Element& e) {
          EXPECT_EQ(*e.kind.as<core::ShapeElement>(),
                    (core::ShapeElement{.shape = core::ShapeKind::of(Known::Line), .stroke = core::Stroke{ink, 3.0}}));
        }},
-      {"rectangle", [](EditorState& s) { insert_shape(s, core::ShapeKind::of(Known::Rectangle)); },
+      {"rectangle",
+       [](EditorState& s) { insert_shape(s, core::ShapeKind::of(Known::Rectangle)); },
        {720, 405, 480, 270, 0},
        [](const core::Element& e) {
          EXPECT_EQ(*e.kind.as<core::ShapeElement>(),
                    (core::ShapeElement{.shape = core::ShapeKind::of(Known::Rectangle), .fill = surface}));
        }},
-      {"path without commands", [](EditorState& s) { insert_shape(s, core::ShapeKind::of(Known::Path)); },
+      {"path without commands",
+       [](EditorState& s) { insert_shape(s, core::ShapeKind::of(Known::Path)); },
        {720, 405, 480, 270, 0},
        [](const core::Element& e) {
          EXPECT_EQ(*e.kind.as<core::ShapeElement>(),
                    (core::ShapeElement{.shape = core::ShapeKind::of(Known::Path), .fill = surface}));
        }},
-      {"a kind named by text", [](EditorState& s) { insert_shape(s, core::ShapeKind{Known::Custom, "cloud"}); },
+      {"a kind named by text",
+       [](EditorState& s) {
+         insert_shape(s, core::ShapeKind{Known::Custom, "cloud"});
+       },
        {720, 405, 480, 270, 0},
        [](const core::Element& e) { EXPECT_EQ(e.kind.as<core::ShapeElement>()->shape.name(), "cloud"); }},
-      {"table", insert_table, {480, 360, 960, 360, 0},
+      {"table",
+       insert_table,
+       {480, 360, 960, 360, 0},
        [](const core::Element& e) {
          const auto* table = e.kind.as<core::TableElement>();
          ASSERT_TRUE(table);
          EXPECT_EQ(table->rows.size(), 3u);
        }},
-      {"decor", insert_decor, {480, 270, 960, 540, 0},
+      {"decor",
+       insert_decor,
+       {480, 270, 960, 540, 0},
        [](const core::Element& e) {
          EXPECT_EQ(*e.kind.as<core::DecorElement>(), (core::DecorElement{core::DecorMotif::Topo, accent, 1.5, 12}));
        }},
@@ -181,7 +198,10 @@ TEST(PasteTextAsElement, cleaned_text_width_and_height) {
       {"a tab becomes a space", "one\ttwo", wide, "one two", 1152.0},
       {"CR LF becomes one inner line feed", "one\r\ntwo", wide, "one\ntwo", 1152.0},
       {"a lone CR too", "\r\rone\rtwo\r", wide, "one\ntwo", 1152.0},
-      {"control characters dropped", "a\x01" "b\x7f", wide, "ab", 1152.0},
+      {"control characters dropped",
+       "a\x01"
+       "b\x7f",
+       wide, "ab", 1152.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

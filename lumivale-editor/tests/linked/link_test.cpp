@@ -145,16 +145,21 @@ TEST(LinkedRunWrites, run_cases) {
     Writes expected;
   };
   const Case cases[] = {
-      {"typing into the linked run", lead, stored, {run("Leader"), run(" more", core::FontWeight::Bold)},
+      {"typing into the linked run",
+       lead,
+       stored,
+       {run("Leader"), run(" more", core::FontWeight::Bold)},
        std::vector<LinkedWrite>{SetSlot{"lead", "Leader"}}},
       {"nothing changed", lead, stored, stored, std::vector<LinkedWrite>{SetSlot{"lead", "Lead"}}},
       {"editing the literal run", lead, stored, {run("Lead"), run(" less", core::FontWeight::Bold)}, std::nullopt},
-      {"making the linked run bold", lead, stored,
-       {run("Lead", core::FontWeight::Bold), run(" more", core::FontWeight::Bold)}, std::nullopt},
+      {"making the linked run bold",
+       lead,
+       stored,
+       {run("Lead", core::FontWeight::Bold), run(" more", core::FontWeight::Bold)},
+       std::nullopt},
       {"one run fewer", lead, stored, {run("Lead")}, std::nullopt},
       {"one slot, two texts", twice, twice_stored, {run("A"), run("B")}, std::nullopt},
-      {"one slot, one text", twice, twice_stored, {run("A"), run("A")},
-       std::vector<LinkedWrite>{SetSlot{"lead", "A"}}},
+      {"one slot, one text", twice, twice_stored, {run("A"), run("A")}, std::vector<LinkedWrite>{SetSlot{"lead", "A"}}},
       {"stored runs no longer shown by the template", lead, twice_stored, twice_stored, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(linked_run_writes(c.sources, c.stored, c.edited), c.expected) << c.name;
@@ -167,9 +172,9 @@ TEST(LinkedTableTargets, cells_of_a_list_slot) {
   const core::Template tmpl = story_template();
   core::SlotValues slots = story_slots();
   slots["rows"] = core::SlotValue(std::vector<core::SlotRecord>{{{"name", "a"}}, {{"name", "b"}, {"value", "2"}}});
-  EXPECT_EQ(linked_table_targets(tmpl, slots, "grid"),
-            (std::vector<TableTarget>{{"rows", "name", 0}, {"rows", "value", 0}, {"rows", "name", 1},
-                                      {"rows", "value", 1}}));
+  EXPECT_EQ(
+      linked_table_targets(tmpl, slots, "grid"),
+      (std::vector<TableTarget>{{"rows", "name", 0}, {"rows", "value", 0}, {"rows", "name", 1}, {"rows", "value", 1}}));
   EXPECT_TRUE(linked_table_targets(tmpl, slots, "title").empty());
   slots["rows"] = core::SlotValue(std::string("text"));
   EXPECT_TRUE(linked_table_targets(tmpl, slots, "grid").empty());

@@ -16,14 +16,15 @@ core::Template story_template() {
       template_text_json("title", "$slots.title", "[100,50,1000,100]") + "," +
       template_text_json("echo", "$slots.title", "[100,950,1000,60]") + "," +
       template_text_json("lead", "$slots.lead", "[100,170,1000,80]",
-                 R"json(,"runs":[{"text":"$slots.lead"},{"text":" (read on)","weight":"bold"}])json") +
+                         R"json(,"runs":[{"text":"$slots.lead"},{"text":" (read on)","weight":"bold"}])json") +
       "," + template_text_json("note", "Fixed note", "[100,260,1000,60]") + "," +
       // Reads like a card's key, but the zone has no such item: edits of it cannot be placed.
       template_text_json("cards[0].caption", "Caption", "[100,620,400,40]") + "," +
       R"({"key":"icon","transform":[1500,50,100,100],"kind":{"type":"icon","name":"$slots.icon","color":"$colors.accent"}},)"
       R"({"key":"photo","transform":[1300,300,400,300],"kind":{"type":"image","asset":"$slots.photo"}},)"
       R"({"repeat":{"slot":"cards","zone":[100,400,1000,200],"direction":"row","elements":[)" +
-      template_text_json("title", "$item.title", "[0,0,200,50]") + R"(]}},)"
+      template_text_json("title", "$item.title", "[0,0,200,50]") +
+      R"(]}},)"
       R"({"key":"grid","transform":[100,700,800,200],"kind":{"type":"table","data":"$slots.rows","columns":["name","value"]}}]})");
   EXPECT_TRUE(parsed) << (parsed ? "" : parsed.error().display());
   return parsed ? *parsed : core::Template{};
@@ -55,6 +56,5 @@ core::Deck story_deck(std::vector<core::Override> overrides, core::SlotValues sl
   deck.slides.push_back(std::move(slide));
   return deck;
 }
-
 
 }  // namespace lumivale::editor::testing

@@ -16,7 +16,6 @@
 
 namespace lumivale::editor::testing {
 
-
 core::Template story_template();
 
 core::SlotValues story_slots();
@@ -32,6 +31,5 @@ core::Command kind_change(const core::Slide& slide, std::string_view key, F&& ch
   change(kind);
   return core::cmd::SetElementKind{slide.id, element.id, core::ElementKind(std::move(kind))};
 }
-
 
 }  // namespace lumivale::editor::testing

@@ -1,5 +1,5 @@
-#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/linked/template_aware.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <functional>
 
@@ -75,22 +75,28 @@ TEST_F(TemplateAwareTest, edits_become_slot_writes_or_overrides) {
       {"unchanged", text_edit("title", [](auto&) {}), core::cmd::Batch{}},
       {"colour only", text_edit("title", [&](auto& t) { t.color = red; }),
        overrides({prop("title", "color", color_to_json_value_or_null(red))})},
-      {"style fields", text_edit("note", [](auto& t) {
-         t.italic = true;
-         t.valign = core::VAlign::Bottom;
-         t.line_height = 1.5f;
-       }),
+      {"style fields",
+       text_edit("note",
+                 [](auto& t) {
+                   t.italic = true;
+                   t.valign = core::VAlign::Bottom;
+                   t.line_height = 1.5f;
+                 }),
        overrides({prop("note", "italic", json::Value(true)), prop("note", "line_height", json::Value(1.5)),
                   prop("note", "valign", json::Value("bottom"))})},
-      {"typing into the linked run", text_edit("lead", [](auto& t) {
-         t.runs[0].text = "Leader";
-         t.content = "Leader (read on)";
-       }),
+      {"typing into the linked run",
+       text_edit("lead",
+                 [](auto& t) {
+                   t.runs[0].text = "Leader";
+                   t.content = "Leader (read on)";
+                 }),
        slot("lead", text("Leader"))},
-      {"editing the literal run", text_edit("lead", [&](auto& t) {
-         t.runs = lead_edited;
-         t.content = "Lead (skip)";
-       }),
+      {"editing the literal run",
+       text_edit("lead",
+                 [&](auto& t) {
+                   t.runs = lead_edited;
+                   t.content = "Lead (skip)";
+                 }),
        lead_runs(lead_edited)},
       {"bold linked run", text_edit("lead", [&](auto& t) { t.runs = lead_bold; }), lead_runs(lead_bold)},
       {"an edit that cannot be placed keeps it as an override",
@@ -108,7 +114,8 @@ TEST_F(TemplateAwareTest, edits_become_slot_writes_or_overrides) {
 }
 
 TEST_F(TemplateAwareTest, commands_left_as_they_came) {
-  core::IconElement heart = *testing::find(state_.deck.slides[0], testing::element_id(90))->kind.as<core::IconElement>();
+  core::IconElement heart =
+      *testing::find(state_.deck.slides[0], testing::element_id(90))->kind.as<core::IconElement>();
   heart.name = "heart";
   const core::Command cases[] = {
       core::cmd::SetElementKind{slide_id(1), testing::element_id(90), heart},

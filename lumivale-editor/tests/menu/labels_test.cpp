@@ -97,8 +97,8 @@ TEST(MenuActions, shortcuts_as_written) {
 }
 
 TEST(FormatPercent, signed_value_and_sign) {
-  for (const auto& [n, text] : std::vector<std::pair<std::int64_t, std::string>>{
-           {0, "0%"}, {-5, "-5%"}, {125, "125%"}}) {
+  for (const auto& [n, text] :
+       std::vector<std::pair<std::int64_t, std::string>>{{0, "0%"}, {-5, "-5%"}, {125, "125%"}}) {
     EXPECT_EQ(format_percent(n), text);
   }
 }

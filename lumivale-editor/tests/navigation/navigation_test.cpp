@@ -1,5 +1,5 @@
-#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/navigation/navigation.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <limits>
 #include <string>

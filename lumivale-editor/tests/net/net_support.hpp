@@ -34,6 +34,8 @@ inline ydoc::Bytes peer_update(EditorState& state, const core::Command& command)
   return peer->doc().read()->encode_state_as_update_v1(known);
 }
 
-inline ydoc::Bytes update_message(ydoc::Bytes update) { return ydoc::encode_message(ydoc::SyncUpdate{std::move(update)}); }
+inline ydoc::Bytes update_message(ydoc::Bytes update) {
+  return ydoc::encode_message(ydoc::SyncUpdate{std::move(update)});
+}
 
 }  // namespace lumivale::editor::testing

@@ -64,7 +64,8 @@ TEST(Presence, the_editor_publishes_its_slide_and_selection) {
   // Only our own entry is carried, whoever else is known.
   (void)handle_sync_message(*state.document, *state.sync,
                             peer_states({{self + 1, 1, presence_json_text(Presence{"u2", "Bo", "#000000", {}, {}})}}));
-  EXPECT_EQ(encode_presence_update(state, "u1", "Ada", "#3CB44B"), peer_states({{self, 2, presence_json_text(expected)}}));
+  EXPECT_EQ(encode_presence_update(state, "u1", "Ada", "#3CB44B"),
+            peer_states({{self, 2, presence_json_text(expected)}}));
 }
 
 TEST(Presence, collaborators_are_listed_by_user_id_without_us_or_unreadable_states) {

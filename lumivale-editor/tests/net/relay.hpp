@@ -57,8 +57,7 @@ class Relay : public RelayEnd {
     if (auto* step1 = std::get_if<ydoc::SyncStep1>(&*message)) {
       auto remote = ydoc::StateVector::decode_v1(step1->state_vector);
       if (remote) {
-        inboxes[from].push_back(
-            ydoc::encode_message(ydoc::SyncStep2{doc.read()->encode_state_as_update_v1(*remote)}));
+        inboxes[from].push_back(ydoc::encode_message(ydoc::SyncStep2{doc.read()->encode_state_as_update_v1(*remote)}));
       }
     } else if (auto* step2 = std::get_if<ydoc::SyncStep2>(&*message)) {
       (void)doc.apply_update_v1(step2->update, ydoc::Origin("sync"));

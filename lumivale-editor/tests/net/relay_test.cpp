@@ -9,8 +9,8 @@
 
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/commit/commit.hpp"
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/net/presence.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/ydoc/awareness_update.hpp"
 #include "lumivale/ydoc/update.hpp"
 #include "net_support.hpp"
@@ -66,9 +66,15 @@ class Exchange {
     for (int i = 0; i < steps; ++i) {
       Side& side = pick(0, 1) == 0 ? a_ : b_;
       switch (pick(0, 2)) {
-        case 0: edit(side); break;
-        case 1: flush(side); break;
-        default: deliver(side); break;
+        case 0:
+          edit(side);
+          break;
+        case 1:
+          flush(side);
+          break;
+        default:
+          deliver(side);
+          break;
       }
     }
     for (int round = 0; round < 3; ++round) {
@@ -179,7 +185,8 @@ TEST(Relay, two_editors_converge_through_yjs) {
   // Our presence reads in y-protocols as our JSON text, byte for byte.
   const ydoc::Bytes presence = *encode_presence_update(a, "u1", "Ada", "#E6194B");
   relay->receive(exchange.a().connection, presence);
-  const auto entries = ydoc::AwarenessUpdate::decode(std::get<ydoc::AwarenessMessage>(*ydoc::decode_message(presence)).update);
+  const auto entries =
+      ydoc::AwarenessUpdate::decode(std::get<ydoc::AwarenessMessage>(*ydoc::decode_message(presence)).update);
   EXPECT_EQ(relay->ask("awareness " + std::to_string(a.document->doc().client_id())), entries->entries[0].state_json);
   const Presence slideless{"u9", "Zed", "#3CB44B", std::nullopt, {}};
   const ydoc::Bytes scratch = *encode_scratch_presence_update(slideless);

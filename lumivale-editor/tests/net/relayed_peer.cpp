@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/net/editor_sync.hpp"
 #include "lumivale/editor/net/sync_messages.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "relay.hpp"
 
 namespace lumivale::editor::testing {

@@ -81,18 +81,17 @@ TEST(DecodeSyncMessage, past_the_held_bound_everything_is_asked_for_again) {
 TEST(HandleSyncMessage, remote_payloads_apply_unqueued_and_bad_ones_change_nothing) {
   EditorState state = attached_icons();
   std::vector<std::string> origins;
-  auto watch = state.document->doc().observe_update_v1([&](auto, const ydoc::Origin& origin) {
-    origins.push_back(origin.text() ? *origin.text() : "");
-  });
+  auto watch = state.document->doc().observe_update_v1(
+      [&](auto, const ydoc::Origin& origin) { origins.push_back(origin.text() ? *origin.text() : ""); });
   const ydoc::Bytes payload = peer_update(state, move_icon(1, 640.0));
   const ydoc::Bytes before = encoded(*state.document);
 
   const ydoc::Bytes bad[] = {
-      {0, 9, 0},                                               // unknown sync type
-      {0, 2, 3, 1, 2},                                         // truncated buffer
-      update_message({1, 200, 1, 0, 0}),                       // not an update
-      ydoc::encode_message(ydoc::SyncStep2{{0, 1}}),           // truncated update
-      ydoc::encode_message(ydoc::SyncStep1{{5}}),              // not a state vector
+      {0, 9, 0},                                      // unknown sync type
+      {0, 2, 3, 1, 2},                                // truncated buffer
+      update_message({1, 200, 1, 0, 0}),              // not an update
+      ydoc::encode_message(ydoc::SyncStep2{{0, 1}}),  // truncated update
+      ydoc::encode_message(ydoc::SyncStep1{{5}}),     // not a state vector
       ydoc::encode_message(ydoc::AuthMessage{"no"}),
       ydoc::encode_message(ydoc::OtherMessage{4, payload}),
   };
@@ -132,12 +131,12 @@ TEST(HandleSyncMessage, a_step1_is_answered_with_exactly_what_the_sender_lacks) 
       {"lacks everything", {}},
   };
   for (const Case& c : cases) {
-    const HandledSyncMessage handled = handle_sync_message(
-        *state.document, *state.sync, ydoc::encode_message(ydoc::SyncStep1{c.known.encode_v1()}));
+    const HandledSyncMessage handled =
+        handle_sync_message(*state.document, *state.sync, ydoc::encode_message(ydoc::SyncStep1{c.known.encode_v1()}));
     ASSERT_TRUE(handled.reply) << c.name;
     EXPECT_FALSE(handled.applied) << c.name;
-    EXPECT_EQ(*handled.reply, ydoc::encode_message(ydoc::SyncStep2{
-                                  state.document->doc().read()->encode_state_as_update_v1(c.known)}))
+    EXPECT_EQ(*handled.reply,
+              ydoc::encode_message(ydoc::SyncStep2{state.document->doc().read()->encode_state_as_update_v1(c.known)}))
         << c.name;
   }
 }
@@ -149,9 +148,9 @@ TEST(Awareness, a_peer_cannot_speak_for_us_and_oversized_states_are_dropped) {
   ASSERT_TRUE(observer.awareness.set_local_state(R"({"n":"me"})"));
   const std::string big = "\"" + std::string(64 * 1024, 'x') + "\"";
 
-  (void)handle_sync_message(*state.document, observer,
-                            awareness_message({{self, 9, R"({"n":"impostor"})"}, {self + 1, 1, R"({"n":"peer"})"},
-                                               {self + 2, 1, big}}));
+  (void)handle_sync_message(
+      *state.document, observer,
+      awareness_message({{self, 9, R"({"n":"impostor"})"}, {self + 1, 1, R"({"n":"peer"})"}, {self + 2, 1, big}}));
   EXPECT_EQ(observer.awareness.local_state(), R"({"n":"me"})");
   EXPECT_EQ(observer.awareness.state(self + 1), R"({"n":"peer"})");
   EXPECT_EQ(observer.awareness.state(self + 2), std::nullopt);

@@ -22,22 +22,32 @@ TEST(OverlayHandles, points_table) {
     std::vector<HandlePoint> expected;
   };
   const Case cases[] = {
-      {"a thin tall element shows its top and bottom", {100, 100, 9, 40, 0}, 1,
+      {"a thin tall element shows its top and bottom",
+       {100, 100, 9, 40, 0},
+       1,
        {{{104.5, 100}, HandleKind::top}, {{104.5, 140}, HandleKind::bottom}}},
-      {"a thin wide element shows its left and right", {100, 100, 40, 9, 0}, 1,
+      {"a thin wide element shows its left and right",
+       {100, 100, 40, 9, 0},
+       1,
        {{{100, 104.5}, HandleKind::left}, {{140, 104.5}, HandleKind::right}}},
-      {"under 24 pixels: corners only", {100, 100, 100, 20, 0}, 1,
+      {"under 24 pixels: corners only",
+       {100, 100, 100, 20, 0},
+       1,
        {{{99.5, 99.5}, HandleKind::top_left},
         {{200.5, 99.5}, HandleKind::top_right},
         {{200.5, 120.5}, HandleKind::bottom_right},
         {{99.5, 120.5}, HandleKind::bottom_left}}},
-      {"the rotation handle 14.5 above the top", {100, 100, 100, 30, 0}, 1,
+      {"the rotation handle 14.5 above the top",
+       {100, 100, 100, 30, 0},
+       1,
        {{{99.5, 99.5}, HandleKind::top_left},
         {{200.5, 99.5}, HandleKind::top_right},
         {{200.5, 130.5}, HandleKind::bottom_right},
         {{99.5, 130.5}, HandleKind::bottom_left},
         {{150, 85.5}, HandleKind::rotate}}},
-      {"everything grows with the scale", {0, 0, 60, 60, 0}, 2,
+      {"everything grows with the scale",
+       {0, 0, 60, 60, 0},
+       2,
        {{{-1, -1}, HandleKind::top_left},
         {{61, -1}, HandleKind::top_right},
         {{61, 61}, HandleKind::bottom_right},
@@ -98,8 +108,8 @@ TEST(OverlayHandles, line_ends_table) {
     HandleKind expected;
   };
   const Case cases[] = {
-      {{4, 4}, HandleKind::line_start},  {{6, 4}, HandleKind::line_end}, {{5, 4}, HandleKind::line_start},
-      {{16, 4}, HandleKind::line_end},   {{-6, 4}, HandleKind::line_start}, {{17, 4}, HandleKind::none},
+      {{4, 4}, HandleKind::line_start}, {{6, 4}, HandleKind::line_end},    {{5, 4}, HandleKind::line_start},
+      {{16, 4}, HandleKind::line_end},  {{-6, 4}, HandleKind::line_start}, {{17, 4}, HandleKind::none},
   };
   for (const Case& c : cases) EXPECT_EQ(line_endpoint_hit(line, c.pointer, 1), c.expected) << c.pointer.x;
 }
@@ -207,8 +217,7 @@ TEST(OverlayBadge, placement_table) {
   };
   const Case cases[] = {
       {"above, left-aligned", {100, 100, 200, 50}, {}, {{96, 58}, true}},
-      {"above, right-aligned when text is above the left", {100, 100, 200, 50}, {{0, 40, 150, 30}},
-       {{230, 58}, true}},
+      {"above, right-aligned when text is above the left", {100, 100, 200, 50}, {{0, 40, 150, 30}}, {{230, 58}, true}},
       {"at the slide's top edge: left of the element", {100, 0, 200, 50}, {}, {{20, 0}, true}},
       {"at the top edge with text on the left: below", {100, 0, 200, 50}, {{0, 0, 50, 50}}, {{96, 56}, true}},
       {"touching text does not overlap", {100, 100, 200, 50}, {{0, 94, 400, 10}}, {{96, 58}, true}},
@@ -234,8 +243,9 @@ TEST(OverlayBadge, travels_between_placements) {
   };
   const Case cases[] = {
       {"at the start", {crowded, top, 0.0}, {{10 - 4, 10 - 42}, false}},
-      {"just before half way the from flag", {crowded, top, 0.4999}, {{10 - 4 - 0.4999 * 76, 10 - 42 + 0.4999 * 42},
-                                                                       false}},
+      {"just before half way the from flag",
+       {crowded, top, 0.4999},
+       {{10 - 4 - 0.4999 * 76, 10 - 42 + 0.4999 * 42}, false}},
       {"half way takes the to flag", {crowded, top, 0.5}, {{10 - 42, 10 - 21}, true}},
       {"past the end clamps", {crowded, top, 3}, {{10 - 80, 10}, true}},
       {"absent ends use the default offset", {std::nullopt, std::nullopt, 0.7}, {{6, -32}, true}},

@@ -31,16 +31,15 @@ core::Element element(std::uint64_t n, core::Transform box, core::ElementKind ki
 // Texts 1 and 2, locked text 3, a chart 4 partly under icon 5, a table 6
 // partly under locked icon 7.
 EditorState canvas_editor() {
-  return open_editor(
-      testing::deck_of({testing::free_slide(
-          1, {element(1, {100, 100, 400, 80, 0}, testing::text_element("Hello world")),
-              element(2, {100, 300, 400, 80, 0}, testing::text_element("Other words")),
-              element(3, {100, 500, 400, 80, 0}, testing::text_element("Fixed"), true),
-              element(4, {700, 100, 400, 300, 0}, core::ChartElement{}),
-              element(5, {800, 150, 50, 50, 0}, testing::icon(5).kind),
-              element(6, {700, 600, 300, 200, 0}, core::TableElement{}),
-              element(7, {800, 650, 50, 50, 0}, testing::icon(7).kind, true)})}),
-      {});
+  return open_editor(testing::deck_of({testing::free_slide(
+                         1, {element(1, {100, 100, 400, 80, 0}, testing::text_element("Hello world")),
+                             element(2, {100, 300, 400, 80, 0}, testing::text_element("Other words")),
+                             element(3, {100, 500, 400, 80, 0}, testing::text_element("Fixed"), true),
+                             element(4, {700, 100, 400, 300, 0}, core::ChartElement{}),
+                             element(5, {800, 150, 50, 50, 0}, testing::icon(5).kind),
+                             element(6, {700, 600, 300, 200, 0}, core::TableElement{}),
+                             element(7, {800, 650, 50, 50, 0}, testing::icon(7).kind, true)})}),
+                     {});
 }
 
 // The window point showing a slide point.
@@ -55,7 +54,7 @@ std::string text_of(const EditorState& state, std::uint64_t n) {
 TEST(DoubleClick, edits_the_text_under_the_pointer) {
   struct Case {
     const char* name;
-    bool editing;      // text 1 open with "!" typed at its end
+    bool editing;  // text 1 open with "!" typed at its end
     Point slide;
     bool used;
     std::optional<std::uint64_t> edited;  // the open edit's element afterwards
@@ -123,9 +122,7 @@ TEST(DoubleClick, pickers_name_the_frontmost_element_of_their_kind) {
       {"empty canvas", {600, 900}, std::nullopt, std::nullopt},
   };
   const EditorState state = canvas_editor();
-  const auto id = [](std::optional<std::uint64_t> n) {
-    return n ? std::optional(element_id(*n)) : std::nullopt;
-  };
+  const auto id = [](std::optional<std::uint64_t> n) { return n ? std::optional(element_id(*n)) : std::nullopt; };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Point at = window(c.slide);

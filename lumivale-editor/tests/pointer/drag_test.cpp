@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "pointer_support.hpp"
 
 namespace lumivale::editor {

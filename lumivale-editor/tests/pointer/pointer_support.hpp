@@ -8,8 +8,8 @@
 
 #include "../session/editor_support.hpp"
 #include "lumivale/crdt/document.hpp"
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor::testing {
 

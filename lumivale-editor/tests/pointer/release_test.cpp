@@ -7,8 +7,8 @@
 #include "../text_edit/text_edit_support.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
 #include "pointer_support.hpp"
 

@@ -53,7 +53,7 @@ TEST(CellRangeContains, both_corners_included_in_any_order) {
     std::size_t column;
     bool inside;
   };
-  const Case cases[] = {{1, 2, true},  {3, 4, true},  {2, 3, true},  {1, 4, true},  {3, 2, true},
+  const Case cases[] = {{1, 2, true},  {3, 4, true},  {2, 3, true},  {1, 4, true}, {3, 2, true},
                         {0, 2, false}, {4, 4, false}, {2, 1, false}, {2, 5, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(cell_range_contains(range, c.row, c.column), c.inside) << c.row << "," << c.column;

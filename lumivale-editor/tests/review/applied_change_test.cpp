@@ -1,5 +1,5 @@
-#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/review/applied_change.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/review/data_operations.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <functional>
 #include <memory>
@@ -65,21 +65,21 @@ TEST(DataOperations, readiness_and_operation_outcomes) {
        Kind::Stale,
        false},
       {"file added to the bundle", {}, [&](EditorState& s) { s.assets[path] = empty_file; }, {}, Kind::Stale, false},
-      {"file removed from the bundle", {{path, empty_file}}, [&](EditorState& s) { s.assets.erase(path); }, {},
-       Kind::Stale, false},
+      {"file removed from the bundle",
+       {{path, empty_file}},
+       [&](EditorState& s) { s.assets.erase(path); },
+       {},
+       Kind::Stale,
+       false},
       {"text edit",
        {},
-       [](EditorState& s) {
-         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
-       },
+       [](EditorState& s) { s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)}; },
        {},
        Kind::Busy,
        false},
       {"register never initialised",
        {},
-       [](EditorState& s) {
-         s.document = std::make_shared<crdt::SharedDocument>(crdt::seed_document(s.deck));
-       },
+       [](EditorState& s) { s.document = std::make_shared<crdt::SharedDocument>(crdt::seed_document(s.deck)); },
        {},
        Kind::Source,
        false},

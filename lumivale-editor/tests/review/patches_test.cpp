@@ -1,5 +1,5 @@
-#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/review/patches.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <functional>
 #include <string>
@@ -34,8 +34,10 @@ core::Template kpi_template() {
 class LenientCanonical : public PlainReviewServices {
  public:
   std::expected<std::string, std::string> canonical_deck_json(const core::Deck&) override { return "same"; }
-  std::expected<std::vector<core::Command>, ProtectedReviewError> apply_protected_review(
-      const PatchReview& review, const core::Deck& deck, const core::AssetMap& assets, core::ElementHook&) override {
+  std::expected<std::vector<core::Command>, ProtectedReviewError> apply_protected_review(const PatchReview& review,
+                                                                                         const core::Deck& deck,
+                                                                                         const core::AssetMap& assets,
+                                                                                         core::ElementHook&) override {
     if (auto checked = check_review_source(review, deck, assets); !checked) return std::unexpected(checked.error());
     return review.commands;
   }
@@ -83,16 +85,19 @@ TEST_F(PatchTest, refusals_leave_everything_untouched) {
        {core::cmd::DeleteSlide{slide_id(1)}, core::cmd::DeleteSlide{slide_id(2)}},
        [](EditorState&) {},
        review_error::InvalidApplication{}},
-      {"pointer interaction", {move_icon(1, 500)},
-       [](EditorState& s) { s.pointer_interaction = pointer::Move{}; }, review_error::Busy{}},
-      {"text edit", {move_icon(1, 500)},
-       [](EditorState& s) {
-         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
-       },
+      {"pointer interaction",
+       {move_icon(1, 500)},
+       [](EditorState& s) { s.pointer_interaction = pointer::Move{}; },
+       review_error::Busy{}},
+      {"text edit",
+       {move_icon(1, 500)},
+       [](EditorState& s) { s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)}; },
        review_error::Busy{}},
       // The crop gesture does not hold previews back, but its commit would drop the commands.
-      {"crop gesture", {move_icon(1, 500)},
-       [](EditorState& s) { s.gesture.mode = GestureMode::CropOpen; }, review_error::Busy{}},
+      {"crop gesture",
+       {move_icon(1, 500)},
+       [](EditorState& s) { s.gesture.mode = GestureMode::CropOpen; },
+       review_error::Busy{}},
   };
   for (const auto& c : cases) {
     EditorState state = open_editor(three_icons(), {});

@@ -36,9 +36,8 @@ core::Element text(std::uint64_t n, core::Color color) {
 
 // Slide 1 holds the given elements, slide 2 a red shape 9 and a text 10.
 EditorState selecting(std::vector<core::Element> elements, std::vector<std::uint64_t> selected) {
-  EditorState state =
-      open_editor(testing::deck_of({free_slide(1, std::move(elements)), free_slide(2, {shape(9, red), text(10, red)})}),
-                  {});
+  EditorState state = open_editor(
+      testing::deck_of({free_slide(1, std::move(elements)), free_slide(2, {shape(9, red), text(10, red)})}), {});
   for (auto n : selected) state.selected_ids.push_back(element_id(n));
   return state;
 }
@@ -53,11 +52,23 @@ TEST(SelectionQueries, kinds_and_common_colours) {
     CommonColor fill, text_color, stroke;
   };
   const Case cases[] = {
-      {"two shapes of one fill and stroke", {shape(1, red, blue), shape(2, red, blue)}, {2, 1}, 2, 0,
-       {common, red}, {}, {common, blue}},
+      {"two shapes of one fill and stroke",
+       {shape(1, red, blue), shape(2, red, blue)},
+       {2, 1},
+       2,
+       0,
+       {common, red},
+       {},
+       {common, blue}},
       {"mixed kinds", {shape(1, red), shape(2, red), text(3, red)}, {1, 2, 3}, 0, 0, {}, {}, {}},
       {"alpha alone differs", {shape(1, red), shape(2, half_red)}, {1, 2}, 2, 0, {differs, {}}, {}, {differs, {}}},
-      {"a first shape without fill", {shape(1, std::nullopt), shape(2, red)}, {1, 2}, 2, 0, {differs, {}}, {},
+      {"a first shape without fill",
+       {shape(1, std::nullopt), shape(2, red)},
+       {1, 2},
+       2,
+       0,
+       {differs, {}},
+       {},
        {differs, {}}},
       {"one stroked shape", {shape(1, red, blue)}, {1}, 1, 0, {common, red}, {}, {common, blue}},
       {"texts of two colours", {text(1, red), text(2, blue)}, {1, 2}, 0, 2, {}, {differs, {}}, {}},

@@ -99,8 +99,8 @@ TEST(UndoManager, records_only_local_changes_of_the_deck) {
     std::string_view origin;
     std::size_t steps;
   };
-  const Case cases[] = {{"local", 1}, {"initial-history", 1}, {"remote", 0}, {"upload-history", 0},
-                        {"element-order-seed", 0}};
+  const Case cases[] = {
+      {"local", 1}, {"initial-history", 1}, {"remote", 0}, {"upload-history", 0}, {"element-order-seed", 0}};
   for (const Case& c : cases) {
     EditorState state = two_icons();
     testing::receive_from_peer(state, core::cmd::SetTitle{"From elsewhere"}, c.origin);

@@ -66,9 +66,7 @@ Edit move_x(std::uint64_t e, double x) {
 }
 
 Edit runs(std::string value) {
-  return [value](core::Deck& deck) {
-    element(deck, 2, 7).kind.as<core::TextElement>()->runs[0].text = value;
-  };
+  return [value](core::Deck& deck) { element(deck, 2, 7).kind.as<core::TextElement>()->runs[0].text = value; };
 }
 
 Edit add_override(core::Override item) {
@@ -161,8 +159,8 @@ TEST(MergeDecksThreeWay, template_store_and_language_flag) {
   struct Case {
     bool base, ours, theirs, merged;
   };
-  const Case cases[] = {{false, true, false, true}, {false, false, true, true}, {true, false, true, false},
-                        {true, true, false, false}};
+  const Case cases[] = {
+      {false, true, false, true}, {false, false, true, true}, {true, false, true, false}, {true, true, false, false}};
   for (const Case& c : cases) {
     core::Deck b = base, o = base, t = base;
     b.language_local_only = c.base;
@@ -262,8 +260,7 @@ TEST(MergeKeyedList, order_rules) {
       {{"A", "B"}, {"B"}, {"B", "A"}, {"A", "B"}, std::nullopt},  // a kept item one side lacks
   };
   for (const Case& c : cases) EXPECT_EQ(merge_keyed_list(c.base, c.ours, c.theirs, c.merged), c.expected);
-  EXPECT_EQ(key_positions({"A", "B", "C"}, {"C", "A"}),
-            (std::vector<std::optional<std::size_t>>{1, std::nullopt, 0}));
+  EXPECT_EQ(key_positions({"A", "B", "C"}, {"C", "A"}), (std::vector<std::optional<std::size_t>>{1, std::nullopt, 0}));
 }
 
 // Random edits of a random deck of free slides.
@@ -288,9 +285,12 @@ class DeckGenerator {
       auto& elements = slide.elements;
       const std::size_t at = index(elements.size());
       switch (pick(0, 5)) {
-        case 0: elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(at), icon(next_id_++, pick(0, 3))); break;
+        case 0:
+          elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(at), icon(next_id_++, pick(0, 3)));
+          break;
         case 1:
-          if (!elements.empty()) elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(index(elements.size() - 1)));
+          if (!elements.empty())
+            elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(index(elements.size() - 1)));
           break;
         case 2:
           if (!elements.empty()) {
@@ -300,7 +300,9 @@ class DeckGenerator {
         case 3:
           if (!elements.empty()) elements[at % elements.size()].transform.x = pick(0, 3);
           break;
-        case 4: deck.slides.push_back(free_slide(next_id_++)); break;
+        case 4:
+          deck.slides.push_back(free_slide(next_id_++));
+          break;
         default:
           if (deck.slides.size() > 1) deck.slides.erase(deck.slides.begin());
           break;

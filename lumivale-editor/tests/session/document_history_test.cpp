@@ -64,15 +64,25 @@ TEST(DocumentHistory, members_merge) {
     MemberTexts incoming, current;
     std::optional<MemberTexts> merged;
   } cases[] = {
-      {"different members changed", {{"a", "9"}, {"b", "2"}, {"c", "3"}}, {{"a", "1"}, {"b", "8"}, {"c", "3"}},
+      {"different members changed",
+       {{"a", "9"}, {"b", "2"}, {"c", "3"}},
+       {{"a", "1"}, {"b", "8"}, {"c", "3"}},
        MemberTexts{{"a", "9"}, {"b", "8"}, {"c", "3"}}},
-      {"incoming removed one, current added one", {{"a", "1"}, {"b", "2"}}, {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
+      {"incoming removed one, current added one",
+       {{"a", "1"}, {"b", "2"}},
+       {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
        MemberTexts{{"a", "1"}, {"b", "2"}, {"d", "4"}}},
-      {"same member changed alike", {{"a", "5"}, {"b", "2"}, {"c", "3"}}, {{"a", "5"}, {"b", "2"}, {"c", "3"}},
+      {"same member changed alike",
+       {{"a", "5"}, {"b", "2"}, {"c", "3"}},
+       {{"a", "5"}, {"b", "2"}, {"c", "3"}},
        MemberTexts{{"a", "5"}, {"b", "2"}, {"c", "3"}}},
-      {"same member changed differently", {{"a", "5"}, {"b", "2"}, {"c", "3"}}, {{"a", "6"}, {"b", "2"}, {"c", "3"}},
+      {"same member changed differently",
+       {{"a", "5"}, {"b", "2"}, {"c", "3"}},
+       {{"a", "6"}, {"b", "2"}, {"c", "3"}},
        std::nullopt},
-      {"removed on one side, changed on the other", {{"a", "1"}, {"b", "2"}}, {{"a", "1"}, {"b", "2"}, {"c", "7"}},
+      {"removed on one side, changed on the other",
+       {{"a", "1"}, {"b", "2"}},
+       {{"a", "1"}, {"b", "2"}, {"c", "7"}},
        std::nullopt},
   };
   for (const auto& c : cases) {
@@ -127,13 +137,13 @@ TEST(DocumentHistory, data_sources_merge) {
     }
     // Until the data sources' reader is there, a change on both sides is refused.
     HistoryState again = with_sources(c.current);
-    EXPECT_FALSE(merge_data_sources_three_way(with_sources(base), with_sources(c.incoming), again.deck,
-                                              again.assets, refusing));
+    EXPECT_FALSE(
+        merge_data_sources_three_way(with_sources(base), with_sources(c.incoming), again.deck, again.assets, refusing));
   }
   // One side alone follows the plain rule, even without the reader.
   HistoryState current = with_sources(base);
-  EXPECT_TRUE(merge_data_sources_three_way(with_sources(base), with_sources("{}"), current.deck, current.assets,
-                                           refusing));
+  EXPECT_TRUE(
+      merge_data_sources_three_way(with_sources(base), with_sources("{}"), current.deck, current.assets, refusing));
   EXPECT_EQ(current.assets.at(std::string(crdt::data_sources_asset_path)), "{}");
 }
 
@@ -173,7 +183,7 @@ TEST(DocumentHistory, commands_between_decks) {
   auto commands = deck_commands_between(live.deck, reversed);
   ASSERT_TRUE(commands);
   EXPECT_EQ(*commands, (std::vector<core::Command>{core::cmd::SetZIndex{slide, testing::element_id(3), 0},
-                                                    core::cmd::SetZIndex{slide, testing::element_id(2), 1}}));
+                                                   core::cmd::SetZIndex{slide, testing::element_id(2), 1}}));
 
   // An active theme the target drops cannot be expressed.
   core::Deck dropped = live.deck;
@@ -189,8 +199,8 @@ core::Deck random_target(const core::Deck& from, std::mt19937& random) {
   for (int step = 0, steps = 1 + pick(5); step < steps; ++step) {
     core::Slide& slide = target.slides[static_cast<std::size_t>(pick(static_cast<int>(target.slides.size())))];
     const std::size_t count = slide.elements.size();
-    const core::ElementId element = count ? slide.elements[static_cast<std::size_t>(pick(static_cast<int>(count)))].id
-                                          : core::ElementId{};
+    const core::ElementId element =
+        count ? slide.elements[static_cast<std::size_t>(pick(static_cast<int>(count)))].id : core::ElementId{};
     core::Command command = core::cmd::SetTitle{"title " + std::to_string(pick(100))};
     switch (pick(8)) {
       case 0:
@@ -200,10 +210,13 @@ core::Deck random_target(const core::Deck& from, std::mt19937& random) {
         if (count) command = core::cmd::DeleteElement{slide.id, element};
         break;
       case 2:
-        if (count) command = core::cmd::SetZIndex{slide.id, element, static_cast<std::uint64_t>(pick(static_cast<int>(count)))};
+        if (count)
+          command = core::cmd::SetZIndex{slide.id, element, static_cast<std::uint64_t>(pick(static_cast<int>(count)))};
         break;
       case 3:
-        if (count) command = core::cmd::SetGroup{slide.id, {{element, pick(2) ? std::optional(core::Ulid{9, 1}) : std::nullopt}}};
+        if (count)
+          command =
+              core::cmd::SetGroup{slide.id, {{element, pick(2) ? std::optional(core::Ulid{9, 1}) : std::nullopt}}};
         break;
       case 4:
         if (count) {
@@ -212,8 +225,8 @@ core::Deck random_target(const core::Deck& from, std::mt19937& random) {
         }
         break;
       case 5:
-        command = core::cmd::UpsertThemeRevision{
-            core::ThemeSnapshot{"brand", "r" + std::to_string(pick(3)), target.theme}};
+        command =
+            core::cmd::UpsertThemeRevision{core::ThemeSnapshot{"brand", "r" + std::to_string(pick(3)), target.theme}};
         break;
       case 6:
         if (count) command = core::cmd::SetTransform{slide.id, element, {1.0 * pick(900), 2, 3, 4, 0}};

@@ -58,8 +58,9 @@ std::string compact(const core::Deck& deck) { return core::deck_to_text(deck); }
 
 std::string template_text_json(const char* key, const char* content, const char* box, const char* extra) {
   return std::string(R"({"key":")") + key + R"(","transform":)" + box + R"(,"kind":{"type":"text","content":")" +
-         content + R"(","font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left")" +
-         extra + "}}";
+         content +
+         R"(","font_family":"Inter","font_size":40,"weight":"regular","color":"$colors.text","align":"left")" + extra +
+         "}}";
 }
 
 core::Template cover_template() {

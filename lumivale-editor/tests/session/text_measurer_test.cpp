@@ -1,5 +1,5 @@
-#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/session/text_measurer.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +42,8 @@ TEST(TextMeasurer, built_once_and_reloaded_when_fonts_change) {
   core::AssetMap assets{{"assets/fonts/Inter.ttf", "one"}, {"assets/photo.png", "png"}};
   // Whether the fitter's own hook was lent.
   const auto lend = [&] {
-    return measurer.lend(assets, [](core::ElementHook& hook) {
-      return dynamic_cast<CountingFitter::Hook*>(&hook) != nullptr;
-    });
+    return measurer.lend(assets,
+                         [](core::ElementHook& hook) { return dynamic_cast<CountingFitter::Hook*>(&hook) != nullptr; });
   };
 
   EXPECT_FALSE(lend());

@@ -1,5 +1,5 @@
-#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/session/title.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,8 @@ TEST(EditorTitle, file_names_are_shown_as_text) {
 }
 
 TEST(GroupCandidates, selected_elements_in_stacking_order) {
-  EditorState state = open_editor(testing::deck_of({testing::free_slide(1, {icon(1), icon(2), icon(3)}),
-                                                    testing::free_slide(2, {icon(4)})}),
-                                  {});
+  EditorState state = open_editor(
+      testing::deck_of({testing::free_slide(1, {icon(1), icon(2), icon(3)}), testing::free_slide(2, {icon(4)})}), {});
   struct Case {
     const char* name;
     std::vector<core::ElementId> selected;

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
 
 namespace lumivale::editor {
@@ -129,7 +129,9 @@ TEST(CombineShapes, refused_selections_commit_nothing) {
     core::PathBooleanOp op;
   };
   const Case cases[] = {
-      {"disjoint intersection", {rect(10, {0, 0, 100, 100}), rect(11, {500, 500, 100, 100})}, {10, 11},
+      {"disjoint intersection",
+       {rect(10, {0, 0, 100, 100}), rect(11, {500, 500, 100, 100})},
+       {10, 11},
        core::PathBooleanOp::Intersection},
       {"a text element", {rect(10, {100, 100, 100, 100}), text(11, red)}, {10, 11}, core::PathBooleanOp::Union},
       {"a line", {rect(10, {100, 100, 100, 100}), line}, {10, 11}, core::PathBooleanOp::Union},

@@ -1,5 +1,5 @@
-#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/slides/background.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <optional>
 #include <string>
@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/render/slide/quality.hpp"
 
@@ -21,7 +21,8 @@ using testing::icon;
 using testing::slide_id;
 
 EditorState two_slides() {
-  EditorState state = open_editor(testing::deck_of({free_slide(1, {icon(1), icon(2)}), free_slide(2, {icon(3), icon(4)})}), {});
+  EditorState state =
+      open_editor(testing::deck_of({free_slide(1, {icon(1), icon(2)}), free_slide(2, {icon(3), icon(4)})}), {});
   state.selected_ids = {element_id(1)};
   return state;
 }

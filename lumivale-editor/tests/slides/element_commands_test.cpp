@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "slide_commands_support.hpp"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 #include "lumivale/ulid/ulid.hpp"
 #include "slide_commands_support.hpp"
@@ -93,7 +93,10 @@ TEST(SlideCommands, refused_cases_commit_nothing) {
   const std::vector<Case> cases = {
       {"the last slide is never deleted", [] { return open_editor(deck_of({free_slide(1)}), {}); },
        delete_current_slide},
-      {"detach without a template", [] { return open_editor(deck_of({free_slide(1), free_slide(2)}), {}); },
+      {"detach without a template",
+       [] {
+         return open_editor(deck_of({free_slide(1), free_slide(2)}), {});
+       },
        detach_current_slide_template},
       {"busy: no new slide",
        [] {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../session/editor_support.hpp"
 #include "../net/relayed_peer.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/editor/slides/slide_commands.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 

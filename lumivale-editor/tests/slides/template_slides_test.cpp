@@ -1,5 +1,5 @@
-#include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/slides/template_slides.hpp"
+#include "lumivale/editor/commit/commit.hpp"
 
 #include <functional>
 #include <string>
@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "../session/editor_support.hpp"
+#include "../clipboard/template_source_support.hpp"
 #include "../net/relayed_peer.hpp"
+#include "../session/editor_support.hpp"
 #include "lumivale/core/templates/template_capture.hpp"
 #include "lumivale/core/templates/template_validation.hpp"
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
-#include "../clipboard/template_source_support.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -98,8 +98,8 @@ TEST(TemplateSlides, no_slide_where_it_cannot_stand_or_be_bound) {
     EditorState state = open_editor(c.deck, {});
     const std::string before = compact(state.deck);
     const HistoryDepth depth = history_depth(state);
-    insert_template_slide(state, "standard", testing::cover_template(), c.revision ? "house" : std::optional<std::string>(),
-                          c.revision);
+    insert_template_slide(state, "standard", testing::cover_template(),
+                          c.revision ? "house" : std::optional<std::string>(), c.revision);
     EXPECT_EQ(compact(state.deck), before);
     EXPECT_EQ(history_depth(state), depth);
     EXPECT_EQ(state.current_slide, 0u);
@@ -156,21 +156,39 @@ TEST(TemplateSlides, gallery_conflicts_refuse_and_change_nothing) {
   };
   const auto nothing = [](EditorState&) {};
   const std::vector<Case> cases = {
-      {"busy", testing::cover_template(), "house", house_style(10), {},
-       [](EditorState& s) {
-         s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)};
-       }},
+      {"busy",
+       testing::cover_template(),
+       "house",
+       house_style(10),
+       {},
+       [](EditorState& s) { s.text_edit = TextEditSession{.target_id = element_id(1), .editor = TextEditor(20.0f)}; }},
       {"a template with problems", invalid, "house", house_style(10), {}, nothing},
       {"a style of another theme", testing::cover_template(), "other", house_style(10), {}, nothing},
       {"the same revision ids with another style", testing::cover_template(), "house", house_style(99), {}, nothing},
       {"the same template ids with other content", edited, "house", house_style(10), {}, nothing},
-      {"a held picture path with other bytes", testing::cover_template(), "house", house_style(10),
-       {{"assets/a.png", "AA"}, {"assets/b.png", "B"}}, nothing},
-      {"a side file of the program", testing::cover_template(), "house", house_style(10),
-       {{"assets/.lumivale/outline.json", "{}"}}, nothing},
-      {"a path leaving the assets", testing::cover_template(), "house", house_style(10),
-       {{"assets/../deck.json", "{}"}}, nothing},
-      {"a deck without slides", testing::cover_template(), "house", house_style(10), {},
+      {"a held picture path with other bytes",
+       testing::cover_template(),
+       "house",
+       house_style(10),
+       {{"assets/a.png", "AA"}, {"assets/b.png", "B"}},
+       nothing},
+      {"a side file of the program",
+       testing::cover_template(),
+       "house",
+       house_style(10),
+       {{"assets/.lumivale/outline.json", "{}"}},
+       nothing},
+      {"a path leaving the assets",
+       testing::cover_template(),
+       "house",
+       house_style(10),
+       {{"assets/../deck.json", "{}"}},
+       nothing},
+      {"a deck without slides",
+       testing::cover_template(),
+       "house",
+       house_style(10),
+       {},
        [](EditorState& s) {
          commit_command(s, core::cmd::Batch{{core::cmd::DeleteSlide{testing::slide_id(1)},
                                              core::cmd::DeleteSlide{testing::slide_id(2)},

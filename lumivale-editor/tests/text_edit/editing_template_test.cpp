@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "../session/editor_support.hpp"
 #include "../linked/linked_support.hpp"
+#include "../session/editor_support.hpp"
 #include "editing_support.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"

@@ -90,7 +90,9 @@ TEST(TextEditOperations, pasted_text_is_sanitised) {
       {"a\r\nb\rc\td", true, "a b c d"},
       {std::string("x\0y", 3), false, "xy"},
       {"x\u0085y\u007f", false, "xy"},
-      {"\xff" "ok", false, "\uFFFDok"},
+      {"\xff"
+       "ok",
+       false, "\uFFFDok"},
       {"é\n", true, "é "},
   };
   for (const auto& c : cases) {
@@ -157,8 +159,8 @@ TEST(TextEditOperations, cleared_composition_records_nothing) {
 }
 
 TEST(TextEditOperations, left_and_right_collapse_a_selection_to_its_visual_ends) {
-  for (const auto& [direction, expected] : {std::pair{CaretDirection::Left, std::size_t{0}},
-                                           std::pair{CaretDirection::Right, std::size_t{9}}}) {
+  for (const auto& [direction, expected] :
+       {std::pair{CaretDirection::Left, std::size_t{0}}, std::pair{CaretDirection::Right, std::size_t{9}}}) {
     auto session = session_on(element("first\nsec"));
     ASSERT_TRUE(session.editor.select_byte_range(9, 0));  // backwards, as a drag makes it
     text_edit_move_caret(session, context(), direction, false);

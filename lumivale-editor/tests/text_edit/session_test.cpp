@@ -118,9 +118,9 @@ TEST(TextEditSession, cursors_after_breaks_belong_to_the_next_paragraph) {
     Cursor cursor;
     std::size_t paragraph;
   };
-  for (const Case c : {Case{{0, Affinity::Downstream}, 0}, Case{{1, Affinity::Upstream}, 0},
-                       Case{{2, Affinity::Downstream}, 1}, Case{{2, Affinity::Upstream}, 1},
-                       Case{{4, Affinity::Upstream}, 2}, Case{{5, Affinity::Downstream}, 2}}) {
+  for (const Case c :
+       {Case{{0, Affinity::Downstream}, 0}, Case{{1, Affinity::Upstream}, 0}, Case{{2, Affinity::Downstream}, 1},
+        Case{{2, Affinity::Upstream}, 1}, Case{{4, Affinity::Upstream}, 2}, Case{{5, Affinity::Downstream}, 2}}) {
     EXPECT_EQ(paragraph_for_cursor(paragraphs, c.cursor), &paragraphs[c.paragraph]) << c.cursor.index;
   }
   EXPECT_EQ(paragraph_for_cursor({}, {0, Affinity::Downstream}), nullptr);
@@ -146,10 +146,8 @@ TEST(TextEditSession, vertical_offset_follows_the_frame_and_never_goes_negative)
   auto session = session_on(element("Line"), 200.0);
   const double h = text_edit_layout_height(session, context());
   const Case cases[] = {
-      {core::VAlign::Top, 100.0, 0.0},
-      {core::VAlign::Center, 100.0, (100.0 - h) / 2},
-      {core::VAlign::Bottom, 100.0, 100.0 - h},
-      {core::VAlign::Center, h / 2, 0.0},
+      {core::VAlign::Top, 100.0, 0.0},          {core::VAlign::Center, 100.0, (100.0 - h) / 2},
+      {core::VAlign::Bottom, 100.0, 100.0 - h}, {core::VAlign::Center, h / 2, 0.0},
       {core::VAlign::Bottom, h / 2, 0.0},
   };
   for (const auto& c : cases) {
@@ -170,8 +168,8 @@ TEST(TextEditSession, clicks_count_when_close_in_time_and_place) {
     double dx;
     std::uint32_t count;
   };
-  for (const Case c : {Case{400ms, 0.0, 2}, Case{401ms, 0.0, 1}, Case{100ms, 6.0 * scale, 2},
-                       Case{100ms, 6.0 * scale + 1e-9, 1}}) {
+  for (const Case c :
+       {Case{400ms, 0.0, 2}, Case{401ms, 0.0, 1}, Case{100ms, 6.0 * scale, 2}, Case{100ms, 6.0 * scale + 1e-9, 1}}) {
     ClickCounter counter;
     EXPECT_EQ(register_click(counter, 5.0, 5.0, t0, 6.0 * scale), 1u);
     EXPECT_EQ(register_click(counter, 5.0 + c.dx, 5.0, t0 + c.after, 6.0 * scale), c.count) << c.after.count();
@@ -303,8 +301,7 @@ TEST(TextEditSession, text_changes_are_attributed_to_the_caret) {
       {"replacing a selection", "abcd", "aXd", text::TextRange{1, 3}, EditMode::Forward, TextEditRecord{1, 3, "X"}},
       {"backspace before more than was removed", "abc", "c", text::TextRange{1, 1}, EditMode::Backward,
        TextEditRecord{0, 2, ""}},
-      {"hint that does not fit", "abcd", "abXcd", text::TextRange{0, 0}, EditMode::Insert,
-       TextEditRecord{2, 2, "X"}},
+      {"hint that does not fit", "abcd", "abXcd", text::TextRange{0, 0}, EditMode::Insert, TextEditRecord{2, 2, "X"}},
       {"hint inside a character", "\xC3\xA9\xC3\xA9", "\xC3\xA9x\xC3\xA9", text::TextRange{1, 1}, EditMode::Insert,
        TextEditRecord{2, 2, "x"}},
   };

@@ -17,20 +17,32 @@ TEST(ViewZoom, bounds_and_anchor_table) {
   };
   const Case cases[] = {
       {"zoom in stops at the upper bound", {0, 0, 3.5}, [](PanZoom& v) { view_zoom_in(v, 0, 0, 4); }, {0, 0, 4}},
-      {"a zoom past the default bound stays reachable", {0, 0, 5},
-       [](PanZoom& v) { view_zoom_at(v, 6, 0, 0); }, {0, 0, 5}},
+      {"a zoom past the default bound stays reachable",
+       {0, 0, 5},
+       [](PanZoom& v) { view_zoom_at(v, 6, 0, 0); },
+       {0, 0, 5}},
       {"zooming out from past the bound", {0, 0, 5}, [](PanZoom& v) { view_zoom_out(v, 0, 0, 0.5); }, {0, 0, 4}},
       {"zoom at an anchor", {0, 0, 1}, [](PanZoom& v) { view_zoom_at(v, 2, 100, 100); }, {-100, -100, 2}},
-      {"zoom in about the viewport centre", {0, 0, 1}, [](PanZoom& v) { view_zoom_in(v, 200, 100, 4); },
+      {"zoom in about the viewport centre",
+       {0, 0, 1},
+       [](PanZoom& v) { view_zoom_in(v, 200, 100, 4); },
        {-25, -12.5, 1.25}},
-      {"zoom out: a lower bound above 0.1 does not hold", {0, 0, 1},
-       [](PanZoom& v) { view_zoom_out(v, 0, 0, 0.9); }, {0, 0, 0.8}},
-      {"zoom out: a lower bound under 0.1 does", {0, 0, 0.06},
-       [](PanZoom& v) { view_zoom_out(v, 0, 0, 0.05); }, {0, 0, 0.05}},
-      {"within: the lower bound goes under 0.1", {0, 0, 1},
-       [](PanZoom& v) { view_zoom_at_within(v, 0.01, 0, 0, 0.05, 2); }, {0, 0, 0.05}},
-      {"within: the upper bound is the caller's", {0, 0, 1},
-       [](PanZoom& v) { view_zoom_at_within(v, 9, 0, 0, 0.1, 2); }, {0, 0, 2}},
+      {"zoom out: a lower bound above 0.1 does not hold",
+       {0, 0, 1},
+       [](PanZoom& v) { view_zoom_out(v, 0, 0, 0.9); },
+       {0, 0, 0.8}},
+      {"zoom out: a lower bound under 0.1 does",
+       {0, 0, 0.06},
+       [](PanZoom& v) { view_zoom_out(v, 0, 0, 0.05); },
+       {0, 0, 0.05}},
+      {"within: the lower bound goes under 0.1",
+       {0, 0, 1},
+       [](PanZoom& v) { view_zoom_at_within(v, 0.01, 0, 0, 0.05, 2); },
+       {0, 0, 0.05}},
+      {"within: the upper bound is the caller's",
+       {0, 0, 1},
+       [](PanZoom& v) { view_zoom_at_within(v, 9, 0, 0, 0.1, 2); },
+       {0, 0, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,10 +102,16 @@ TEST(ViewFit, slide_fit_table) {
   const double tight = std::min(100.0 / 1920, 50.0 / 1080);
   const Case cases[] = {
       {"centred at 0.4896", {0, 0, 1000, 600}, 1000, false, {std::nullopt, 30, 35.625, 940.0 / 1920}},
-      {"a tiny viewport drops the 0.1 bound", {0, 0, 100, 50}, 100, false,
+      {"a tiny viewport drops the 0.1 bound",
+       {0, 0, 100, 50},
+       100,
+       false,
        {std::nullopt, (100 - 1920 * tight) / 2, (50 - 1080 * tight) / 2, tight}},
       {"a narrow window has no strip", {0, 0, 1000, 600}, 700, true, {std::nullopt, 30, 35.625, 940.0 / 1920}},
-      {"a wide window gets the strip", {0, 0, 1920, 800}, 1920, true,
+      {"a wide window gets the strip",
+       {0, 0, 1920, 800},
+       1920,
+       true,
        {133.6888888888889, 210.71111111111105, 24, 0.6962962962962963}},
   };
   for (const Case& c : cases) {
@@ -180,9 +198,15 @@ TEST(ViewCurves, table) {
     double x, expected;
   };
   const Case cases[] = {
-      {panel_appear_progress, -1, 0}, {panel_appear_progress, 0.08, 0.875}, {panel_appear_progress, 0.5, 1},
-      {offset_fade, -1, 0},           {offset_fade, -0.25, 0.55},           {offset_fade, 0, 1},
-      {offset_fade, 1, 0.55},         {offset_fade, 1.25, 0.2},             {offset_fade, 3, 0},
+      {panel_appear_progress, -1, 0},
+      {panel_appear_progress, 0.08, 0.875},
+      {panel_appear_progress, 0.5, 1},
+      {offset_fade, -1, 0},
+      {offset_fade, -0.25, 0.55},
+      {offset_fade, 0, 1},
+      {offset_fade, 1, 0.55},
+      {offset_fade, 1.25, 0.2},
+      {offset_fade, 3, 0},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.curve(c.x), c.expected, 1e-12) << c.x;
 }
@@ -199,18 +223,15 @@ TEST(InspectorPanel, placement_table) {
     core::Rect expected;
   };
   const Case cases[] = {
-      {"right of the selection, centred on it", {core::Rect{100, 100, 200, 100}, std::nullopt, area},
+      {"right of the selection, centred on it",
+       {core::Rect{100, 100, 200, 100}, std::nullopt, area},
        {318, 100, 296, 100}},
-      {"no room on the right: left of it", {core::Rect{700, 250, 200, 100}, std::nullopt, area},
-       {386, 250, 296, 100}},
-      {"no room on either side: the right edge", {core::Rect{200, 0, 600, 20}, std::nullopt, area},
-       {704, 0, 296, 100}},
+      {"no room on the right: left of it", {core::Rect{700, 250, 200, 100}, std::nullopt, area}, {386, 250, 296, 100}},
+      {"no room on either side: the right edge", {core::Rect{200, 0, 600, 20}, std::nullopt, area}, {704, 0, 296, 100}},
       {"the limited band is tried first", {core::Rect{400, 100, 100, 100}, 700.0, area}, {86, 100, 296, 100}},
-      {"the full area when the band has no room", {core::Rect{300, 100, 200, 100}, 600.0, area},
-       {518, 100, 296, 100}},
+      {"the full area when the band has no room", {core::Rect{300, 100, 200, 100}, 600.0, area}, {518, 100, 296, 100}},
       {"no anchor: bottom right of the usable width", {std::nullopt, 700.0, area}, {404, 500, 296, 100}},
-      {"halves round away from zero", {core::Rect{100.25, 100.5, 200, 100}, std::nullopt, area},
-       {318, 101, 296, 100}},
+      {"halves round away from zero", {core::Rect{100.25, 100.5, 200, 100}, std::nullopt, area}, {318, 101, 296, 100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,7 +250,7 @@ TEST(InspectorPanel, dragging_dead_zone_and_dropped_position) {
   EXPECT_TRUE(drag_inspector_to(state, 200 + 8, 200));  // 4 logical pixels
   EXPECT_EQ(state.custom, (core::Point{172, 50}));
   EXPECT_FALSE(drag_inspector_to(state, 200 + 8, 200));  // unchanged
-  EXPECT_TRUE(drag_inspector_to(state, 5000, -5000));  // held inside the area
+  EXPECT_TRUE(drag_inspector_to(state, 5000, -5000));    // held inside the area
   EXPECT_EQ(state.custom, (core::Point{(1000 - 592) / 2.0, 0}));
   InspectorUpdate same = update_inspector_placement(state, key_of(1), layout, 100, 2);
   EXPECT_EQ(same.rect, (core::Rect{408, 0, 592, 100}));

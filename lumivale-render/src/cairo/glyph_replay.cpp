@@ -151,9 +151,9 @@ struct GlyphFaces::Impl {
     if (color_faces.size() >= max_cached_faces) color_faces.clear();
     std::unique_ptr<ColorFace> entry;
     if (!font.blob.empty()) {
-      hb_blob_t* data = hb_blob_create(reinterpret_cast<const char*>(font.blob.data()),
-                                       static_cast<unsigned>(font.blob.size()), HB_MEMORY_MODE_READONLY, nullptr,
-                                       nullptr);
+      hb_blob_t* data =
+          hb_blob_create(reinterpret_cast<const char*>(font.blob.data()), static_cast<unsigned>(font.blob.size()),
+                         HB_MEMORY_MODE_READONLY, nullptr, nullptr);
       hb_face_t* face = hb_face_create(data, font.index);
       hb_blob_destroy(data);
       if (hb_ot_color_has_layers(face)) {

@@ -185,8 +185,7 @@ void flush_image_atlas(GpuRenderer& renderer) {
   // Kept from the GPU renderer, whose atlas two renders flush; ours is emptied
   // at the end of every frame.
   for (int i = 0; i < 2; ++i) {
-    (void)renderer.renderer->render(scene, *renderer.flush_target, 1, 1, transparent, 0.0, 0.0,
-                                    renderer.texture_cache);
+    (void)renderer.renderer->render(scene, *renderer.flush_target, 1, 1, transparent, 0.0, 0.0, renderer.texture_cache);
   }
 }
 
@@ -257,9 +256,8 @@ std::expected<void, RenderError> render_with_cached_images(GpuRenderer& renderer
   auto rendered = renderer.renderer->render(drawn, target, width, height, base, 0.0, 0.0, renderer.texture_cache);
 
   // Released textures go once a frame does without them.
-  std::erase_if(renderer.texture_cache, [&](const auto& entry) {
-    return entry.second.token.expired() && entry.second.last_used < frame;
-  });
+  std::erase_if(renderer.texture_cache,
+                [&](const auto& entry) { return entry.second.token.expired() && entry.second.last_used < frame; });
   std::uint64_t bytes = 0;
   for (const auto& [id, entry] : renderer.texture_cache) bytes += entry.bytes;
   if (bytes > renderer.texture_budget) {

@@ -116,10 +116,10 @@ std::expected<PixelSize, HeadlessError> headless_target_size(double width_pt, do
   const PixelSize size = scaled.pixels;
   switch (scaled.fit) {
     case detail::ScaledPixelSize::Fit::Empty:
-      return std::unexpected(HeadlessError{
-          HeadlessError::Kind::NotExportable,
-          fmt::format("{}x{} px is not exportable (slide size {}x{} pt)", size.width, size.height,
-                      display_number(width_pt), display_number(height_pt))});
+      return std::unexpected(
+          HeadlessError{HeadlessError::Kind::NotExportable,
+                        fmt::format("{}x{} px is not exportable (slide size {}x{} pt)", size.width, size.height,
+                                    display_number(width_pt), display_number(height_pt))});
     case detail::ScaledPixelSize::Fit::OverLimit:
       return std::unexpected(over_limit(size.width, size.height, max_side));
     case detail::ScaledPixelSize::Fit::Fits:
@@ -176,15 +176,14 @@ std::expected<void, HeadlessError> render_slide_to_file(HeadlessDevice& device, 
                                                         std::uint32_t height, double scale,
                                                         const std::filesystem::path& path) {
   LUMIVALE_TRY(check_render_size(device, width, height));
-  return render_scene_to_file(device, slide_scene(slide, images, scale), slide.background.color(), width, height,
-                              path);
+  return render_scene_to_file(device, slide_scene(slide, images, scale), slide.background.color(), width, height, path);
 }
 
 std::expected<std::vector<std::uint8_t>, HeadlessError> render_slide_checked(HeadlessDevice& device,
                                                                              const core::Slide& slide,
                                                                              const ImageStore& images,
-                                                                             std::uint32_t width,
-                                                                             std::uint32_t height, double scale) {
+                                                                             std::uint32_t width, std::uint32_t height,
+                                                                             double scale) {
   const std::vector<std::uint8_t> pixels =
       LUMIVALE_TRY(render_slide_offscreen(device, slide, images, width, height, scale));
   LUMIVALE_TRY(check_pixel_buffer(pixels, width, height));

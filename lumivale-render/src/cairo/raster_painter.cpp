@@ -15,8 +15,7 @@ const ImageStore& no_images() {
 
 }  // namespace
 
-std::optional<ImageData> RasterImageCache::image(std::string_view key,
-                                                 const std::optional<core::ImageFilter>& filter) {
+std::optional<ImageData> RasterImageCache::image(std::string_view key, const std::optional<core::ImageFilter>& filter) {
   for (const Entry& entry : entries_) {
     if (entry.key == key && entry.filter == filter) return entry.image;
   }

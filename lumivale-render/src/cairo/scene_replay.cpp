@@ -23,8 +23,8 @@ constexpr double pi = std::numbers::pi;
 std::optional<Affine> inverse(const Affine& m) {
   const double det = m.a * m.d - m.b * m.c;
   if (!m.is_finite() || !std::isfinite(det) || det == 0.0) return std::nullopt;
-  const Affine inv{m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.f - m.d * m.e) / det,
-                   (m.b * m.e - m.a * m.f) / det};
+  const Affine inv{
+      m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.f - m.d * m.e) / det, (m.b * m.e - m.a * m.f) / det};
   // Cairo inverts every matrix it is given; one whose inverse overflows turns
   // the context's later maths into NaN.
   if (!inv.is_finite()) return std::nullopt;
@@ -243,22 +243,22 @@ cairo_pattern_t* checked(cairo_pattern_t* pattern) {
 cairo_pattern_t* gradient_pattern(const SceneGradient& gradient) {
   const std::vector<ShadingStop> stops = gradient_stops(gradient.stops);
   if (stops.empty()) return nullptr;
-  cairo_pattern_t* pattern = std::visit(
-      base::Overloaded{
-          [](const LinearGradientLine& line) -> cairo_pattern_t* {
-            if (!finite_point(line.start) || !finite_point(line.end)) return nullptr;
-            return cairo_pattern_create_linear(line.start.x, line.start.y, line.end.x, line.end.y);
-          },
-          [](const RadialGradientCircles& c) -> cairo_pattern_t* {
-            if (!finite_point(c.start_center) || !finite_point(c.end_center) || !std::isfinite(c.start_radius) ||
-                !std::isfinite(c.end_radius)) {
-              return nullptr;
-            }
-            return cairo_pattern_create_radial(c.start_center.x, c.start_center.y, std::abs(c.start_radius),
-                                               c.end_center.x, c.end_center.y, std::abs(c.end_radius));
-          },
-      },
-      gradient.geometry);
+  cairo_pattern_t* pattern =
+      std::visit(base::Overloaded{
+                     [](const LinearGradientLine& line) -> cairo_pattern_t* {
+                       if (!finite_point(line.start) || !finite_point(line.end)) return nullptr;
+                       return cairo_pattern_create_linear(line.start.x, line.start.y, line.end.x, line.end.y);
+                     },
+                     [](const RadialGradientCircles& c) -> cairo_pattern_t* {
+                       if (!finite_point(c.start_center) || !finite_point(c.end_center) ||
+                           !std::isfinite(c.start_radius) || !std::isfinite(c.end_radius)) {
+                         return nullptr;
+                       }
+                       return cairo_pattern_create_radial(c.start_center.x, c.start_center.y, std::abs(c.start_radius),
+                                                          c.end_center.x, c.end_center.y, std::abs(c.end_radius));
+                     },
+                 },
+                 gradient.geometry);
   if (!pattern) return nullptr;
   for (const ShadingStop& stop : stops) {
     cairo_pattern_add_color_stop_rgba(pattern, stop.offset, stop.red, stop.green, stop.blue, stop.alpha);
@@ -424,8 +424,8 @@ struct SceneReplay::Impl {
         out[x] = table[static_cast<std::size_t>(clamped + 0.5)];
       }
     }
-    cairo_surface_t* image = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(span_pixels.data()), CAIRO_FORMAT_ARGB32, width, height, stride);
+    cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(span_pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, width, height, stride);
     cairo_set_source_surface(cr, image, left, top);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_fill(cr);
@@ -518,8 +518,8 @@ struct SceneReplay::Impl {
     const double scale = std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
     const MaskSize size = shadow_mask_size(box.w, box.h, scale, screen_shadow_max_side);
     if (size.width == 0 || size.height == 0) return;
-    const Affine place = device * t * Affine::translate(box.x, box.y) *
-                         Affine::scale(box.w / size.width, box.h / size.height);
+    const Affine place =
+        device * t * Affine::translate(box.x, box.y) * Affine::scale(box.w / size.width, box.h / size.height);
     if (!usable(place)) return;
     const std::shared_ptr<const ShadowMask> mask = shadows.mask({size, shape});
 
@@ -594,8 +594,8 @@ std::expected<void, RenderError> SceneReplay::render(const VectorScene& scene, T
 }
 
 std::expected<void, RenderError> SceneReplay::render_to_context(
-    const VectorScene& scene, cairo_t* cr, std::uint32_t width, std::uint32_t height, core::Color base,
-    double origin_x, double origin_y, const std::map<std::uint64_t, CachedTexture>& textures) {
+    const VectorScene& scene, cairo_t* cr, std::uint32_t width, std::uint32_t height, core::Color base, double origin_x,
+    double origin_y, const std::map<std::uint64_t, CachedTexture>& textures) {
   Impl& s = *impl_;
   s.cr = cr;
   s.device = Affine::translate(-origin_x, -origin_y);

@@ -71,37 +71,34 @@ void write_link_annotation(Writer& pdf, const LinkAnnotation& link) {
 }  // namespace
 
 std::string PdfExportError::display() const {
-  return std::visit(base::Overloaded{
-                        [](const pdf_error::NoSlide&) -> std::string { return "no slide to export"; },
-                        [](const pdf_error::PageTooLarge& e) {
-                          return fmt::format("slide {}: page size {}x{} pt exceeds the PDF limit of {} pt", e.slide,
-                                             display_number(e.w), display_number(e.h),
-                                             display_number(max_pdf_page_side));
-                        },
-                        [](const pdf_error::InvalidPageSize& e) {
-                          return fmt::format("slide {}: page size {}x{} pt is not exportable", e.slide,
-                                             display_number(e.w), display_number(e.h));
-                        },
-                        [](const pdf_error::OutOfObjectNumbers&) -> std::string {
-                          return "indirect reference out of valid range";
-                        },
-                    },
-                    static_cast<const variant&>(*this));
+  return std::visit(
+      base::Overloaded{
+          [](const pdf_error::NoSlide&) -> std::string { return "no slide to export"; },
+          [](const pdf_error::PageTooLarge& e) {
+            return fmt::format("slide {}: page size {}x{} pt exceeds the PDF limit of {} pt", e.slide,
+                               display_number(e.w), display_number(e.h), display_number(max_pdf_page_side));
+          },
+          [](const pdf_error::InvalidPageSize& e) {
+            return fmt::format("slide {}: page size {}x{} pt is not exportable", e.slide, display_number(e.w),
+                               display_number(e.h));
+          },
+          [](const pdf_error::OutOfObjectNumbers&) -> std::string { return "indirect reference out of valid range"; },
+      },
+      static_cast<const variant&>(*this));
 }
 
 std::string PdfExportError::debug() const {
   const auto sized = [](std::string_view name, std::size_t slide, double w, double h) {
     return fmt::format("{} {{ slide: {}, w: {}, h: {} }}", name, slide, display_number(w), display_number(h));
   };
-  return std::visit(base::Overloaded{
-                        [](const pdf_error::NoSlide&) -> std::string { return "NoSlide"; },
-                        [&](const pdf_error::PageTooLarge& e) { return sized("PageTooLarge", e.slide, e.w, e.h); },
-                        [&](const pdf_error::InvalidPageSize& e) {
-                          return sized("InvalidPageSize", e.slide, e.w, e.h);
-                        },
-                        [](const pdf_error::OutOfObjectNumbers&) -> std::string { return "OutOfObjectNumbers"; },
-                    },
-                    static_cast<const variant&>(*this));
+  return std::visit(
+      base::Overloaded{
+          [](const pdf_error::NoSlide&) -> std::string { return "NoSlide"; },
+          [&](const pdf_error::PageTooLarge& e) { return sized("PageTooLarge", e.slide, e.w, e.h); },
+          [&](const pdf_error::InvalidPageSize& e) { return sized("InvalidPageSize", e.slide, e.w, e.h); },
+          [](const pdf_error::OutOfObjectNumbers&) -> std::string { return "OutOfObjectNumbers"; },
+      },
+      static_cast<const variant&>(*this));
 }
 
 std::string PdfWarning::display() const {

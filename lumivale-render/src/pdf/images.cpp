@@ -46,8 +46,8 @@ std::uint32_t big_endian16(std::span<const std::uint8_t> b, std::size_t i) {
 // Frames a PDF reader's DCT decoder does not take (lossless, differential and
 // arithmetic-coded), and the end of the image or a scan before any frame.
 bool refused_marker(std::uint8_t m) {
-  return m == 0xC3 || (m >= 0xC5 && m <= 0xC7) || (m >= 0xC9 && m <= 0xCB) || (m >= 0xCD && m <= 0xCF) ||
-         m == 0xD9 || m == 0xDA;
+  return m == 0xC3 || (m >= 0xC5 && m <= 0xC7) || (m >= 0xC9 && m <= 0xCB) || (m >= 0xCD && m <= 0xCF) || m == 0xD9 ||
+         m == 0xDA;
 }
 
 void write_sample_dict(Writer& pdf, std::uint32_t width, std::uint32_t height, bool gray) {
@@ -88,9 +88,9 @@ std::optional<PdfImageEntry> resolve_image(PdfDocument& document, const ImageKey
       rgba = straight;
     }
     const ImageSamples samples = image_samples(rgba);
-    auto written = write_image_xobject(document, image->width, image->height, samples.samples, samples.gray,
-                                       samples.alpha ? std::optional(std::span<const std::uint8_t>(*samples.alpha))
-                                                     : std::nullopt);
+    auto written = write_image_xobject(
+        document, image->width, image->height, samples.samples, samples.gray,
+        samples.alpha ? std::optional(std::span<const std::uint8_t>(*samples.alpha)) : std::nullopt);
     if (!written) return std::nullopt;
     object = *written;
   }
@@ -226,8 +226,7 @@ std::optional<PdfImageEntry> image_xobject(PdfDocument& document, const ImageKey
   return entry;
 }
 
-std::optional<PdfImageEntry> shadow_xobject(PdfDocument& document, const ShadowKey& key, double box_w,
-                                            double box_h) {
+std::optional<PdfImageEntry> shadow_xobject(PdfDocument& document, const ShadowKey& key, double box_w, double box_h) {
   if (const auto found = document.shadow_xobjects.find(key); found != document.shadow_xobjects.end())
     return found->second;
   const ShadowMask mask = shadow_mask(key.size, box_w, box_h, key.shape, key.color.a / 255.0);

@@ -330,8 +330,9 @@ void PdfPagePainter::stroke_path(const core::PathData& path, const core::Rect& b
 }
 
 void PdfPagePainter::fill_circle_segment(const PieSegment& segment) {
-  const CircleSegmentShape shape{segment.cx,          segment.cy,          segment.radius,
-                                 segment.inner_ratio * segment.radius, segment.start_angle, segment.sweep_angle};
+  const CircleSegmentShape shape{segment.cx,          segment.cy,
+                                 segment.radius,      segment.inner_ratio * segment.radius,
+                                 segment.start_angle, segment.sweep_angle};
   fill_path_elements(circle_segment_path(shape), element_matrix(segment.transform), segment.color);
 }
 

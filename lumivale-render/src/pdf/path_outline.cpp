@@ -78,8 +78,9 @@ void append_rounded_rect(Sink& out, const RoundedRectShape& s) {
 
 std::int64_t arc_piece_count(double radius, double sweep) {
   if (!std::isfinite(radius) || !std::isfinite(sweep)) return 0;
-  const double per_turn = std::min(
-      std::max(std::pow(1.1163 * std::abs(radius) / flattening_tolerance, 1.0 / 6.0), 3.999999), max_arc_pieces_per_turn);
+  const double per_turn =
+      std::min(std::max(std::pow(1.1163 * std::abs(radius) / flattening_tolerance, 1.0 / 6.0), 3.999999),
+               max_arc_pieces_per_turn);
   // Saturates far beyond any count a caller could draw, inside the integer range.
   return static_cast<std::int64_t>(std::min(std::ceil(per_turn * std::abs(sweep) / two_pi), 1e18));
 }
@@ -146,8 +147,8 @@ Path rounded_rect_path(const RoundedRectShape& shape) {
 
 void write_ellipse_path(PathWriter& out, const EllipseShape& e) {
   // Starting on the longer axis keeps the seam where the curve is flattest.
-  const ArcAxes axes = e.rx >= e.ry ? ArcAxes{{e.cx, e.cy}, {e.rx, 0.0}, {0.0, e.ry}}
-                                    : ArcAxes{{e.cx, e.cy}, {0.0, e.ry}, {-e.rx, 0.0}};
+  const ArcAxes axes =
+      e.rx >= e.ry ? ArcAxes{{e.cx, e.cy}, {e.rx, 0.0}, {0.0, e.ry}} : ArcAxes{{e.cx, e.cy}, {0.0, e.ry}, {-e.rx, 0.0}};
   const core::Point start = axes.at(0.0);
   out.move_to(start.x, start.y);
   append_arc(out, axes, std::max(e.rx, e.ry), 0.0, two_pi);

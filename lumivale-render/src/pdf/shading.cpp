@@ -86,22 +86,21 @@ std::expected<std::int32_t, PdfExportError> write_gradient_function(PdfDocument&
 
 std::optional<ShadingGeometry> shading_geometry(const core::Gradient& gradient, const core::Rect& box) {
   const SceneGradient placed = gradient_in_box(gradient, box);
-  return std::visit(
-      base::Overloaded{
-          [](const LinearGradientLine& line) -> std::optional<ShadingGeometry> {
-            const auto v = reals<4>({line.start.x, line.start.y, line.end.x, line.end.y});
-            if (!v || ((*v)[0] == (*v)[2] && (*v)[1] == (*v)[3])) return std::nullopt;
-            return AxialGeometry{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
-          },
-          [](const RadialGradientCircles& circles) -> std::optional<ShadingGeometry> {
-            if (!(circles.end_radius > 0.0)) return std::nullopt;
-            const auto v = reals<6>({circles.start_center.x, circles.start_center.y, circles.start_radius,
-                                     circles.end_center.x, circles.end_center.y, circles.end_radius});
-            if (!v || !((*v)[5] > 0.0f)) return std::nullopt;
-            return RadialGeometry{(*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4], (*v)[5]};
-          },
-      },
-      placed.geometry);
+  return std::visit(base::Overloaded{
+                        [](const LinearGradientLine& line) -> std::optional<ShadingGeometry> {
+                          const auto v = reals<4>({line.start.x, line.start.y, line.end.x, line.end.y});
+                          if (!v || ((*v)[0] == (*v)[2] && (*v)[1] == (*v)[3])) return std::nullopt;
+                          return AxialGeometry{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
+                        },
+                        [](const RadialGradientCircles& circles) -> std::optional<ShadingGeometry> {
+                          if (!(circles.end_radius > 0.0)) return std::nullopt;
+                          const auto v = reals<6>({circles.start_center.x, circles.start_center.y, circles.start_radius,
+                                                   circles.end_center.x, circles.end_center.y, circles.end_radius});
+                          if (!v || !((*v)[5] > 0.0f)) return std::nullopt;
+                          return RadialGeometry{(*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4], (*v)[5]};
+                        },
+                    },
+                    placed.geometry);
 }
 
 std::vector<GradientSegment> gradient_segments(std::span<const ShadingStop> stops) {
@@ -174,8 +173,7 @@ std::optional<PdfShading> shading_for_gradient(PdfDocument& document, const core
   if (!geometry) return std::nullopt;
   const std::vector<ShadingStop> stops = gradient_stops(gradient.stops);
   if (!std::ranges::all_of(stops, finite_stop)) return std::nullopt;
-  const bool uniform =
-      std::ranges::all_of(stops, [&](const ShadingStop& s) { return s.alpha == stops.front().alpha; });
+  const bool uniform = std::ranges::all_of(stops, [&](const ShadingStop& s) { return s.alpha == stops.front().alpha; });
   std::optional<std::array<float, 4>> bounds;
   if (!uniform) {
     bounds = reals<4>({min.x, min.y, max.x, max.y});

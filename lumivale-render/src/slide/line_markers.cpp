@@ -119,7 +119,8 @@ std::vector<Subpath> split_subpaths(const Path& path) {
     current = {};
   };
   const auto add = [&](Segment segment) {
-    segment.length = segment.cubic ? cubic_length(segment.p, marker_length_accuracy) : distance(segment.p[0], segment.p[3]);
+    segment.length =
+        segment.cubic ? cubic_length(segment.p, marker_length_accuracy) : distance(segment.p[0], segment.p[3]);
     current.length += segment.length;
     current.segments.push_back(segment);
     at = segment.p[3];

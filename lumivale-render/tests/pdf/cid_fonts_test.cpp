@@ -167,14 +167,38 @@ TEST(PdfCidFonts, write_truetype_cff_and_instanced_subsets) {
     double tolerance;  // an instance rounds its points to whole units
   };
   const std::vector<Case> cases = {
-      {"TrueType with composites", testing::dejavu(), {}, "z\xC7\x84 Ava", "DejaVuSans", "/CIDFontType2",
-       "/FontFile2", 4, 95.4, 0},
-      {"CFF", testing::font_file(inter_static), {}, "zyx Ava", "Inter-Regular", "/CIDFontType0", "/FontFile3", 4, 95.4,
+      {"TrueType with composites",
+       testing::dejavu(),
+       {},
+       "z\xC7\x84 Ava",
+       "DejaVuSans",
+       "/CIDFontType2",
+       "/FontFile2",
+       4,
+       95.4,
+       0},
+      {"CFF",
+       testing::font_file(inter_static),
+       {},
+       "zyx Ava",
+       "Inter-Regular",
+       "/CIDFontType0",
+       "/FontFile3",
+       4,
+       95.4,
        0},
       {"variable at wght 700", testing::inter(), at_700, "zyx Ava", "Inter", "/CIDFontType2", "/FontFile2", 4,
        10 + 0.244 * 650, 1},
-      {"monospaced italic", testing::font_file(jetbrains_italic), {}, "Mono", "JetBrainsMono-Italic",
-       "/CIDFontType2", "/FontFile2", 69, 95.4, 0},
+      {"monospaced italic",
+       testing::font_file(jetbrains_italic),
+       {},
+       "Mono",
+       "JetBrainsMono-Italic",
+       "/CIDFontType2",
+       "/FontFile2",
+       69,
+       95.4,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,9 +280,9 @@ std::optional<std::string> subset_failing_late(const text::FontData& data, const
 }
 
 TEST(PdfCidFonts, a_subset_failing_at_the_end_still_writes_its_objects_and_warns) {
-  const PdfExport exported = export_runs({testing::line_run(testing::dejavu(), "Hi"),
-                                          testing::line_run(testing::dejavu(), "ho", 20, 10, 60)},
-                                         subset_failing_late);
+  const PdfExport exported =
+      export_runs({testing::line_run(testing::dejavu(), "Hi"), testing::line_run(testing::dejavu(), "ho", 20, 10, 60)},
+                  subset_failing_late);
   EXPECT_EQ(exported.warnings, std::vector<PdfWarning>{pdf_warning::FontNotEmbeddable{"DejaVu Sans"}});
   const PdfFile file(exported.bytes);
   lumivale::pdf::testing::expect_qpdf_clean(file);

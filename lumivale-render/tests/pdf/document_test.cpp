@@ -60,13 +60,14 @@ TEST(PdfDocument, page_sizes_are_checked_before_anything_is_written) {
        "PageTooLarge { slide: 1, w: 595.28, h: 14400.5 }"},
       {{{0, 1080}}, "slide 1: page size 0x1080 pt is not exportable", "InvalidPageSize { slide: 1, w: 0, h: 1080 }"},
       {{{100, -5}}, "slide 1: page size 100x-5 pt is not exportable", "InvalidPageSize { slide: 1, w: 100, h: -5 }"},
-      {{{nan, 1080}}, "slide 1: page size NaNx1080 pt is not exportable",
+      {{{nan, 1080}},
+       "slide 1: page size NaNx1080 pt is not exportable",
        "InvalidPageSize { slide: 1, w: NaN, h: 1080 }"},
-      {{{1920, 1080}, {HUGE_VAL, 10}}, "slide 2: page size infx10 pt is not exportable",
+      {{{1920, 1080}, {HUGE_VAL, 10}},
+       "slide 2: page size infx10 pt is not exportable",
        "InvalidPageSize { slide: 2, w: inf, h: 10 }"},
       // The width is tested first.
-      {{{0, 20000}}, "slide 1: page size 0x20000 pt is not exportable",
-       "InvalidPageSize { slide: 1, w: 0, h: 20000 }"},
+      {{{0, 20000}}, "slide 1: page size 0x20000 pt is not exportable", "InvalidPageSize { slide: 1, w: 0, h: 20000 }"},
   };
   ImageStore images;
   for (const auto& c : cases) {
@@ -130,7 +131,8 @@ TEST(PdfDocument, a_two_slide_deck_numbers_and_orders_its_objects) {
   EXPECT_EQ(json::print(object_value(objects, "obj:1 0 R")), R"({"/Pages":"2 0 R","/Type":"/Catalog"})");
   EXPECT_EQ(json::print(object_value(objects, "obj:2 0 R")),
             R"({"/Count":2,"/Kids":["4 0 R","5 0 R"],"/Type":"/Pages"})");
-  EXPECT_EQ(json::print(object_value(objects, "obj:3 0 R")), "{\"/Producer\":\"u:Lumivale\",\"/Title\":\"u:D\xC3\xA9mo\"}");
+  EXPECT_EQ(json::print(object_value(objects, "obj:3 0 R")),
+            "{\"/Producer\":\"u:Lumivale\",\"/Title\":\"u:D\xC3\xA9mo\"}");
   for (const auto& [page, content] : {std::pair{"obj:4 0 R", "6 0 R"}, std::pair{"obj:5 0 R", "7 0 R"}}) {
     const json::Value& value = object_value(objects, page);
     EXPECT_EQ(member(value, "/Contents"), '"' + std::string(content) + '"');
@@ -200,7 +202,8 @@ TEST(PdfDocument, graphics_states_are_written_once_and_listed_by_every_page_usin
   for (const char* page : {"obj:4 0 R", "obj:5 0 R"}) {
     EXPECT_EQ(member(*object_value(objects, page).find("/Resources"), "/ExtGState"), R"({"/Gs0":"6 0 R"})");
   }
-  EXPECT_EQ(json::print(object_value(objects, "obj:6 0 R")), R"({"/CA":0.5019608,"/Type":"/ExtGState","/ca":0.5019608})");
+  EXPECT_EQ(json::print(object_value(objects, "obj:6 0 R")),
+            R"({"/CA":0.5019608,"/Type":"/ExtGState","/ca":0.5019608})");
   EXPECT_EQ(member(object_value(objects, "obj:5 0 R"), "/Contents"), "\"8 0 R\"");
   EXPECT_EQ(file.run("qpdf --show-object=8 --filtered-stream-data").output,
             "1 0 0 -1 0 100 cm\nq\n/Gs0 gs\n1 0 0 rg\n10 10 50 50 re\nf\nQ");
@@ -236,7 +239,8 @@ TEST(LinkAnnotations, corners_are_turned_flipped_and_refused_when_unusable) {
       {"a corner that is not a number", {"https://example.com", nan, 0, 10, 10, {}}, std::nullopt},
       {"a corner beyond the 32-bit range", {"https://example.com", 0, 0, 1e39, 10, {}}, std::nullopt},
       {"a transform that is not finite",
-       {"https://example.com", 0, 0, 10, 10, {1, 0, 0, 1, HUGE_VAL, 0}}, std::nullopt},
+       {"https://example.com", 0, 0, 10, 10, {1, 0, 0, 1, HUGE_VAL, 0}},
+       std::nullopt},
   };
   for (const auto& c : cases) {
     const auto quad = link_annotation_quad(c.link, 1080);
@@ -250,7 +254,7 @@ TEST(LinkAnnotations, corners_are_turned_flipped_and_refused_when_unusable) {
   ImageStore images;
   PdfDocument document = new_pdf_document(images);
   const std::vector<LinkArea> links = {link_on_box("https://a.example", 0), link_on_box("a b", 0),
-                                        link_on_box("https://b.example", 0)};
+                                       link_on_box("https://b.example", 0)};
   auto annotations = collect_link_annotations(links, 1080, document);
   ASSERT_TRUE(annotations);
   ASSERT_EQ(annotations->size(), 2u);
@@ -263,7 +267,7 @@ TEST(LinkAnnotations, corners_are_turned_flipped_and_refused_when_unusable) {
 TEST(LinkAnnotations, are_written_after_the_page_and_its_content) {
   const auto with_links = [](const core::Slide&, PdfPagePainter&) {
     return std::vector<LinkArea>{link_on_box("https://turned.example/(x)", 90), link_on_box("javascript:x", 0),
-                                  link_on_box("https://example.com", 0)};
+                                 link_on_box("https://example.com", 0)};
   };
   const PdfExport result = exported(deck_of({{200, 100}}), "", with_links);
   const PdfFile file(result.bytes);

@@ -64,7 +64,7 @@ struct Listed {
   std::string color;  // gray, rgb
   int components = 0;
   std::string encoding;  // jpeg, image (deflated samples)
-  int object = 0;  // of a soft mask too: its image's (poppler's way); the mask is written under the next number
+  int object = 0;        // of a soft mask too: its image's (poppler's way); the mask is written under the next number
 };
 
 std::vector<Listed> list_images(const PdfFile& file) {
@@ -149,8 +149,8 @@ TEST(PdfImageFile, each_image_is_one_object_jpegs_pass_through_and_masks_only_wh
       draw(page, "assets/photo.jpg", core::Grayscale{});
       draw(page, "assets/photo.jpg", core::Duotone{{0, 0, 0, 255}, {255, 0, 0, 255}});
       draw(page, "assets/photo.jpg", core::Duotone{{0, 0, 0, 255}, {0, 0, 255, 255}});
-      for (const char* key : {"assets/cmyk.jpg", "assets/resized.jpg", "assets/translucent.png",
-                              "assets/opaque.png", "assets/gray.png"}) {
+      for (const char* key : {"assets/cmyk.jpg", "assets/resized.jpg", "assets/translucent.png", "assets/opaque.png",
+                              "assets/gray.png"}) {
         draw(page, key);
       }
       draw(page, "assets/big.png", std::nullopt, core::Rect{0.25, 0.25, 0.5, 0.5});
@@ -205,8 +205,7 @@ TEST(PdfImageFile, each_image_is_one_object_jpegs_pass_through_and_masks_only_wh
     EXPECT_EQ(s.encodings, (std::set<std::string>{"image"})) << image.name;
     EXPECT_EQ(s.colors, (std::set<std::string>{image.color})) << image.name;
     EXPECT_EQ(s.components, (std::set<int>{image.components})) << image.name;
-    EXPECT_EQ(seen(listed, image.width, image.height, "smask").objects.size(), image.masked ? 1u : 0u)
-        << image.name;
+    EXPECT_EQ(seen(listed, image.width, image.height, "smask").objects.size(), image.masked ? 1u : 0u) << image.name;
   }
   EXPECT_EQ(seen(listed, 300, 200).rows, 2) << "one shadow image on two pages";
 }
@@ -236,7 +235,9 @@ TEST(PdfImageFile, the_shadow_mask_is_symmetric_opaque_inside_and_clear_at_its_c
   const auto run = file.run("qpdf --show-object=" + std::to_string(mask_object) + " --filtered-stream-data");
   const std::string& mask = run.output;
   ASSERT_EQ(mask.size(), static_cast<std::size_t>(width * height));
-  const auto at = [&](int x, int y) { return static_cast<std::uint8_t>(mask[static_cast<std::size_t>(y * width + x)]); };
+  const auto at = [&](int x, int y) {
+    return static_cast<std::uint8_t>(mask[static_cast<std::size_t>(y * width + x)]);
+  };
   for (int y = 0; y < height; y += 7) {
     for (int x = 0; x < width; x += 5) {
       ASSERT_EQ(at(x, y), at(width - 1 - x, y)) << x << ", " << y;
@@ -266,8 +267,7 @@ TEST(PdfImageFile, premultiplied_pixels_are_written_straight) {
   for (const Listed& l : list_images(file)) objects[l.type] = l.object;
   ASSERT_EQ(objects.size(), 2u);
   const auto samples = file.run("qpdf --show-object=" + std::to_string(objects["image"]) + " --filtered-stream-data");
-  const auto alpha =
-      file.run("qpdf --show-object=" + std::to_string(objects["smask"] + 1) + " --filtered-stream-data");
+  const auto alpha = file.run("qpdf --show-object=" + std::to_string(objects["smask"] + 1) + " --filtered-stream-data");
   std::string straight;
   for (int i = 0; i < 7; ++i) straight += std::string{'\x80', '\x00', '\x40'};
   EXPECT_EQ(samples.output, straight);

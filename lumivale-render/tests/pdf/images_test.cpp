@@ -66,8 +66,7 @@ TEST(ProbeJpeg, accepts_only_frames_a_pdf_reader_decodes_as_they_are) {
       {"a byte other than FF where a marker starts", join({soi, {0x00}, rgb}), std::nullopt},
       {"a frame cut short", join({soi, Bytes(rgb.begin(), rgb.end() - 1)}), std::nullopt},
       {"a segment running past the end", join({soi, {0xFF, 0xE1, 0x40, 0x00}, rgb}), std::nullopt},
-      {"a frame segment shorter than 8", join({soi, {0xFF, 0xC0, 0x00, 0x07, 8, 0, 1, 0, 1, 3, 0, 0}}),
-       std::nullopt},
+      {"a frame segment shorter than 8", join({soi, {0xFF, 0xC0, 0x00, 0x07, 8, 0, 1, 0, 1, 3, 0, 0}}), std::nullopt},
       {"lossless (SOF3)", join({soi, frame(0xC3, 8, 20, 30, 3)}), std::nullopt},
       {"arithmetic-coded (SOF9)", join({soi, frame(0xC9, 8, 20, 30, 3)}), std::nullopt},
       {"differential (SOF5)", join({soi, frame(0xC5, 8, 20, 30, 3)}), std::nullopt},
@@ -94,8 +93,7 @@ TEST(ImageSamples, gray_or_rgb_with_a_soft_mask_only_when_a_pixel_is_not_opaque)
       {"opaque grays: one byte a pixel", {7, 7, 7, 255, 0, 0, 0, 255}, {7, 0}, true, std::nullopt},
       {"one translucent pixel: alpha for every pixel", {7, 7, 7, 255, 9, 9, 9, 254}, {7, 9}, true, Bytes{255, 254}},
       {"a trailing partial pixel is ignored", {1, 2, 3, 255, 9, 9}, {1, 2, 3}, false, std::nullopt},
-      {"a gray and a colour pixel are colour", {7, 7, 7, 0, 1, 2, 3, 255}, {7, 7, 7, 1, 2, 3}, false,
-       Bytes{0, 255}},
+      {"a gray and a colour pixel are colour", {7, 7, 7, 0, 1, 2, 3, 255}, {7, 7, 7, 1, 2, 3}, false, Bytes{0, 255}},
   };
   for (const auto& c : cases) {
     const ImageSamples samples = image_samples(c.rgba);
@@ -146,7 +144,9 @@ TEST(PdfImages, a_drawing_places_the_image_in_its_clip_or_writes_nothing) {
        "33.28427 20 40 28.954306 40 40 c\n40 51.045696 33.28427 60 25 60 c\nh\nW\nn\n"
        "30 0 0 -40 10 60 cm\n/Im0 Do\nQ\n"},
       {"a crop shows the right pixel over the whole destination",
-       [](ImageDraw& d) { d.crop = core::Rect{0.5, 0, 0.5, 1}; },
+       [](ImageDraw& d) {
+         d.crop = core::Rect{0.5, 0, 0.5, 1};
+       },
        "q\n10 20 30 40 re\nW\nn\n60 0 0 -40 -20 60 cm\n/Im0 Do\nQ\n"},
       {"opacity 0 writes nothing", [](ImageDraw& d) { d.opacity = 0.0f; }, ""},
       {"opacity 0.001 rounds to 0 and writes nothing", [](ImageDraw& d) { d.opacity = 0.001f; }, ""},
@@ -229,7 +229,7 @@ TEST(PdfImages, each_asset_and_filter_is_written_once_and_missing_ones_are_warne
   page.document.page = 5;
   page.painter.draw_image_with(missing);
   EXPECT_EQ(page.document.warnings, (std::vector<PdfWarning>{pdf_warning::ImageUnavailable{2, "assets/b.png"},
-                                                              pdf_warning::ImageUnavailable{5, "assets/b.png"}}));
+                                                             pdf_warning::ImageUnavailable{5, "assets/b.png"}}));
 }
 
 TEST(PdfImages, images_without_their_pixels_are_missing) {
@@ -274,17 +274,24 @@ TEST(PdfShadows, a_blurred_shadow_is_an_image_over_its_padded_box) {
     MaskSize size;
   } cases[] = {
       {"100 x 50 blurred by 10: a 150 x 100 box at 2 pixels a unit",
-       [](auto& p) { p.fill_blurred_rounded_rect({10, 10, 100, 50}, 8, shadow_colour, 10); },
-       "q\n150 0 0 -100 -15 85 cm\n/Im0 Do\nQ\n", {300, 200}},
+       [](auto& p) {
+         p.fill_blurred_rounded_rect({10, 10, 100, 50}, 8, shadow_colour, 10);
+       },
+       "q\n150 0 0 -100 -15 85 cm\n/Im0 Do\nQ\n",
+       {300, 200}},
       {"1000 x 500 blurred by 4: at most 512 pixels a side",
-       [](auto& p) { p.fill_blurred_rounded_rect({0, 0, 1000, 500}, 0, shadow_colour, 4); },
-       "q\n1020 0 0 -520 -10 510 cm\n/Im0 Do\nQ\n", {512, 262}},
+       [](auto& p) {
+         p.fill_blurred_rounded_rect({0, 0, 1000, 500}, 0, shadow_colour, 4);
+       },
+       "q\n1020 0 0 -520 -10 510 cm\n/Im0 Do\nQ\n",
+       {512, 262}},
       {"under the current transform, first",
        [](auto& p) {
          p.push_transform(10, 20, 2);
          p.fill_blurred_rounded_rect({10, 10, 100, 50}, 8, shadow_colour, 10);
        },
-       "q\n2 0 0 2 10 20 cm\n150 0 0 -100 -15 85 cm\n/Im0 Do\nQ\n", {300, 200}},
+       "q\n2 0 0 2 10 20 cm\n150 0 0 -100 -15 85 cm\n/Im0 Do\nQ\n",
+       {300, 200}},
   };
   for (const auto& c : cases) {
     Page page;

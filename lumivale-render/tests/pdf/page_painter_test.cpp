@@ -29,9 +29,7 @@ std::string paint(const Paint& paint) {
   return std::string(page.painter.content_bytes());
 }
 
-core::PathData triangle() {
-  return {{core::MoveTo{0, 0}, core::LineTo{1, 0}, core::LineTo{0.5, 1}, core::Close{}}};
-}
+core::PathData triangle() { return {{core::MoveTo{0, 0}, core::LineTo{1, 0}, core::LineTo{0.5, 1}, core::Close{}}}; }
 
 TEST(PdfPagePainter, paintings_write_their_operations_or_nothing) {
   const core::Transform still{50, 25, 100, 50, 0};
@@ -43,76 +41,145 @@ TEST(PdfPagePainter, paintings_write_their_operations_or_nothing) {
     std::string expected;
   } cases[] = {
       {"an opaque fill: no graphics state, no cm without a turn",
-       [&](auto& p) { p.fill_rounded_rect({10, 20, 30, 40}, {}, red, 0); },
+       [&](auto& p) {
+         p.fill_rounded_rect({10, 20, 30, 40}, {}, red, 0);
+       },
        "q\n1 0 0 rg\n10 20 30 40 re\nf\nQ\n"},
       {"the background square is cut to the page",
-       [&](auto& p) { p.fill_rounded_rect({0, 0, 100000, 100000}, {}, {0, 0, 255, 255}, 0); },
+       [&](auto& p) {
+         p.fill_rounded_rect({0, 0, 100000, 100000}, {}, {0, 0, 255, 255}, 0);
+       },
        "q\n0 0 1 rg\n0 0 1920 1080 re\nf\nQ\n"},
       {"a box wholly off the page writes nothing",
-       [&](auto& p) { p.fill_rounded_rect({2000, 10, 100, 100}, {}, red, 0); }, ""},
+       [&](auto& p) {
+         p.fill_rounded_rect({2000, 10, 100, 100}, {}, red, 0);
+       },
+       ""},
       {"a box touching the page edge only writes nothing",
-       [&](auto& p) { p.fill_rounded_rect({-100, 10, 100, 100}, {}, red, 0); }, ""},
-      {"alpha 0 writes nothing", [&](auto& p) { p.fill_rounded_rect({10, 20, 30, 40}, {}, {255, 0, 0, 0}, 4); }, ""},
+       [&](auto& p) {
+         p.fill_rounded_rect({-100, 10, 100, 100}, {}, red, 0);
+       },
+       ""},
+      {"alpha 0 writes nothing",
+       [&](auto& p) {
+         p.fill_rounded_rect({10, 20, 30, 40}, {}, {255, 0, 0, 0}, 4);
+       },
+       ""},
       {"a quarter turn about (100, 50)",
-       [&](auto& p) { p.fill_rounded_rect({50, 25, 100, 50}, quarter_turn, red, 0); },
+       [&](auto& p) {
+         p.fill_rounded_rect({50, 25, 100, 50}, quarter_turn, red, 0);
+       },
        "q\n0 1 -1 0 150 -50 cm\n1 0 0 rg\n50 25 100 50 re\nf\nQ\n"},
       {"a stroke: colour, width, round joins and caps, no dash",
-       [&](auto& p) { p.stroke_rounded_rect({10, 20, 30, 40}, still, {{0, 0, 255, 255}, 2}, 0); },
+       [&](auto& p) {
+         p.stroke_rounded_rect({10, 20, 30, 40}, still, {{0, 0, 255, 255}, 2}, 0);
+       },
        "q\n0 0 1 RG\n2 w\n1 j\n1 J\n10 20 30 40 re\nS\nQ\n"},
       {"a dashed path",
-       [&](auto& p) { p.stroke_path(triangle(), {0, 0, 10, 10}, still, {red, 1.5}, std::pair{6.0, 4.0}); },
+       [&](auto& p) {
+         p.stroke_path(triangle(), {0, 0, 10, 10}, still, {red, 1.5}, std::pair{6.0, 4.0});
+       },
        "q\n1 0 0 RG\n1.5 w\n1 j\n1 J\n[6 4] 0 d\n0 0 m\n10 0 l\n5 10 l\nh\nS\nQ\n"},
       {"a dash PDF cannot hold strokes solid",
-       [&](auto& p) { p.stroke_path(triangle(), {0, 0, 10, 10}, still, {red, 1}, std::pair{-1.0, 4.0}); },
+       [&](auto& p) {
+         p.stroke_path(triangle(), {0, 0, 10, 10}, still, {red, 1}, std::pair{-1.0, 4.0});
+       },
        "q\n1 0 0 RG\n1 w\n1 j\n1 J\n0 0 m\n10 0 l\n5 10 l\nh\nS\nQ\n"},
-      {"a stroke of width 0 writes nothing", [&](auto& p) { p.stroke_line(0, 0, 10, 10, {red, 0}); }, ""},
-      {"a stroke of NaN width writes nothing", [&](auto& p) { p.stroke_line(0, 0, 10, 10, {red, nan}); }, ""},
-      {"a line", [&](auto& p) { p.stroke_line(0, 0, 10, 10, {red, 1}); },
+      {"a stroke of width 0 writes nothing",
+       [&](auto& p) {
+         p.stroke_line(0, 0, 10, 10, {red, 0});
+       },
+       ""},
+      {"a stroke of NaN width writes nothing",
+       [&](auto& p) {
+         p.stroke_line(0, 0, 10, 10, {red, nan});
+       },
+       ""},
+      {"a line",
+       [&](auto& p) {
+         p.stroke_line(0, 0, 10, 10, {red, 1});
+       },
        "q\n1 0 0 RG\n1 w\n1 j\n1 J\n0 0 m\n10 10 l\nS\nQ\n"},
       {"a polyline of one point writes nothing",
-       [&](auto& p) { p.stroke_polyline(std::span(points).first(1), still, {red, 1}); }, ""},
+       [&](auto& p) {
+         p.stroke_polyline(std::span(points).first(1), still, {red, 1});
+       },
+       ""},
       {"a polygon closes", [&](auto& p) { p.fill_polygon(points, still, red); },
        "q\n1 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nQ\n"},
       {"a polygon without points writes nothing", [&](auto& p) { p.fill_polygon({}, still, red); }, ""},
-      {"a path placed in its box", [&](auto& p) { p.fill_path(triangle(), {100, 100, 20, 40}, still, red); },
+      {"a path placed in its box",
+       [&](auto& p) {
+         p.fill_path(triangle(), {100, 100, 20, 40}, still, red);
+       },
        "q\n1 0 0 rg\n100 100 m\n120 100 l\n110 140 l\nh\nf\nQ\n"},
-      {"an empty path writes nothing", [&](auto& p) { p.fill_path({}, {100, 100, 20, 40}, still, red); }, ""},
+      {"an empty path writes nothing",
+       [&](auto& p) {
+         p.fill_path({}, {100, 100, 20, 40}, still, red);
+       },
+       ""},
       {"a NaN rectangle writes nothing",
-       [&](auto& p) { p.fill_rounded_rect({nan, 0, 10, 10}, still, red, 2); }, ""},
+       [&](auto& p) {
+         p.fill_rounded_rect({nan, 0, 10, 10}, still, red, 2);
+       },
+       ""},
       {"a NaN rectangle with square corners writes nothing",
-       [&](auto& p) { p.fill_rounded_rect({nan, 0, 10, 10}, still, red, 0); }, ""},
-      {"a NaN radius writes nothing", [&](auto& p) { p.fill_rounded_rect({0, 0, 10, 10}, still, red, nan); }, ""},
+       [&](auto& p) {
+         p.fill_rounded_rect({nan, 0, 10, 10}, still, red, 0);
+       },
+       ""},
+      {"a NaN radius writes nothing",
+       [&](auto& p) {
+         p.fill_rounded_rect({0, 0, 10, 10}, still, red, nan);
+       },
+       ""},
       {"a NaN turn writes nothing",
-       [&](auto& p) { p.fill_ellipse({0, 0, 10, 10}, {0, 0, 10, 10, nan}, red); }, ""},
+       [&](auto& p) {
+         p.fill_ellipse({0, 0, 10, 10}, {0, 0, 10, 10, nan}, red);
+       },
+       ""},
       {"a coordinate beyond the 32-bit range writes nothing",
-       [&](auto& p) { p.fill_polygon(std::vector<core::Point>{{0, 0}, {1e39, 0}, {0, 1}}, still, red); }, ""},
+       [&](auto& p) {
+         p.fill_polygon(std::vector<core::Point>{{0, 0}, {1e39, 0}, {0, 1}}, still, red);
+       },
+       ""},
       {"a segment with an infinite sweep writes nothing",
-       [&](auto& p) { p.fill_circle_segment({10, 10, 5, 0, 0, HUGE_VAL, still, red}); }, ""},
+       [&](auto& p) {
+         p.fill_circle_segment({10, 10, 5, 0, 0, HUGE_VAL, still, red});
+       },
+       ""},
       {"a gradient is a shading clipped to the shape",
        [&](auto& p) {
-         p.fill_rounded_rect_gradient({10, 20, 30, 40}, still, {core::LinearGradient{0}, {{0, {0, 255, 0, 255}},
-                                                                                         {1, red}}},
-                                      0);
+         p.fill_rounded_rect_gradient({10, 20, 30, 40}, still,
+                                      {core::LinearGradient{0}, {{0, {0, 255, 0, 255}}, {1, red}}}, 0);
        },
        "q\n10 20 30 40 re\nW\nn\n/Sh0 sh\nQ\n"},
       {"a gradient no shading can draw fills in its first stop's colour",
        [&](auto& p) {
-         p.fill_rounded_rect_gradient({10, 20, 30, 40}, still, {core::RadialGradient{0.5, 0.5, 0},
-                                                                {{0, {0, 255, 0, 255}}, {1, red}}},
-                                      0);
+         p.fill_rounded_rect_gradient({10, 20, 30, 40}, still,
+                                      {core::RadialGradient{0.5, 0.5, 0}, {{0, {0, 255, 0, 255}}, {1, red}}}, 0);
        },
        "q\n0 1 0 rg\n10 20 30 40 re\nf\nQ\n"},
       {"a gradient without stops fills black",
-       [&](auto& p) { p.fill_polygon_gradient(points, {0, 0, 10, 10}, still, {core::LinearGradient{0}, {}}); },
+       [&](auto& p) {
+         p.fill_polygon_gradient(points, {0, 0, 10, 10}, still, {core::LinearGradient{0}, {}});
+       },
        "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nQ\n"},
       {"a shadow without blur is a plain fill under the current transform",
-       [&](auto& p) { p.fill_blurred_rounded_rect({10, 20, 30, 40}, 0, red, 0); },
+       [&](auto& p) {
+         p.fill_blurred_rounded_rect({10, 20, 30, 40}, 0, red, 0);
+       },
        "q\n1 0 0 rg\n10 20 30 40 re\nf\nQ\n"},
       {"a blurred shadow is an image over the shape and 2.5 blurs around it",
-       [&](auto& p) { p.fill_blurred_rounded_rect({10, 20, 30, 40}, 0, red, 4); },
+       [&](auto& p) {
+         p.fill_blurred_rounded_rect({10, 20, 30, 40}, 0, red, 4);
+       },
        "q\n50 0 0 -60 0 70 cm\n/Im0 Do\nQ\n"},
       {"a shadow of negative width writes nothing",
-       [&](auto& p) { p.fill_blurred_rounded_rect({10, 20, -30, 40}, 0, red, 0); }, ""},
+       [&](auto& p) {
+         p.fill_blurred_rounded_rect({10, 20, -30, 40}, 0, red, 0);
+       },
+       ""},
       {"images and glyphs write nothing yet",
        [&](auto& p) {
          p.draw_image({0, 0, 10, 10}, still, "assets/a.png", 1.0f);
@@ -170,7 +237,8 @@ TEST(PdfPagePainter, clips_write_transformed_points_and_pop_balances_them) {
   painter.pop_clip();
   EXPECT_EQ(painter.save_level(), 0u);
   painter.pop_clip();  // nothing left to close
-  EXPECT_EQ(painter.content_bytes(), "q\n225 100 m\n225 200 l\n175 150 l\nh\nW\nn\nq\n1 0 0 rg\n0 0 10 10 re\nf\nQ\nQ\n");
+  EXPECT_EQ(painter.content_bytes(),
+            "q\n225 100 m\n225 200 l\n175 150 l\nh\nW\nn\nq\n1 0 0 rg\n0 0 10 10 re\nf\nQ\nQ\n");
 
   const struct {
     const char* name;
@@ -185,8 +253,14 @@ TEST(PdfPagePainter, clips_write_transformed_points_and_pop_balances_them) {
        "q\n100 0 m\n100 0 100 0 100 0 c\n110 0 l\n110 0 110 0 110 0 c\n110 20 l\n110 20 110 20 110 20 c\n"
        "100 20 l\n100 20 100 20 100 20 c\nh\nW\nn\nQ\n"},
       {"a clip that cannot be written clips everything away",
-       [](auto& p) { p.push_clip_path(triangle(), {nan, 0, 1, 1}, {}); }, "q\n0 0 0 0 re\nW\nn\nQ\n"},
-      {"so does an empty clip path", [](auto& p) { p.push_clip_path({}, {0, 0, 1, 1}, {}); },
+       [](auto& p) {
+         p.push_clip_path(triangle(), {nan, 0, 1, 1}, {});
+       },
+       "q\n0 0 0 0 re\nW\nn\nQ\n"},
+      {"so does an empty clip path",
+       [](auto& p) {
+         p.push_clip_path({}, {0, 0, 1, 1}, {});
+       },
        "q\n0 0 0 0 re\nW\nn\nQ\n"},
   };
   for (const auto& c : cases) {
@@ -245,7 +319,7 @@ TEST(PdfPagePainter, warnings_are_listed_once) {
   page.painter.push_warning_once(pdf_warning::GlyphsWithoutOutline{"Inter"});
   page.painter.push_warning_once(pdf_warning::FontNotEmbeddable{"Inter"});
   EXPECT_EQ(page.document.warnings, (std::vector<PdfWarning>{on_one, on_two, pdf_warning::FontNotEmbeddable{"Inter"},
-                                                              pdf_warning::GlyphsWithoutOutline{"Inter"}}));
+                                                             pdf_warning::GlyphsWithoutOutline{"Inter"}}));
 }
 
 }  // namespace

@@ -57,11 +57,10 @@ TEST(ArcPieceCount, follows_the_flattening_rule_up_to_its_cap) {
     double sweep;
     std::int64_t pieces;
   } cases[] = {
-      {36.69, pi / 2, 1},   {36.70, pi / 2, 2},   {2348.3, pi / 2, 2},  {2348.4, pi / 2, 3},
-      {36.69, 2 * pi, 4},   {139.97, 2 * pi, 5},  {139.98, 2 * pi, 6},  {417.95, 2 * pi, 6},
-      {100, 2 * pi, 5},     {1000, pi / 2, 2},    {0, pi / 2, 1},       {0, 2 * pi, 4},
-      {10, -pi / 2, 1},     {1e16, 2 * pi, 1019}, {1e17, 2 * pi, 1024}, {1e300, 2 * pi, 1024},
-      {1e300, pi / 2, 256}, {-100, 2 * pi, 5},
+      {36.69, pi / 2, 1},    {36.70, pi / 2, 2},   {2348.3, pi / 2, 2}, {2348.4, pi / 2, 3},  {36.69, 2 * pi, 4},
+      {139.97, 2 * pi, 5},   {139.98, 2 * pi, 6},  {417.95, 2 * pi, 6}, {100, 2 * pi, 5},     {1000, pi / 2, 2},
+      {0, pi / 2, 1},        {0, 2 * pi, 4},       {10, -pi / 2, 1},    {1e16, 2 * pi, 1019}, {1e17, 2 * pi, 1024},
+      {1e300, 2 * pi, 1024}, {1e300, pi / 2, 256}, {-100, 2 * pi, 5},
   };
   for (const auto& c : cases) EXPECT_EQ(arc_piece_count(c.radius, c.sweep), c.pieces) << c.radius << " " << c.sweep;
   EXPECT_EQ(arc_piece_count(std::nan(""), pi), 0);
@@ -83,7 +82,10 @@ TEST(PathOutline, rounded_rectangles) {
   EXPECT_EQ(ops[6], "10 50 l");
   expect_operation(ops[7], "c", {4.4771525, 50, 0, 45.5228475, 0, 40});
   EXPECT_EQ(ops.back(), "h");
-  EXPECT_EQ(written([](PathWriter& out) { write_rounded_rect_path(out, {0, 0, 100, 50, 0}); }).first, "0 0 100 50 re\n");
+  EXPECT_EQ(written([](PathWriter& out) {
+              write_rounded_rect_path(out, {0, 0, 100, 50, 0});
+            }).first,
+            "0 0 100 50 re\n");
 
   // The element form never uses a rectangle: at radius 0 each corner is a
   // cubic collapsed on it.
@@ -111,7 +113,7 @@ TEST(PathOutline, ellipses_start_on_their_longer_axis_and_turn_clockwise) {
   EXPECT_EQ(circle.back(), "h");
 
   const auto tall = lines(written([](PathWriter& out) { write_ellipse_path(out, {10, 10, 20, 30}); }).first);
-  EXPECT_EQ(tall.front(), "10 40 m");  // the bottom point
+  EXPECT_EQ(tall.front(), "10 40 m");                                                            // the bottom point
   expect_operation(tall[1], "c", {10 - 20 * 0.5522847, 40, -10, 10 + 30 * 0.5522847, -10, 10});  // then the left end
   EXPECT_EQ(count_ending(tall, " c"), 4u);
 }
@@ -182,7 +184,8 @@ TEST(PathWriter, elements_become_operations_with_a_current_point_always_set) {
        "5 6 m\n7 8 l\n", true},
       {"a cubic without a current point starts at its first control",
        [](PathWriter& out) { out.cubic_to(1, 2, 3, 4, 5, 6); }, "1 2 m\n1 2 3 4 5 6 c\n", true},
-      {"a number that is not finite is refused", [](PathWriter& out) {
+      {"a number that is not finite is refused",
+       [](PathWriter& out) {
          out.move_to(0, 0);
          out.line_to(std::nan(""), 1);
          out.line_to(1e39, 1);

@@ -47,8 +47,7 @@ struct Probe {
   int tolerance;
 };
 
-void expect_pixels(const lumivale::pdf::testing::PdfFile& file, int width, int height,
-                   std::span<const Probe> probes) {
+void expect_pixels(const lumivale::pdf::testing::PdfFile& file, int width, int height, std::span<const Probe> probes) {
   lumivale::pdf::testing::expect_qpdf_clean(file);
   for (const char* reader : {"poppler", "mupdf"}) {
     const testing::PpmImage raster = render_first_page(file, reader);

@@ -25,9 +25,7 @@ core::Gradient linear(std::vector<core::GradientStop> stops, double angle = 0) {
 }
 
 // The objects written so far.
-std::string objects(const PdfDocument& document) {
-  return std::string(document.writer->bytes().substr(header.size()));
-}
+std::string objects(const PdfDocument& document) { return std::string(document.writer->bytes().substr(header.size())); }
 
 std::size_t count(std::string_view text, std::string_view part) {
   std::size_t n = 0;
@@ -51,8 +49,7 @@ TEST(PdfShading, opaque_stops_write_functions_and_a_shading_without_mask) {
     core::Gradient gradient;
     std::string expected;
   } cases[] = {
-      {"red at 0 and blue at 1: one function",
-       linear({{0, red}, {1, blue}}),
+      {"red at 0 and blue at 1: one function", linear({{0, red}, {1, blue}}),
        "1 0 obj\n<</FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1>>\nendobj\n"
        "2 0 obj\n<</ShadingType 2 /Coords [0 25 100 25] /ColorSpace /DeviceRGB /Function 1 0 R "
        "/Extend [true true]>>\nendobj\n"},
@@ -157,8 +154,7 @@ TEST(PdfShading, gradients_without_a_shading_write_nothing) {
 }
 
 TEST(PdfShading, segment_functions_take_consecutive_numbers_in_segment_order) {
-  const std::vector<ShadingStop> stops = {
-      {0, 1, 0, 0, 1}, {0.5f, 0, 1, 0, 0.5f}, {1, 0, 0, 1, 0.25f}};
+  const std::vector<ShadingStop> stops = {{0, 1, 0, 0, 1}, {0.5f, 0, 1, 0, 0.5f}, {1, 0, 0, 1, 0.25f}};
   const std::vector<GradientSegment> segments = gradient_segments(stops);
   ASSERT_EQ(segments.size(), 2u);
   const struct {
@@ -200,7 +196,9 @@ TEST(PdfShading, the_page_clips_the_shading_to_the_shape) {
     PdfPageResources resources;
   } cases[] = {
       {"an opaque gradient",
-       [&](auto& p) { p.fill_rounded_rect_gradient({10, 20, 30, 40}, still, linear({{0, red}, {1, blue}}), 0); },
+       [&](auto& p) {
+         p.fill_rounded_rect_gradient({10, 20, 30, 40}, still, linear({{0, red}, {1, blue}}), 0);
+       },
        "q\n10 20 30 40 re\nW\nn\n/Sh0 sh\nQ\n",
        {.shading = {{"Sh0", 2}}}},
       {"a uniform alpha takes a graphics state after the turn",
@@ -211,15 +209,21 @@ TEST(PdfShading, the_page_clips_the_shading_to_the_shape) {
        "q\n0 1 -1 0 15 -5 cm\n/Gs0 gs\n0 0 20 10 re\nW\nn\n/Sh0 sh\nQ\n",
        {.ext_g_state = {{"Gs0", 3}}, .shading = {{"Sh0", 2}}}},
       {"a fade sets its soft mask",
-       [&](auto& p) { p.fill_polygon_gradient(points, {0, 0, 10, 10}, still, linear({{0, red}, {1, clear_blue}})); },
+       [&](auto& p) {
+         p.fill_polygon_gradient(points, {0, 0, 10, 10}, still, linear({{0, red}, {1, clear_blue}}));
+       },
        "q\n/Sm1 gs\n0 0 m\n10 0 l\n10 10 l\nh\nW\nn\n/Sh0 sh\nQ\n",
        {.ext_g_state = {{"Sm1", 38}}, .shading = {{"Sh0", 18}}}},
       {"a shading of alpha 0 paints nothing",
-       [&](auto& p) { p.fill_polygon_gradient(points, {0, 0, 10, 10}, still, linear({{0, {255, 0, 0, 0}}})); },
+       [&](auto& p) {
+         p.fill_polygon_gradient(points, {0, 0, 10, 10}, still, linear({{0, {255, 0, 0, 0}}}));
+       },
        "",
        {}},
       {"a zero-width linear box fills in the first colour",
-       [&](auto& p) { p.fill_polygon_gradient(points, {0, 0, 0, 10}, still, linear({{0, blue}, {1, red}})); },
+       [&](auto& p) {
+         p.fill_polygon_gradient(points, {0, 0, 0, 10}, still, linear({{0, blue}, {1, red}}));
+       },
        "q\n0 0 1 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nQ\n",
        {}},
       {"a polygon whose gradient box is not finite fills in the first colour",

@@ -68,9 +68,9 @@ TEST(PdfTextPainting, a_run_becomes_one_text_object) {
   EXPECT_NE(kerned.find("[(\\000) -100 (\\001) 100 (\\002\\002\\003)] TJ\n"), std::string::npos) << kerned;
 
   // An embedded font shows two-byte CIDs, counted from 1 after .notdef.
-  const Painted embedded = paint([&](PdfPagePainter& p) { p.draw_glyph_run(line_run(dejavu(), "Hello").draw()); }, true);
-  EXPECT_NE(embedded.content.find("[(\\000\\001\\000\\002\\000\\003\\000\\003\\000\\004)] TJ\n"),
-            std::string::npos)
+  const Painted embedded =
+      paint([&](PdfPagePainter& p) { p.draw_glyph_run(line_run(dejavu(), "Hello").draw()); }, true);
+  EXPECT_NE(embedded.content.find("[(\\000\\001\\000\\002\\000\\003\\000\\003\\000\\004)] TJ\n"), std::string::npos)
       << embedded.content;
 }
 

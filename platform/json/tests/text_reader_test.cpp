@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
@@ -174,7 +174,7 @@ TEST(TextReader, value_tree_objects_in_any_key_order) {
       {"x", "y", "w", "h", "rotation"},
       {"abcdefgX", "abcdefgY", "abcdefg", "abcdefgh", "abcdefgXY"},  // alike in their first 7 bytes
       {"b", "a", "b", "c", "a"},                                     // repeats: the later wins
-      {"k", "k\0"s, "k\0\0"s, "\xC3\xA9", ""},  // zero bytes pad short keys too
+      {"k", "k\0"s, "k\0\0"s, "\xC3\xA9", ""},                       // zero bytes pad short keys too
       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"},
       {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q"},
   };

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t count : {std::size_t(1), glyphs.size()}) {
     const std::span listed(glyphs.data(), count);
     const text::AxisValue bold[] = {{text::tag("wght"), 700.0f}};
-    for (std::span<const text::AxisValue> axes : {std::span<const text::AxisValue>(), std::span<const text::AxisValue>(bold)}) {
+    for (std::span<const text::AxisValue> axes :
+         {std::span<const text::AxisValue>(), std::span<const text::AxisValue>(bold)}) {
       if (auto file = text::subset_font_file(font, axes, listed)) check_reopens(*file, count);
     }
     if (auto file = text::reorder_glyphs(bytes.bytes(), listed)) check_reopens(*file, count);

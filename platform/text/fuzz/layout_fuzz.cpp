@@ -32,8 +32,10 @@ std::string well_formed(std::string_view bytes) {
   std::string text;
   for (std::size_t at = 0; at < bytes.size();) {
     const base::Utf8Char c = base::decode_utf8(bytes, at);
-    if (c.valid) text.append(bytes.substr(at, c.length));
-    else text.append(base::replacement_character_utf8);
+    if (c.valid)
+      text.append(bytes.substr(at, c.length));
+    else
+      text.append(base::replacement_character_utf8);
     at += c.length;
   }
   return text;
@@ -49,14 +51,22 @@ text::StyleProperty property(std::uint8_t kind, std::uint8_t a, std::uint8_t b, 
       if (b % 2) families.names.emplace_back(text::GenericFamily(c % text::generic_family_count));
       return families;
     }
-    case 1: return text::FontSize{value};
-    case 2: return text::FontWeight{float(a) * 4.0f};
-    case 3: return text::FontStyle(a % 3);
-    case 4: return text::Brush{a, b, c, 255};
-    case 5: return text::LineHeight{text::LineHeight::Kind(c % 3), value};
-    case 6: return text::LetterSpacing{value};
-    case 7: return text::Underline{.shown = a % 2 == 0, .offset = value, .size = std::nullopt};
-    default: return text::FontSize{c % 2 ? std::nanf("") : INFINITY};
+    case 1:
+      return text::FontSize{value};
+    case 2:
+      return text::FontWeight{float(a) * 4.0f};
+    case 3:
+      return text::FontStyle(a % 3);
+    case 4:
+      return text::Brush{a, b, c, 255};
+    case 5:
+      return text::LineHeight{text::LineHeight::Kind(c % 3), value};
+    case 6:
+      return text::LetterSpacing{value};
+    case 7:
+      return text::Underline{.shown = a % 2 == 0, .offset = value, .size = std::nullopt};
+    default:
+      return text::FontSize{c % 2 ? std::nanf("") : INFINITY};
   }
 }
 
@@ -79,8 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t start = in.byte();
     const std::size_t length = in.byte();
     const std::uint8_t a = in.byte(), b = in.byte(), c = in.byte();
-    if (kind >= 128) builder.push_default(property(kind, a, b, c));
-    else builder.push(property(kind, a, b, c), start, start + length);
+    if (kind >= 128)
+      builder.push_default(property(kind, a, b, c));
+    else
+      builder.push(property(kind, a, b, c), start, start + length);
   }
   const std::string text = well_formed(std::string_view(reinterpret_cast<const char*>(in.data), in.size));
 

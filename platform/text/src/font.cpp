@@ -32,8 +32,10 @@ std::optional<std::size_t> find_glyph_record(const sfnt::Reader& table, std::siz
     auto id = table.u16(offset + middle * size);
     if (!id) return std::nullopt;
     if (*id == glyph) return offset + middle * size;
-    if (*id < glyph) low = middle + 1;
-    else high = middle;
+    if (*id < glyph)
+      low = middle + 1;
+    else
+      high = middle;
   }
   return std::nullopt;
 }
@@ -121,7 +123,9 @@ void cubic_to(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c
               float y, void*) {
   sink(data).add(GlyphOutline::Verb::Cubic, {c1x, c1y, c2x, c2y, x, y});
 }
-void close_path(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) { sink(data).add(GlyphOutline::Verb::Close, {}); }
+void close_path(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) {
+  sink(data).add(GlyphOutline::Verb::Close, {});
+}
 
 hb_draw_funcs_t* draw_funcs() {
   static hb_draw_funcs_t* funcs = [] {
@@ -154,8 +158,8 @@ std::optional<OutlineBounds> GlyphOutline::bounds() const {
 std::expected<Font, FontError> Font::open(const FontData& data) {
   auto face = harfbuzz_face(data);
   if (!face) {
-    return std::unexpected(FontError{FontError::Kind::Unreadable,
-                                     "no readable face " + std::to_string(data.index) + " in the file"});
+    return std::unexpected(
+        FontError{FontError::Kind::Unreadable, "no readable face " + std::to_string(data.index) + " in the file"});
   }
   return Font(std::make_shared<const Shared>(Shared{std::move(face)}));
 }
@@ -269,8 +273,8 @@ FontMetrics FontInstance::metrics() const {
   // HarfBuzz reports 0 for an OS/2 table too old to hold a cap height; read it ourselves.
   if (auto os2 = face.directory.table(sfnt::tag("OS/2")); os2 && os2->u16(0).value_or(0) >= 2) {
     if (auto cap = os2->i16(88)) {
-      const double units = double(*cap) + double(hb_ot_metrics_get_variation(font_->font,
-                                                                              HB_OT_METRICS_TAG_CAP_HEIGHT));
+      const double units =
+          double(*cap) + double(hb_ot_metrics_get_variation(font_->font, HB_OT_METRICS_TAG_CAP_HEIGHT));
       const double value = units * size_ / face.units_per_em;
       if (std::isfinite(value) && value > 0) metrics.cap_height = value;
     }

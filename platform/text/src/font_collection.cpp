@@ -17,8 +17,8 @@ namespace lumivale::text {
 namespace {
 
 constexpr std::string_view generic_keywords[generic_family_count] = {
-    "serif",         "sans-serif", "monospace",    "cursive",   "fantasy", "system-ui", "ui-serif",
-    "ui-sans-serif", "ui-monospace", "ui-rounded", "emoji",     "math",    "fangsong",
+    "serif",         "sans-serif",   "monospace",  "cursive", "fantasy", "system-ui", "ui-serif",
+    "ui-sans-serif", "ui-monospace", "ui-rounded", "emoji",   "math",    "fangsong",
 };
 
 // The oblique angle CSS gives a synthesised italic.
@@ -37,7 +37,7 @@ struct RegisteredFamily {
 
 // Reads one face of a registered file; nothing when it cannot be used.
 std::optional<std::pair<std::string, FaceEntry>> read_registered_face(const blob::Blob& data, std::uint32_t index,
-                                                                        const FontOverrides& overrides) {
+                                                                      const FontOverrides& overrides) {
   const FontData font{data, index};
   if (!Font::open(font)) return std::nullopt;
   auto facts = read_face_facts(font);
@@ -51,7 +51,7 @@ std::optional<std::pair<std::string, FaceEntry>> read_registered_face(const blob
   face.info.index = index;
   if (facts->os2) {
     const std::uint16_t selection = facts->os2->fs_selection;
-    face.info.style = (selection & 0x0001) ? FontStyle::Italic
+    face.info.style = (selection & 0x0001)   ? FontStyle::Italic
                       : (selection & 0x0200) ? FontStyle::Oblique
                                              : FontStyle::Normal;
     if (facts->os2->weight_class >= 1 && facts->os2->weight_class <= 1000) {
@@ -106,12 +106,19 @@ std::size_t choose_face(std::span<const FaceEntry> faces, const FontQuery& query
   // Style.
   std::array<FontStyle, 3> order{};
   switch (query.style) {
-    case FontStyle::Italic: order = {FontStyle::Italic, FontStyle::Oblique, FontStyle::Normal}; break;
-    case FontStyle::Oblique: order = {FontStyle::Oblique, FontStyle::Italic, FontStyle::Normal}; break;
-    case FontStyle::Normal: order = {FontStyle::Normal, FontStyle::Oblique, FontStyle::Italic}; break;
+    case FontStyle::Italic:
+      order = {FontStyle::Italic, FontStyle::Oblique, FontStyle::Normal};
+      break;
+    case FontStyle::Oblique:
+      order = {FontStyle::Oblique, FontStyle::Italic, FontStyle::Normal};
+      break;
+    case FontStyle::Normal:
+      order = {FontStyle::Normal, FontStyle::Oblique, FontStyle::Italic};
+      break;
   }
   for (FontStyle style : order) {
-    if (std::any_of(candidates.begin(), candidates.end(), [&](std::size_t i) { return serves_style(faces[i], style); })) {
+    if (std::any_of(candidates.begin(), candidates.end(),
+                    [&](std::size_t i) { return serves_style(faces[i], style); })) {
       std::erase_if(candidates, [&](std::size_t i) { return !serves_style(faces[i], style); });
       break;
     }

@@ -54,10 +54,14 @@ std::optional<sfnt::Face> face_of(const FontData& font) { return sfnt::read_face
 
 std::string FontError::display() const {
   switch (kind) {
-    case Kind::Unreadable: return "unreadable font: " + detail;
-    case Kind::MissingTable: return "missing font table: " + detail;
-    case Kind::GlyphNotFound: return "no such glyph: " + detail;
-    case Kind::BadOutline: return "unreadable glyph outline: " + detail;
+    case Kind::Unreadable:
+      return "unreadable font: " + detail;
+    case Kind::MissingTable:
+      return "missing font table: " + detail;
+    case Kind::GlyphNotFound:
+      return "no such glyph: " + detail;
+    case Kind::BadOutline:
+      return "unreadable glyph outline: " + detail;
   }
   return detail;
 }
@@ -118,7 +122,8 @@ std::expected<FaceFacts, FontError> read_face_facts(const FontData& font) {
     if (values.version >= 2) values.cap_height = os2->i16(88);
     facts.os2 = values;
   }
-  if (auto fvar = face->table(sfnt::tag("fvar"))) facts.axes = read_fvar_axes(fvar->bytes()).value_or(std::vector<AxisRecord>{});
+  if (auto fvar = face->table(sfnt::tag("fvar")))
+    facts.axes = read_fvar_axes(fvar->bytes()).value_or(std::vector<AxisRecord>{});
   facts.has_avar = face->table(sfnt::tag("avar")).has_value();
   facts.has_outlines = face->has_outlines();
   return facts;
@@ -159,10 +164,14 @@ std::optional<std::string> face_name(const FontData& font, std::uint16_t name_id
   for (const auto& entry : names) {
     if (entry.name_id != name_id || entry.text.empty()) continue;
     int rank = 4;
-    if (entry.platform == 3 && entry.language == 0x409) rank = 0;
-    else if (entry.platform == 3) rank = 1;
-    else if (entry.platform == 0) rank = 2;
-    else if (entry.platform == 1 && entry.language == 0) rank = 3;
+    if (entry.platform == 3 && entry.language == 0x409)
+      rank = 0;
+    else if (entry.platform == 3)
+      rank = 1;
+    else if (entry.platform == 0)
+      rank = 2;
+    else if (entry.platform == 1 && entry.language == 0)
+      rank = 3;
     if (rank < best_rank) {
       best = &entry;
       best_rank = rank;

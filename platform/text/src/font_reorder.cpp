@@ -318,8 +318,8 @@ std::expected<Bytes, FontSubsetError> reorder_glyf(const sfnt::Face& face, std::
 // ---- CFF outlines ----
 
 struct Index {
-  std::size_t start = 0;  // of the INDEX in the table
-  std::size_t end = 0;    // just past it
+  std::size_t start = 0;                                   // of the INDEX in the table
+  std::size_t end = 0;                                     // just past it
   std::vector<std::pair<std::size_t, std::size_t>> items;  // offset and length in the table
 };
 
@@ -540,7 +540,7 @@ std::span<const std::uint8_t> raw(const Reader& cff, const Index& index) {
 }
 
 std::expected<Bytes, FontSubsetError> reorder_cff_table(const Reader& cff, std::span<const std::uint32_t> glyphs,
-                                                       std::vector<std::uint32_t>& order) {
+                                                        std::vector<std::uint32_t>& order) {
   const auto header_size = cff.u8(2);
   if (cff.u8(0) != 1 || !header_size || *header_size < 4) return unsupported("CFF header");
   const auto names = read_index(cff, *header_size);
@@ -555,12 +555,13 @@ std::expected<Bytes, FontSubsetError> reorder_cff_table(const Reader& cff, std::
   }
   const DictEntry* charstrings_entry = find_op(*top, op_charstrings);
   if (!charstrings_entry || charstrings_entry->values.size() != 1) return unsupported("CFF CharStrings");
-  const auto charstrings = read_index(cff, static_cast<std::size_t>(std::max<std::int64_t>(0, charstrings_entry->values[0])));
+  const auto charstrings =
+      read_index(cff, static_cast<std::size_t>(std::max<std::int64_t>(0, charstrings_entry->values[0])));
   if (!charstrings || charstrings->items.empty()) return unsupported("CFF CharStrings");
   const std::size_t count = charstrings->items.size();
   const DictEntry* charset_entry = find_op(*top, op_charset);
-  const auto charset = read_charset(cff, charset_entry && !charset_entry->values.empty() ? charset_entry->values[0] : 0,
-                                    count);
+  const auto charset =
+      read_charset(cff, charset_entry && !charset_entry->values.empty() ? charset_entry->values[0] : 0, count);
   if (!charset) return unsupported("CFF charset");
   // CID-keyed fonts would need their FDSelect and FDArray rebuilt too; they take the Type3 road.
   if (find_op(*top, op_ros)) return unsupported("CID-keyed CFF");
@@ -671,14 +672,14 @@ std::expected<std::vector<std::uint8_t>, FontSubsetError> reorder_glyphs(std::sp
   if (face->record(tag("fvar")) || face->record(tag("gvar")) || face->record(tag("CFF2"))) {
     return unsupported(face->record(tag("CFF2")) ? "CFF2 outlines" : "variable outlines");
   }
-  auto file_out = face->record(tag("glyf"))  ? reorder_glyf(*face, glyphs)
+  auto file_out = face->record(tag("glyf"))   ? reorder_glyf(*face, glyphs)
                   : face->record(tag("CFF ")) ? reorder_cff(*face, glyphs)
                                               : unsupported("no outlines");
   if (!file_out) return file_out;
   // What HarfBuzz cannot read back is of no use to a viewer either.
-  hb_blob_t* blob = hb_blob_create_or_fail(reinterpret_cast<const char*>(file_out->data()),
-                                           static_cast<unsigned>(file_out->size()), HB_MEMORY_MODE_READONLY, nullptr,
-                                           nullptr);
+  hb_blob_t* blob =
+      hb_blob_create_or_fail(reinterpret_cast<const char*>(file_out->data()), static_cast<unsigned>(file_out->size()),
+                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb_face_t* reopened = hb_face_create(blob, 0);
   const bool readable = hb_face_get_glyph_count(reopened) >= glyphs.size();
   hb_face_destroy(reopened);

@@ -38,28 +38,34 @@ std::unexpected<FontSubsetError> fail(FontSubsetError::Kind kind, std::string de
 // renamed EBLc and EBDt of outline fonts), vertical metrics, the character
 // map (CIDs address the glyphs) and signatures.
 constexpr const char* dropped_tables[] = {
-    "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "mort", "kerx", "feat", "trak", "COLR", "CPAL",
-    "SVG ", "CBDT", "CBLC", "sbix", "EBDT", "EBLC", "EBSC", "EBLc", "EBDt", "vhea", "vmtx", "VORG", "hdmx", "LTSH",
-    "VDMX", "PCLT", "STAT", "meta", "cmap", "DSIG",
+    "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "mort", "kerx", "feat", "trak",
+    "COLR", "CPAL", "SVG ", "CBDT", "CBLC", "sbix", "EBDT", "EBLC", "EBSC", "EBLc", "EBDt", "vhea",
+    "vmtx", "VORG", "hdmx", "LTSH", "VDMX", "PCLT", "STAT", "meta", "cmap", "DSIG",
 };
 
 }  // namespace
 
 std::string FontSubsetError::display() const {
   switch (kind) {
-    case Kind::Unreadable: return "unreadable font: " + detail;
-    case Kind::BadGlyphList: return "bad glyph list: " + detail;
-    case Kind::BadAxis: return "no such variation axis: " + detail;
-    case Kind::SubsetFailed: return "font subset failed: " + detail;
-    case Kind::Unsupported: return "font cannot be subset: " + detail;
-    case Kind::TooManyGlyphs: return "too many glyphs in the subset: " + detail;
+    case Kind::Unreadable:
+      return "unreadable font: " + detail;
+    case Kind::BadGlyphList:
+      return "bad glyph list: " + detail;
+    case Kind::BadAxis:
+      return "no such variation axis: " + detail;
+    case Kind::SubsetFailed:
+      return "font subset failed: " + detail;
+    case Kind::Unsupported:
+      return "font cannot be subset: " + detail;
+    case Kind::TooManyGlyphs:
+      return "too many glyphs in the subset: " + detail;
   }
   return detail;
 }
 
 std::string FontSubsetError::debug() const {
-  constexpr std::string_view names[] = {"Unreadable", "BadGlyphList", "BadAxis", "SubsetFailed", "Unsupported",
-                                        "TooManyGlyphs"};
+  constexpr std::string_view names[] = {"Unreadable",   "BadGlyphList", "BadAxis",
+                                        "SubsetFailed", "Unsupported",  "TooManyGlyphs"};
   return std::string(names[static_cast<int>(kind)]) + "(" + detail + ")";
 }
 
@@ -67,7 +73,8 @@ std::expected<std::vector<std::uint8_t>, FontSubsetError> subset_font_file(const
                                                                            std::span<const AxisValue> axes,
                                                                            std::span<const std::uint32_t> glyphs) {
   const auto bytes = font.blob.bytes();
-  if (face_count(bytes) <= font.index) return fail(FontSubsetError::Kind::Unreadable, "no face " + std::to_string(font.index));
+  if (face_count(bytes) <= font.index)
+    return fail(FontSubsetError::Kind::Unreadable, "no face " + std::to_string(font.index));
   BlobPointer blob(hb_blob_create_or_fail(reinterpret_cast<const char*>(bytes.data()),
                                           static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
                                           nullptr));
@@ -75,7 +82,8 @@ std::expected<std::vector<std::uint8_t>, FontSubsetError> subset_font_file(const
   FacePointer face(hb_face_create(blob.get(), font.index));
   const unsigned glyph_count = hb_face_get_glyph_count(face.get());
   if (glyph_count == 0) return fail(FontSubsetError::Kind::Unreadable, "no glyphs");
-  if (!glyf_header_is_sound(bytes, font.index)) return fail(FontSubsetError::Kind::Unsupported, "damaged glyph outlines");
+  if (!glyf_header_is_sound(bytes, font.index))
+    return fail(FontSubsetError::Kind::Unsupported, "damaged glyph outlines");
 
   if (glyphs.empty() || glyphs[0] != 0) return fail(FontSubsetError::Kind::BadGlyphList, "glyph 0 must come first");
   std::unordered_set<std::uint32_t> seen;
@@ -92,8 +100,8 @@ std::expected<std::vector<std::uint8_t>, FontSubsetError> subset_font_file(const
   for (std::uint32_t glyph : glyphs) hb_set_add(glyph_set, glyph);
   // Old ids stay, so that the reordering below can find each glyph; .notdef
   // keeps its outline, since CID 0 is drawn for missing glyphs.
-  hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_DESUBROUTINIZE |
-                                             HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+  hb_subset_input_set_flags(
+      input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_DESUBROUTINIZE | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
   hb_set_t* drop = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (const char* table : dropped_tables) hb_set_add(drop, hb_tag_from_string(table, 4));
 
@@ -112,7 +120,8 @@ std::expected<std::vector<std::uint8_t>, FontSubsetError> subset_font_file(const
     }
   }
   for (const auto& info : infos) {
-    const bool named = std::any_of(axes.begin(), axes.end(), [&](const AxisValue& axis) { return axis.tag == info.tag; });
+    const bool named =
+        std::any_of(axes.begin(), axes.end(), [&](const AxisValue& axis) { return axis.tag == info.tag; });
     if (!named && !hb_subset_input_pin_axis_to_default(input.get(), face.get(), info.tag)) {
       return fail(FontSubsetError::Kind::SubsetFailed, "axis " + tag_text(info.tag));
     }

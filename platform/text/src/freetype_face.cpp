@@ -42,8 +42,8 @@ std::expected<FreeTypeFace, FontError> thread_freetype_face(const FontData& font
   thread_local std::shared_ptr<Library> library = std::make_shared<Library>();
   thread_local std::list<std::shared_ptr<FreeTypeFace::Owner>> faces;  // most recently used first
   const auto unreadable = [&] {
-    return std::unexpected(FontError{FontError::Kind::Unreadable,
-                                     "FreeType cannot open face " + std::to_string(font.index)});
+    return std::unexpected(
+        FontError{FontError::Kind::Unreadable, "FreeType cannot open face " + std::to_string(font.index)});
   };
   for (auto it = faces.begin(); it != faces.end(); ++it) {
     const auto& owner = **it;

@@ -33,9 +33,9 @@ std::shared_ptr<const HarfBuzzFace> create_face(const FontData& font) {
   auto face = std::make_shared<HarfBuzzFace>();
   face->data = font;
   face->directory = std::move(*directory);
-  hb_blob_t* bytes = hb_blob_create(reinterpret_cast<const char*>(font.blob.data()),
-                                    static_cast<unsigned>(font.blob.size()), HB_MEMORY_MODE_READONLY,
-                                    new blob::Blob(font.blob), release_blob);
+  hb_blob_t* bytes =
+      hb_blob_create(reinterpret_cast<const char*>(font.blob.data()), static_cast<unsigned>(font.blob.size()),
+                     HB_MEMORY_MODE_READONLY, new blob::Blob(font.blob), release_blob);
   face->face = hb_face_create(bytes, font.index);
   hb_blob_destroy(bytes);
   hb_face_make_immutable(face->face);

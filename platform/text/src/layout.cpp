@@ -206,9 +206,15 @@ void Layout::align(Alignment alignment) {
     const bool rtl_paragraph = first < end && items[clusters[first].item].paragraph_level % 2 == 1;
     const float start_side = rtl_paragraph ? free : 0;
     switch (alignment) {
-      case Alignment::Left: line.alignment_offset = 0; break;
-      case Alignment::Right: line.alignment_offset = free; break;
-      case Alignment::Center: line.alignment_offset = free / 2; break;
+      case Alignment::Left:
+        line.alignment_offset = 0;
+        break;
+      case Alignment::Right:
+        line.alignment_offset = free;
+        break;
+      case Alignment::Center:
+        line.alignment_offset = free / 2;
+        break;
       case Alignment::Justify: {
         line.alignment_offset = start_side;
         if (line.break_reason != BreakReason::Regular && line.break_reason != BreakReason::Emergency) break;
@@ -337,8 +343,8 @@ std::vector<ClusterPosition> Layout::visual_clusters(std::size_t line) const {
 ClusterPosition Layout::position(std::size_t line, std::size_t k, double x, double advance) const {
   const LayoutCluster& cluster = content_->clusters[k];
   const bool rtl = content_->items[cluster.item].level % 2 == 1;
-  return ClusterPosition{line, Cluster{cluster.range, cluster.glyph_count, rtl}, float(x), float(advance),
-                         cluster.has(LayoutCluster::Whitespace), false};
+  return ClusterPosition{line,           Cluster{cluster.range, cluster.glyph_count, rtl}, float(x),
+                         float(advance), cluster.has(LayoutCluster::Whitespace),           false};
 }
 
 }  // namespace lumivale::text

@@ -82,8 +82,7 @@ bool joins_previous_face(char32_t c) {
 // Characters that stay with the face before them when it has them.
 bool continues_cluster(char32_t c) {
   const auto code = UChar32(c);
-  return (U_GET_GC_MASK(code) & U_GC_M_MASK) != 0 || u_hasBinaryProperty(code, UCHAR_EMOJI_MODIFIER) ||
-         c == 0x20E3;
+  return (U_GET_GC_MASK(code) & U_GC_M_MASK) != 0 || u_hasBinaryProperty(code, UCHAR_EMOJI_MODIFIER) || c == 0x20E3;
 }
 
 bool neutral_script(UScriptCode script) {
@@ -147,8 +146,9 @@ void resolve_scripts(std::span<Char> chars) {
     for (std::size_t k = i; k < end; ++k) {
       UErrorCode status = U_ZERO_ERROR;
       const char32_t c = chars[k].c;
-      const UScriptCode script = c < 0x80 ? (((c | 0x20) >= U'a' && (c | 0x20) <= U'z') ? USCRIPT_LATIN : USCRIPT_COMMON)
-                                          : uscript_getScript(UChar32(c), &status);
+      const UScriptCode script = c < 0x80
+                                     ? (((c | 0x20) >= U'a' && (c | 0x20) <= U'z') ? USCRIPT_LATIN : USCRIPT_COMMON)
+                                     : uscript_getScript(UChar32(c), &status);
       if (U_SUCCESS(status) && !neutral_script(script)) {
         if (!last) {
           for (; pending < k; ++pending) chars[pending].script = script;
@@ -166,9 +166,15 @@ EmptyLineMetrics line_metrics(const FontMetrics& em, const TextStyle& style) {
   const double natural = (em.ascent + em.descent + em.line_gap) * size;
   double height = natural;
   switch (style.line_height.kind) {
-    case LineHeight::Kind::Absolute: height = style.line_height.value; break;
-    case LineHeight::Kind::FontSizeRelative: height = double(style.line_height.value) * size; break;
-    case LineHeight::Kind::MetricsRelative: height = double(style.line_height.value) * natural; break;
+    case LineHeight::Kind::Absolute:
+      height = style.line_height.value;
+      break;
+    case LineHeight::Kind::FontSizeRelative:
+      height = double(style.line_height.value) * size;
+      break;
+    case LineHeight::Kind::MetricsRelative:
+      height = double(style.line_height.value) * natural;
+      break;
   }
   return {float(em.ascent * size), float(em.descent * size), float(height)};
 }
@@ -330,8 +336,10 @@ struct LayoutBuilder::Caches {
     append_bytes(key, query.style);
     for (const auto& choice : choices) {
       append_bytes(key, choice.index());
-      if (const auto* id = std::get_if<FamilyId>(&choice)) append_bytes(key, *id);
-      else append_bytes(key, std::get<GenericFamily>(choice));
+      if (const auto* id = std::get_if<FamilyId>(&choice))
+        append_bytes(key, *id);
+      else
+        append_bytes(key, std::get<GenericFamily>(choice));
     }
     auto found = family_lists.find(key);
     if (found != family_lists.end()) return found->second;
@@ -569,8 +577,8 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
     }
     auto fallback = list.fallback.find(c.c);
     if (fallback == list.fallback.end()) {
-      const FontQuery query{.weight = content->styles[c.style].weight, .style = content->styles[c.style].style,
-                            .width = 1.0f};
+      const FontQuery query{
+          .weight = content->styles[c.style].weight, .style = content->styles[c.style].style, .width = 1.0f};
       fallback = list.fallback.emplace(c.c, fonts.match_character(list.choices, c.c, query)).first;
     }
     // A character no font has is drawn as the first family's missing glyph.
@@ -581,8 +589,8 @@ Layout LayoutBuilder::build(const FontCollection& fonts, std::string_view text) 
   content->clusters.reserve(chars.size());
   auto cluster_flags = [](const Char& c) {
     std::uint8_t flags = c.flags;
-    if (printable_ascii(c.c)) return c.c == U' ' ? std::uint8_t(flags | LayoutCluster::Whitespace | LayoutCluster::Separator)
-                                                 : flags;
+    if (printable_ascii(c.c))
+      return c.c == U' ' ? std::uint8_t(flags | LayoutCluster::Whitespace | LayoutCluster::Separator) : flags;
     if (u_isUWhiteSpace(UChar32(c.c))) flags |= LayoutCluster::Whitespace;
     if (u_charType(UChar32(c.c)) == U_SPACE_SEPARATOR) flags |= LayoutCluster::Separator;
     return flags;

@@ -55,8 +55,8 @@ std::optional<std::pair<double, double>> number_of(FcPattern* pattern, const cha
 SystemFonts scan() {
   SystemFonts fonts;
   FcPattern* all = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SLANT, FC_WEIGHT, FC_WIDTH,
-                                          FC_VARIABLE, nullptr);
+  FcObjectSet* objects =
+      FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_SLANT, FC_WEIGHT, FC_WIDTH, FC_VARIABLE, nullptr);
   FcFontSet* set = FcFontList(config(), all, objects);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(all);

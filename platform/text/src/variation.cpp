@@ -39,8 +39,10 @@ std::int32_t default_normalization(const AxisRecord& axis, std::int32_t value) {
   const std::int64_t v = std::clamp<std::int64_t>(value, axis.minimum, maximum);
   const std::int64_t def = axis.default_value;
   std::int64_t result = 0;
-  if (v > def) result = fixed_div(v - def, maximum - def);
-  else if (v < def) result = -std::int64_t(fixed_div(def - v, def - axis.minimum));
+  if (v > def)
+    result = fixed_div(v - def, maximum - def);
+  else if (v < def)
+    result = -std::int64_t(fixed_div(def - v, def - axis.minimum));
   return static_cast<std::int32_t>(std::clamp(result, -one, one));
 }
 
@@ -178,9 +180,8 @@ void apply_avar(sfnt::Reader avar, std::span<std::int32_t> values) {
     auto delta = evaluate_delta(store, index, coords);
     if (!delta) continue;
     const double scaled = std::round(*delta * 4);
-    const std::int32_t step = std::isfinite(scaled) ? saturate(static_cast<std::int64_t>(
-                                                          std::clamp(scaled, -9.3e18, 9.3e18)))
-                                                    : 0;
+    const std::int32_t step =
+        std::isfinite(scaled) ? saturate(static_cast<std::int64_t>(std::clamp(scaled, -9.3e18, 9.3e18))) : 0;
     values[i] = static_cast<std::int32_t>(std::clamp(std::int64_t(values[i]) + step, -one, one));
   }
 }

@@ -17,12 +17,23 @@ TEST(IsDeckFontAsset, takes_otf_and_ttf_files_under_the_fonts_folder) {
     bool font;
   };
   const Case cases[] = {
-      {"assets/fonts/Inter.TTF", true},    {"assets/fonts/sub/x.otf", true},  {"assets/fonts/Brand.TTF", true},
-      {"assets/fonts/x.OtF", true},        {"assets/fonts/.ttf", true},       {"assets/fonts/a.b.ttf", true},
-      {"assets/fonts/x.woff2", false},     {"assets/fonts/readme", false},    {"assets/font/x.ttf", false},
-      {"Assets/fonts/x.ttf", false},       {"assets/Fonts/brand.ttf", false}, {"assets/fonts/", false},
-      {"assets/fonts/brand", false},       {"assets/fonts/x.ttf2", false},    {"assets/fonts/x.tt", false},
-      {"assets/fonts/x.ttf/readme", false}, {"", false},
+      {"assets/fonts/Inter.TTF", true},
+      {"assets/fonts/sub/x.otf", true},
+      {"assets/fonts/Brand.TTF", true},
+      {"assets/fonts/x.OtF", true},
+      {"assets/fonts/.ttf", true},
+      {"assets/fonts/a.b.ttf", true},
+      {"assets/fonts/x.woff2", false},
+      {"assets/fonts/readme", false},
+      {"assets/font/x.ttf", false},
+      {"Assets/fonts/x.ttf", false},
+      {"assets/Fonts/brand.ttf", false},
+      {"assets/fonts/", false},
+      {"assets/fonts/brand", false},
+      {"assets/fonts/x.ttf2", false},
+      {"assets/fonts/x.tt", false},
+      {"assets/fonts/x.ttf/readme", false},
+      {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_deck_font_asset(c.path), c.font) << c.path;
 }
@@ -59,7 +70,9 @@ Bytes collection(std::uint32_t claimed, const std::vector<std::initializer_list<
   return out;
 }
 
-FontData data_of(Bytes bytes, std::uint32_t index = 0) { return FontData{blob::Blob::from_bytes(std::move(bytes)), index}; }
+FontData data_of(Bytes bytes, std::uint32_t index = 0) {
+  return FontData{blob::Blob::from_bytes(std::move(bytes)), index};
+}
 
 // The tags of a face directory at `at` as text.
 std::string tags_at(const FontData& font, std::size_t at) {
@@ -89,9 +102,15 @@ TEST(FontOutlineFacts, hides_bitmap_strikes_of_faces_with_outlines) {
       {"CFF2 with both", face({"CFF2", "EBLC", "EBDT"}), 0, true, {{0, "CFF2 EBLc EBDt "}}},
       {"bitmaps only", face({"EBLC", "EBDT"}), 0, false, {{0, "EBLC EBDT "}}},
       {"outlines only", face({"glyf", "loca"}), 0, false, {{0, "glyf loca "}}},
-      {"second face patched, first asked", bitmaps_then_outlines, 0, true,
+      {"second face patched, first asked",
+       bitmaps_then_outlines,
+       0,
+       true,
        {{20, "EBLC EBDT "}, {second, "glyf EBLc EBDt "}}},
-      {"second face patched, second asked", bitmaps_then_outlines, 1, true,
+      {"second face patched, second asked",
+       bitmaps_then_outlines,
+       1,
+       true,
        {{20, "EBLC EBDT "}, {second, "glyf EBLc EBDt "}}},
       {"short collection", Bytes{'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0}, 0, false, {}},
   };

@@ -35,8 +35,8 @@ TEST(FontCollection, registers_names_from_the_font_or_the_overrides) {
   ASSERT_EQ(sora.size(), 1u);
   EXPECT_EQ(fonts.family(sora[0])->name, "Sora");
 
-  auto brand = fonts.register_font_data(font_file(testing::dejavu + "DejaVuSans.ttf"),
-                                        {.family = "Brand", .weight = 700.0f});
+  auto brand =
+      fonts.register_font_data(font_file(testing::dejavu + "DejaVuSans.ttf"), {.family = "Brand", .weight = 700.0f});
   ASSERT_EQ(brand.size(), 1u);
   auto family = fonts.family_by_name("BRAND");
   ASSERT_TRUE(family);
@@ -80,8 +80,7 @@ TEST(FontCollection, style_comes_from_fs_selection_only) {
   EXPECT_EQ(faces[1].style, FontStyle::Normal);
   auto italic = fonts.register_font_data(font_file(testing::liberation + "LiberationSans-Italic.ttf"));
   EXPECT_EQ(fonts.family(italic.at(0))->faces.at(0).style, FontStyle::Italic);
-  auto oblique = fonts.register_font_data(font_file(testing::dejavu + "DejaVuSans.ttf"),
-                                          {.style = FontStyle::Oblique});
+  auto oblique = fonts.register_font_data(font_file(testing::dejavu + "DejaVuSans.ttf"), {.style = FontStyle::Oblique});
   EXPECT_EQ(fonts.family(oblique.at(0))->faces.at(0).style, FontStyle::Oblique);
 }
 
@@ -125,8 +124,8 @@ TEST(FontCollection, lying_or_truncated_files_give_fewer_faces) {
 TEST(FontCollection, sees_only_the_configured_system_fonts) {
   auto fonts = system_collection();
   const std::vector<std::string> expected = {
-      "DejaVu Sans",    "DejaVu Sans Mono", "DejaVu Serif",   "Fixture Colour",   "Fixture Duo",
-      "Fixture Slant",  "Liberation Mono",  "Liberation Sans", "Liberation Serif", "Noto Color Emoji",
+      "DejaVu Sans",   "DejaVu Sans Mono", "DejaVu Serif",    "Fixture Colour",   "Fixture Duo",
+      "Fixture Slant", "Liberation Mono",  "Liberation Sans", "Liberation Serif", "Noto Color Emoji",
   };
   EXPECT_EQ(fonts.family_names(), expected);
   struct Case {
@@ -134,10 +133,8 @@ TEST(FontCollection, sees_only_the_configured_system_fonts) {
     std::optional<std::string> family;
   };
   const Case cases[] = {
-      {GenericFamily::SansSerif, "DejaVu Sans"},
-      {GenericFamily::Serif, "DejaVu Serif"},
-      {GenericFamily::Monospace, "DejaVu Sans Mono"},
-      {GenericFamily::Emoji, "Noto Color Emoji"},
+      {GenericFamily::SansSerif, "DejaVu Sans"},      {GenericFamily::Serif, "DejaVu Serif"},
+      {GenericFamily::Monospace, "DejaVu Sans Mono"}, {GenericFamily::Emoji, "Noto Color Emoji"},
       {GenericFamily::Fangsong, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -233,11 +230,10 @@ TEST(FontCollection, falls_back_per_character) {
     std::optional<std::string> family;
   };
   const Case cases[] = {
-      {U'A', "Fixture Colour"},      // the first family has it
-      {U'b', "DejaVu Sans Mono"},    // the next family
-      {U'\u0416', "DejaVu Sans Mono"},
-      {U'\U0001F600', "Noto Color Emoji"},  // found by coverage
-      {U'\u4E2D', std::nullopt},     // no font has it
+      {U'A', "Fixture Colour"},                                              // the first family has it
+      {U'b', "DejaVu Sans Mono"},                                            // the next family
+      {U'\u0416', "DejaVu Sans Mono"}, {U'\U0001F600', "Noto Color Emoji"},  // found by coverage
+      {U'\u4E2D', std::nullopt},                                             // no font has it
   };
   for (const auto& c : cases) {
     auto match = fonts.match_character(list, c.c, {});

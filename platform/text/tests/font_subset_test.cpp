@@ -85,8 +85,7 @@ TEST(FontSubset, glyph_i_is_the_glyph_numbered_i) {
       const auto actual = at_subset.outline(static_cast<std::uint32_t>(i));
       ASSERT_TRUE(expected && actual) << where;
       expect_same_outline(*actual, *expected, c.tolerance, where);
-      EXPECT_NEAR(at_subset.advance(static_cast<std::uint32_t>(i)), at_source.advance(glyphs[i]), c.tolerance)
-          << where;
+      EXPECT_NEAR(at_subset.advance(static_cast<std::uint32_t>(i)), at_source.advance(glyphs[i]), c.tolerance) << where;
     }
   }
 }

@@ -121,11 +121,25 @@ TEST(Font, metrics_follow_the_tables_at_the_size) {
   };
   const Case cases[] = {
       {testing::dejavu + "DejaVuSans.ttf", 2048, {}, 1901, 483, 0, -40, 90, std::nullopt},
-      {testing::dejavu + "DejaVuSans.ttf", 20, {}, 1901 * 20 / 2048.0, 483 * 20 / 2048.0, 0, -40 * 20 / 2048.0,
-       90 * 20 / 2048.0, std::nullopt},
+      {testing::dejavu + "DejaVuSans.ttf",
+       20,
+       {},
+       1901 * 20 / 2048.0,
+       483 * 20 / 2048.0,
+       0,
+       -40 * 20 / 2048.0,
+       90 * 20 / 2048.0,
+       std::nullopt},
       {testing::liberation + "LiberationSans-Regular.ttf", 2048, {}, 1854, 434, 67, -67, 150, 1409},
-      {testing::inter_roman, 100, {}, 100 * 2728 / 2816.0, 100 * 680 / 2816.0, 0, 100 * -464 / 2816.0,
-       100 * 192 / 2816.0, 100 * 2048 / 2816.0},
+      {testing::inter_roman,
+       100,
+       {},
+       100 * 2728 / 2816.0,
+       100 * 680 / 2816.0,
+       0,
+       100 * -464 / 2816.0,
+       100 * 192 / 2816.0,
+       100 * 2048 / 2816.0},
   };
   for (const auto& c : cases) {
     const auto metrics = open(c.path).instance(c.size, c.coords).metrics();
@@ -207,9 +221,9 @@ TEST(Font, unreadable_faces_fail_to_open) {
   const FontData whole{blob::Blob::from_bytes(bytes), 0};
   EXPECT_TRUE(Font::open(whole));
   const auto head = std::size_t(face_table(whole, tag("head")).data() - whole.blob.data());
-  EXPECT_FALSE(Font::open(with(head + 12, 0)));      // the magic number
-  EXPECT_FALSE(Font::open(with(head + 18, 0x80)));   // 33000 units per em
-  EXPECT_TRUE(Font::open(with(head + 18, 0x01)));    // 488 units per em
+  EXPECT_FALSE(Font::open(with(head + 12, 0)));     // the magic number
+  EXPECT_FALSE(Font::open(with(head + 18, 0x80)));  // 33000 units per em
+  EXPECT_TRUE(Font::open(with(head + 18, 0x01)));   // 488 units per em
 }
 
 TEST(FreeTypeFace, each_thread_has_its_own_face_with_the_coordinates) {

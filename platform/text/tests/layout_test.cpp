@@ -138,7 +138,11 @@ TEST(Layout, breaks_at_opportunities_by_force_and_inside_words) {
       {"aaa bbb ccc", 0.5, 0, {{{0, 4}, Regular}, {{4, 8}, Regular}, {{8, 11}, None}}},
       {"A\nB", 0, 0, {{{0, 2}, Explicit}, {{2, 3}, None}}},
       {"A\rB", 0, 0, {{{0, 3}, None}}},
-      {"A\xE2\x80\xA8" "B", 0, 0, {{{0, 5}, None}}},  // a line separator is ordinary text too
+      {"A\xE2\x80\xA8"
+       "B",
+       0,
+       0,
+       {{{0, 5}, None}}},  // a line separator is ordinary text too
       {"A\n", 0, 0, {{{0, 2}, Explicit}, {{2, 2}, None}}},
       {"\n\n", 0, 0, {{{0, 1}, Explicit}, {{1, 2}, Explicit}, {{2, 2}, None}}},
       {"", 0, 0, {{{0, 0}, None}}},
@@ -301,8 +305,8 @@ TEST(Layout, ranged_styles_choose_faces_and_spacing) {
 TEST(Layout, runs_carry_their_style) {
   const Brush red{255, 0, 0, 255};
   const Underline underline{.shown = true, .offset = -3.0f, .size = std::nullopt};
-  const Layout layout =
-      lay_out("plain red", {family("DejaVu Sans"), FontSize{24}}, {{red, 6, 9}, {underline, 6, 9}, {FontSize{12}, 8, 9}});
+  const Layout layout = lay_out("plain red", {family("DejaVu Sans"), FontSize{24}},
+                                {{red, 6, 9}, {underline, 6, 9}, {FontSize{12}, 8, 9}});
   const auto runs = layout.glyph_runs(0);
   ASSERT_EQ(runs.size(), 3u);
   const auto styles = layout.styles();
@@ -351,7 +355,7 @@ TEST(Layout, justify_widens_separators_of_broken_lines_only) {
   const Case cases[] = {
       {"aa bb cc dd", {true, false}},
       {"aa bb cc dd\nee ff", {true, false, false}},  // the second line ends with a line feed
-      {"aaaaaaaaaaaaaaaaa", {true, false}},           // emergency breaks have no separator to widen
+      {"aaaaaaaaaaaaaaaaa", {true, false}},          // emergency breaks have no separator to widen
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -405,8 +409,9 @@ TEST(Layout, new_sizes_and_widths_reuse_the_shaping) {
   EXPECT_FLOAT_EQ(larger.width(), 2 * at_24);
   EXPECT_EQ(builder.shaping_count(), shaped);
   // Spacing and line height change without shaping either.
-  Layout spaced = lay_out(builder, text, {family("DejaVu Sans"), FontSize{24}, LetterSpacing{1},
-                                          LineHeight{LineHeight::Kind::Absolute, 40}});
+  Layout spaced =
+      lay_out(builder, text,
+              {family("DejaVu Sans"), FontSize{24}, LetterSpacing{1}, LineHeight{LineHeight::Kind::Absolute, 40}});
   EXPECT_FLOAT_EQ(spaced.width(), at_24 + float(text.size()));
   EXPECT_FLOAT_EQ(spaced.height(), 40);
   EXPECT_EQ(builder.shaping_count(), shaped);
@@ -473,7 +478,9 @@ TEST(Layout, finds_clusters_by_byte_and_by_x) {
 }
 
 TEST(Layout, ill_formed_text_reads_as_replacement_characters) {
-  const std::string text = "a\xE0\xA0" "b\xFF";
+  const std::string text =
+      "a\xE0\xA0"
+      "b\xFF";
   Layout layout = lay_out(text, {family("DejaVu Sans"), FontSize{24}});
   ASSERT_EQ(layout.lines().size(), 1u);
   EXPECT_EQ(layout.lines()[0].range, (TextRange{0, text.size()}));

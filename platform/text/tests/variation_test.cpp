@@ -53,8 +53,8 @@ Bytes avar1(std::initializer_list<std::vector<std::pair<int, int>>> maps) {
 Bytes avar2(int delta) {
   Bytes out;
   put16(out, 2), put16(out, 0), put16(out, 0), put16(out, 1);
-  put16(out, 0);                   // the axis's segment map: no pairs
-  put32(out, 0), put32(out, 18);   // axis index map, variation store
+  put16(out, 0);                  // the axis's segment map: no pairs
+  put32(out, 0), put32(out, 18);  // axis index map, variation store
   put16(out, 1), put32(out, 12), put16(out, 1), put32(out, 22);
   put16(out, 1), put16(out, 1), put16(out, 0), put16(out, 16384), put16(out, 16384);  // regions
   put16(out, 1), put16(out, 1), put16(out, 1), put16(out, 0), put16(out, delta);      // item data

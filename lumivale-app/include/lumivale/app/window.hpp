@@ -37,7 +37,7 @@ inline constexpr ExportLabels video_export_labels{"Export vid\u00E9o : slide", "
 
 // "{label} {number} sur {count}…" in French, "{label} {number} of {count}…"
 // in English, before the export works on item `number` (from 1).
-void set_export_progress_title(EditorWindow* window, Language language, const ExportLabels& labels,
-                               std::size_t number, std::size_t count);
+void set_export_progress_title(EditorWindow* window, Language language, const ExportLabels& labels, std::size_t number,
+                               std::size_t count);
 
 }  // namespace lumivale::app

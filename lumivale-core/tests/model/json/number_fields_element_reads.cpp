@@ -1,9 +1,9 @@
 // The number-fields reads of the deck's records.
-#include "number_fields_reads.hpp"
 #include "lumivale/core/model/json/chart_json.hpp"
 #include "lumivale/core/model/json/deck_json.hpp"
 #include "lumivale/core/model/json/element_json.hpp"
 #include "lumivale/core/model/json/model_readers.hpp"
+#include "number_fields_reads.hpp"
 
 namespace lumivale::core::testing {
 

@@ -1,6 +1,6 @@
 // The number-fields reads of a template's parts.
-#include "number_fields_reads.hpp"
 #include "lumivale/core/model/json/template_json.hpp"
+#include "number_fields_reads.hpp"
 
 namespace lumivale::core::testing {
 

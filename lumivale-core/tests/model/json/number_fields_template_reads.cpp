@@ -1,7 +1,7 @@
 // The number-fields reads of whole templates; their parts are read in
 // number_fields_template_part_reads.cpp.
-#include "number_fields_reads.hpp"
 #include "lumivale/core/model/json/template_json.hpp"
+#include "number_fields_reads.hpp"
 
 namespace lumivale::core::testing {
 

@@ -80,9 +80,7 @@ struct DataSourceState {
   using Bytes = std::shared_ptr<const std::string>;
   std::variant<Uninitialized, Empty, Bytes> value;
 
-  static DataSourceState of_bytes(std::string bytes) {
-    return {std::make_shared<const std::string>(std::move(bytes))};
-  }
+  static DataSourceState of_bytes(std::string bytes) { return {std::make_shared<const std::string>(std::move(bytes))}; }
   bool uninitialized() const noexcept { return std::holds_alternative<Uninitialized>(value); }
   bool empty() const noexcept { return std::holds_alternative<Empty>(value); }
   const std::string* bytes() const noexcept;

@@ -58,8 +58,7 @@ void write_order_position(ydoc::WriteTxn& txn, const ydoc::MapRef& element, cons
 // Gives the element a position key that puts it at `index`; nothing when it
 // is there already or unknown. Equal keys around the place are told apart
 // first (`rekey_in_current_order`).
-void move_element_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements, const core::Ulid& id,
-                        std::size_t index);
+void move_element_order(ydoc::WriteTxn& txn, const ydoc::ArrayRef& elements, const core::Ulid& id, std::size_t index);
 
 // Maps without any "element_order_base" value get their implicit key there.
 void seed_slide_element_order(ydoc::WriteTxn& txn, const ydoc::MapRef& slide);

@@ -7,10 +7,10 @@
 #include "lumivale/core/model/text_style.hpp"
 #include "lumivale/core/templates/template_queries.hpp"
 #include "lumivale/core/text/text_util.hpp"
+#include "lumivale/editor/clipboard/paste_slides.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/insert/image_assets.hpp"
 #include "lumivale/editor/session/state.hpp"
-#include "lumivale/editor/clipboard/paste_slides.hpp"
 #include "lumivale/editor/slides/slide_commands.hpp"
 #include "lumivale/ulid/ulid.hpp"
 

@@ -79,7 +79,8 @@ std::vector<std::string> paste_slides(EditorState& state, const Fragment& fragme
     inserts.push_back(
         core::cmd::InsertSlide{adapt_pasted_slide(state, slides[i], recorded, import.renames, remembered), first + i});
   }
-  commit_command(state, inserts.size() == 1 ? std::move(inserts.front()) : core::Command(core::cmd::Batch{std::move(inserts)}));
+  commit_command(
+      state, inserts.size() == 1 ? std::move(inserts.front()) : core::Command(core::cmd::Batch{std::move(inserts)}));
   // A refused commit must not leave the current index past the last slide.
   state.current_slide = std::min(first, state.deck.slides.size() - 1);
   reset_after_slide_change(state);

@@ -8,9 +8,9 @@
 #include "lumivale/core/templates/template_instantiate.hpp"
 #include "lumivale/core/templates/template_queries.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
+#include "lumivale/editor/clipboard/paste_slides.hpp"
 #include "lumivale/editor/fitting/fitted.hpp"
 #include "lumivale/editor/session/state.hpp"
-#include "lumivale/editor/clipboard/paste_slides.hpp"
 #include "lumivale/editor/slides/slide_commands.hpp"
 
 namespace lumivale::editor {
@@ -77,8 +77,8 @@ const core::Template* binding_template(const core::Deck& deck, const core::Templ
   return &*looked_up;
 }
 
-void collect_template_image_sources(std::span<const core::TemplateElement> items, const std::optional<std::string>& zone,
-                                    TemplateImageSources& sources) {
+void collect_template_image_sources(std::span<const core::TemplateElement> items,
+                                    const std::optional<std::string>& zone, TemplateImageSources& sources) {
   for (const auto& element : items) {
     if (const auto* repeat = element.zone()) {
       collect_template_image_sources(repeat->elements, repeat->slot, sources);

@@ -7,9 +7,9 @@
 
 #include "lumivale/core/geometry/geometry.hpp"
 #include "lumivale/core/model/deck.hpp"
-#include "lumivale/editor/insert/image_assets.hpp"
 #include "lumivale/core/model/json/values_json.hpp"
 #include "lumivale/editor/commit/commit.hpp"
+#include "lumivale/editor/insert/image_assets.hpp"
 #include "lumivale/editor/resolution/resolve.hpp"
 #include "lumivale/editor/session/state.hpp"
 #include "lumivale/render/paint/image_store.hpp"
@@ -62,10 +62,10 @@ std::optional<CropSession> new_crop_session(const core::Element& element, double
   const render::Affine& m = placement->image_transform;
   const Rect frame{m.e, m.f, m.a * pixel_width, m.d * pixel_height};
   const Rect box{clip->x0, clip->y0, clip->x1 - clip->x0, clip->y1 - clip->y0};
-  const double tolerance =
-      std::ldexp(1.0, -46) * std::max({1.0, std::abs(frame.x), std::abs(frame.y), std::abs(frame.w), std::abs(frame.h)});
-  if (box.x < frame.x - tolerance || box.y < frame.y - tolerance ||
-      box.x + box.w > frame.x + frame.w + tolerance || box.y + box.h > frame.y + frame.h + tolerance)
+  const double tolerance = std::ldexp(1.0, -46) *
+                           std::max({1.0, std::abs(frame.x), std::abs(frame.y), std::abs(frame.w), std::abs(frame.h)});
+  if (box.x < frame.x - tolerance || box.y < frame.y - tolerance || box.x + box.w > frame.x + frame.w + tolerance ||
+      box.y + box.h > frame.y + frame.h + tolerance)
     return std::nullopt;
   const double left = std::clamp(box.x, frame.x, frame.x + frame.w);
   const double top = std::clamp(box.y, frame.y, frame.y + frame.h);
@@ -180,7 +180,8 @@ void crop_drag(CropSession& session, Point window_point, const ViewTransform& vi
   if (left) width = window_right - std::clamp(window.x + dx, image.x, std::max(window_right - min_w, image.x));
   if (right) width = std::clamp(window_right + dx, std::min(window.x + min_w, image_right), image_right) - window.x;
   if (top) height = window_bottom - std::clamp(window.y + dy, image.y, std::max(window_bottom - min_h, image.y));
-  if (bottom) height = std::clamp(window_bottom + dy, std::min(window.y + min_h, image_bottom), image_bottom) - window.y;
+  if (bottom)
+    height = std::clamp(window_bottom + dy, std::min(window.y + min_h, image_bottom), image_bottom) - window.y;
 
   const bool corner = mode % 2 == 0;
   if (keep_aspect && corner) {

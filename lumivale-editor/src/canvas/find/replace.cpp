@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "lumivale/editor/commit/commit.hpp"
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/find/find.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

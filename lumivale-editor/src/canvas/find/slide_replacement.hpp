@@ -13,9 +13,9 @@
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/deck.hpp"
 #include "lumivale/core/model/template.hpp"
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/find/find.hpp"
 #include "lumivale/editor/linked/merge.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/json/value.hpp"
 
 namespace lumivale::editor {

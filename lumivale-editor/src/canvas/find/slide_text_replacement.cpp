@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "lumivale/editor/commit/override_values.hpp"
-#include "lumivale/editor/resolution/resolve.hpp"
 #include "lumivale/editor/linked/link.hpp"
 #include "lumivale/editor/linked/merge.hpp"
+#include "lumivale/editor/resolution/resolve.hpp"
 #include "slide_replacement.hpp"
 
 namespace lumivale::editor {

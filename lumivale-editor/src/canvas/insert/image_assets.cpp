@@ -68,8 +68,8 @@ std::string free_name(std::string_view file_name, Taken&& taken) {
 }  // namespace
 
 std::optional<PixelSize> image_pixel_size(std::string_view bytes) {
-  const auto info = image::read_image_info(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const auto info =
+      image::read_image_info(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!info) return std::nullopt;
   return PixelSize{info->width, info->height};
 }

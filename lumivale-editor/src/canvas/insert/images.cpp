@@ -27,8 +27,8 @@ std::vector<std::string> insert_image_assets(EditorState& state, std::vector<Ima
     // Stored before the commit: the elements name it, and it stays should the commit fail.
     core::asset_map_insert(state.assets, paths[i], std::move(file.bytes));
     const double step = 24.0 * static_cast<double>(i);
-    core::Element element = new_image_element(paths[i], file.width, file.height, size.w, size.h,
-                                              core::Point{base.x + step, base.y + step});
+    core::Element element =
+        new_image_element(paths[i], file.width, file.height, size.w, size.h, core::Point{base.x + step, base.y + step});
     ids.push_back(element.id);
     inserts.emplace_back(core::cmd::InsertElement{slide_id, std::nullopt, std::move(element)});
   }

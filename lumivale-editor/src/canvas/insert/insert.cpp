@@ -36,9 +36,10 @@ std::string_view without_outer_line_feeds(std::string_view text) {
 void insert_icon(EditorState& state, std::string name) {
   const core::Slide* slide = target_slide(state);
   if (slide == nullptr) return;
-  insert_centred(state, *slide,
-                 core::IconElement{.name = std::move(name), .color = state.deck.theme.colors.accent, .stroke_width = 6.0},
-                 96.0, 96.0);
+  insert_centred(
+      state, *slide,
+      core::IconElement{.name = std::move(name), .color = state.deck.theme.colors.accent, .stroke_width = 6.0}, 96.0,
+      96.0);
 }
 
 void insert_text_box(EditorState& state) {
@@ -52,8 +53,9 @@ void insert_shape(EditorState& state, core::ShapeKind shape) {
   if (slide == nullptr) return;
   const core::ThemeColors& colors = state.deck.theme.colors;
   if (shape.is(core::ShapeKind::Known::Line)) {
-    insert_centred(state, *slide, core::ShapeElement{.shape = std::move(shape), .stroke = core::Stroke{colors.text, 3.0}},
-                   480.0, 24.0);
+    insert_centred(state, *slide,
+                   core::ShapeElement{.shape = std::move(shape), .stroke = core::Stroke{colors.text, 3.0}}, 480.0,
+                   24.0);
   } else {
     insert_centred(state, *slide, core::ShapeElement{.shape = std::move(shape), .fill = colors.surface}, 480.0, 270.0);
   }
@@ -68,12 +70,11 @@ void insert_table(EditorState& state) {
 void insert_decor(EditorState& state) {
   const core::Slide* slide = target_slide(state);
   if (slide == nullptr) return;
-  insert_centred(state, *slide,
-                 core::DecorElement{.motif = core::DecorMotif::Topo,
-                                    .color = state.deck.theme.colors.accent,
-                                    .stroke_width = 1.5,
-                                    .density = 12},
-                 slide->size.w / 2.0, slide->size.h / 2.0);
+  insert_centred(
+      state, *slide,
+      core::DecorElement{
+          .motif = core::DecorMotif::Topo, .color = state.deck.theme.colors.accent, .stroke_width = 1.5, .density = 12},
+      slide->size.w / 2.0, slide->size.h / 2.0);
 }
 
 bool paste_text_as_element(EditorState& state, std::string_view text, render::TextContext& context) {

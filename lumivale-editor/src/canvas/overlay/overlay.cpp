@@ -123,15 +123,32 @@ Point handle_grab_offset(const core::Transform& t, HandleKind kind, Point pointe
   const Point local = local_point(t, pointer);
   Point grabbed;
   switch (kind) {
-    case HandleKind::top_left: grabbed = {0.0, 0.0}; break;
-    case HandleKind::top: grabbed = {local.x, 0.0}; break;
-    case HandleKind::top_right: grabbed = {t.w, 0.0}; break;
-    case HandleKind::right: grabbed = {t.w, local.y}; break;
-    case HandleKind::bottom_right: grabbed = {t.w, t.h}; break;
-    case HandleKind::bottom: grabbed = {local.x, t.h}; break;
-    case HandleKind::bottom_left: grabbed = {0.0, t.h}; break;
-    case HandleKind::left: grabbed = {0.0, local.y}; break;
-    default: return {0.0, 0.0};
+    case HandleKind::top_left:
+      grabbed = {0.0, 0.0};
+      break;
+    case HandleKind::top:
+      grabbed = {local.x, 0.0};
+      break;
+    case HandleKind::top_right:
+      grabbed = {t.w, 0.0};
+      break;
+    case HandleKind::right:
+      grabbed = {t.w, local.y};
+      break;
+    case HandleKind::bottom_right:
+      grabbed = {t.w, t.h};
+      break;
+    case HandleKind::bottom:
+      grabbed = {local.x, t.h};
+      break;
+    case HandleKind::bottom_left:
+      grabbed = {0.0, t.h};
+      break;
+    case HandleKind::left:
+      grabbed = {0.0, local.y};
+      break;
+    default:
+      return {0.0, 0.0};
   }
   const Point c = centre_of(t);
   const Point r = rotate({grabbed.x - t.w / 2.0, grabbed.y - t.h / 2.0}, t.rotation);
@@ -174,8 +191,8 @@ std::optional<core::Transform> elements_bounds_in_view(const core::Slide& slide,
 
 text::Layout overlay_label_layout(std::string_view label, double scale, const text::FontCollection& fonts) {
   text::LayoutBuilder builder;
-  builder.push_default(text::FontFamilies{{std::string("Sora"), text::GenericFamily::SystemUi,
-                                           text::GenericFamily::SansSerif}});
+  builder.push_default(
+      text::FontFamilies{{std::string("Sora"), text::GenericFamily::SystemUi, text::GenericFamily::SansSerif}});
   builder.push_default(text::FontSize{static_cast<float>(11.5 * scale)});
   builder.push_default(text::FontWeight{600.0f});
   return builder.build(fonts, label);
@@ -199,8 +216,8 @@ BadgePlacement place_badge_clear(const Rect& rect, core::Size label, const TextF
   const Point& origin = overlay.slide_origin;
   const core::Size& size = overlay.slide_size;
   auto clear = [&](Point p) {
-    const bool inside = p.x >= origin.x && p.y >= origin.y && p.x + bw <= origin.x + size.w &&
-                        p.y + bh <= origin.y + size.h;
+    const bool inside =
+        p.x >= origin.x && p.y >= origin.y && p.x + bw <= origin.x + size.w && p.y + bh <= origin.y + size.h;
     if (!inside) return false;
     return std::none_of(overlay.text_frames.begin(), overlay.text_frames.end(), [&](const Rect& frame) {
       return p.x < frame.x + frame.w && frame.x < p.x + bw && p.y < frame.y + frame.h && frame.y < p.y + bh;

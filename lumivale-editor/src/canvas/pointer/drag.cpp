@@ -5,8 +5,8 @@
 #include "canvas.hpp"
 #include "lumivale/core/model/table.hpp"
 #include "lumivale/editor/commit/commit.hpp"
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 namespace {

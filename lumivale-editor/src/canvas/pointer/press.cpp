@@ -3,9 +3,9 @@
 
 #include "canvas.hpp"
 #include "lumivale/editor/commit/commit.hpp"
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/overlay/overlay.hpp"
 #include "lumivale/editor/pointer/pointer.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/table/table.hpp"
 
 namespace lumivale::editor {

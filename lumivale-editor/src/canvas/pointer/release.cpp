@@ -8,9 +8,9 @@
 #include "lumivale/crdt/reader.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
+#include "lumivale/editor/pointer/pointer.hpp"
 #include "lumivale/editor/resolution/resolve.hpp"
 #include "lumivale/editor/session/state.hpp"
-#include "lumivale/editor/pointer/pointer.hpp"
 #include "lumivale/editor/table/table.hpp"
 
 namespace lumivale::editor {

@@ -8,8 +8,8 @@
 #include "lumivale/core/model/json/style_json.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
-#include "lumivale/editor/resolution/resolve.hpp"
 #include "lumivale/editor/linked/template_aware.hpp"
+#include "lumivale/editor/resolution/resolve.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
 #include "lumivale/json/codec.hpp"
 

@@ -38,9 +38,8 @@ template <typename Kind, typename ColorOf>
 CommonColor agreement(const std::optional<KindSelection<Kind>>& selection, ColorOf color_of) {
   if (!selection) return {};
   const std::optional<core::Color> first = color_of(*selection->front().second);
-  const bool common = first && std::ranges::all_of(*selection, [&](const auto& entry) {
-                        return color_of(*entry.second) == first;
-                      });
+  const bool common =
+      first && std::ranges::all_of(*selection, [&](const auto& entry) { return color_of(*entry.second) == first; });
   if (!common) return {.state = ColorAgreement::Differs, .color = {}};
   return {.state = ColorAgreement::Common, .color = *first};
 }

@@ -10,8 +10,8 @@
 #include "lumivale/core/model/template_store.hpp"
 #include "lumivale/core/templates/template_overrides.hpp"
 #include "lumivale/editor/resolution/resolve.hpp"
-#include "lumivale/editor/side_panel/unicode_text.hpp"
 #include "lumivale/editor/selection/selection.hpp"
+#include "lumivale/editor/side_panel/unicode_text.hpp"
 #include "lumivale/ulid/ulid.hpp"
 
 namespace lumivale::editor {

@@ -24,7 +24,8 @@ bool reveal_quality_issue(EditorState& state, const core::SlideId& slide_id, con
   if (render::typographic_fit_fingerprint(state.deck, state.assets) != fingerprint) return false;
   const auto& slides = state.deck.slides;
   const auto slide = std::ranges::find(slides, slide_id, &core::Slide::id);
-  if (slide == slides.end() || std::ranges::find(slide->elements, element_id, &core::Element::id) == slide->elements.end()) {
+  if (slide == slides.end() ||
+      std::ranges::find(slide->elements, element_id, &core::Element::id) == slide->elements.end()) {
     return false;
   }
   const auto index = static_cast<std::size_t>(slide - slides.begin());

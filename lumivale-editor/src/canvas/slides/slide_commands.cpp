@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
-#include <optional>
 
 #include "lumivale/core/commands/command.hpp"
 #include "lumivale/core/model/slide_background.hpp"
@@ -56,8 +56,8 @@ core::Slide copy_slide_with_new_ids(const core::Slide& slide) {
   copy.id = core::new_slide_id();
   GroupRemap groups;
   for (auto& element : copy.elements) {
-    element.id = element.template_key ? core::template_element_id(copy.id, *element.template_key)
-                                      : core::new_element_id();
+    element.id =
+        element.template_key ? core::template_element_id(copy.id, *element.template_key) : core::new_element_id();
     if (element.group) element.group = groups(*element.group);
   }
   core::TemplateBinding* binding = copy.template_binding ? copy.template_binding->binding() : nullptr;
@@ -142,10 +142,18 @@ void slide_list_action(EditorState& state, std::size_t n, SlideListAction action
   reset_after_slide_change(state);
   state.current_slide = n;
   switch (action) {
-    case SlideListAction::duplicate: duplicate_current_slide(state); break;
-    case SlideListAction::insert_before: insert_blank_slide(state); break;
-    case SlideListAction::insert_after: insert_slide_after_current(state); break;
-    case SlideListAction::remove: delete_current_slide(state); break;
+    case SlideListAction::duplicate:
+      duplicate_current_slide(state);
+      break;
+    case SlideListAction::insert_before:
+      insert_blank_slide(state);
+      break;
+    case SlideListAction::insert_after:
+      insert_slide_after_current(state);
+      break;
+    case SlideListAction::remove:
+      delete_current_slide(state);
+      break;
   }
 }
 
@@ -210,9 +218,10 @@ core::Element default_arrow_line(const core::Theme& theme, double slide_width, d
   core::Element element;
   element.id = core::new_element_id();
   element.transform = {(slide_width - length) / 2.0, (slide_height - height) / 2.0, length, height, 0.0};
-  element.kind = core::ShapeElement{.shape = core::ShapeKind::of(core::ShapeKind::Known::Line),
-                                    .stroke = core::Stroke{theme.colors.text, 3.0},
-                                    .marker_end = core::Marker{core::MarkerKind::of(core::MarkerKind::Known::Arrow), 1.0}};
+  element.kind =
+      core::ShapeElement{.shape = core::ShapeKind::of(core::ShapeKind::Known::Line),
+                         .stroke = core::Stroke{theme.colors.text, 3.0},
+                         .marker_end = core::Marker{core::MarkerKind::of(core::MarkerKind::Known::Arrow), 1.0}};
   return element;
 }
 

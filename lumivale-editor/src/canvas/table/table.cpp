@@ -10,8 +10,8 @@
 #include "lumivale/core/model/table_edit.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
-#include "lumivale/editor/resolution/resolve.hpp"
 #include "lumivale/editor/overlay/overlay.hpp"
+#include "lumivale/editor/resolution/resolve.hpp"
 #include "lumivale/json/codec.hpp"
 
 namespace lumivale::editor {

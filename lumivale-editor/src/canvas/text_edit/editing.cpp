@@ -40,7 +40,8 @@ void commit_text_element(EditorState& state, std::size_t slide_index, const core
                          core::TextElement text) {
   const core::SlideId slide_id = state.deck.slides[slide_index].id;
   core::Command command = template_aware_command(
-      state, slide_index, core::cmd::SetElementKind{slide_id, id, core::ElementKind{core::KnownElementKind{std::move(text)}}});
+      state, slide_index,
+      core::cmd::SetElementKind{slide_id, id, core::ElementKind{core::KnownElementKind{std::move(text)}}});
   if (const auto* batch = std::get_if<core::cmd::Batch>(&command); batch && batch->commands.empty()) return;
   commit_command(state, std::move(command));
 }

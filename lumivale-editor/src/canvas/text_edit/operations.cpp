@@ -110,7 +110,8 @@ Cursor visual_step(const render::TextLayout& layout, Cursor focus, bool right) {
     const std::size_t lines = std::min(previous.visible_lines, previous.layout.lines().size());
     if (lines == 0) return {previous.start, Affinity::Downstream};
     const auto clusters = previous.layout.visual_clusters(lines - 1);
-    if (clusters.empty()) return {previous.start + previous.layout.lines()[lines - 1].range.start, Affinity::Downstream};
+    if (clusters.empty())
+      return {previous.start + previous.layout.lines()[lines - 1].range.start, Affinity::Downstream};
     return {previous.start + clusters.back().cluster.range.start, Affinity::Downstream};
   }
   if (right && index + 1 < layout.paragraphs.size()) {
@@ -245,8 +246,8 @@ void text_edit_set_preedit(TextEditSession& session, render::TextContext&, std::
   }
   if (!session.editor.composition() && tracks_runs(session)) {
     text_edit_flush_composition(session);
-    session.composition = CompositionSnapshot{session.editor.text_without_composition(),
-                                              session.editor.selection_range()};
+    session.composition =
+        CompositionSnapshot{session.editor.text_without_composition(), session.editor.selection_range()};
   }
   session.selection_memory.reset();
   session.editor.set_composition(text, cursor);
@@ -328,8 +329,7 @@ void text_edit_select_all(TextEditSession& session, render::TextContext&) {
   session.editor.select_all();
 }
 
-bool text_edit_select_byte_range(TextEditSession& session, render::TextContext&, std::size_t start,
-                                 std::size_t end) {
+bool text_edit_select_byte_range(TextEditSession& session, render::TextContext&, std::size_t start, std::size_t end) {
   const std::string text = session.editor.text_without_composition();
   if (start > end || !starts_character(text, start) || !starts_character(text, end) || session.editor.composition()) {
     return false;

@@ -122,9 +122,8 @@ const TextEditLayout& text_edit_layout(TextEditSession& session, render::TextCon
   }
   core::TextElement element = text_edit_element_for(session, text, nullptr);
   if (element.color == session.initial.color) element.color = session.display_color;
-  TextEditLayout laid{composition, std::string(text),
-                      render::layout_text_element(element, session.wrap_width, context), 0.0,
-                      session.display_color};
+  TextEditLayout laid{composition, std::string(text), render::layout_text_element(element, session.wrap_width, context),
+                      0.0, session.display_color};
   laid.vertical_offset = vertical_offset(session, double(laid.layout.height));
   session.editor.refresh_layout();
   return session.cached_layout.emplace(std::move(laid));

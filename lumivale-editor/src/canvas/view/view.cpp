@@ -191,8 +191,8 @@ core::Rect place_inspector_panel(const InspectorLayout& layout, double panel_hei
       if (!x && fits(candidate, *band)) x = candidate;
   }
   const double left = x.value_or(std::max(area.x, area.x + usable - wp));
-  const double top =
-      std::clamp(anchor.y + anchor.h / 2.0 - panel_height / 2.0, area.y, std::max(area.y, area.y + area.h - panel_height));
+  const double top = std::clamp(anchor.y + anchor.h / 2.0 - panel_height / 2.0, area.y,
+                                std::max(area.y, area.y + area.h - panel_height));
   return {std::round(left), std::round(top), wp, panel_height};
 }
 

@@ -90,8 +90,7 @@ void insert_element_and_select(EditorState& state, core::Element element) {
   state.table_cell_selection.reset();
 }
 
-bool set_element_transforms(EditorState& state,
-                            const std::vector<std::pair<core::ElementId, core::Transform>>& moves) {
+bool set_element_transforms(EditorState& state, const std::vector<std::pair<core::ElementId, core::Transform>>& moves) {
   const core::Slide* slide = current_slide(state);
   if (!slide) return false;
   const std::size_t slide_index = state.current_slide;

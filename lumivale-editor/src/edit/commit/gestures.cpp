@@ -12,7 +12,8 @@ namespace {
 
 // The crop's JSON rectangle; null for the whole image or a number that is not finite.
 json::Value crop_to_json_value_or_null(const std::optional<core::Rect>& crop) {
-  if (!crop || !std::isfinite(crop->x) || !std::isfinite(crop->y) || !std::isfinite(crop->w) || !std::isfinite(crop->h)) return json::Value();
+  if (!crop || !std::isfinite(crop->x) || !std::isfinite(crop->y) || !std::isfinite(crop->w) || !std::isfinite(crop->h))
+    return json::Value();
   return json::to_value(*crop);
 }
 

@@ -18,10 +18,9 @@ void fitted_crdt_write(TextMeasurer& measurer, const core::AssetMap& assets, crd
   });
 }
 
-std::optional<std::vector<core::Element>> fitted_template_elements(TextMeasurer& measurer,
-                                                                   const core::AssetMap& assets,
-                                                                   const core::Template& tmpl,
-                                                                   const core::Slide& slide, const core::Deck& deck) {
+std::optional<std::vector<core::Element>> fitted_template_elements(TextMeasurer& measurer, const core::AssetMap& assets,
+                                                                   const core::Template& tmpl, const core::Slide& slide,
+                                                                   const core::Deck& deck) {
   if (!slide.template_binding || !slide.template_binding->binding()) return std::nullopt;
   auto theme = core::resolve_binding_theme(deck, *slide.template_binding->binding());
   if (!theme) return std::nullopt;

@@ -28,7 +28,7 @@ const core::TemplateItem* find_plain_item(std::span<const core::TemplateElement>
 // The property a link can stand in: a text's content, an icon's name, an image's asset.
 template <class Kind, auto Member>
 LinkOutcome resolve_linked_property(const core::Template& tmpl, const core::SlotValues& slots, std::string_view key,
-                                   std::string_view value) {
+                                    std::string_view value) {
   const auto found = split_indexed_key(tmpl.elements, key);
   if (!found) return Unresolved{};
   std::optional<std::string_view> expression;
@@ -50,8 +50,7 @@ std::optional<LinkSource> parse_link_source(std::optional<std::string_view> text
   return std::nullopt;
 }
 
-std::optional<IndexedElement> split_indexed_key(std::span<const core::TemplateElement> elements,
-                                                std::string_view key) {
+std::optional<IndexedElement> split_indexed_key(std::span<const core::TemplateElement> elements, std::string_view key) {
   const std::size_t open = key.find('[');
   const std::size_t close = open == std::string_view::npos ? open : key.find("].", open);
   if (close != std::string_view::npos) {
@@ -98,8 +97,8 @@ LinkOutcome resolve_linked_icon_name(const core::Template& tmpl, const core::Slo
   return resolve_linked_property<core::TemplateIcon, &core::TemplateIcon::name>(tmpl, slots, key, name);
 }
 
-LinkOutcome resolve_linked_image_asset(const core::Template& tmpl, const core::SlotValues& slots,
-                                       std::string_view key, std::string_view asset) {
+LinkOutcome resolve_linked_image_asset(const core::Template& tmpl, const core::SlotValues& slots, std::string_view key,
+                                       std::string_view asset) {
   return resolve_linked_property<core::TemplateImage, &core::TemplateImage::asset>(tmpl, slots, key, asset);
 }
 

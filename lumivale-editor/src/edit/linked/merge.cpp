@@ -129,12 +129,9 @@ std::vector<CurrentLinkedValue> live_link_sources(const core::Slide& slide, cons
   return values;
 }
 
-std::vector<CurrentLinkedValue> collect_current_linked_writes(std::span<const core::Element> elements,
-                                                              const core::Template& tmpl,
-                                                              std::span<const LinkedEdit> edits,
-                                                              const std::vector<bool>& decided,
-                                                              const std::vector<core::Override>& overrides,
-                                                              const core::Slide& slide) {
+std::vector<CurrentLinkedValue> collect_current_linked_writes(
+    std::span<const core::Element> elements, const core::Template& tmpl, std::span<const LinkedEdit> edits,
+    const std::vector<bool>& decided, const std::vector<core::Override>& overrides, const core::Slide& slide) {
   std::vector<CurrentLinkedValue> values;
   for (const auto& element : elements) {
     bool undecided_edit = false;

@@ -10,8 +10,8 @@
 #include "lumivale/core/templates/template_queries.hpp"
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/commit/override_values.hpp"
-#include "lumivale/editor/resolution/resolve.hpp"
 #include "lumivale/editor/linked/merge.hpp"
+#include "lumivale/editor/resolution/resolve.hpp"
 #include "lumivale/json/codec.hpp"
 
 namespace lumivale::editor {
@@ -86,8 +86,8 @@ core::Command text_command(const Context& at, const core::cmd::SetElementKind& c
       std::vector<LinkedEdit> edits;
       edits.push_back({command.element, runs, 1, std::move(*writes)});
       MergeCounters counters;
-      auto merged = merge_property_overrides(at.slide.elements, at.slide, at.tmpl, std::move(edits), overrides,
-                                             counters);
+      auto merged =
+          merge_property_overrides(at.slide.elements, at.slide, at.tmpl, std::move(edits), overrides, counters);
       for (const std::string& name : merged.written) {
         commands.push_back(core::cmd::SetSlotValue{at.slide.id, name, merged.slots.at(name)});
       }
@@ -118,9 +118,8 @@ core::Command text_command(const Context& at, const core::cmd::SetElementKind& c
 
   const bool overrides_changed =
       overrides.size() != at.binding.overrides.size() ||
-      !std::ranges::equal(overrides, at.binding.overrides, [](const core::Override& a, const core::Override& b) {
-        return core::override_eq(a, b);
-      });
+      !std::ranges::equal(overrides, at.binding.overrides,
+                          [](const core::Override& a, const core::Override& b) { return core::override_eq(a, b); });
   if (overrides_changed) commands.push_back(core::cmd::SetOverrides{at.slide.id, std::move(overrides)});
   return core::cmd::Batch{std::move(commands)};
 }
@@ -138,8 +137,8 @@ core::Command template_aware_command(EditorState& state, std::size_t slide_index
   if (!key) return command;
   const core::Slide& slide = state.deck.slides[slide_index];
   const auto* binding = slide.template_binding ? slide.template_binding->binding() : nullptr;
-  const core::Template* tmpl = binding ? core::find_deck_template(state.deck.templates, binding->pack, binding->id)
-                                       : nullptr;
+  const core::Template* tmpl =
+      binding ? core::find_deck_template(state.deck.templates, binding->pack, binding->id) : nullptr;
   if (!tmpl) return command;
   const Context at{slide, *binding, *tmpl, *key};
   if (const auto* image = change->kind.as<core::ImageElement>()) {

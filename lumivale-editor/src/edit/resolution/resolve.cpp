@@ -18,9 +18,8 @@ std::optional<std::string> resolve_element(EditorState& state, std::size_t slide
   if (element == slide.elements.end() || !element->template_key) return std::nullopt;
   const auto made = fitted_template_elements(state.text_measurer, state.assets, *tmpl, slide, state.deck);
   if (!made) return std::nullopt;
-  const bool still_made = std::ranges::any_of(*made, [&](const core::Element& e) {
-    return e.template_key == element->template_key;
-  });
+  const bool still_made =
+      std::ranges::any_of(*made, [&](const core::Element& e) { return e.template_key == element->template_key; });
   if (!still_made) return std::nullopt;
   return *element->template_key;
 }

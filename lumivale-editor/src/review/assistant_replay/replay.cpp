@@ -223,8 +223,8 @@ std::optional<ReplayState> assistant_replay_state_at(const ReplayTimeline& timel
     if (previous.step_kind == ReplayStepKind::SweepIn) from_point.x = slide_width;
     state.from = previous.rect;
   }
-  const double u = seconds(t - step.arrival) /
-                   std::max(seconds(step.start - step.arrival), std::numeric_limits<double>::epsilon());
+  const double u =
+      seconds(t - step.arrival) / std::max(seconds(step.start - step.arrival), std::numeric_limits<double>::epsilon());
   const double rest = 1.0 - std::min(u, 1.0);
   const double eased = 1.0 - rest * rest * rest;
   state.point = {from_point.x + eased * (step.point.x - from_point.x),

@@ -4,9 +4,9 @@
 
 #include "lumivale/editor/commit/commit.hpp"
 #include "lumivale/editor/fitting/fitted.hpp"
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/review/applied_change.hpp"
 #include "lumivale/editor/review/patches.hpp"
+#include "lumivale/editor/session/undo.hpp"
 
 namespace lumivale::editor {
 namespace {

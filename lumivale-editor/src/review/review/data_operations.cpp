@@ -11,9 +11,12 @@ namespace {
 DataOperationError sort_register_error(const crdt::DataSourceSyncError& error) {
   using SyncKind = crdt::DataSourceSyncError::Kind;
   switch (error.kind) {
-    case SyncKind::SourceChanged: return {DataOperationError::Kind::Stale, {}};
-    case SyncKind::Refresh: return {DataOperationError::Kind::Refresh, error.display()};
-    default: return {DataOperationError::Kind::Source, error.display()};
+    case SyncKind::SourceChanged:
+      return {DataOperationError::Kind::Stale, {}};
+    case SyncKind::Refresh:
+      return {DataOperationError::Kind::Refresh, error.display()};
+    default:
+      return {DataOperationError::Kind::Source, error.display()};
   }
 }
 
@@ -55,18 +58,17 @@ std::expected<DataSourcesSnapshot, DataOperationError> data_sources_ready(Editor
     return std::unexpected(DataOperationError{DataOperationError::Kind::Source, error.display()});
   }
   const auto entry = state.assets.find(crdt::data_sources_asset_path);
-  const bool ready = held.empty() ? entry == state.assets.end()
-                                  : entry != state.assets.end() && entry->second == *held.bytes();
+  const bool ready =
+      held.empty() ? entry == state.assets.end() : entry != state.assets.end() && entry->second == *held.bytes();
   if (!ready) return std::unexpected(DataOperationError{DataOperationError::Kind::Stale, {}});
   return snapshot;
 }
 
 std::expected<DataOperationResult<PatchReview>, DataOperationError> prepare_copy_review(
     EditorState& state, const CopyReviewRequest& request) {
-  return run_data_operation<PatchReview>(state, [&](ReviewServices& services, const core::Deck& deck,
-                                                    const core::AssetMap& assets, core::ElementHook& hook) {
-    return services.review_copy_as_patch(deck, assets, request, hook);
-  });
+  return run_data_operation<PatchReview>(
+      state, [&](ReviewServices& services, const core::Deck& deck, const core::AssetMap& assets,
+                 core::ElementHook& hook) { return services.review_copy_as_patch(deck, assets, request, hook); });
 }
 
 std::expected<DataOperationResult<crdt::PreparedDataRefresh>, DataOperationError> prepare_source_refresh(

@@ -49,7 +49,8 @@ std::expected<PatchPreview, ProtectedReviewError> preview_patch(EditorState& sta
 }
 
 std::expected<PatchPreview, ProtectedReviewError> preview_patch_with_templates(
-    EditorState& state, const core::Patch& patch, const std::vector<std::pair<std::string, core::Template>>& templates) {
+    EditorState& state, const core::Patch& patch,
+    const std::vector<std::pair<std::string, core::Template>>& templates) {
   if (templates.empty()) return preview_patch(state, patch);
   if (review_busy(state)) return std::unexpected(review_error::Busy{});
   core::Deck copy = state.deck;
@@ -100,7 +101,8 @@ std::expected<PatchPreview, LayoutPreviewError> preview_layout_variant(EditorSta
   if (!pin) return std::unexpected(proposal_error_from_editor(pin.error()));
   std::vector<core::Command> batch;
   batch.emplace_back(core::cmd::Batch{std::move(selection->commands)});
-  auto review = unfitted_review(state, selection->base_deck, selection->assets, core::patch_from_commands(std::move(batch)));
+  auto review =
+      unfitted_review(state, selection->base_deck, selection->assets, core::patch_from_commands(std::move(batch)));
   if (!review) return std::unexpected(proposal_error_from_editor(review.error()));
   auto base = std::make_shared<const ReviewBase>(
       ReviewBase{std::move(*pin), std::move(selection->base_deck), std::move(selection->assets)});

@@ -11,7 +11,8 @@ std::expected<std::vector<core::Command>, TextSplitError> PlainReviewServices::r
   using Kind = TextSplitError::Kind;
   auto source = review_fingerprint(deck, assets);
   if (!source) return std::unexpected(TextSplitError{Kind::InvalidPatch, {}});
-  if (fingerprint_hex(*source) != proposal.source_fingerprint) return std::unexpected(TextSplitError{Kind::StaleSource, {}});
+  if (fingerprint_hex(*source) != proposal.source_fingerprint)
+    return std::unexpected(TextSplitError{Kind::StaleSource, {}});
   auto applied = core::apply_patch_to_deck(proposal.patch, deck);
   if (!applied) return std::unexpected(TextSplitError{Kind::InvalidPatch, {}});
   auto replayed = canonical_deck_json(applied->deck);
@@ -24,7 +25,8 @@ std::expected<LayoutVariantSelection, LayoutVariantError> PlainReviewServices::s
     const LayoutVariantSet& set, const core::Deck& deck, const core::AssetMap& assets, std::size_t index) {
   auto source = review_fingerprint(deck, assets);
   if (!source || fingerprint_hex(*source) != set.revision) return std::unexpected(LayoutVariantError{});
-  if (index >= set.candidates.size()) return std::unexpected(LayoutVariantError{LayoutVariantError::Kind::NoCandidate, {}});
+  if (index >= set.candidates.size())
+    return std::unexpected(LayoutVariantError{LayoutVariantError::Kind::NoCandidate, {}});
   const LayoutVariantCandidate& candidate = set.candidates[index];
   LayoutVariantSelection selection{.base_deck = deck, .assets = candidate.assets, .commands = {}};
   core::template_store_insert(selection.base_deck.templates, candidate.pack, candidate.tmpl);

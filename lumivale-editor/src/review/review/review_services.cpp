@@ -39,41 +39,51 @@ std::string canonical_text(const core::Deck& deck) { return json::print(core::de
 }  // namespace
 
 std::string ProtectedReviewError::display() const {
-  return std::visit(base::Overloaded{
-                        [](const review_error::Recipe& e) { return e.message; },
-                        [](const review_error::Patch& e) { return e.message; },
-                        [](const review_error::Json& e) { return "review JSON is invalid: " + e.message; },
-                        [](const review_error::Choices& e) {
-                          return "explicit protection choices required; missing: " + joined(e.missing) +
-                                 ", unknown: " + joined(e.unknown);
-                        },
-                        [](const review_error::Conflict& e) {
-                          return "resolved patch still changes preserved or unreviewed blocks: " + joined(e.blocks);
-                        },
-                        [](review_error::StaleSource) { return std::string("protected review source has changed"); },
-                        [](review_error::Busy) {
-                          return std::string("protected review cannot be applied while the editor is busy");
-                        },
-                        [](review_error::InvalidApplication) {
-                          return std::string("protected review did not produce the approved result");
-                        },
-                    },
-                    static_cast<const variant&>(*this));
+  return std::visit(
+      base::Overloaded{
+          [](const review_error::Recipe& e) { return e.message; },
+          [](const review_error::Patch& e) { return e.message; },
+          [](const review_error::Json& e) { return "review JSON is invalid: " + e.message; },
+          [](const review_error::Choices& e) {
+            return "explicit protection choices required; missing: " + joined(e.missing) +
+                   ", unknown: " + joined(e.unknown);
+          },
+          [](const review_error::Conflict& e) {
+            return "resolved patch still changes preserved or unreviewed blocks: " + joined(e.blocks);
+          },
+          [](review_error::StaleSource) { return std::string("protected review source has changed"); },
+          [](review_error::Busy) { return std::string("protected review cannot be applied while the editor is busy"); },
+          [](review_error::InvalidApplication) {
+            return std::string("protected review did not produce the approved result");
+          },
+      },
+      static_cast<const variant&>(*this));
 }
 
 std::string_view TextSplitError::debug() const noexcept {
   switch (kind) {
-    case Kind::Busy: return "Busy";
-    case Kind::StaleSource: return "StaleSource";
-    case Kind::MissingTarget: return "MissingTarget";
-    case Kind::LockedTarget: return "LockedTarget";
-    case Kind::NoExactMapping: return "NoExactMapping";
-    case Kind::Unmeasurable: return "Unmeasurable";
-    case Kind::NoOverflow: return "NoOverflow";
-    case Kind::NoFittingSplit: return "NoFittingSplit";
-    case Kind::TooManySlides: return "TooManySlides";
-    case Kind::InvalidPatch: return "InvalidPatch";
-    case Kind::ProtectedBlocks: return "ProtectedBlocks";
+    case Kind::Busy:
+      return "Busy";
+    case Kind::StaleSource:
+      return "StaleSource";
+    case Kind::MissingTarget:
+      return "MissingTarget";
+    case Kind::LockedTarget:
+      return "LockedTarget";
+    case Kind::NoExactMapping:
+      return "NoExactMapping";
+    case Kind::Unmeasurable:
+      return "Unmeasurable";
+    case Kind::NoOverflow:
+      return "NoOverflow";
+    case Kind::NoFittingSplit:
+      return "NoFittingSplit";
+    case Kind::TooManySlides:
+      return "TooManySlides";
+    case Kind::InvalidPatch:
+      return "InvalidPatch";
+    case Kind::ProtectedBlocks:
+      return "ProtectedBlocks";
   }
   return "InvalidPatch";
 }
@@ -82,7 +92,8 @@ TextSplitError proposal_error_from_editor(const ProtectedReviewError& error) {
   using Kind = TextSplitError::Kind;
   if (error.is<review_error::Busy>()) return {Kind::Busy, {}};
   if (error.is<review_error::StaleSource>()) return {Kind::StaleSource, {}};
-  if (const auto* choices = std::get_if<review_error::Choices>(&error)) return {Kind::ProtectedBlocks, choices->missing};
+  if (const auto* choices = std::get_if<review_error::Choices>(&error))
+    return {Kind::ProtectedBlocks, choices->missing};
   return {Kind::InvalidPatch, {}};
 }
 

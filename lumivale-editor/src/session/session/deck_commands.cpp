@@ -6,8 +6,8 @@
 #include "lumivale/core/model/json/element_json_calls.hpp"
 #include "lumivale/core/model/json/template_binding_json_calls.hpp"
 #include "lumivale/crdt/map.hpp"
-#include "lumivale/editor/session/document_history.hpp"
 #include "lumivale/editor/session/deck_merge.hpp"
+#include "lumivale/editor/session/document_history.hpp"
 #include "lumivale/json/codec.hpp"
 
 namespace lumivale::editor {
@@ -100,8 +100,7 @@ bool place_elements(CommandList& list, const core::Deck& to) {
       if (*at != k && !list.emit(core::cmd::SetZIndex{slide.id, element.id, k})) return false;
       w = find_slide(list.working, slide.id);
       const core::Element& current = w->elements[*element_position(*w, element.id)];
-      if (current.group != element.group &&
-          !list.emit(core::cmd::SetGroup{slide.id, {{element.id, element.group}}})) {
+      if (current.group != element.group && !list.emit(core::cmd::SetGroup{slide.id, {{element.id, element.group}}})) {
         return false;
       }
       w = find_slide(list.working, slide.id);
@@ -135,7 +134,7 @@ DeckComparison decks_equal(const core::Deck& x, const core::Deck& y) {
   if (!a || !b) return DeckComparison::NotComparable;
   if (!(*a == *b) || x.language_local_only != y.language_local_only) return DeckComparison::Different;
   return crdt::json_text(x.templates) == crdt::json_text(y.templates) ? DeckComparison::Equal
-                                                                        : DeckComparison::Different;
+                                                                      : DeckComparison::Different;
 }
 
 std::optional<std::vector<core::Command>> deck_commands_between(const core::Deck& from, const core::Deck& to) {

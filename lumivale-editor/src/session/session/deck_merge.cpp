@@ -87,8 +87,7 @@ MergeOutcome merge_keyed_lists(json::Array& base, json::Array& ours, json::Array
   std::map<std::string, json::Value, std::less<>> merged;
   path.push_back("*");
   for (const std::string_view id : ids) {
-    MergeOutcome outcome =
-        merge(side(*base_index, id), side(*ours_index, id), side(*theirs_index, id), path);
+    MergeOutcome outcome = merge(side(*base_index, id), side(*ours_index, id), side(*theirs_index, id), path);
     if (std::holds_alternative<MergeConflict>(outcome)) {
       path.pop_back();
       return MergeConflict{};

@@ -7,8 +7,8 @@
 #include "lumivale/crdt/data_sources.hpp"
 #include "lumivale/crdt/outline_register.hpp"
 #include "lumivale/crdt/reader.hpp"
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/session/deck_merge.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 
@@ -69,8 +69,8 @@ std::optional<ydoc::Bytes> encode_fork(crdt::SharedDocument& fork, crdt::SharedD
 }  // namespace
 
 std::optional<crdt::SharedDocument> fork_document(crdt::SharedDocument& document) {
-  auto fork = document.scratch_copy(
-      {.client_id = document.doc().client_id(), .guid = document.doc().guid(), .gc = false});
+  auto fork =
+      document.scratch_copy({.client_id = document.doc().client_id(), .guid = document.doc().guid(), .gc = false});
   if (!fork) return std::nullopt;
   return std::move(*fork);
 }
@@ -87,8 +87,7 @@ std::optional<ydoc::Bytes> sync_update_towards(crdt::SharedDocument& document, c
   } else {
     auto commands = deck_commands_between(deck, target.deck);
     if (!commands) return std::nullopt;
-    if (!commands->empty() &&
-        !crdt::apply_command_to_document_plain(*fork, core::cmd::Batch{std::move(*commands)})) {
+    if (!commands->empty() && !crdt::apply_command_to_document_plain(*fork, core::cmd::Batch{std::move(*commands)})) {
       return std::nullopt;
     }
   }
@@ -106,9 +105,8 @@ std::optional<ydoc::Bytes> history_update_towards(crdt::SharedDocument& document
   auto fork = fork_document(document);
   if (!fork || !data_sources_register_ready(*fork)) return std::nullopt;
   auto commands = deck_commands_between(deck, target.deck);
-  if (!commands ||
-      !seam.apply_commands_with_data_sources(*fork, *commands,
-                                             entry_of(target.assets, crdt::data_sources_asset_path))) {
+  if (!commands || !seam.apply_commands_with_data_sources(*fork, *commands,
+                                                          entry_of(target.assets, crdt::data_sources_asset_path))) {
     return std::nullopt;
   }
   if (!carry_outline(*fork, assets, target)) return std::nullopt;

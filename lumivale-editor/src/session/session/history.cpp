@@ -27,9 +27,7 @@ std::optional<ydoc::Bytes> HistoryServices::document_update_for(crdt::SharedDocu
   return std::nullopt;
 }
 
-std::optional<crdt::SharedDocument> HistoryServices::fork_document(crdt::SharedDocument&, bool) {
-  return std::nullopt;
-}
+std::optional<crdt::SharedDocument> HistoryServices::fork_document(crdt::SharedDocument&, bool) { return std::nullopt; }
 
 std::optional<DeckSnapshot> HistoryServices::state_at_snapshot(const ydoc::ReadTxn&, const EditorState&,
                                                                const core::TemplateStore&, const ydoc::Snapshot&) {

@@ -105,8 +105,7 @@ bool merge_data_sources_three_way(const HistoryState& base, const HistoryState& 
   const std::string* b = find_value(base.assets, path);
   const std::string* i = find_value(incoming.assets, path);
   const std::string* c = find_value(current, path);
-  const bool plain = (i && ((b && *i == *b) || (c && *i == *c) || !c)) || (!i && (!b || !c)) ||
-                     (b && c && *c == *b);
+  const bool plain = (i && ((b && *i == *b) || (c && *i == *c) || !c)) || (!i && (!b || !c)) || (b && c && *c == *b);
   if (plain) return merge_asset_three_way(base.assets, incoming.assets, current, path);
   if (!i) return false;
 

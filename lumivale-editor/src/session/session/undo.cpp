@@ -49,9 +49,8 @@ std::expected<ydoc::ArrayRef, ydoc::Error> scope_root_array(crdt::SharedDocument
 std::shared_ptr<ydoc::UndoManager> new_undo_manager(crdt::SharedDocument& document) {
   crdt::seed_element_order(document);
   auto manager = std::make_shared<ydoc::UndoManager>(
-      document.doc(), ydoc::UndoManagerOptions{.capture_timeout_ms = 0,
-                                               .clock = [] { return std::uint64_t{0}; },
-                                               .record_snapshots = true});
+      document.doc(), ydoc::UndoManagerOptions{
+                          .capture_timeout_ms = 0, .clock = [] { return std::uint64_t{0}; }, .record_snapshots = true});
   namespace roots = crdt::roots;
   // A root a peer made of the other kind stays out of the scope.
   const auto add_map = [&](std::string_view name) {

@@ -9,9 +9,9 @@
 #include "lumivale/core/model/template_store.hpp"
 #include "lumivale/crdt/document.hpp"
 #include "lumivale/crdt/tree_writer.hpp"
-#include "lumivale/editor/session/document_history.hpp"
 #include "lumivale/editor/fitting/fitted.hpp"
 #include "lumivale/editor/session/deck_merge.hpp"
+#include "lumivale/editor/session/document_history.hpp"
 #include "lumivale/editor/text_edit/session.hpp"
 
 namespace lumivale::editor {

@@ -72,8 +72,8 @@ void apply_sync_payload(EditorState& state, std::span<const std::uint8_t> payloa
   auto update = ydoc::decode_update_v1(payload);
   if (!update) return;
   const bool relay_empty = empty_update(*update);
-  auto remote = std::make_shared<crdt::SharedDocument>(
-      ydoc::DocOptions{.client_id = state.document->doc().client_id()});
+  auto remote =
+      std::make_shared<crdt::SharedDocument>(ydoc::DocOptions{.client_id = state.document->doc().client_id()});
   {
     auto txn = remote->doc().write(ydoc::Origin(crdt::origins::remote));
     if (!txn || !txn->apply_update(std::move(*update))) return;

@@ -8,9 +8,9 @@
 #include "lumivale/crdt/document.hpp"
 #include "lumivale/crdt/outline_register.hpp"
 #include "lumivale/crdt/reader.hpp"
+#include "lumivale/editor/session/deck_merge.hpp"
 #include "lumivale/editor/session/document_history.hpp"
 #include "lumivale/editor/session/undo.hpp"
-#include "lumivale/editor/session/deck_merge.hpp"
 #include "lumivale/ydoc/doc.hpp"
 #include "lumivale/ydoc/update.hpp"
 

@@ -7,8 +7,8 @@
 #include "lumivale/core/model/template_store.hpp"
 #include "lumivale/crdt/document.hpp"
 #include "lumivale/crdt/reader.hpp"
-#include "lumivale/editor/session/document_history.hpp"
 #include "lumivale/editor/initial_sync/first_exchange.hpp"
+#include "lumivale/editor/session/document_history.hpp"
 #include "lumivale/ydoc/doc.hpp"
 #include "lumivale/ydoc/undo.hpp"
 

@@ -19,7 +19,8 @@ namespace {
 
 // No client of `recorded` is ahead of `relay`.
 bool covers(const ydoc::StateVector& relay, const ydoc::StateVector& recorded) {
-  return std::ranges::all_of(recorded.clocks(), [&](const auto& entry) { return relay.get(entry.first) >= entry.second; });
+  return std::ranges::all_of(recorded.clocks(),
+                             [&](const auto& entry) { return relay.get(entry.first) >= entry.second; });
 }
 
 std::optional<crdt::SharedDocument> relay_document(EditorState& state, std::span<const std::uint8_t> payload) {
@@ -148,6 +149,8 @@ void receive_presence_snapshot(EditorState& state, const Presence& presence) {
   if (auto update = encode_scratch_presence_update(presence)) (void)receive_sync_message(state, *update);
 }
 
-std::optional<ydoc::MapRef> bootstrap_map(const ydoc::ReadTxn& txn) { return txn.find_map(crdt::roots::bundle_bootstrap); }
+std::optional<ydoc::MapRef> bootstrap_map(const ydoc::ReadTxn& txn) {
+  return txn.find_map(crdt::roots::bundle_bootstrap);
+}
 
 }  // namespace lumivale::editor

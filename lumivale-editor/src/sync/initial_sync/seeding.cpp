@@ -7,8 +7,8 @@
 #include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/crdt/bundle_bootstrap.hpp"
 #include "lumivale/editor/commit/commit.hpp"
-#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"
+#include "lumivale/editor/session/undo.hpp"
 #include "lumivale/editor/text_edit/editing.hpp"
 
 namespace lumivale::editor {

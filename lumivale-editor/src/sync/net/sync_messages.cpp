@@ -21,8 +21,7 @@ void apply_awareness(SyncObserver& observer, const ydoc::Bytes& bytes) {
   if (!update) return;
   const ydoc::ClientId self = observer.awareness.client_id();
   std::erase_if(update->entries, [&](const ydoc::AwarenessEntry& entry) {
-    return (entry.client == self && entry.state_json != "null") ||
-           entry.state_json.size() > max_awareness_state_bytes;
+    return (entry.client == self && entry.state_json != "null") || entry.state_json.size() > max_awareness_state_bytes;
   });
   if (update->entries.empty()) return;
   (void)observer.awareness.apply_update(update->encode());
@@ -109,7 +108,9 @@ HandledSyncMessage handle_sync_message(crdt::SharedDocument& document, SyncObser
           [&](ydoc::SyncUpdate& update) -> HandledSyncMessage {
             return {std::nullopt, apply_remote_payload(document, observer, update.update)};
           },
-          [&](ydoc::QueryAwarenessMessage&) -> HandledSyncMessage { return {awareness_message(observer), false}; },
+          [&](ydoc::QueryAwarenessMessage&) -> HandledSyncMessage {
+            return {awareness_message(observer), false};
+          },
           [&](ydoc::AwarenessMessage& awareness) -> HandledSyncMessage {
             apply_awareness(observer, awareness.update);
             return {};

@@ -97,8 +97,8 @@ std::size_t SyncOutgoingBuffer::size() const {
 SyncObserver attach_update_observer(crdt::SharedDocument& document, bool initial_sync_pending) {
   auto outgoing = std::make_shared<SyncOutgoingBuffer>();
   auto paused = std::make_shared<std::atomic<bool>>(false);
-  auto subscription = document.doc().observe_update_v1(
-      [outgoing, paused](std::span<const std::uint8_t> update, const ydoc::Origin&) {
+  auto subscription =
+      document.doc().observe_update_v1([outgoing, paused](std::span<const std::uint8_t> update, const ydoc::Origin&) {
         queue_outgoing_update(*outgoing, *paused, update);
       });
   if (!subscription) stop("attach the sync update observer");

@@ -16,10 +16,10 @@
 #include <map>
 #include <vector>
 
+#include "lumivale/core/model/values.hpp"
 #include "lumivale/export/export_png.hpp"
 #include "lumivale/export/interop_warning.hpp"
 #include "lumivale/export/progress.hpp"
-#include "lumivale/core/model/values.hpp"
 
 namespace lumivale::exporting {
 

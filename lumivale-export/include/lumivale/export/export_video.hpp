@@ -42,7 +42,7 @@ struct SlideDuration {
 };
 
 struct VideoOptions {
-  double scale = 1.0;                   // points to pixels; finite and above 0
+  double scale = 1.0;                    // points to pixels; finite and above 0
   std::uint32_t frames_per_second = 30;  // at least 1
   SlideDuration seconds;
 };
@@ -106,10 +106,10 @@ struct System {
 }  // namespace video_error
 
 // Why no video was written; the user sees the display text.
-struct VideoError : std::variant<VideoExportError, video_error::NoFrameRate, video_error::InvalidScale,
-                                 video_error::NoSlides, video_error::SlideSize, video_error::EmptyFrame,
-                                 video_error::FrameSizeMismatch, video_error::EncodeFailed, video_error::System,
-                                 render::HeadlessError, ExportError> {
+struct VideoError
+    : std::variant<VideoExportError, video_error::NoFrameRate, video_error::InvalidScale, video_error::NoSlides,
+                   video_error::SlideSize, video_error::EmptyFrame, video_error::FrameSizeMismatch,
+                   video_error::EncodeFailed, video_error::System, render::HeadlessError, ExportError> {
   using variant::variant;
   std::string display() const;
   std::string debug() const;  // the alternative's name: "NoSlides"

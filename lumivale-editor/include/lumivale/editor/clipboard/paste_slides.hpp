@@ -46,7 +46,7 @@ class LibraryTemplates final : public TemplateSource {
 
 // Where a template's pictures come from.
 struct TemplateImageSources {
-  std::set<std::string> image_slots;                         // "$slots." keys
+  std::set<std::string> image_slots;                          // "$slots." keys
   std::set<std::pair<std::string, std::string>> item_fields;  // (zone slot, field) of "$item." pictures
   // Element key pattern ("photo", or "cards[*].photo" inside the zone on
   // "cards") -> the literal path.
@@ -68,8 +68,8 @@ core::Slide adapt_pasted_slide(EditorState& state, const core::Slide& pasted, st
                                const std::map<std::string, std::string>& renames, const TemplateSource& templates);
 
 // `zone`: the list slot of the repeat zone the items are in.
-void collect_template_image_sources(std::span<const core::TemplateElement> items, const std::optional<std::string>& zone,
-                                    TemplateImageSources& sources);
+void collect_template_image_sources(std::span<const core::TemplateElement> items,
+                                    const std::optional<std::string>& zone, TemplateImageSources& sources);
 
 // The "asset" override that points the template picture keyed `key` at the
 // new name of its literal path; none when that path was not renamed.

@@ -53,7 +53,6 @@ void commit_gesture_transforms(EditorState& state, const std::vector<core::Eleme
 // Nothing while busy.
 void delete_selected_elements(EditorState& state);
 
-
 // The command `commit_element_change` commits: `set_override` of `prop` for
 // a template element, `set_element_kind` otherwise.
 std::optional<core::Command> element_change_command(EditorState& state, const core::ElementId& id,

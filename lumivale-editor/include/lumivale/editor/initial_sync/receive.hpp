@@ -12,8 +12,8 @@
 #include <optional>
 #include <span>
 
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/net/presence.hpp"
+#include "lumivale/editor/session/state.hpp"
 #include "lumivale/ydoc/doc.hpp"
 
 namespace lumivale::editor {

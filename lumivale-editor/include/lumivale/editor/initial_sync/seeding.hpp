@@ -33,7 +33,8 @@ void replace_document(EditorState& state, core::Deck deck, core::AssetMap assets
 
 // Ends a text edit and closes a batch, then re-seeds the editor from its deck
 // written as a bundle (`saved_at`); on an error only those first two happened.
-[[nodiscard]] std::expected<std::string, CloudUploadError> bootstrap_for_cloud_upload(EditorState& state, std::uint64_t saved_at);
+[[nodiscard]] std::expected<std::string, CloudUploadError> bootstrap_for_cloud_upload(EditorState& state,
+                                                                                      std::uint64_t saved_at);
 
 // Forgets the file; the saved position is the bootstrap's when it is still in
 // the history. True when the editor is not in plain mode.

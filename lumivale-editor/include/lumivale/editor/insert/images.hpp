@@ -17,8 +17,8 @@
 namespace lumivale::editor {
 
 struct ImageFile {
-  std::string name;   // the file name it came with
-  std::string bytes;  // encoded
+  std::string name;         // the file name it came with
+  std::string bytes;        // encoded
   std::uint32_t width = 0;  // pixels; 0 counts as 1
   std::uint32_t height = 0;
 };

@@ -57,8 +57,7 @@ struct IndexedElement {
 
 // The template item an element key designates. An indexed key is looked up in
 // its zone only; a malformed index makes the key a plain one.
-std::optional<IndexedElement> split_indexed_key(std::span<const core::TemplateElement> elements,
-                                                std::string_view key);
+std::optional<IndexedElement> split_indexed_key(std::span<const core::TemplateElement> elements, std::string_view key);
 
 // A slot's new value: a text, or a whole list with one record's field changed.
 struct SlotAssignment {
@@ -89,8 +88,8 @@ LinkOutcome resolve_linked_value(const core::Template& tmpl, const core::SlotVal
                                  std::string_view text);
 LinkOutcome resolve_linked_icon_name(const core::Template& tmpl, const core::SlotValues& slots, std::string_view key,
                                      std::string_view name);
-LinkOutcome resolve_linked_image_asset(const core::Template& tmpl, const core::SlotValues& slots,
-                                       std::string_view key, std::string_view asset);
+LinkOutcome resolve_linked_image_asset(const core::Template& tmpl, const core::SlotValues& slots, std::string_view key,
+                                       std::string_view asset);
 
 // One run of a template text as the slide shows it.
 struct RunSource {

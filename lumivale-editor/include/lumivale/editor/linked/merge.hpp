@@ -54,12 +54,9 @@ std::vector<CurrentLinkedValue> live_link_sources(const core::Slide& slide, cons
                                                   const std::vector<core::Override>& overrides);
 
 // The values every element shows, but for the elements of edits still undecided.
-std::vector<CurrentLinkedValue> collect_current_linked_writes(std::span<const core::Element> elements,
-                                                              const core::Template& tmpl,
-                                                              std::span<const LinkedEdit> edits,
-                                                              const std::vector<bool>& decided,
-                                                              const std::vector<core::Override>& overrides,
-                                                              const core::Slide& slide);
+std::vector<CurrentLinkedValue> collect_current_linked_writes(
+    std::span<const core::Element> elements, const core::Template& tmpl, std::span<const LinkedEdit> edits,
+    const std::vector<bool>& decided, const std::vector<core::Override>& overrides, const core::Slide& slide);
 
 // An override of "name" (an icon, a string value) or "rows" (a table, a
 // value that reads as rows) for the key.

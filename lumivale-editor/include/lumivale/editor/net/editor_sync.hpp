@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/net/sync_observer.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

@@ -23,7 +23,7 @@ struct Presence {
   std::string user_id;
   std::string name;
   std::string color;
-  std::optional<std::string> slide;  // slide id text
+  std::optional<std::string> slide;    // slide id text
   std::vector<std::string> selection;  // element id texts, in selection order
   friend bool operator==(const Presence&, const Presence&) = default;
 };

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/review/review_services.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 
@@ -47,17 +47,21 @@ struct FollowUpProposal {
 enum class FollowUpOutcome : std::uint8_t { Unchanged, Changed };
 
 [[nodiscard]] std::expected<AppliedChange, ProtectedReviewError> begin_applied_change(EditorState& state);
-[[nodiscard]] std::expected<void, ProtectedReviewError> capture_applied_change(EditorState& state, AppliedChange& change);
-[[nodiscard]] std::expected<void, ProtectedReviewError> verify_applied_change(const AppliedChange& change, EditorState& state);
-[[nodiscard]] std::expected<void, ProtectedReviewError> revert_applied_change(EditorState& state, const AppliedChange& change);
+[[nodiscard]] std::expected<void, ProtectedReviewError> capture_applied_change(EditorState& state,
+                                                                               AppliedChange& change);
+[[nodiscard]] std::expected<void, ProtectedReviewError> verify_applied_change(const AppliedChange& change,
+                                                                              EditorState& state);
+[[nodiscard]] std::expected<void, ProtectedReviewError> revert_applied_change(EditorState& state,
+                                                                              const AppliedChange& change);
 // A dry run on a scratch editor from the starting state.
 [[nodiscard]] std::expected<FollowUpProposal, ProtectedReviewError> prepare_follow_up(
     EditorState& state, const AppliedChange& change, const core::Patch& patch,
     const std::vector<std::pair<std::string, core::Template>>& templates);
 // Refuses during any gesture before undoing anything, and with
 // InvalidApplication when the follow-up's commands would not commit.
-[[nodiscard]] std::expected<FollowUpOutcome, ProtectedReviewError> apply_follow_up(EditorState& state, AppliedChange& change,
-                                                                     const FollowUpProposal& proposal);
+[[nodiscard]] std::expected<FollowUpOutcome, ProtectedReviewError> apply_follow_up(EditorState& state,
+                                                                                   AppliedChange& change,
+                                                                                   const FollowUpProposal& proposal);
 
 // Undoes the newest step and commits the commands as one batch in its place
 // (dropped while busy or when empty), keeping the selected ids that still

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "lumivale/crdt/data_sources.hpp"
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/review/review_services.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 

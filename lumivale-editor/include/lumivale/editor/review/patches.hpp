@@ -18,8 +18,8 @@
 #include <variant>
 #include <vector>
 
-#include "lumivale/editor/session/state.hpp"
 #include "lumivale/editor/review/review_services.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 
@@ -40,36 +40,40 @@ struct PatchPreview {
 ReviewServices& review_services(EditorState& state);
 // A review of an empty patch, without the text measurer: pins the state of a deck and its assets.
 [[nodiscard]] std::expected<PatchReview, ProtectedReviewError> pin_review(EditorState& state, const core::Deck& deck,
-                                                            const core::AssetMap& assets);
+                                                                          const core::AssetMap& assets);
 // A pointer interaction or a text edit: what the review operations call busy.
 bool review_busy(const EditorState& state);
 
-[[nodiscard]] std::expected<PatchPreview, ProtectedReviewError> preview_patch(EditorState& state, const core::Patch& patch);
+[[nodiscard]] std::expected<PatchPreview, ProtectedReviewError> preview_patch(EditorState& state,
+                                                                              const core::Patch& patch);
 // The templates (pack, template) are added to a copy of the deck first.
 [[nodiscard]] std::expected<PatchPreview, ProtectedReviewError> preview_patch_with_templates(
     EditorState& state, const core::Patch& patch, const std::vector<std::pair<std::string, core::Template>>& templates);
-[[nodiscard]] std::expected<PatchPreview, TextSplitError> preview_commands(EditorState& state, std::vector<core::Command> commands);
+[[nodiscard]] std::expected<PatchPreview, TextSplitError> preview_commands(EditorState& state,
+                                                                           std::vector<core::Command> commands);
 
 // Busy also during a crop gesture, and InvalidApplication when the commit
 // refused the commands: success always means the deck took them (or there
 // were none).
 [[nodiscard]] std::expected<void, ProtectedReviewError> apply_patch(EditorState& state, const PatchPreview& preview);
-[[nodiscard]] std::expected<void, TextSplitError> apply_prepared_proposal(EditorState& state, const PatchPreview& preview);
+[[nodiscard]] std::expected<void, TextSplitError> apply_prepared_proposal(EditorState& state,
+                                                                          const PatchPreview& preview);
 // The preview re-checked against the editor and resolved with the choices.
 [[nodiscard]] std::expected<PatchPreview, ProtectedReviewError> prepare_protected_review(
     EditorState& state, const PatchPreview& preview, const std::vector<ProtectionChoice>& choices);
 
 [[nodiscard]] std::expected<PatchPreview, TextSplitError> preview_text_split_proposal(EditorState& state,
-                                                                        const PatchProposal& proposal);
+                                                                                      const PatchProposal& proposal);
 [[nodiscard]] std::expected<PatchPreview, TextSplitError> preview_text_rewrite_proposal(EditorState& state,
-                                                                          const PatchProposal& proposal);
+                                                                                        const PatchProposal& proposal);
 using LayoutPreviewError = std::variant<LayoutVariantError, TextSplitError>;
-[[nodiscard]] std::expected<PatchPreview, LayoutPreviewError> preview_layout_variant(EditorState& state, const LayoutVariantSet& set,
-                                                                       std::size_t index);
+[[nodiscard]] std::expected<PatchPreview, LayoutPreviewError> preview_layout_variant(EditorState& state,
+                                                                                     const LayoutVariantSet& set,
+                                                                                     std::size_t index);
 
 // Two decks compared as the review operations do: compact JSON byte for byte
 // first, then their canonical forms; a Json error when a form cannot be written.
 [[nodiscard]] std::expected<bool, ProtectedReviewError> same_deck(ReviewServices& services, const core::Deck& a,
-                                                    const core::Deck& b);
+                                                                  const core::Deck& b);
 
 }  // namespace lumivale::editor

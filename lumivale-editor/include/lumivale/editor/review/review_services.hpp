@@ -80,10 +80,9 @@ struct InvalidApplication {
 };
 }  // namespace review_error
 
-struct ProtectedReviewError
-    : std::variant<review_error::Recipe, review_error::Patch, review_error::Json, review_error::Choices,
-                   review_error::Conflict, review_error::StaleSource, review_error::Busy,
-                   review_error::InvalidApplication> {
+struct ProtectedReviewError : std::variant<review_error::Recipe, review_error::Patch, review_error::Json,
+                                           review_error::Choices, review_error::Conflict, review_error::StaleSource,
+                                           review_error::Busy, review_error::InvalidApplication> {
   using variant::variant;
   std::string display() const;
   template <class T>
@@ -177,13 +176,13 @@ class ReviewServices {
   virtual ~ReviewServices() = default;
 
   [[nodiscard]] virtual std::expected<PatchReview, ProtectedReviewError> review_patch(const core::Deck& deck,
-                                                                        const core::AssetMap& assets,
-                                                                        const core::Patch& patch,
-                                                                        core::ElementHook& hook) = 0;
+                                                                                      const core::AssetMap& assets,
+                                                                                      const core::Patch& patch,
+                                                                                      core::ElementHook& hook) = 0;
   // Success when the deck and assets still have the review's source fingerprint.
   [[nodiscard]] virtual std::expected<void, ProtectedReviewError> check_review_source(const PatchReview& review,
-                                                                        const core::Deck& deck,
-                                                                        const core::AssetMap& assets) = 0;
+                                                                                      const core::Deck& deck,
+                                                                                      const core::AssetMap& assets) = 0;
   // The review's commands once they reproduce its expected deck on a copy.
   [[nodiscard]] virtual std::expected<std::vector<core::Command>, ProtectedReviewError> apply_protected_review(
       const PatchReview& review, const core::Deck& deck, const core::AssetMap& assets, core::ElementHook& hook) = 0;
@@ -198,10 +197,9 @@ class ReviewServices {
   [[nodiscard]] virtual std::expected<LayoutVariantSelection, LayoutVariantError> select_layout_variant(
       const LayoutVariantSet& set, const core::Deck& deck, const core::AssetMap& assets, std::size_t index) = 0;
 
-  [[nodiscard]] virtual std::expected<PatchReview, ProtectedReviewError> review_copy_as_patch(const core::Deck& deck,
-                                                                                const core::AssetMap& assets,
-                                                                                const CopyReviewRequest& request,
-                                                                                core::ElementHook& hook) = 0;
+  [[nodiscard]] virtual std::expected<PatchReview, ProtectedReviewError> review_copy_as_patch(
+      const core::Deck& deck, const core::AssetMap& assets, const CopyReviewRequest& request,
+      core::ElementHook& hook) = 0;
   [[nodiscard]] virtual std::expected<crdt::PreparedDataRefresh, ProtectedReviewError> refresh_source_from_input(
       const core::Deck& deck, const core::AssetMap& assets, const SourceRefreshRequest& request,
       core::ElementHook& hook) = 0;
@@ -213,7 +211,7 @@ class ReviewServices {
 // The fingerprint of a deck with its templates and assets, each part
 // length-prefixed after a fixed tag; a Json error when the deck cannot be written.
 [[nodiscard]] std::expected<ReviewFingerprint, ProtectedReviewError> review_fingerprint(const core::Deck& deck,
-                                                                          const core::AssetMap& assets);
+                                                                                        const core::AssetMap& assets);
 std::string fingerprint_hex(const ReviewFingerprint& fingerprint);
 
 // Reviews without protected blocks or recipes: the patch applied to a copy,
@@ -221,30 +219,28 @@ std::string fingerprint_hex(const ReviewFingerprint& fingerprint);
 // refreshes are not available through it.
 class PlainReviewServices : public ReviewServices {
  public:
-  [[nodiscard]] std::expected<PatchReview, ProtectedReviewError> review_patch(const core::Deck& deck, const core::AssetMap& assets,
-                                                                const core::Patch& patch,
-                                                                core::ElementHook& hook) override;
-  [[nodiscard]] std::expected<void, ProtectedReviewError> check_review_source(const PatchReview& review, const core::Deck& deck,
-                                                                const core::AssetMap& assets) override;
+  [[nodiscard]] std::expected<PatchReview, ProtectedReviewError> review_patch(const core::Deck& deck,
+                                                                              const core::AssetMap& assets,
+                                                                              const core::Patch& patch,
+                                                                              core::ElementHook& hook) override;
+  [[nodiscard]] std::expected<void, ProtectedReviewError> check_review_source(const PatchReview& review,
+                                                                              const core::Deck& deck,
+                                                                              const core::AssetMap& assets) override;
   [[nodiscard]] std::expected<std::vector<core::Command>, ProtectedReviewError> apply_protected_review(
       const PatchReview& review, const core::Deck& deck, const core::AssetMap& assets,
       core::ElementHook& hook) override;
   [[nodiscard]] std::expected<std::string, std::string> canonical_deck_json(const core::Deck& deck) override;
-  [[nodiscard]] std::expected<PatchReview, ProtectedReviewError> resolve_protection(const PatchReview& review,
-                                                                      const core::Deck& deck,
-                                                                      const core::AssetMap& assets,
-                                                                      const std::vector<ProtectionChoice>& choices,
-                                                                      core::ElementHook& hook) override;
+  [[nodiscard]] std::expected<PatchReview, ProtectedReviewError> resolve_protection(
+      const PatchReview& review, const core::Deck& deck, const core::AssetMap& assets,
+      const std::vector<ProtectionChoice>& choices, core::ElementHook& hook) override;
   [[nodiscard]] std::expected<std::vector<core::Command>, TextSplitError> replay_proposal_check(
       const PatchProposal& proposal, const core::Deck& deck, const core::AssetMap& assets) override;
-  [[nodiscard]] std::expected<LayoutVariantSelection, LayoutVariantError> select_layout_variant(const LayoutVariantSet& set,
-                                                                                  const core::Deck& deck,
-                                                                                  const core::AssetMap& assets,
-                                                                                  std::size_t index) override;
+  [[nodiscard]] std::expected<LayoutVariantSelection, LayoutVariantError> select_layout_variant(
+      const LayoutVariantSet& set, const core::Deck& deck, const core::AssetMap& assets, std::size_t index) override;
   [[nodiscard]] std::expected<PatchReview, ProtectedReviewError> review_copy_as_patch(const core::Deck& deck,
-                                                                        const core::AssetMap& assets,
-                                                                        const CopyReviewRequest& request,
-                                                                        core::ElementHook& hook) override;
+                                                                                      const core::AssetMap& assets,
+                                                                                      const CopyReviewRequest& request,
+                                                                                      core::ElementHook& hook) override;
   [[nodiscard]] std::expected<crdt::PreparedDataRefresh, ProtectedReviewError> refresh_source_from_input(
       const core::Deck& deck, const core::AssetMap& assets, const SourceRefreshRequest& request,
       core::ElementHook& hook) override;

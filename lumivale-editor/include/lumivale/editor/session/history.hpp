@@ -82,16 +82,15 @@ class HistoryServices {
   virtual std::optional<core::Deck> merge_decks_three_way(const core::Deck& base, const core::Deck& other,
                                                           const core::Deck& current);
   // Merges the entry at `path` into `current`; false (and `current` unchanged) on a conflict.
-  virtual bool merge_asset_three_way(const core::AssetMap& base, const core::AssetMap& target,
-                                     core::AssetMap& current, std::string_view path);
+  virtual bool merge_asset_three_way(const core::AssetMap& base, const core::AssetMap& target, core::AssetMap& current,
+                                     std::string_view path);
   // The same for the data-sources entry, whose content may be merged with `merged`.
   virtual bool merge_data_sources_three_way(const DeckSnapshot& base, const DeckSnapshot& target,
                                             const core::Deck& merged, core::AssetMap& current);
   // The update (v1) that carries the document from its content (`current` with
   // `assets`) to `target`; none when it cannot be built.
-  virtual std::optional<ydoc::Bytes> document_update_for(crdt::SharedDocument& document,
-                                                         const core::AssetMap& assets, const core::Deck& current,
-                                                         const DeckSnapshot& target);
+  virtual std::optional<ydoc::Bytes> document_update_for(crdt::SharedDocument& document, const core::AssetMap& assets,
+                                                         const core::Deck& current, const DeckSnapshot& target);
   // A private copy of the document with its client id; garbage collection
   // off when `keep_deleted`, so that past states can be rebuilt from it.
   virtual std::optional<crdt::SharedDocument> fork_document(crdt::SharedDocument& document, bool keep_deleted);

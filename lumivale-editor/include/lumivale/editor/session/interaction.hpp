@@ -100,9 +100,9 @@ struct ColumnResize {
 }  // namespace pointer
 
 // The canvas pointer interaction started by a press; the index is its tag.
-using PointerInteraction = std::variant<pointer::Idle, pointer::Move, pointer::Resize, pointer::Rotate,
-                                        pointer::LineEndpoint, pointer::GroupResize, pointer::AreaSelect,
-                                        pointer::ColumnResize>;
+using PointerInteraction =
+    std::variant<pointer::Idle, pointer::Move, pointer::Resize, pointer::Rotate, pointer::LineEndpoint,
+                 pointer::GroupResize, pointer::AreaSelect, pointer::ColumnResize>;
 
 // 0 to 7 are the dragged handle of the crop frame (as `HandleKind`).
 enum class GestureMode : std::uint8_t { PanImage = 11, CropOpen = 12, NoGesture = 13 };

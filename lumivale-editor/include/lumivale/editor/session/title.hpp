@@ -17,6 +17,7 @@ std::string editor_title(const EditorState& state);
 enum class GroupCandidatesError : std::uint8_t { Busy = 0, TooFew = 1 };
 
 // The selected elements of the current slide in stacking order (back to front).
-[[nodiscard]] std::expected<std::vector<core::ElementId>, GroupCandidatesError> group_candidates(const EditorState& state);
+[[nodiscard]] std::expected<std::vector<core::ElementId>, GroupCandidatesError> group_candidates(
+    const EditorState& state);
 
 }  // namespace lumivale::editor

@@ -23,8 +23,10 @@
 namespace lumivale::editor {
 
 // Roots for the undo manager's scope, created when the document lacks them.
-[[nodiscard]] std::expected<ydoc::MapRef, ydoc::Error> scope_root_map(crdt::SharedDocument& document, std::string_view name);
-[[nodiscard]] std::expected<ydoc::ArrayRef, ydoc::Error> scope_root_array(crdt::SharedDocument& document, std::string_view name);
+[[nodiscard]] std::expected<ydoc::MapRef, ydoc::Error> scope_root_map(crdt::SharedDocument& document,
+                                                                      std::string_view name);
+[[nodiscard]] std::expected<ydoc::ArrayRef, ydoc::Error> scope_root_array(crdt::SharedDocument& document,
+                                                                          std::string_view name);
 
 // Seeds missing element order keys first (a step of their own, never
 // recorded), then a manager over meta, theme, theme_revisions, order, slides,

@@ -59,5 +59,4 @@ void text_edit_pointer_drag(EditorState& state, render::TextContext& context, Po
 // false for a non-finite value, while composing or busy with the pointer.
 bool set_text_tracking(EditorState& state, std::optional<float> tracking);
 
-
 }  // namespace lumivale::editor

@@ -105,8 +105,8 @@ struct ImageUnavailable {
 }  // namespace pdf_warning
 
 // What the export could not carry into the file; it is written without it.
-struct PdfWarning : std::variant<pdf_warning::FontNotEmbeddable, pdf_warning::GlyphsWithoutOutline,
-                                 pdf_warning::ImageUnavailable> {
+struct PdfWarning
+    : std::variant<pdf_warning::FontNotEmbeddable, pdf_warning::GlyphsWithoutOutline, pdf_warning::ImageUnavailable> {
   using variant::variant;
   // font "Inter" cannot be embedded: its text is drawn as vector outlines
   std::string display() const;
@@ -115,7 +115,7 @@ struct PdfWarning : std::variant<pdf_warning::FontNotEmbeddable, pdf_warning::Gl
 };
 
 struct PdfExport {
-  std::string bytes;                // the whole file
+  std::string bytes;                 // the whole file
   std::vector<PdfWarning> warnings;  // in order of first occurrence, each once
 };
 

@@ -83,8 +83,8 @@ std::vector<std::uint8_t> repeat_rgb_bytes(core::Color color, std::size_t count)
 
 // The samples of an image XObject made of RGBA pixels.
 struct ImageSamples {
-  std::vector<std::uint8_t> samples;  // one byte a pixel when gray, else three
-  bool gray = false;                  // every pixel has equal red, green and blue
+  std::vector<std::uint8_t> samples;               // one byte a pixel when gray, else three
+  bool gray = false;                               // every pixel has equal red, green and blue
   std::optional<std::vector<std::uint8_t>> alpha;  // when a pixel is not opaque
 };
 ImageSamples image_samples(std::span<const std::uint8_t> rgba);
@@ -111,7 +111,6 @@ std::optional<PdfImageEntry> image_xobject(PdfDocument& document, const ImageKey
 // The table's shadow image for the key, written on first use: the colour with
 // the coverage of key.shape centred in a box of box_w x box_h units (the
 // colour's alpha included) as soft mask. None once object numbers run out.
-std::optional<PdfImageEntry> shadow_xobject(PdfDocument& document, const ShadowKey& key, double box_w,
-                                            double box_h);
+std::optional<PdfImageEntry> shadow_xobject(PdfDocument& document, const ShadowKey& key, double box_w, double box_h);
 
 }  // namespace lumivale::render::pdf

@@ -101,7 +101,8 @@ class TextReader {
   int peek_nonspace() noexcept {
     while (cur_ < end_) {
       const unsigned char c = static_cast<unsigned char>(*cur_);
-      if (c > ' ') [[likely]] return c;  // compact text: no whitespace at all
+      if (c > ' ') [[likely]]
+        return c;  // compact text: no whitespace at all
       if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
       ++cur_;
     }
@@ -110,8 +111,8 @@ class TextReader {
   void advance(std::size_t n = 1) noexcept { cur_ += n; }
 
   // ---- Errors and positions
-  Position position() const noexcept;       ///< after the bytes consumed
-  Position peek_position() const noexcept;  ///< of the next byte
+  Position position() const noexcept;                 ///< after the bytes consumed
+  Position peek_position() const noexcept;            ///< of the next byte
   [[nodiscard]] Error error(Syntax code) const;       ///< placed at position()
   [[nodiscard]] Error peek_error(Syntax code) const;  ///< placed at peek_position()
   /// Places an error that has no position yet at position().

@@ -26,10 +26,10 @@ namespace lumivale::text {
 
 struct FontMetrics {
   double units_per_em = 0;
-  double ascent = 0;    // above the baseline (typographic values when OS/2 asks for them, else hhea)
-  double descent = 0;   // below the baseline, positive
+  double ascent = 0;   // above the baseline (typographic values when OS/2 asks for them, else hhea)
+  double descent = 0;  // below the baseline, positive
   double line_gap = 0;
-  double underline_position = 0;   // post: the underline's top, negative below the baseline
+  double underline_position = 0;  // post: the underline's top, negative below the baseline
   double underline_thickness = 0;
   std::optional<double> cap_height;  // OS/2 version 2 or later with MVAR; only when positive and finite
 };

@@ -40,8 +40,19 @@ enum class FontStyle : std::uint8_t {
 };
 
 enum class GenericFamily : std::uint8_t {
-  Serif, SansSerif, Monospace, Cursive, Fantasy, SystemUi, UiSerif, UiSansSerif, UiMonospace, UiRounded,
-  Emoji, Math, Fangsong,
+  Serif,
+  SansSerif,
+  Monospace,
+  Cursive,
+  Fantasy,
+  SystemUi,
+  UiSerif,
+  UiSansSerif,
+  UiMonospace,
+  UiRounded,
+  Emoji,
+  Math,
+  Fangsong,
 };
 inline constexpr std::size_t generic_family_count = 13;
 

@@ -26,8 +26,7 @@ class FreeTypeFace {
   struct Owner;
 
  private:
-  friend std::expected<FreeTypeFace, FontError> thread_freetype_face(const FontData&,
-                                                                     std::span<const std::int16_t>);
+  friend std::expected<FreeTypeFace, FontError> thread_freetype_face(const FontData&, std::span<const std::int16_t>);
   explicit FreeTypeFace(std::shared_ptr<Owner> owner) : owner_(std::move(owner)) {}
   std::shared_ptr<Owner> owner_;
 };

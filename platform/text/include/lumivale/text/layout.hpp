@@ -48,14 +48,14 @@ enum class BreakReason : std::uint8_t {
 enum class Alignment : std::uint8_t { Left, Center, Right, Justify };
 
 struct Line {
-  TextRange range;  // bytes, the line feed that ends it included
-  float start = 0;  // left edge before alignment; lines have no indent
+  TextRange range;    // bytes, the line feed that ends it included
+  float start = 0;    // left edge before alignment; lines have no indent
   float advance = 0;  // trailing whitespace and justification included
   float trailing_whitespace = 0;
-  float ascent = 0;   // the largest of its runs
-  float descent = 0;  // the largest of its runs, positive
-  float leading = 0;  // height − ascent − descent, half above and half below
-  float height = 0;   // from the line height styles of its runs (the largest)
+  float ascent = 0;    // the largest of its runs
+  float descent = 0;   // the largest of its runs, positive
+  float leading = 0;   // height − ascent − descent, half above and half below
+  float height = 0;    // from the line height styles of its runs (the largest)
   float baseline = 0;  // from the layout's top: line top + leading / 2 + ascent
   float alignment_offset = 0;
   float alignment_width = 0;  // the break width; when unlimited, the widest line
@@ -91,9 +91,9 @@ struct RunMetrics {
 struct GlyphRun {
   FontData font;
   float size = 0;
-  std::vector<std::int16_t> coords;         // normalised, one per axis; empty for a static face
-  std::optional<float> synthetic_oblique;   // degrees of slant to synthesise
-  std::size_t style = 0;                    // index into Layout::styles()
+  std::vector<std::int16_t> coords;        // normalised, one per axis; empty for a static face
+  std::optional<float> synthetic_oblique;  // degrees of slant to synthesise
+  std::size_t style = 0;                   // index into Layout::styles()
   TextRange range;
   bool rtl = false;
   float offset = 0;  // x of its left edge, alignment included
@@ -169,10 +169,10 @@ class Layout {
 
   std::shared_ptr<const LayoutContent> content_;
   std::vector<Line> lines_;
-  std::vector<TextRange> line_clusters_;   // cluster index ranges, per line
-  std::vector<TextRange> line_runs_;       // index ranges into runs_, per line
+  std::vector<TextRange> line_clusters_;  // cluster index ranges, per line
+  std::vector<TextRange> line_runs_;      // index ranges into runs_, per line
   std::vector<LineRun> runs_;
-  std::vector<float> extra_;               // justification per cluster; empty when none
+  std::vector<float> extra_;  // justification per cluster; empty when none
   float width_ = 0;
   float height_ = 0;
 };
