@@ -8,8 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "export_files.hpp"
 #include "lumivale/core/bundle/bundle.hpp"
 #include "lumivale/core/model/deck.hpp"
 
@@ -24,37 +23,13 @@ namespace lumivale::app {
 
 namespace stdfs = std::filesystem;
 using Args = std::vector<std::string>;
-
-inline std::string read_text(const stdfs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using exporting::read_text;
+using exporting::save;
+using exporting::Scratch;
 
 inline void write_text(const stdfs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-// A fresh folder, removed with everything in it.
-class Scratch {
- public:
-  Scratch() {
-    std::string name = (stdfs::temp_directory_path() / "lumivale-export-XXXXXX").string();
-    path_ = ::mkdtemp(name.data());
-  }
-  ~Scratch() { stdfs::remove_all(path_); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const stdfs::path& path() const { return path_; }
-  stdfs::path operator/(std::string_view name) const { return path_ / name; }
-  std::set<std::string> names(const stdfs::path& folder) const {
-    std::set<std::string> found;
-    for (const auto& entry : stdfs::directory_iterator(folder)) found.insert(entry.path().filename().string());
-    return found;
-  }
-
- private:
-  stdfs::path path_;
-};
 
 struct AppRun {
   int status = -1;
@@ -124,10 +99,6 @@ inline core::DeckBundle deck_bundle(std::size_t slides,
   for (const auto& [slide, asset] : images)
     bundle.deck.slides[slide - 1].elements.push_back(image_element(asset, x += 10));
   return bundle;
-}
-
-inline void save(const stdfs::path& path, const core::DeckBundle& bundle) {
-  ASSERT_TRUE(core::save_bundle(path, bundle));
 }
 
 }  // namespace lumivale::app

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,11 @@ class Scratch {
   Scratch& operator=(const Scratch&) = delete;
   const stdfs::path& path() const { return path_; }
   stdfs::path operator/(std::string_view name) const { return path_ / name; }
+  std::set<std::string> names(const stdfs::path& folder) const {
+    std::set<std::string> found;
+    for (const auto& entry : stdfs::directory_iterator(folder)) found.insert(entry.path().filename().string());
+    return found;
+  }
 
  private:
   stdfs::path path_;
