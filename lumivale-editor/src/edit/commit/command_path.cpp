@@ -12,11 +12,6 @@ namespace lumivale::editor {
 
 namespace {
 
-const core::Element* find_element(const core::Slide& slide, const core::ElementId& id) {
-  auto it = std::ranges::find(slide.elements, id, &core::Element::id);
-  return it == slide.elements.end() ? nullptr : &*it;
-}
-
 void write_through_document(EditorState& state, const core::Command& command) {
   const std::size_t steps_before = state.undo_manager->undo_stack().size();
   fitted_crdt_write(state.text_measurer, state.assets, *state.document, command);

@@ -8,6 +8,7 @@
 #include "lumivale/core/model/json/deck_json_calls.hpp"
 #include "lumivale/core/model/json/element_json_calls.hpp"
 #include "lumivale/core/model/text_style.hpp"
+#include "lumivale/editor/session/state.hpp"
 
 namespace lumivale::editor {
 namespace {
@@ -55,11 +56,6 @@ std::string plain_text_of(const core::Element* element) {
   if (!element) return {};
   const auto* text = element->kind.as<core::TextElement>();
   return text ? core::text_plain_text(*text) : std::string();
-}
-
-const core::Element* find_element(const core::Slide& slide, const core::ElementId& id) {
-  const auto it = std::ranges::find(slide.elements, id, &core::Element::id);
-  return it == slide.elements.end() ? nullptr : &*it;
 }
 
 core::Point centre(const core::Slide& slide) { return {slide.size.w / 2.0, slide.size.h / 2.0}; }

@@ -15,14 +15,10 @@
 
 namespace lumivale::editor {
 
-namespace {
-
 const core::Element* find_element(const core::Slide& slide, const core::ElementId& id) {
   auto it = std::ranges::find(slide.elements, id, &core::Element::id);
   return it == slide.elements.end() ? nullptr : &*it;
 }
-
-}  // namespace
 
 void apply_revision_rule(EditorState& state, std::size_t steps_before) {
   if (state.undo_manager->undo_stack().size() <= steps_before) return;

@@ -21,11 +21,6 @@ const core::Slide* find_slide(const std::vector<core::Slide>& slides, const core
   return it == slides.end() ? nullptr : &*it;
 }
 
-const core::Element* find_element(const core::Slide& slide, const core::ElementId& id) {
-  auto it = std::ranges::find(slide.elements, id, &core::Element::id);
-  return it == slide.elements.end() ? nullptr : &*it;
-}
-
 bool carry_templates(crdt::SharedDocument& remote, core::Deck& remote_deck, const core::TemplateStore& oldest) {
   bool inserted = false;
   for (const auto& [pack, templates] : oldest.packs()) {

@@ -16,7 +16,6 @@ class UndoManager;
 namespace lumivale::editor {
 
 const core::Slide* find_slide(const std::vector<core::Slide>& slides, const core::SlideId& id);
-const core::Element* find_element(const core::Slide& slide, const core::ElementId& id);
 
 // T0's templates missing on the remote side are added; one that differs refuses.
 bool carry_templates(crdt::SharedDocument& remote, core::Deck& remote_deck, const core::TemplateStore& oldest);

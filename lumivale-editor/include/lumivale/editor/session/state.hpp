@@ -146,6 +146,9 @@ bool pointer_interaction_active(const CanvasState& state);
 // A batch with commands is open, nothing was saved, or the depth moved since.
 bool modified_since_saved(const DocumentSession& state);
 
+// The slide's element with that id; null when absent.
+const core::Element* find_element(const core::Slide& slide, const core::ElementId& id);
+
 // The current slide; null on a deck without slides.
 const core::Slide* current_slide(const EditorState& state);
 std::optional<core::SlideId> current_slide_id(const EditorState& state);
